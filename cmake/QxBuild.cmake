@@ -1,0 +1,89 @@
+# Build helpers shared by every room of the tree.
+
+set(QX_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH
+    "Test data that is not ours to commit, read in place")
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+
+# Warnings and sanitizers for everything we compile ourselves.
+function(qx_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(QX_WIN32)
+    target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX
+                                                 _WIN32_WINNT=0x0601)
+  endif()
+endfunction()
+
+if(QX_SANITIZE AND NOT QX_WIN32)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# GoogleTest from the distribution's sources, built in both flavours.
+macro(qx_setup_tests)
+  enable_testing()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  if(QX_WIN32)
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  endif()
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  include(GoogleTest)
+  if(QX_WIN32)
+    # One Wine session (prefix, wine server, display) for a whole test run.
+    set(_qxwine ${CMAKE_SOURCE_DIR}/tools/wine/qxwine --tree ${CMAKE_BINARY_DIR})
+    add_test(NAME wine.session.start COMMAND ${_qxwine} --session-start)
+    add_test(NAME wine.session.stop COMMAND ${_qxwine} --session-stop)
+    set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine)
+    set_tests_properties(wine.session.stop PROPERTIES FIXTURES_CLEANUP wine)
+  endif()
+endmacro()
+
+# qx_add_gtest(<name> SOURCES ... [LIBS ...] [PROPERTIES ...])
+# A GoogleTest program whose tests ctest discovers; under Wine in the win32
+# tree. Tests find fixtures through QX_TESTDATA_DIR and QX_SOURCE_DIR.
+function(qx_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  qx_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_support GTest::gmock GTest::gtest_main)
+  set(props LABELS unit ${ARG_PROPERTIES})
+  if(QX_WIN32)
+    list(APPEND props FIXTURES_REQUIRED wine)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 180 PROPERTIES ${props})
+endfunction()
+
+# qx_add_dll(<target> OUTPUT_NAME <name> DEF <exports.def> IMPDEF <import.def>
+#            SOURCES ... [LIBS ...])
+# A Windows DLL whose export names come only from its .def file, with an
+# import library made by dlltool from IMPDEF (the one --out-implib writes for
+# decorated stdcall names is wrong). Other targets link <target>_import.
+function(qx_add_dll target)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;DEF;IMPDEF" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES} ${ARG_DEF})
+  qx_target_defaults(${target})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME} PREFIX ""
+                                             RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup)
+  set(implib ${CMAKE_BINARY_DIR}/lib/lib${ARG_OUTPUT_NAME}.a)
+  add_custom_command(OUTPUT ${implib}
+                     COMMAND ${QX_DLLTOOL} -d ${ARG_IMPDEF} -D ${ARG_OUTPUT_NAME}.dll -l ${implib}
+                     DEPENDS ${ARG_IMPDEF}
+                     COMMENT "Import library for ${ARG_OUTPUT_NAME}.dll")
+  add_custom_target(${target}_implib DEPENDS ${implib} ${target})
+  add_library(${target}_import INTERFACE)
+  add_dependencies(${target}_import ${target}_implib)
+  target_link_libraries(${target}_import INTERFACE ${implib})
+endfunction()
+
+# qx_add_export_test(<dll target> <expected list file>)
+# Reads the DLL's export table and compares it with the full expected list,
+# one name per line (# starts a comment).
+function(qx_add_export_test target expected)
+  add_test(NAME exports.${target}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_exports.py
+                   $<TARGET_FILE:${target}> ${expected})
+  set_tests_properties(exports.${target} PROPERTIES LABELS exports)
+endfunction()

@@ -1,0 +1,51 @@
+#!/bin/sh
+# Installs everything the build, the tests and the test oracles need on a
+# Debian 12 machine. Run as root; safe to run again (apt skips what is there).
+set -eu
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps.sh: run as root" >&2
+    exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+
+# 32-bit Wine runs the Windows deliverables and their tests.
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    apt-get update
+fi
+
+stamp=/var/lib/apt/periodic/.qx-setup-updated
+if [ ! -e "$stamp" ] || [ -n "$(find "$stamp" -mmin +720 2>/dev/null)" ]; then
+    apt-get update
+    mkdir -p "$(dirname "$stamp")" && touch "$stamp"
+fi
+
+packages="
+    cmake ninja-build g++ pkg-config
+    googletest
+    g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
+    wine wine32:i386 libwine-dev
+    xvfb imagemagick
+    libasound2:i386 libasound2-plugins:i386
+    clang libclang-rt-14-dev
+    libopencore-amrnb-dev
+    ffmpeg x264 libjpeg-turbo-progs sox
+    python3 procps iproute2 file
+"
+# cmake, ninja-build, g++, pkg-config ...... native build of the portable code and tests
+# googletest ............................... test framework, built from /usr/src/googletest in both flavours
+# g++-mingw-w64-i686, binutils-mingw-w64 ... cross compiler (-posix variants), dlltool, windres, objdump
+# mingw-w64-tools .......................... widl for the ActiveX type library
+# wine, wine32:i386 ........................ runs the 32-bit Windows deliverables and tests
+# libwine-dev .............................. IDL files (oaidl.idl, ocidl.idl) that MinGW lacks
+# xvfb, imagemagick ........................ a display for windowed tests, screenshots
+# libasound2(-plugins):i386 ................ file-backed ALSA devices so Wine has wave-in/out devices
+# clang, libclang-rt-14-dev ................ libFuzzer targets and ThreadSanitizer runs
+# libopencore-amrnb-dev .................... AMR-NB codec for the native build
+# ffmpeg, x264, libjpeg-turbo-progs, sox ... test oracles and fixture makers (never linked)
+# python3, procps, iproute2, file .......... test helpers and the Wine runner's process control
+
+# shellcheck disable=SC2086
+apt-get install -y --no-install-recommends $packages
