@@ -1,0 +1,34 @@
+// Conversions between Endpoint and the sockets API's sockaddr_in, for both
+// backends (the structure is the same under Winsock and BSD sockets).
+#pragma once
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
+#include <cstring>
+
+#include "platform/socket.h"
+
+namespace plat {
+
+inline sockaddr_in ToSockaddr(const Endpoint& endpoint) {
+    sockaddr_in address;
+    std::memset(&address, 0, sizeof address);
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(endpoint.address);
+    address.sin_port = htons(endpoint.port);
+    return address;
+}
+
+inline Endpoint FromSockaddr(const sockaddr_in& address) {
+    Endpoint endpoint;
+    endpoint.address = ntohl(address.sin_addr.s_addr);
+    endpoint.port = ntohs(address.sin_port);
+    return endpoint;
+}
+
+}  // namespace plat

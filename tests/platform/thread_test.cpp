@@ -1,0 +1,89 @@
+#include "platform/thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/clock.h"
+
+namespace {
+
+TEST(ThreadTest, RunsFunctionAndJoins) {
+    std::atomic<int> ran{0};
+    plat::Thread thread;
+    EXPECT_FALSE(thread.Joinable());
+    ASSERT_TRUE(thread.Start([&] { ++ran; }));
+    EXPECT_TRUE(thread.Joinable());
+    thread.Join();
+    EXPECT_FALSE(thread.Joinable());
+    EXPECT_EQ(ran.load(), 1);
+}
+
+TEST(ThreadTest, JoinWithoutStartIsHarmless) {
+    plat::Thread thread;
+    thread.Join();
+    thread.Join();
+    EXPECT_FALSE(thread.Joinable());
+}
+
+TEST(ThreadTest, ThreadThatEndsAtOnceIsStillJoinable) {
+    plat::Thread thread;
+    ASSERT_TRUE(thread.Start([] {}));
+    plat::SleepMs(20);
+    EXPECT_TRUE(thread.Joinable());
+    thread.Join();
+    EXPECT_FALSE(thread.Joinable());
+}
+
+TEST(ThreadTest, SecondStartIsRefusedUntilJoined) {
+    std::atomic<int> ran{0};
+    plat::Thread thread;
+    ASSERT_TRUE(thread.Start([&] { ++ran; }));
+    EXPECT_FALSE(thread.Start([&] { ran += 10; }));
+    thread.Join();
+    ASSERT_TRUE(thread.Start([&] { ++ran; }));
+    thread.Join();
+    EXPECT_EQ(ran.load(), 2);
+}
+
+TEST(ThreadTest, KnowsItsOwnThread) {
+    plat::Thread thread;
+    std::atomic<bool> insideIsCurrent{false};
+    std::atomic<unsigned long> insideId{0};
+    ASSERT_TRUE(thread.Start([&] {
+        insideIsCurrent = thread.IsCurrent();
+        insideId = plat::CurrentThreadId();
+    }));
+    EXPECT_FALSE(thread.IsCurrent());
+    thread.Join();
+    EXPECT_TRUE(insideIsCurrent.load());
+    EXPECT_NE(insideId.load(), plat::CurrentThreadId());
+    EXPECT_NE(plat::CurrentProcessId(), 0u);
+}
+
+TEST(ThreadTest, MovedThreadIsJoinedByItsNewOwner) {
+    std::atomic<int> ran{0};
+    plat::Thread first;
+    ASSERT_TRUE(first.Start([&] { ++ran; }));
+    plat::Thread second(std::move(first));
+    EXPECT_TRUE(second.Joinable());
+    second.Join();
+    EXPECT_EQ(ran.load(), 1);
+    plat::Thread third;
+    third = std::move(second);
+    EXPECT_FALSE(third.Joinable());
+}
+
+TEST(ThreadTest, DestructorJoinsRunningThread) {
+    std::atomic<int> ran{0};
+    {
+        plat::Thread thread;
+        ASSERT_TRUE(thread.Start([&] {
+            plat::SleepMs(20);
+            ++ran;
+        }));
+    }
+    EXPECT_EQ(ran.load(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/socket.h"
+#include "socket_fixture.h"
+
+namespace {
+
+constexpr uint32_t kLong = 5000;  // bounds every wait that should succeed
+
+using UdpTest = SocketTest;
+
+struct Pair {
+    plat::UdpSocket receiver;
+    plat::UdpSocket sender;
+    plat::Endpoint to;
+};
+
+void MakePair(Pair* pair) {
+    ASSERT_TRUE(pair->receiver.Open());
+    ASSERT_TRUE(pair->receiver.Bind({plat::kLoopback, 0}));
+    pair->to = pair->receiver.LocalEndpoint();
+    ASSERT_EQ(pair->to.address, plat::kLoopback);
+    ASSERT_NE(pair->to.port, 0);
+    ASSERT_TRUE(pair->sender.Open());
+    ASSERT_TRUE(pair->sender.Bind({plat::kLoopback, 0}));
+}
+
+TEST_F(UdpTest, DatagramArrivesWithSender) {
+    Pair pair;
+    MakePair(&pair);
+    const std::string text = "hello board";
+    ASSERT_EQ(pair.sender.SendTo(text.data(), text.size(), pair.to), int(text.size()));
+    char buffer[64];
+    plat::Endpoint from;
+    int got = pair.receiver.RecvFrom(buffer, sizeof buffer, kLong, &from);
+    ASSERT_EQ(got, int(text.size()));
+    EXPECT_EQ(std::string(buffer, size_t(got)), text);
+    EXPECT_EQ(from.address, plat::kLoopback);
+    EXPECT_EQ(from.port, pair.sender.LocalEndpoint().port);
+}
+
+TEST_F(UdpTest, OversizedDatagramIsReportedAsTruncated) {
+    Pair pair;
+    MakePair(&pair);
+    char big[100];
+    std::memset(big, 'x', sizeof big);
+    ASSERT_EQ(pair.sender.SendTo(big, sizeof big, pair.to), int(sizeof big));
+    ASSERT_EQ(pair.sender.SendTo("ok", 2, pair.to), 2);
+    char buffer[10];
+    EXPECT_EQ(pair.receiver.RecvFrom(buffer, sizeof buffer, kLong), plat::kSocketTruncated);
+    // The cut datagram is gone; the next one is whole.
+    ASSERT_EQ(pair.receiver.RecvFrom(buffer, sizeof buffer, kLong), 2);
+    EXPECT_EQ(std::memcmp(buffer, "ok", 2), 0);
+}
+
+TEST_F(UdpTest, DatagramExactlyFillingBufferIsWhole) {
+    Pair pair;
+    MakePair(&pair);
+    ASSERT_EQ(pair.sender.SendTo("0123456789", 10, pair.to), 10);
+    char buffer[10];
+    EXPECT_EQ(pair.receiver.RecvFrom(buffer, sizeof buffer, kLong), 10);
+}
+
+TEST_F(UdpTest, WaitsTimeOutWhenNothingComes) {
+    Pair pair;
+    MakePair(&pair);
+    char buffer[16];
+    EXPECT_EQ(pair.receiver.WaitReadable(0, 20000), 0);
+    EXPECT_EQ(pair.receiver.WaitReadable(30), 0);
+    EXPECT_EQ(pair.receiver.RecvFrom(buffer, sizeof buffer, 30), plat::kSocketTimeout);
+    ASSERT_EQ(pair.sender.SendTo("x", 1, pair.to), 1);
+    EXPECT_EQ(pair.receiver.WaitReadable(kLong), 1);
+}
+
+TEST_F(UdpTest, SendingToClosedPortDoesNotBreakLaterReceives) {
+    Pair pair;
+    MakePair(&pair);
+    plat::UdpSocket gone;
+    ASSERT_TRUE(gone.Bind({plat::kLoopback, 0}));
+    plat::Endpoint closed = gone.LocalEndpoint();
+    gone.Close();
+    ASSERT_EQ(pair.sender.SendTo("lost", 4, closed), 4);
+    char buffer[16];
+    EXPECT_EQ(pair.sender.RecvFrom(buffer, sizeof buffer, 50), plat::kSocketTimeout);
+}
+
+TEST_F(UdpTest, PortInUseIsRefusedWithoutReuse) {
+    plat::UdpSocket first, second;
+    ASSERT_TRUE(first.Bind({plat::kLoopback, 0}));
+    EXPECT_FALSE(second.Bind(first.LocalEndpoint()));
+}
+
+TEST_F(UdpTest, ClosedSocketFailsCleanly) {
+    plat::UdpSocket socket;
+    char buffer[4];
+    EXPECT_FALSE(socket.IsOpen());
+    EXPECT_EQ(socket.SendTo("x", 1, {plat::kLoopback, 9}), plat::kSocketError);
+    EXPECT_EQ(socket.RecvFrom(buffer, sizeof buffer), plat::kSocketError);
+    EXPECT_EQ(socket.RecvFrom(buffer, sizeof buffer, 10), plat::kSocketError);
+    EXPECT_EQ(socket.WaitReadable(10), plat::kSocketError);
+}
+
+TEST_F(UdpTest, MovedSocketKeepsItsPort) {
+    plat::UdpSocket first;
+    ASSERT_TRUE(first.Bind({plat::kLoopback, 0}));
+    uint16_t port = first.LocalEndpoint().port;
+    plat::UdpSocket second(std::move(first));
+    EXPECT_FALSE(first.IsOpen());
+    EXPECT_EQ(second.LocalEndpoint().port, port);
+}
+
+}  // namespace
