@@ -5,6 +5,9 @@
 
 #include "platform/socket.h"
 
+// Bounds every network wait that should succeed.
+constexpr uint32_t kLong = 5000;
+
 class SocketTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(started_ = plat::SocketLayerStart()); }

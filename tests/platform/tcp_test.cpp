@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kLong = 5000;  // bounds every wait that should succeed
-
 using TcpTest = SocketTest;
 
 struct Connection {

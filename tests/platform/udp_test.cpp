@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kLong = 5000;  // bounds every wait that should succeed
-
 using UdpTest = SocketTest;
 
 struct Pair {
