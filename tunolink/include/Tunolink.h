@@ -34,6 +34,12 @@ typedef int32_t QORA_GammaTable[QORA_GAMMA_POINTS]; /* point i: output for input
 typedef uint32_t QORA_HistThresh[4];                /* t0 <= t1 <= t2 <= t3 */
 typedef int32_t QORA_HistBins[5];
 
+/* The board a new session talks to until QORA_SetUrl names another, when
+ * the connection file cannot be read. */
+#define QORA_DEFAULT_BOARD_ADDRESS "192.168.1.10"
+/* The board's command port. */
+#define QORA_BOARD_PORT 8000
+
 /* QORA_Init cannot allocate the session. */
 #define QORA_E_NOMEMORY ((int32_t)0xA1888007u)
 

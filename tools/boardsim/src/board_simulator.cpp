@@ -1,0 +1,239 @@
+#include "boardsim/board_simulator.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "board_model.h"
+#include "platform/lock.h"
+#include "platform/thread.h"
+
+namespace boardsim {
+
+namespace {
+
+constexpr uint32_t kPollMs = 20;
+constexpr size_t kMaxDatagram = 65536;
+
+std::string Describe(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    for (uint8_t b : bytes) {
+        if (b == 0) break;
+        text += (b >= 0x20 && b < 0x7f) ? char(b) : '.';
+    }
+    char tail[48];
+    std::snprintf(tail, sizeof tail, "\" (%zu bytes)", bytes.size());
+    return "\"" + text + tail;
+}
+
+std::string Faulted(const Fault& fault, const std::string& proper) {
+    switch (fault.kind) {
+        case Fault::kWrongPrefix:
+            return "denied";
+        case Fault::kShortReply:
+            return proper.substr(0, std::max<size_t>(1, proper.size() / 2));
+        case Fault::kFailure:
+            return "failure";
+        case Fault::kCustom:
+            return fault.reply;
+        case Fault::kSilence:
+            break;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+std::string Datagram::Text() const {
+    std::string text;
+    for (uint8_t b : bytes) {
+        if (b == 0) break;
+        text += char(b);
+    }
+    return text;
+}
+
+struct BoardSimulator::Runtime {
+    plat::UdpSocket socket;
+    plat::Thread thread;
+    std::atomic<bool> stop{false};
+    bool socketLayer = false;
+    mutable plat::RecursiveLock lock;  // guards what follows
+    std::function<void(const std::string&)> log;
+    std::map<uint32_t, Fault> faults;
+    uint32_t faultFrom = 0;
+    Fault fromFault{Fault::kSilence, {}};
+    std::vector<Datagram> received;
+    uint32_t exchanges = 0;
+};
+
+BoardSimulator::BoardSimulator() : model_(new BoardModel), rt_(new Runtime) {}
+
+BoardSimulator::~BoardSimulator() {
+    Stop();
+}
+
+bool BoardSimulator::Start(uint32_t address, uint16_t port) {
+    if (rt_->thread.Joinable()) return false;
+    rt_->socketLayer = plat::SocketLayerStart();
+    if (!rt_->socketLayer || !rt_->socket.Open() || !rt_->socket.Bind({address, port})) {
+        Stop();
+        return false;
+    }
+    rt_->stop = false;
+    if (!rt_->thread.Start([this] { Serve(); })) {
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void BoardSimulator::Stop() {
+    rt_->stop = true;
+    rt_->thread.Join();
+    rt_->socket.Close();
+    if (rt_->socketLayer) plat::SocketLayerStop();
+    rt_->socketLayer = false;
+}
+
+plat::Endpoint BoardSimulator::LocalEndpoint() const {
+    return rt_->socket.LocalEndpoint();
+}
+
+void BoardSimulator::SetLog(std::function<void(const std::string&)> log) {
+    plat::LockGuard guard(rt_->lock);
+    rt_->log = std::move(log);
+}
+
+void BoardSimulator::Serve() {
+    std::vector<uint8_t> buffer(kMaxDatagram);
+    while (!rt_->stop) {
+        if (rt_->socket.WaitReadable(kPollMs) != 1) continue;
+        plat::Endpoint from;
+        const int n = rt_->socket.RecvFrom(buffer.data(), buffer.size(), &from);
+        if (n < 0) continue;
+        Datagram datagram{std::vector<uint8_t>(buffer.begin(), buffer.begin() + n), from};
+        uint32_t exchange;
+        std::function<void(const std::string&)> log;
+        {
+            plat::LockGuard guard(rt_->lock);
+            rt_->received.push_back(datagram);
+            exchange = ++rt_->exchanges;
+            log = rt_->log;
+        }
+        const std::string peer = plat::FormatIpv4(from.address) + ":" + std::to_string(from.port);
+        if (log)
+            log("#" + std::to_string(exchange) + " from " + peer + ": " + Describe(datagram.bytes));
+        Fault fault{Fault::kSilence, {}};
+        std::string reply;
+        const bool faulted = FaultFor(exchange, &fault);
+        if (faulted && fault.kind == Fault::kSilence) {
+            if (log) log("#" + std::to_string(exchange) + " no reply (fault)");
+            continue;
+        }
+        if (!faulted)
+            reply = model_->Answer(datagram.bytes);
+        else if (fault.kind == Fault::kShortReply)
+            reply = Faulted(fault, model_->Answer(datagram.bytes));
+        else
+            reply = Faulted(fault, std::string());
+        rt_->socket.SendTo(reply.data(), reply.size(), from);
+        if (log)
+            log("#" + std::to_string(exchange) + " reply " +
+                Describe(std::vector<uint8_t>(reply.begin(), reply.end())) +
+                (faulted ? " (fault)" : ""));
+    }
+}
+
+bool BoardSimulator::FaultFor(uint32_t exchange, Fault* fault) const {
+    plat::LockGuard guard(rt_->lock);
+    const auto it = rt_->faults.find(exchange);
+    if (it != rt_->faults.end()) {
+        *fault = it->second;
+        return true;
+    }
+    if (rt_->faultFrom != 0 && exchange >= rt_->faultFrom) {
+        *fault = rt_->fromFault;
+        return true;
+    }
+    return false;
+}
+
+void BoardSimulator::InjectFault(uint32_t exchange, Fault fault) {
+    plat::LockGuard guard(rt_->lock);
+    rt_->faults[exchange] = std::move(fault);
+}
+
+void BoardSimulator::InjectFaultFrom(uint32_t exchange, Fault fault) {
+    plat::LockGuard guard(rt_->lock);
+    rt_->faultFrom = exchange;
+    rt_->fromFault = std::move(fault);
+}
+
+void BoardSimulator::ClearFaults() {
+    plat::LockGuard guard(rt_->lock);
+    rt_->faults.clear();
+    rt_->faultFrom = 0;
+}
+
+std::vector<Datagram> BoardSimulator::Received() const {
+    plat::LockGuard guard(rt_->lock);
+    return rt_->received;
+}
+
+std::vector<std::string> BoardSimulator::ReceivedTexts() const {
+    std::vector<std::string> texts;
+    for (const Datagram& d : Received()) texts.push_back(d.Text());
+    return texts;
+}
+
+size_t BoardSimulator::ReceivedCount() const {
+    plat::LockGuard guard(rt_->lock);
+    return rt_->received.size();
+}
+
+void BoardSimulator::ClearReceived() {
+    plat::LockGuard guard(rt_->lock);
+    rt_->received.clear();
+}
+
+uint8_t BoardSimulator::Register(uint8_t selector, uint8_t page, uint8_t reg) const {
+    return model_->Register(selector, page, reg);
+}
+void BoardSimulator::SetRegister(uint8_t selector, uint8_t page, uint8_t reg, uint8_t value) {
+    model_->SetRegister(selector, page, reg, value);
+}
+uint8_t BoardSimulator::MailboxA(uint8_t index) const {
+    return model_->Mailbox(0x8a, index);
+}
+void BoardSimulator::SetMailboxA(uint8_t index, uint8_t value) {
+    model_->SetMailbox(0x8a, index, value);
+}
+uint8_t BoardSimulator::MailboxB(uint8_t index) const {
+    return model_->Mailbox(0x8b, index);
+}
+void BoardSimulator::SetMailboxB(uint8_t index, uint8_t value) {
+    model_->SetMailbox(0x8b, index, value);
+}
+std::vector<uint32_t> BoardSimulator::ZoneTable() const {
+    return model_->ZoneTable();
+}
+void BoardSimulator::SetZoneTable(const std::vector<uint32_t>& weights) {
+    model_->SetZoneTable(weights);
+}
+std::vector<uint32_t> BoardSimulator::GammaTable() const {
+    return model_->GammaTable();
+}
+uint32_t BoardSimulator::Dword(uint32_t address) const {
+    return model_->Dword(address);
+}
+void BoardSimulator::SetDword(uint32_t address, uint32_t value) {
+    model_->SetDword(address, value);
+}
+std::vector<uint8_t> BoardSimulator::ConfigFile() const {
+    return model_->ConfigFile();
+}
+void BoardSimulator::SetConfigFile(const std::vector<uint8_t>& content) {
+    model_->SetConfigFile(content);
+}
+
+}  // namespace boardsim
