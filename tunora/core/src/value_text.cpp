@@ -1,0 +1,92 @@
+#include "tunora/value_text.h"
+
+#include <cstdio>
+
+namespace tunora {
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool HasHexPrefix(const std::string& text, size_t at) {
+    return at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X');
+}
+
+// Leading number in the manner of atoi: blanks, a sign, digits; wraps like
+// the 32-bit conversion it stands for.
+uint32_t LeadingDecimal(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    uint32_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+    }
+    return negative ? 0u - value : value;
+}
+
+uint32_t LeadingHex(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (HasHexPrefix(text, i)) i += 2;
+    uint32_t value = 0;
+    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
+        value = (value << 4) | static_cast<uint32_t>(HexDigit(text[i]));
+    }
+    return value;
+}
+
+std::string Print(const char* format, uint32_t value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof(buffer), format, value);
+    return buffer;
+}
+
+}  // namespace
+
+void FormatValue(uint32_t value, std::string* out, int32_t decimal, uint32_t maximum) {
+    if (value > maximum) value = 0;
+    *out = decimal != 0 ? Print("%d", value) : Print("%x", value);
+}
+
+uint32_t ParseValue(const std::string& text, int32_t decimal) {
+    return decimal != 0 ? LeadingDecimal(text) : LeadingHex(text);
+}
+
+int32_t ConvertValueText(const std::string& text, int32_t toDecimal, uint32_t maximum,
+                         std::string* out) {
+    uint32_t value = toDecimal != 0 ? LeadingHex(text) : LeadingDecimal(text);
+    if (value > maximum) value = 0;
+    *out = toDecimal != 0 ? Print("%d", value) : Print("%x", value);
+    return 1;
+}
+
+bool ParseTypedValue(const std::string& text, int32_t decimal, uint32_t* value) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    if (decimal == 0 && HasHexPrefix(text, begin) && begin + 2 < end) begin += 2;
+    if (begin == end) return false;
+    uint64_t result = 0;
+    for (size_t i = begin; i < end; ++i) {
+        int digit = decimal != 0 ? (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1)
+                                 : HexDigit(text[i]);
+        if (digit < 0) return false;
+        result = result * (decimal != 0 ? 10u : 16u) + static_cast<uint64_t>(digit);
+        if (result > 0xFFFFFFFFull) return false;
+    }
+    *value = static_cast<uint32_t>(result);
+    return true;
+}
+
+}  // namespace tunora
