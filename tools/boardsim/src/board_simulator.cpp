@@ -186,6 +186,11 @@ std::vector<std::string> BoardSimulator::ReceivedTexts() const {
     return texts;
 }
 
+uint32_t BoardSimulator::ExchangeCount() const {
+    plat::LockGuard guard(rt_->lock);
+    return rt_->exchanges;
+}
+
 size_t BoardSimulator::ReceivedCount() const {
     plat::LockGuard guard(rt_->lock);
     return rt_->received.size();

@@ -65,6 +65,8 @@ public:
     void InjectFaultFrom(uint32_t exchange, Fault fault);
     void ClearFaults();
 
+    // Datagrams received since Start (ClearReceived does not reset it).
+    uint32_t ExchangeCount() const;
     std::vector<Datagram> Received() const;
     std::vector<std::string> ReceivedTexts() const;
     size_t ReceivedCount() const;
