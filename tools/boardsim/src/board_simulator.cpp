@@ -123,19 +123,15 @@ void BoardSimulator::Serve() {
         const std::string peer = plat::FormatIpv4(from.address) + ":" + std::to_string(from.port);
         if (log)
             log("#" + std::to_string(exchange) + " from " + peer + ": " + Describe(datagram.bytes));
+        // The board carries out every command; a fault changes only its reply.
+        const std::string proper = model_->Answer(datagram.bytes);
         Fault fault{Fault::kSilence, {}};
-        std::string reply;
         const bool faulted = FaultFor(exchange, &fault);
         if (faulted && fault.kind == Fault::kSilence) {
             if (log) log("#" + std::to_string(exchange) + " no reply (fault)");
             continue;
         }
-        if (!faulted)
-            reply = model_->Answer(datagram.bytes);
-        else if (fault.kind == Fault::kShortReply)
-            reply = Faulted(fault, model_->Answer(datagram.bytes));
-        else
-            reply = Faulted(fault, std::string());
+        const std::string reply = faulted ? Faulted(fault, proper) : proper;
         rt_->socket.SendTo(reply.data(), reply.size(), from);
         if (log)
             log("#" + std::to_string(exchange) + " reply " +

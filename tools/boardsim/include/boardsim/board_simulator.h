@@ -24,7 +24,7 @@ struct Fault {
     enum Kind {
         kSilence,      // no reply at all
         kWrongPrefix,  // a reply that begins neither "success" nor "read_result"
-        kShortReply,   // the proper reply cut to half its length (the command is done)
+        kShortReply,   // the proper reply cut to half its length
         kFailure,      // "failure"
         kCustom,       // exactly the bytes of reply
     };
@@ -58,8 +58,8 @@ public:
     // Called with one line per datagram received and per reply sent.
     void SetLog(std::function<void(const std::string&)> log);
 
-    // Exchange numbers count the datagrams received, from 1. A faulted
-    // command does not take effect, except under kShortReply.
+    // Exchange numbers count the datagrams received, from 1. The board
+    // carries out every command; a fault changes only what it replies.
     void InjectFault(uint32_t exchange, Fault fault);
     // Every exchange from this one on gets the fault (0: stop doing so).
     void InjectFaultFrom(uint32_t exchange, Fault fault);
