@@ -1,0 +1,61 @@
+// Filling an instance's kernel table with one of the two kernel sets.
+#include "kernel_table.h"
+
+#include "portable_set.h"
+
+namespace h264 {
+
+namespace {
+
+void FillPortable(H264KernelTable* t) {
+    t->Idct4x4 = Idct4x4Add_C;
+    t->Idct8x8 = Idct8x8Add_C;
+    t->BsMbEdgeLeft = BsMbEdgeLeft_C;
+    t->BsMbEdgeTop = BsMbEdgeTop_C;
+    t->BsInnerClear = BsInnerClear_C;
+    t->BsInnerFromCoeffs = BsInnerFromCoeffs_C;
+    t->DeblockTranspose8x8 = DeblockTranspose8x8_C;
+    t->DeblockLumaNormal = DeblockLumaNormal_C;
+    t->DeblockLumaNormalStride16 = DeblockLumaNormalStride16_C;
+    t->DeblockLumaStrong = DeblockLumaStrong_C;
+    t->DeblockChromaNormal = DeblockChromaNormal_C;
+    t->DeblockChromaStrong = DeblockChromaStrong_C;
+    t->DeblockChromaNormal4 = DeblockChromaNormal4_C;
+    t->DeblockChromaStrong4 = DeblockChromaStrong4_C;
+    t->DeblockSplitEvenOdd4Rows = DeblockSplitEvenOdd4Rows_C;
+    t->DeblockMergeEvenOdd3Rows = DeblockMergeEvenOdd3Rows_C;
+    t->DeblockSplitEvenOdd2Rows = DeblockSplitEvenOdd2Rows_C;
+    t->DeblockMergeEvenOdd1Row = DeblockMergeEvenOdd1Row_C;
+    t->DeblockLoadCols8x8 = DeblockLoadCols8x8_C;
+    t->DeblockStoreCols8x8 = DeblockStoreCols8x8_C;
+    t->DeblockLoadRows2x8 = DeblockLoadRows2x8_C;
+    t->DeblockStoreRow8 = DeblockStoreRow8_C;
+    t->DeblockLoadRows4x16 = DeblockLoadRows4x16_C;
+    t->DeblockStoreRows3x16 = DeblockStoreRows3x16_C;
+    t->StoreLumaMb = StoreLumaMb_C;
+    t->StoreChromaMb = StoreChromaMb_C;
+    // Output deinterlacing, motion compensation and inter reconstruction
+    // join the table with the inter and deinterlacing parts of the decoder.
+    t->DeinterlaceLine = nullptr;
+    t->IntraPred4x4Table = IntraPred4x4Table_C;
+    t->IntraPred8x8Table = IntraPred8x8Table_C;
+    t->IntraPred16x16Table = IntraPred16x16Table_C;
+    t->IntraPredChromaTable = IntraPredChromaTable_C;
+    t->LumaMc4x4Table = nullptr;
+    t->LumaMc4x8Table = nullptr;
+    t->LumaMc8x16Table = nullptr;
+    t->ChromaMc4x2Table = nullptr;
+    t->ChromaMc8x4Table = nullptr;
+    t->InterReconTable = nullptr;
+}
+
+}  // namespace
+
+KernelSet FillKernelTable(H264KernelTable* table, int32_t processorLevel) {
+    // No SIMD set is built in yet: every level gets the portable members.
+    (void)processorLevel;
+    FillPortable(table);
+    return KernelSet::kPortable;
+}
+
+}  // namespace h264

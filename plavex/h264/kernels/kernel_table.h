@@ -1,0 +1,108 @@
+// The table through which the stream layer reaches every pixel kernel. Two
+// sets fill it (portable and SIMD); the choice is made once per instance.
+#pragma once
+
+#include <cstdint>
+
+#include "mb_records.h"
+
+struct H264Decoder;
+
+namespace h264 {
+
+struct McBlockJob;
+struct InterReconJob;
+
+using Idct4x4Fn = void (*)(const int16_t* coeffs, int16_t* residual);
+using Idct8x8Fn = void (*)(const int16_t* coeffs, int16_t* residual);
+using BsMbEdgeFn = void (*)(const MbMotionRecord* neighbour, const MbMotionRecord* current,
+                            const MbContextRecord* neighbourCtx, const MbContextRecord* currentCtx,
+                            uint8_t* strengths);
+using BsInnerClearFn = void (*)(uint8_t* strengths);
+using BsInnerFromCoeffsFn = void (*)(const uint8_t* codedFlags, uint8_t* strengths);
+using BlockFn = void (*)(uint8_t* block);
+using LumaNormalFn = void (*)(uint8_t* p, uint8_t* q, uint32_t alpha, uint32_t beta,
+                              const uint8_t* tc0);
+using LumaStrongFn = void (*)(uint8_t* p, uint8_t* q, uint32_t alpha, uint32_t beta);
+using ChromaNormalFn = void (*)(uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV, uint32_t alphaU,
+                                uint32_t betaU, uint32_t alphaV, uint32_t betaV, const uint8_t* tc0,
+                                int32_t qPitch);
+using ChromaNormal4Fn = void (*)(uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV,
+                                 uint32_t alphaU, uint32_t betaU, uint32_t alphaV, uint32_t betaV,
+                                 const uint8_t* tc0);
+using ChromaStrongFn = void (*)(uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV, uint32_t alphaU,
+                                uint32_t betaU, uint32_t alphaV, uint32_t betaV);
+using SplitFn = void (*)(uint8_t* dst, const uint8_t* src);
+using MergeFn = void (*)(const uint8_t* src, uint8_t* dst);
+using ColsFn = void (*)(uint8_t* first, uint8_t* second, uint8_t* block, int32_t pitch);
+using LoadRows2x8Fn = void (*)(uint8_t* dst, const uint8_t* src, int32_t pitch);
+using StoreRow8Fn = void (*)(const uint8_t* src, uint8_t* dst);
+using LoadRows4x16Fn = void (*)(uint8_t* left, uint8_t* right, const uint8_t* src, int32_t pitch);
+using StoreRows3x16Fn = void (*)(const uint8_t* left, const uint8_t* right, uint8_t* dst,
+                                 int32_t pitch);
+using StoreLumaMbFn = void (*)(uint8_t* dst, const uint8_t* work, int32_t pitch);
+using StoreChromaMbFn = void (*)(uint8_t* dstU, uint8_t* dstV, const uint8_t* workU,
+                                 const uint8_t* workV, int32_t pitch);
+using DeinterlaceLineFn = void (*)(uint8_t* dst, const uint8_t* above, const uint8_t* below,
+                                   int32_t width, int32_t pitch);
+
+using IntraPred4x4Fn = void (*)(int32_t block, LumaWorkArea* luma, const int16_t* residual,
+                                uint32_t codedMask);
+using IntraPred8x8Fn = IntraPred4x4Fn;
+using IntraPred16x16Fn = void (*)(LumaWorkArea* luma, const int16_t* residual);
+using IntraPredChromaFn = void (*)(const LumaWorkArea* luma, ChromaWorkBlock* u, ChromaWorkBlock* v,
+                                   const int16_t* uResidual, const int16_t* vResidual,
+                                   uint32_t chromaCoded);
+using McFn = void (*)(McBlockJob* job);
+using InterReconFn = void (*)(InterReconJob* job, H264Decoder* decoder);
+
+// Slot order is fixed: 27 function slots, then 10 sub-table pointers.
+struct H264KernelTable {
+    Idct4x4Fn Idct4x4;                              // 1
+    Idct8x8Fn Idct8x8;                              // 2
+    BsMbEdgeFn BsMbEdgeLeft;                        // 3
+    BsMbEdgeFn BsMbEdgeTop;                         // 4
+    BsInnerClearFn BsInnerClear;                    // 5
+    BsInnerFromCoeffsFn BsInnerFromCoeffs;          // 6
+    BlockFn DeblockTranspose8x8;                    // 7
+    LumaNormalFn DeblockLumaNormal;                 // 8
+    LumaNormalFn DeblockLumaNormalStride16;         // 9
+    LumaStrongFn DeblockLumaStrong;                 // 10
+    ChromaNormalFn DeblockChromaNormal;             // 11
+    ChromaStrongFn DeblockChromaStrong;             // 12
+    ChromaNormal4Fn DeblockChromaNormal4;           // 13
+    ChromaStrongFn DeblockChromaStrong4;            // 14
+    SplitFn DeblockSplitEvenOdd4Rows;               // 15
+    MergeFn DeblockMergeEvenOdd3Rows;               // 16
+    SplitFn DeblockSplitEvenOdd2Rows;               // 17
+    MergeFn DeblockMergeEvenOdd1Row;                // 18
+    ColsFn DeblockLoadCols8x8;                      // 19
+    ColsFn DeblockStoreCols8x8;                     // 20
+    LoadRows2x8Fn DeblockLoadRows2x8;               // 21
+    StoreRow8Fn DeblockStoreRow8;                   // 22
+    LoadRows4x16Fn DeblockLoadRows4x16;             // 23
+    StoreRows3x16Fn DeblockStoreRows3x16;           // 24
+    StoreLumaMbFn StoreLumaMb;                      // 25
+    StoreChromaMbFn StoreChromaMb;                  // 26
+    DeinterlaceLineFn DeinterlaceLine;              // 27
+    const IntraPred4x4Fn* IntraPred4x4Table;        // 28
+    const IntraPred8x8Fn* IntraPred8x8Table;        // 29
+    const IntraPred16x16Fn* IntraPred16x16Table;    // 30
+    const IntraPredChromaFn* IntraPredChromaTable;  // 31
+    const McFn* LumaMc4x4Table;                     // 32
+    const McFn* LumaMc4x8Table;                     // 33
+    const McFn* LumaMc8x16Table;                    // 34
+    const McFn* ChromaMc4x2Table;                   // 35
+    const McFn* ChromaMc8x4Table;                   // 36
+    const InterReconFn* InterReconTable;            // 37
+};
+static_assert(sizeof(H264KernelTable) == 37 * sizeof(void*));
+
+// Which set a table was filled with.
+enum class KernelSet { kPortable, kSimd };
+
+// Fills the table with the SIMD set for level 4 and above (while no SIMD set
+// is built in, the portable one stands in) and with the portable set below.
+KernelSet FillKernelTable(H264KernelTable* table, int32_t processorLevel);
+
+}  // namespace h264

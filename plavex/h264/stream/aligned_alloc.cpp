@@ -1,0 +1,27 @@
+#include "aligned_alloc.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace h264 {
+
+// The byte before the returned block holds its distance from the start of
+// the allocation, so the block can be freed from its aligned address.
+void* AlignedCalloc(size_t size) {
+    if (size > SIZE_MAX - 16) return nullptr;
+    auto* raw = static_cast<uint8_t*>(std::calloc(1, size + 16));
+    if (!raw) return nullptr;
+    const uintptr_t misalign = reinterpret_cast<uintptr_t>(raw) & 15;
+    const size_t shift = misalign == 0 ? 16 : 16 - misalign;
+    uint8_t* block = raw + shift;
+    block[-1] = static_cast<uint8_t>(shift);
+    return block;
+}
+
+void AlignedFree(void* block) {
+    if (!block) return;
+    auto* p = static_cast<uint8_t*>(block);
+    std::free(p - p[-1]);
+}
+
+}  // namespace h264

@@ -1,0 +1,191 @@
+#include "deblock_driver.h"
+
+#include "decoder.h"
+
+namespace h264 {
+
+namespace {
+
+constexpr uint8_t kAlpha[52] = {0,  0,  0,  0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+                                0,  0,  0,  4,   4,   5,   6,   7,   8,   9,   10,  12,  13,
+                                15, 17, 20, 22,  25,  28,  32,  36,  40,  45,  50,  56,  63,
+                                71, 80, 90, 101, 113, 127, 144, 162, 182, 203, 226, 255, 255};
+constexpr uint8_t kBeta[52] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0,  0,  0,  0,  2,  2,  2,  3,  3,  3,  3,  4,  4,  4,
+    6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18};
+constexpr uint8_t kTc0[52][3] = {
+    {0, 0, 0},    {0, 0, 0},    {0, 0, 0},   {0, 0, 0},  {0, 0, 0},   {0, 0, 0},   {0, 0, 0},
+    {0, 0, 0},    {0, 0, 0},    {0, 0, 0},   {0, 0, 0},  {0, 0, 0},   {0, 0, 0},   {0, 0, 0},
+    {0, 0, 0},    {0, 0, 0},    {0, 0, 0},   {0, 0, 1},  {0, 0, 1},   {0, 0, 1},   {0, 0, 1},
+    {0, 1, 1},    {0, 1, 1},    {1, 1, 1},   {1, 1, 1},  {1, 1, 1},   {1, 1, 1},   {1, 1, 2},
+    {1, 1, 2},    {1, 1, 2},    {1, 1, 2},   {1, 2, 3},  {1, 2, 3},   {2, 2, 3},   {2, 2, 4},
+    {2, 3, 4},    {2, 3, 4},    {3, 3, 5},   {3, 4, 6},  {3, 4, 6},   {4, 5, 7},   {4, 5, 8},
+    {4, 6, 9},    {5, 7, 10},   {6, 8, 11},  {6, 8, 13}, {7, 10, 14}, {8, 11, 16}, {9, 12, 18},
+    {10, 13, 20}, {11, 15, 23}, {13, 17, 25}};
+
+struct Threshold {
+    uint32_t alphaWord;  // alpha in all four bytes
+    uint32_t beta;
+    const uint8_t* tc0;  // by bS - 1
+};
+
+int ClipIndex(int v) {
+    return v < 0 ? 0 : (v > 51 ? 51 : v);
+}
+
+Threshold MakeThreshold(int qpAverage, int offsetA, int offsetB) {
+    const int indexA = ClipIndex(qpAverage + offsetA), indexB = ClipIndex(qpAverage + offsetB);
+    return {uint32_t(kAlpha[indexA]) * 0x01010101u, kBeta[indexB], kTc0[indexA]};
+}
+
+uint8_t Tc0(const Threshold& t, uint8_t bs) {
+    return bs == 0 ? 0 : t.tc0[(bs > 3 ? 3 : bs) - 1];
+}
+
+struct EdgeThresholds {
+    Threshold y, cb, cr;
+};
+
+EdgeThresholds Thresholds(const H264Decoder& d, const MbContextRecord* p,
+                          const MbContextRecord* q) {
+    const int offA = 2 * d.sh.sliceAlphaC0OffsetDiv2, offB = 2 * d.sh.sliceBetaOffsetDiv2;
+    return {MakeThreshold((p->qpY + q->qpY + 1) >> 1, offA, offB),
+            MakeThreshold((p->qpCb + q->qpCb + 1) >> 1, offA, offB),
+            MakeThreshold((p->qpCr + q->qpCr + 1) >> 1, offA, offB)};
+}
+
+// Luma call over two segments (8 lines); alpha lanes of zero-strength
+// segments are cleared.
+void LumaCall(const H264Decoder& d, uint8_t* p, uint8_t* q, const Threshold& t, const uint8_t* bs,
+              bool strong) {
+    if (bs[0] == 0 && bs[1] == 0) return;
+    if (strong) {
+        d.kt.DeblockLumaStrong(p, q, t.alphaWord, t.beta);
+        return;
+    }
+    uint32_t alpha = t.alphaWord;
+    if (bs[0] == 0) alpha &= 0xFFFF0000u;
+    if (bs[1] == 0) alpha &= 0x0000FFFFu;
+    const uint8_t tc0[4] = {Tc0(t, bs[0]), Tc0(t, bs[0]), Tc0(t, bs[1]), Tc0(t, bs[1])};
+    d.kt.DeblockLumaNormal(p, q, alpha, t.beta, tc0);
+}
+
+uint32_t MaskAlpha(uint32_t alphaWord, const uint8_t* bs) {
+    for (int k = 0; k < 4; ++k)
+        if (bs[k] == 0) alphaWord &= ~(0xFFu << (8 * k));
+    return alphaWord;
+}
+
+void ChromaCall(const H264Decoder& d, uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV,
+                const EdgeThresholds& t, const uint8_t* bs, bool strong) {
+    if ((bs[0] | bs[1] | bs[2] | bs[3]) == 0) return;
+    if (strong) {
+        d.kt.DeblockChromaStrong(pU, qU, pV, qV, t.cb.alphaWord, t.cb.beta, t.cr.alphaWord,
+                                 t.cr.beta);
+        return;
+    }
+    uint8_t tc0[8];
+    for (int k = 0; k < 4; ++k) {
+        tc0[k] = Tc0(t.cb, bs[k]);
+        tc0[4 + k] = Tc0(t.cr, bs[k]);
+    }
+    d.kt.DeblockChromaNormal(pU, qU, pV, qV, MaskAlpha(t.cb.alphaWord, bs), t.cb.beta,
+                             MaskAlpha(t.cr.alphaWord, bs), t.cr.beta, tc0, 8);
+}
+
+bool AnyStrength(const uint8_t* bs) {
+    return (bs[0] | bs[1] | bs[2] | bs[3]) != 0;
+}
+
+struct Planes {
+    uint8_t* y;
+    uint8_t* u;
+    uint8_t* v;
+    int32_t pitch;
+    int32_t chromaPitch;
+};
+
+void TransposeAll(H264Decoder& d) {
+    MbWorkBuffer* w = d.mbWork;
+    for (int q = 0; q < 4; ++q) d.kt.DeblockTranspose8x8(w->luma.samples + 64 * q);
+    d.kt.DeblockTranspose8x8(w->u.samples);
+    d.kt.DeblockTranspose8x8(w->v.samples);
+}
+
+// Vertical edges, done as rows of the transposed blocks.
+void VerticalEdges(H264Decoder& d, const Planes& pl, const EdgeThresholds& inner) {
+    MbWorkBuffer* w = d.mbWork;
+    const uint8_t* bs = w->boundaryStrength;
+    uint8_t* l = w->luma.samples;
+    uint8_t* u = w->u.samples;
+    uint8_t* v = w->v.samples;
+    if (AnyStrength(bs + kBsLeft)) {
+        alignas(16) uint8_t lumaCols[64], chromaCols[64];
+        const EdgeThresholds t = Thresholds(d, d.nb.ctx[kLeft], d.nb.ctx[kCurrent]);
+        const bool strong = bs[kBsLeft] == 4;
+        d.kt.DeblockLoadCols8x8(pl.y - 4, pl.y - 4 + 8 * pl.pitch, lumaCols, pl.pitch);
+        d.kt.DeblockLoadCols8x8(pl.u - 4, pl.v - 4, chromaCols, pl.chromaPitch);
+        LumaCall(d, lumaCols, l, t.y, bs + kBsLeft, strong);
+        LumaCall(d, lumaCols + 32, l + 128, t.y, bs + kBsLeft + 2, strong);
+        ChromaCall(d, chromaCols + 16, u, chromaCols + 48, v, t, bs + kBsLeft, strong);
+        d.kt.DeblockStoreCols8x8(pl.y - 4, pl.y - 4 + 8 * pl.pitch, lumaCols, pl.pitch);
+        d.kt.DeblockStoreCols8x8(pl.u - 4, pl.v - 4, chromaCols, pl.chromaPitch);
+    }
+    LumaCall(d, l, l + 32, inner.y, bs + kBsInnerV4, false);
+    LumaCall(d, l + 128, l + 160, inner.y, bs + kBsInnerV4 + 2, false);
+    LumaCall(d, l + 32, l + 64, inner.y, bs + kBsInnerV8, false);
+    LumaCall(d, l + 160, l + 192, inner.y, bs + kBsInnerV8 + 2, false);
+    ChromaCall(d, u + 16, u + 32, v + 16, v + 32, inner, bs + kBsInnerV8, false);
+    LumaCall(d, l + 64, l + 96, inner.y, bs + kBsInnerV12, false);
+    LumaCall(d, l + 192, l + 224, inner.y, bs + kBsInnerV12 + 2, false);
+}
+
+void HorizontalEdges(H264Decoder& d, const Planes& pl, const EdgeThresholds& inner) {
+    MbWorkBuffer* w = d.mbWork;
+    const uint8_t* bs = w->boundaryStrength;
+    uint8_t* l = w->luma.samples;
+    uint8_t* u = w->u.samples;
+    uint8_t* v = w->v.samples;
+    if (AnyStrength(bs + kBsTop)) {
+        alignas(16) uint8_t left[32], right[32], uRows[16], vRows[16];
+        const EdgeThresholds t = Thresholds(d, d.nb.ctx[kTop], d.nb.ctx[kCurrent]);
+        const bool strong = bs[kBsTop] == 4;
+        d.kt.DeblockLoadRows4x16(left, right, pl.y - 4 * pl.pitch, pl.pitch);
+        d.kt.DeblockLoadRows2x8(uRows, pl.u - 2 * pl.chromaPitch, pl.chromaPitch);
+        d.kt.DeblockLoadRows2x8(vRows, pl.v - 2 * pl.chromaPitch, pl.chromaPitch);
+        LumaCall(d, left, l, t.y, bs + kBsTop, strong);
+        LumaCall(d, right, l + 64, t.y, bs + kBsTop + 2, strong);
+        ChromaCall(d, uRows, u, vRows, v, t, bs + kBsTop, strong);
+        d.kt.DeblockStoreRows3x16(left + 8, right + 8, pl.y - 3 * pl.pitch, pl.pitch);
+        d.kt.DeblockStoreRow8(uRows + 8, pl.u - pl.chromaPitch);
+        d.kt.DeblockStoreRow8(vRows + 8, pl.v - pl.chromaPitch);
+    }
+    LumaCall(d, l, l + 32, inner.y, bs + kBsInnerH4, false);
+    LumaCall(d, l + 64, l + 96, inner.y, bs + kBsInnerH4 + 2, false);
+    LumaCall(d, l + 32, l + 128, inner.y, bs + kBsInnerH8, false);
+    LumaCall(d, l + 96, l + 192, inner.y, bs + kBsInnerH8 + 2, false);
+    ChromaCall(d, u + 16, u + 32, v + 16, v + 32, inner, bs + kBsInnerH8, false);
+    LumaCall(d, l + 128, l + 160, inner.y, bs + kBsInnerH12, false);
+    LumaCall(d, l + 192, l + 224, inner.y, bs + kBsInnerH12 + 2, false);
+}
+
+}  // namespace
+
+void DeblockMacroblock(H264Decoder& d) {
+    MbWorkBuffer* w = d.mbWork;
+    const uint32_t pool = d.curPic->poolIndex;
+    const int32_t pitch = d.activeLumaWidth << d.sh.fieldPic;
+    const Planes pl{d.poolY[pool] + w->lumaRowOffset + 16 * w->mbX,
+                    d.poolU[pool] + w->chromaRowOffset + 8 * w->mbX,
+                    d.poolV[pool] + w->chromaRowOffset + 8 * w->mbX, pitch, pitch / 2};
+    const MbContextRecord* cur = d.nb.ctx[kCurrent];
+    const EdgeThresholds inner = Thresholds(d, cur, cur);
+    TransposeAll(d);
+    VerticalEdges(d, pl, inner);
+    TransposeAll(d);
+    HorizontalEdges(d, pl, inner);
+    d.kt.StoreLumaMb(pl.y, w->luma.samples, pl.pitch);
+    d.kt.StoreChromaMb(pl.u, pl.v, w->u.samples, w->v.samples, pl.chromaPitch);
+}
+
+}  // namespace h264

@@ -1,0 +1,127 @@
+// The decoder instance: everything of one stream, allocated at creation.
+#pragma once
+
+#include <cstdint>
+
+#include "bit_reader.h"
+#include "h264dec.h"
+#include "kernels/kernel_table.h"
+#include "kernels/mb_records.h"
+#include "param_sets.h"
+#include "picture_buffer.h"
+#include "slice_header.h"
+
+namespace h264 {
+
+constexpr int kRingSize = 64;
+constexpr uint32_t kNalPadding = 4096;
+
+enum DecodingState : uint32_t {
+    kStateNothing = 0,
+    kStateSps = 1,
+    kStatePps = 2,
+    kStateDecoding = 3,
+};
+
+enum ScanState : uint32_t { kSearching = 0, kCollecting = 1, kComplete = 2 };
+
+struct NalScanner {
+    BitReader br;  // buffer, capacity, collected length, bit length, bit position
+    uint32_t collected;
+    const uint8_t* input;
+    uint32_t inputLength;
+    uint32_t inputPos;
+    uint32_t window;
+    uint32_t state;
+    uint8_t tail[4];
+};
+
+// The five neighbours of the current macroblock: left, top, top-right,
+// top-left, current.
+enum NeighbourIndex { kLeft = 0, kTop = 1, kTopRight = 2, kTopLeft = 3, kCurrent = 4 };
+
+struct NeighbourSet {
+    MbContextRecord* ctx[5];
+    MbMotionRecord* motion[5];
+};
+
+}  // namespace h264
+
+struct H264Decoder {
+    int32_t maxWidthMbs;
+    int32_t maxHeightMbs;
+    int32_t maxRefFrames;
+    uint8_t* poolY[h264::kMaxPool];
+    uint8_t* poolU[h264::kMaxPool];
+    uint8_t* poolV[h264::kMaxPool];
+    uint8_t* outputCopy;
+    int32_t activeLumaWidth;
+
+    h264::SpsSlot* spsSlots;
+    h264::PpsSlot* ppsSlots;
+    h264::PictureDescriptor* curPic;
+    h264::PpsSlot activePps;
+    h264::SpsSlot activeSps;
+    bool activeValid;
+
+    h264::SliceHeader sh;
+    h264::PreviousSlice prev;
+    h264::DequantTables dq;
+
+    h264::PictureDescriptor desc[h264::kMaxPool][3];
+    h264::FrameStore* frameStores;  // 17: the DPB slots, then the unpaired-field store
+    h264::FrameStore* dpb[h264::kDpbSlots];
+    uint32_t dpbUsed;
+    h264::FrameStore* shortTerm[h264::kDpbSlots];
+    uint32_t shortTermCount;
+    h264::FrameStore* longTerm[h264::kDpbSlots];
+    uint32_t longTermCount;
+    h264::FrameStore* unpairedField;
+    uint32_t poolSize;
+    uint32_t dpbSize;
+    int32_t maxLongTermFrameIdx;
+    int32_t lastOutputPoc;
+    int32_t prevPocMsb, prevPocLsb;
+    uint32_t prevRefFrameNum;  // frame_num of the last reference picture
+    uint32_t prevFrameNum;     // frame_num of the last picture, for the POC
+    int32_t prevFrameNumOffset;
+    int32_t frameNumOffset;
+    int32_t expectedDeltaPerPocCycle;
+    int32_t topPoc, bottomPoc, framePoc;
+    bool lastHadMmco5;
+    bool lastWasBottomField;
+    int32_t lastTopPoc;  // top-field POC of the last stored picture
+
+    h264::PictureDescriptor* refList[2][33];
+    uint32_t refListSize[2];
+
+    h264::MbWorkBuffer* mbWork;
+    h264::MbContextRecord* ctxRows[4];
+    h264::MbMotionRecord* motionRows[4];
+    uint32_t currentRow;  // which of rows 0 and 1 holds the current row
+    h264::NeighbourSet nb;
+    h264::MbContextRecord unavailableCtx;
+    h264::MbMotionRecord unavailableMotion;
+    int32_t runningQp;
+
+    h264::NalScanner scan;
+    h264::H264KernelTable kt;
+    h264::KernelSet kernelSet;
+    int32_t processorLevel;
+    uint32_t pictureOrderOutput;
+    uint32_t flushed;
+    uint32_t pictureStarted;
+    uint32_t parityHintFlag;
+    uint32_t ringWrite, ringRead;
+    uint32_t ring[h264::kRingSize];
+
+    uint32_t mbCounter;
+    uint32_t timeStampLow, timeStampHigh;
+    PrivateUserData userData;
+
+    uint32_t deinterlace;
+    uint32_t workersOn;
+    uint32_t decodingState;
+
+    h264::MbWorkBuffer work;
+};

@@ -1,0 +1,133 @@
+#include "decoder_instance.h"
+
+#include <cstring>
+
+#include "aligned_alloc.h"
+
+namespace h264 {
+
+namespace {
+
+size_t FrameBytes(const H264Decoder& d) {
+    return size_t(d.maxWidthMbs) * size_t(d.maxHeightMbs) * 384;
+}
+
+void ClampLimits(const H264DecoderParams& p, H264Decoder& d) {
+    d.maxWidthMbs = (p.maxWidthMbs < 2 || p.maxWidthMbs > 352) ? 120 : int32_t(p.maxWidthMbs);
+    d.maxHeightMbs = (p.maxHeightMbs < 6 || p.maxHeightMbs > 256) ? 68 : int32_t(p.maxHeightMbs);
+    d.maxRefFrames = p.maxRefFrames == 0 ? 4 : (p.maxRefFrames > 16 ? 16 : int32_t(p.maxRefFrames));
+}
+
+bool AllocateRows(H264Decoder& d) {
+    for (int i = 0; i < 4; ++i) {
+        d.ctxRows[i] = static_cast<MbContextRecord*>(
+            AlignedCalloc(sizeof(MbContextRecord) * size_t(d.maxWidthMbs)));
+        d.motionRows[i] = static_cast<MbMotionRecord*>(
+            AlignedCalloc(sizeof(MbMotionRecord) * size_t(d.maxWidthMbs)));
+        if (!d.ctxRows[i] || !d.motionRows[i]) return false;
+        for (int x = 0; x < d.maxWidthMbs; ++x) {
+            std::memset(d.motionRows[i][x].refIdxL0, 0xFF, 4);
+            std::memset(d.motionRows[i][x].refIdxL1, 0xFF, 4);
+        }
+    }
+    return true;
+}
+
+bool AllocatePool(H264Decoder& d) {
+    const size_t frame = FrameBytes(d);
+    const size_t lumaBytes = size_t(d.maxWidthMbs) * size_t(d.maxHeightMbs) * 256;
+    const uint32_t pool = 2 * uint32_t(d.maxRefFrames) + 4;
+    d.frameStores = static_cast<FrameStore*>(AlignedCalloc(sizeof(FrameStore) * (kDpbSlots + 1)));
+    d.outputCopy = static_cast<uint8_t*>(AlignedCalloc(frame));
+    auto* block = static_cast<uint8_t*>(AlignedCalloc(frame * pool));
+    if (!d.frameStores || !d.outputCopy || !block) {
+        AlignedFree(block);
+        return false;
+    }
+    for (uint32_t i = 0; i < pool; ++i) {
+        d.poolY[i] = block + i * frame;
+        d.poolU[i] = d.poolY[i] + lumaBytes;
+        d.poolV[i] = d.poolU[i] + lumaBytes / 4;
+        std::memset(d.poolU[i], 128, lumaBytes / 2);
+    }
+    d.poolSize = pool;
+    return true;
+}
+
+}  // namespace
+
+H264Decoder* CreateDecoder(const H264DecoderParams& params, int32_t processorLevel) {
+    if (processorLevel < 2) return nullptr;
+    auto* d = static_cast<H264Decoder*>(AlignedCalloc(sizeof(H264Decoder)));
+    if (!d) return nullptr;
+    ClampLimits(params, *d);
+    d->pictureOrderOutput = params.flags & H264DEC_FLAG_PICTURE_ORDER;
+    d->deinterlace = (params.flags & H264DEC_FLAG_DEINTERLACE) ? 1 : 0;
+    d->workersOn = (params.flags & H264DEC_FLAG_WORKERS) ? 1 : 0;
+    d->spsSlots = static_cast<SpsSlot*>(AlignedCalloc(sizeof(SpsSlot) * kSpsSlots));
+    d->ppsSlots = static_cast<PpsSlot*>(AlignedCalloc(sizeof(PpsSlot) * kPpsSlots));
+    d->scan.br.capacity = uint32_t(FrameBytes(*d) + kNalPadding);
+    d->scan.br.data = static_cast<uint8_t*>(AlignedCalloc(d->scan.br.capacity));
+    if (!d->spsSlots || !d->ppsSlots || !d->scan.br.data || !AllocateRows(*d) ||
+        !AllocatePool(*d)) {
+        DestroyDecoder(d);
+        return nullptr;
+    }
+    d->activeLumaWidth = d->maxWidthMbs * 16;
+    ResetDecoder(*d);
+    SelectKernels(*d, processorLevel);
+    return d;
+}
+
+void DestroyDecoder(H264Decoder* d) {
+    if (!d) return;
+    AlignedFree(d->frameStores);
+    AlignedFree(d->spsSlots);
+    AlignedFree(d->ppsSlots);
+    for (int i = 0; i < 4; ++i) {
+        AlignedFree(d->ctxRows[i]);
+        AlignedFree(d->motionRows[i]);
+    }
+    AlignedFree(const_cast<uint8_t*>(d->scan.br.data));
+    AlignedFree(d->poolY[0]);
+    AlignedFree(d->outputCopy);
+    AlignedFree(d);
+}
+
+void SelectKernels(H264Decoder& d, int32_t processorLevel) {
+    d.processorLevel = processorLevel;
+    d.kernelSet = FillKernelTable(&d.kt, processorLevel);
+}
+
+void ResetDecoder(H264Decoder& d) {
+    NalScanner& s = d.scan;
+    s.collected = 0;
+    s.br.length = s.br.bitLength = s.br.pos = 0;
+    s.br.error = false;
+    s.input = nullptr;
+    s.inputLength = s.inputPos = 0;
+    s.window = 0x01010100;
+    s.state = kSearching;
+    const uint8_t tail[4] = {0, 0, 0, 1};
+    std::memcpy(s.tail, tail, 4);
+    d.poolSize = 2 * uint32_t(d.maxRefFrames) + 4;
+    d.dpbSize = uint32_t(d.maxRefFrames);
+    ResetPictureBuffer(d);
+    for (uint32_t i = 0; i < kSpsSlots; ++i) d.spsSlots[i].id = kSpsEmpty;
+    for (uint32_t i = 0; i < kPpsSlots; ++i) d.ppsSlots[i].id = kPpsEmpty;
+    d.activeValid = false;
+    d.ringWrite = d.ringRead = 0;
+    for (uint32_t& e : d.ring) e = d.poolSize;
+    d.flushed = 0;
+    d.mbCounter = 0;
+    d.prev = PreviousSlice{};
+    d.prev.ppsId = kPpsEmpty;
+    d.parityHintFlag = 0;
+    d.userData.type = 0;
+    d.userData.size = 0;
+    d.userData.payload = d.userData.bytes;
+    d.decodingState = kStateNothing;
+    d.mbWork = &d.work;
+}
+
+}  // namespace h264

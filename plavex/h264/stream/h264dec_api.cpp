@@ -1,0 +1,61 @@
+// The H264Dec_* interface: argument checks and calls into the instance.
+#include "annexb_scanner.h"
+#include "decoder_instance.h"
+#include "h264dec.h"
+
+extern "C" {
+
+H264Decoder* H264Dec_Create(const H264DecoderParams* params) {
+    if (!params) return nullptr;
+    return h264::CreateDecoder(*params, DetectCpuLevel());
+}
+
+void H264Dec_Destroy(H264Decoder* decoder) {
+    h264::DestroyDecoder(decoder);
+}
+
+int32_t H264Dec_Decode(H264Decoder* decoder, const uint8_t* data, uint32_t length,
+                       uint32_t timeStampLow, uint32_t timeStampHigh, DecodedPicture* picture,
+                       uint32_t flags) {
+    if (!decoder || !picture) return H264DEC_BAD_ARGUMENTS;
+    picture->y = picture->u = picture->v = nullptr;
+    return h264::Decode(*decoder, data, length, timeStampLow, timeStampHigh, picture,
+                        (flags & H264DEC_DECODE_FLUSH) != 0);
+}
+
+int32_t H264Dec_DecodeImmediate(H264Decoder* decoder, const uint8_t* data, uint32_t length,
+                                uint32_t timeStampLow, uint32_t timeStampHigh,
+                                DecodedPicture* picture) {
+    if (!decoder || !picture) return H264DEC_BAD_ARGUMENTS;
+    picture->y = picture->u = picture->v = nullptr;
+    return h264::DecodeImmediate(*decoder, data, length, timeStampLow, timeStampHigh, picture);
+}
+
+int32_t H264Dec_PopOutput(H264Decoder* decoder, DecodedPicture* picture) {
+    if (!decoder || !picture) return H264DEC_BAD_ARGUMENTS;
+    return h264::PopOutput(*decoder, picture);
+}
+
+int32_t H264Dec_SkipOutput(H264Decoder* decoder, DecodedPicture* picture) {
+    if (!decoder || !picture) return H264DEC_BAD_ARGUMENTS;
+    return h264::SkipOutput(*decoder);
+}
+
+// The enhancement curve comes with the output post-processing of the
+// decoder; until then every request is refused.
+int32_t H264Dec_EnhanceLuma(H264Decoder* decoder, DecodedPicture* picture, int32_t level) {
+    (void)decoder;
+    (void)picture;
+    (void)level;
+    return H264DEC_BAD_ARGUMENTS;
+}
+
+void H264Dec_SelectKernels(H264Decoder* decoder, int32_t processorLevel) {
+    if (decoder) h264::SelectKernels(*decoder, processorLevel);
+}
+
+void H264Dec_Reset(H264Decoder* decoder) {
+    if (decoder) h264::ResetDecoder(*decoder);
+}
+
+}  // extern "C"

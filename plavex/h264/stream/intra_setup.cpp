@@ -1,0 +1,209 @@
+#include "intra_setup.h"
+
+#include <cstring>
+
+#include "decoder.h"
+
+namespace h264 {
+
+namespace {
+
+bool IsIntra(const MbMotionRecord* m) {
+    return m->mbType >= kMbINxN;
+}
+
+// Availability of neighbour n for intra prediction (constrained intra
+// prediction counts intra neighbours only).
+bool IntraAvailable(const H264Decoder& d, int n) {
+    if (d.nb.ctx[n]->available != 1) return false;
+    return !d.activePps.constrainedIntraPred || IsIntra(d.nb.motion[n]);
+}
+
+// Strengths of an intra macroblock; inner edges at 4 and 12 stay 0 with the
+// 8x8 transform.
+void SetIntraBs(H264Decoder& d, bool transform8x8) {
+    if (d.sh.disableDeblockingIdc == 1) return;
+    MbWorkBuffer* w = d.mbWork;
+    const bool idc2 = d.sh.disableDeblockingIdc == 2;
+    const bool left = w->mbX != 0 && !(idc2 && d.nb.ctx[kLeft]->available != 1);
+    const bool top = w->mbY != 0 && !(idc2 && d.nb.ctx[kTop]->available != 1);
+    std::memset(w->boundaryStrength + kBsLeft, left ? 4 : 0, 4);
+    std::memset(w->boundaryStrength + kBsTop, top ? 4 - d.sh.fieldPic : 0, 4);
+    for (int e = kBsInnerV4; e < 40; e += 4) {
+        const bool edge4or12 =
+            e == kBsInnerV4 || e == kBsInnerV12 || e == kBsInnerH4 || e == kBsInnerH12;
+        std::memset(w->boundaryStrength + e, transform8x8 && edge4or12 ? 0 : 3, 4);
+    }
+}
+
+// Neighbour samples and availabilities for the intra kernels.
+void FillNeighbours(H264Decoder& d, int topRightCount) {
+    MbWorkBuffer* w = d.mbWork;
+    LumaWorkArea& l = w->luma;
+    const bool left = IntraAvailable(d, kLeft), top = IntraAvailable(d, kTop);
+    const bool topRight = IntraAvailable(d, kTopRight), topLeft = IntraAvailable(d, kTopLeft);
+    const MbContextRecord* tr = d.nb.ctx[kTopRight];
+    const MbContextRecord* tl = d.nb.ctx[kTopLeft];
+    const MbContextRecord* t = d.nb.ctx[kTop];
+    std::memcpy(l.left, w->lumaRightColumn, 16);
+    std::memcpy(l.top, t->lumaBottomRow, 16);
+    if (topRight)
+        std::memcpy(l.topRight, tr->lumaBottomRow, 8);
+    else
+        std::memset(l.topRight, l.top[15], size_t(topRightCount));
+    l.corner = tl->lumaBottomRow[15];
+    l.availInside = 1;
+    l.availTopLeft = topLeft;
+    l.availTop = top;
+    l.availLeft = left;
+    std::memset(l.availLeftBand, left ? 1 : 0, 4);
+    std::memcpy(w->u.left, w->uRightColumn, 8);
+    std::memcpy(w->v.left, w->vRightColumn, 8);
+    std::memcpy(w->u.top, t->uBottomRow, 8);
+    std::memcpy(w->v.top, t->vBottomRow, 8);
+    w->u.corner = tl->uBottomRow[7];
+    w->v.corner = tl->vBottomRow[7];
+}
+
+bool ChromaModeInvalid(const H264Decoder& d) {
+    const LumaWorkArea& l = d.mbWork->luma;
+    switch (d.mbWork->intraChromaPredMode) {
+        case 1:
+            return !l.availLeft;
+        case 2:
+            return !l.availTop;
+        case 3:
+            return !l.availLeft || !l.availTop || !l.availTopLeft;
+        default:
+            return false;
+    }
+}
+
+void PredictChroma(H264Decoder& d) {
+    MbWorkBuffer* w = d.mbWork;
+    d.kt.IntraPredChromaTable[w->intraChromaPredMode & 3](&w->luma, &w->u, &w->v, w->cbResidual,
+                                                          w->crResidual, w->codedBlockPattern >> 4);
+}
+
+inline int BlockAt(int bx, int by) {
+    return 4 * ((by >> 1) * 2 + (bx >> 1)) + (by & 1) * 2 + (bx & 1);
+}
+
+// Predicted mode of the 4x4 block at (bx, by) from its left and top blocks.
+int PredictedMode(const H264Decoder& d, int bx, int by) {
+    const MbContextRecord* cur = d.nb.ctx[kCurrent];
+    const bool availA = bx > 0 || IntraAvailable(d, kLeft);
+    const bool availB = by > 0 || IntraAvailable(d, kTop);
+    if (!availA || !availB) return 2;
+    auto mode = [&](int n, int bxN, int byN) -> int {
+        if (n == kCurrent) return cur->intraPredMode[BlockAt(bxN, byN)];
+        if (d.nb.motion[n]->mbType != kMbINxN) return 2;
+        return d.nb.ctx[n]->intraPredMode[BlockAt(bxN, byN)];
+    };
+    const int a = bx > 0 ? mode(kCurrent, bx - 1, by) : mode(kLeft, 3, by);
+    const int b = by > 0 ? mode(kCurrent, bx, by - 1) : mode(kTop, bx, 3);
+    return a < b ? a : b;
+}
+
+int DeriveMode(const H264Decoder& d, int i, int bx, int by) {
+    const MbWorkBuffer* w = d.mbWork;
+    const int pred = PredictedMode(d, bx, by);
+    if (w->prevIntraPredModeFlag[i]) return pred;
+    const int rem = int(w->remIntraPredMode[i]);
+    return rem < pred ? rem : rem + 1;
+}
+
+bool NeedsLeft4x4(int mode) {
+    return mode == 1 || mode == 4 || mode == 5 || mode == 6 || mode == 8;
+}
+bool NeedsTop4x4(int mode) {
+    return mode == 0 || mode == 3 || mode == 4 || mode == 5 || mode == 6 || mode == 7;
+}
+
+}  // namespace
+
+uint8_t ChromaQp(int32_t qpY, int32_t offset) {
+    static constexpr uint8_t kQpc[52] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                         13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                         26, 27, 28, 29, 29, 30, 31, 32, 32, 33, 34, 34, 35,
+                                         35, 36, 36, 37, 37, 37, 38, 38, 38, 39, 39, 39, 39};
+    int32_t q = qpY + offset;
+    q = q < 0 ? 0 : (q > 51 ? 51 : q);
+    return kQpc[q];
+}
+
+uint32_t IntraPredMb4x4(H264Decoder& d) {
+    SetIntraBs(d, false);
+    FillNeighbours(d, 4);
+    MbWorkBuffer* w = d.mbWork;
+    MbContextRecord* cur = d.nb.ctx[kCurrent];
+    uint32_t bad = 0;
+    for (int n = 0; n < 16; ++n) {
+        const int bx = ((n >> 2) & 1) * 2 + (n & 1), by = (n >> 3) * 2 + ((n >> 1) & 1);
+        const int mode = DeriveMode(d, n, bx, by);
+        cur->intraPredMode[n] = int8_t(mode);
+        const bool left = bx > 0 || w->luma.availLeft;
+        const bool top = by > 0 || w->luma.availTop;
+        if ((NeedsLeft4x4(mode) && !left) || (NeedsTop4x4(mode) && !top)) bad = 1;
+        d.kt.IntraPred4x4Table[mode](n, &w->luma, w->lumaResidual, w->codedBlockPattern);
+    }
+    if (ChromaModeInvalid(d)) bad = 1;
+    PredictChroma(d);
+    return bad;
+}
+
+uint32_t IntraPredMb8x8(H264Decoder& d) {
+    SetIntraBs(d, true);
+    FillNeighbours(d, 8);
+    MbWorkBuffer* w = d.mbWork;
+    MbContextRecord* cur = d.nb.ctx[kCurrent];
+    for (int q = 0; q < 4; ++q) {
+        const int bx = (q & 1) * 2, by = (q >> 1) * 2;
+        const int mode = DeriveMode(d, q, bx, by);
+        for (int k = 0; k < 4; ++k) cur->intraPredMode[4 * q + k] = int8_t(mode);
+        d.kt.IntraPred8x8Table[mode](q, &w->luma, w->lumaResidual, w->codedBlockPattern);
+    }
+    const uint32_t bad = ChromaModeInvalid(d) ? 1 : 0;
+    PredictChroma(d);
+    return bad;
+}
+
+uint32_t IntraPredMb16x16(H264Decoder& d) {
+    SetIntraBs(d, false);
+    FillNeighbours(d, 0);
+    MbWorkBuffer* w = d.mbWork;
+    const LumaWorkArea& l = w->luma;
+    const uint32_t mode = w->intra16x16PredMode & 3;
+    uint32_t bad = 0;
+    if ((mode == 0 && !l.availTop) || (mode == 1 && !l.availLeft) ||
+        (mode == 3 && (!l.availTop || !l.availLeft || !l.availTopLeft)))
+        bad = 1;
+    d.kt.IntraPred16x16Table[mode](&w->luma, w->lumaResidual);
+    if (ChromaModeInvalid(d)) bad = 1;
+    PredictChroma(d);
+    return bad;
+}
+
+void ReadPcmMacroblock(H264Decoder& d) {
+    SetIntraBs(d, false);
+    BitReader& br = d.scan.br;
+    AlignToByte(br);
+    MbContextRecord* cur = d.nb.ctx[kCurrent];
+    cur->qpY = 0;
+    cur->qpCb = ChromaQp(0, d.activePps.chromaQpIndexOffset);
+    cur->qpCr = ChromaQp(0, d.activePps.secondChromaQpIndexOffset);
+    cur->transformSize8x8Flag = 0;
+    std::memset(cur->codedFlag, 1, 16);
+    std::memset(cur->totalCoeff, 16, 16);
+    std::memset(cur->cbTotalCoeff, 16, 4);
+    std::memset(cur->crTotalCoeff, 16, 4);
+    MbWorkBuffer* w = d.mbWork;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            w->luma.samples[64 * (2 * (y >> 3) + (x >> 3)) + 8 * (y & 7) + (x & 7)] =
+                uint8_t(ReadBits(br, 8));
+    for (int i = 0; i < 64; ++i) w->u.samples[i] = uint8_t(ReadBits(br, 8));
+    for (int i = 0; i < 64; ++i) w->v.samples[i] = uint8_t(ReadBits(br, 8));
+}
+
+}  // namespace h264

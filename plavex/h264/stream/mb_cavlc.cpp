@@ -1,0 +1,98 @@
+#include "mb_cavlc.h"
+
+#include "decoder.h"
+#include "intra_setup.h"
+#include "residual_cavlc.h"
+
+namespace h264 {
+
+namespace {
+
+// coded_block_pattern of intra macroblocks by me(v) code number.
+constexpr uint8_t kIntraCbp[48] = {47, 31, 15, 0,  23, 27, 29, 30, 7,  11, 13, 14, 39, 43, 45, 46,
+                                   16, 3,  5,  10, 12, 19, 21, 26, 28, 35, 37, 42, 44, 1,  2,  4,
+                                   8,  17, 18, 20, 24, 6,  9,  22, 25, 32, 33, 34, 36, 40, 38, 41};
+
+constexpr uint32_t kMaxIMbType = 25;
+
+void StoreQps(H264Decoder& d) {
+    MbContextRecord* cur = d.nb.ctx[kCurrent];
+    cur->qpY = uint8_t(d.runningQp);
+    cur->qpCb = ChromaQp(d.runningQp, d.activePps.chromaQpIndexOffset);
+    cur->qpCr = ChromaQp(d.runningQp, d.activePps.secondChromaQpIndexOffset);
+}
+
+// mb_qp_delta outside -26..+25 is refused; the new QP is a true modulo.
+uint32_t ApplyQpDelta(H264Decoder& d) {
+    const int32_t delta = ReadSe(d.scan.br);
+    if (delta < -26 || delta > 25) return 1;
+    d.runningQp = ((d.runningQp + delta + 52) % 52 + 52) % 52;
+    return 0;
+}
+
+uint32_t ReadChromaMode(H264Decoder& d) {
+    const uint32_t mode = ReadUe(d.scan.br);
+    d.mbWork->intraChromaPredMode = mode & 3;
+    return mode > 3 ? 1 : 0;
+}
+
+uint32_t ParseIntraNxNCavlc(H264Decoder& d) {
+    BitReader& br = d.scan.br;
+    MbWorkBuffer* w = d.mbWork;
+    MbContextRecord* cur = d.nb.ctx[kCurrent];
+    cur->transformSize8x8Flag = d.activePps.transform8x8Mode ? ReadBit(br) : 0;
+    const int count = cur->transformSize8x8Flag ? 4 : 16;
+    for (int i = 0; i < count; ++i) {
+        w->prevIntraPredModeFlag[i] = ReadBit(br);
+        if (!w->prevIntraPredModeFlag[i]) w->remIntraPredMode[i] = ReadBits(br, 3);
+    }
+    uint32_t bad = ReadChromaMode(d);
+    const uint32_t code = ReadUe(br);
+    if (code > 47) bad = 1;
+    w->codedBlockPattern = code > 47 ? 0 : kIntraCbp[code];
+    if (w->codedBlockPattern != 0) bad |= ApplyQpDelta(d);
+    StoreQps(d);
+    return bad | (br.error ? 1 : 0);
+}
+
+uint32_t ParseIntra16x16Cavlc(H264Decoder& d, uint32_t n) {
+    BitReader& br = d.scan.br;
+    MbWorkBuffer* w = d.mbWork;
+    d.nb.ctx[kCurrent]->transformSize8x8Flag = 0;
+    w->codedBlockPattern = 16 * ((n / 4) % 3) + (n >= 12 ? 15 : 0);
+    w->intra16x16PredMode = n % 4;
+    uint32_t bad = ReadChromaMode(d);
+    bad |= ApplyQpDelta(d);
+    StoreQps(d);
+    return bad | (br.error ? 1 : 0);
+}
+
+uint32_t Flag(uint32_t v) {
+    return v ? 1 : 0;
+}
+
+}  // namespace
+
+uint32_t DecodeMbCavlcI(H264Decoder& d) {
+    const uint32_t mbType = ReadUe(d.scan.br);
+    // Checked as read, before any table sees it: a large code must not wrap
+    // into a negative type.
+    if (mbType > kMaxIMbType) return 1u << 3;
+    const int32_t t = int32_t(mbType) + kMbINxN;
+    d.nb.motion[kCurrent]->mbType = t;
+    if (t == kMbINxN) {
+        const uint32_t e1 = ParseIntraNxNCavlc(d);
+        const uint32_t e2 = (e1 << 1) | Flag(DecodeResidualCavlc(d));
+        const bool t8 = d.nb.ctx[kCurrent]->transformSize8x8Flag != 0;
+        return ((e2 << 1) | (t8 ? IntraPredMb8x8(d) : IntraPredMb4x4(d))) << 1;
+    }
+    if (t == kMbIPcm) {
+        ReadPcmMacroblock(d);
+        return 0;
+    }
+    const uint32_t e1 = ParseIntra16x16Cavlc(d, uint32_t(t - kMbI16x16First));
+    const uint32_t e2 = (e1 << 1) | Flag(DecodeResidualI16x16Cavlc(d));
+    return ((e2 << 1) | IntraPredMb16x16(d)) << 1;
+}
+
+}  // namespace h264

@@ -1,0 +1,127 @@
+#include "slice_data.h"
+
+#include <cstring>
+
+#include "deblock_driver.h"
+#include "decoder.h"
+#include "intra_setup.h"
+#include "mb_cavlc.h"
+
+namespace h264 {
+
+namespace {
+
+// Slice data of a kind this decoder does not reconstruct yet (P slices,
+// CABAC): the slice is dropped like a damaged one.
+constexpr uint32_t kSliceNotDecoded = 0xFFFFFFFFu;
+
+MbContextRecord* CurrentRow(H264Decoder& d) {
+    return d.ctxRows[d.currentRow];
+}
+MbContextRecord* PreviousRow(H264Decoder& d) {
+    return d.ctxRows[1 - d.currentRow];
+}
+
+void FillNeighbourSet(H264Decoder& d) {
+    const uint32_t x = d.mbWork->mbX;
+    const uint32_t last = d.sh.picWidthInMbs - 1;
+    MbContextRecord* cur = CurrentRow(d);
+    MbContextRecord* prev = PreviousRow(d);
+    MbMotionRecord* curM = d.motionRows[d.currentRow];
+    MbMotionRecord* prevM = d.motionRows[1 - d.currentRow];
+    NeighbourSet& n = d.nb;
+    n.ctx[kCurrent] = &cur[x];
+    n.motion[kCurrent] = &curM[x];
+    n.ctx[kLeft] = x ? &cur[x - 1] : &d.unavailableCtx;
+    n.motion[kLeft] = x ? &curM[x - 1] : &d.unavailableMotion;
+    n.ctx[kTop] = &prev[x];
+    n.motion[kTop] = &prevM[x];
+    n.ctx[kTopRight] = x < last ? &prev[x + 1] : &d.unavailableCtx;
+    n.motion[kTopRight] = x < last ? &prevM[x + 1] : &d.unavailableMotion;
+    n.ctx[kTopLeft] = x ? &prev[x - 1] : &d.unavailableCtx;
+    n.motion[kTopLeft] = x ? &prevM[x - 1] : &d.unavailableMotion;
+    n.ctx[kCurrent]->fieldFlag = int8_t(d.sh.fieldPic);
+    n.motion[kCurrent]->fieldFlag = int32_t(d.sh.fieldPic);
+    n.ctx[kCurrent]->available = 1;
+}
+
+int32_t LumaPitch(const H264Decoder& d) {
+    return d.activeLumaWidth;
+}
+
+uint32_t SetupSliceDecoding(H264Decoder& d) {
+    const SliceHeader& sh = d.sh;
+    if (sh.firstMbInSlice >= sh.picSizeInMbs) return 1;
+    d.mbWork = &d.work;
+    MbWorkBuffer* w = d.mbWork;
+    w->mbX = sh.firstMbInSlice % sh.picWidthInMbs;
+    w->mbY = sh.firstMbInSlice / sh.picWidthInMbs;
+    w->mbAddr = sh.firstMbInSlice;
+    const uint32_t pitch = uint32_t(LumaPitch(d));
+    w->lumaRowOffset = ((16u << sh.fieldPic) * w->mbY + sh.bottomField) * pitch;
+    w->chromaRowOffset = ((8u << sh.fieldPic) * w->mbY + sh.bottomField) * (pitch / 2);
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < d.maxWidthMbs; ++x) d.ctxRows[row][x].available = 0;
+    d.unavailableCtx.available = 0;
+    FillNeighbourSet(d);
+    d.runningQp = 26 + d.activePps.picInitQpMinus26 + sh.sliceQpDelta;
+    MbContextRecord* cur = d.nb.ctx[kCurrent];
+    cur->qpY = uint8_t(d.runningQp);
+    cur->qpCb = ChromaQp(d.runningQp, d.activePps.chromaQpIndexOffset);
+    cur->qpCr = ChromaQp(d.runningQp, d.activePps.secondChromaQpIndexOffset);
+    return 0;
+}
+
+// Keeps the unfiltered borders, writes the macroblock into the picture and
+// steps on; true when the macroblock was the last of the picture.
+bool DeblockCurrentMb(H264Decoder& d) {
+    MbWorkBuffer* w = d.mbWork;
+    MbContextRecord* cur = d.nb.ctx[kCurrent];
+    const uint8_t* l = w->luma.samples;
+    for (int y = 0; y < 16; ++y) w->lumaRightColumn[y] = l[128 * (y >> 3) + 64 + 8 * (y & 7) + 7];
+    for (int x = 0; x < 16; ++x) cur->lumaBottomRow[x] = l[128 + 64 * (x >> 3) + 56 + (x & 7)];
+    for (int i = 0; i < 8; ++i) {
+        w->uRightColumn[i] = w->u.samples[8 * i + 7];
+        w->vRightColumn[i] = w->v.samples[8 * i + 7];
+        cur->uBottomRow[i] = w->u.samples[56 + i];
+        cur->vBottomRow[i] = w->v.samples[56 + i];
+    }
+    if (d.sh.disableDeblockingIdc == 1) {
+        const uint32_t pool = d.curPic->poolIndex;
+        const int32_t pitch = LumaPitch(d) << d.sh.fieldPic;
+        d.kt.StoreLumaMb(d.poolY[pool] + w->lumaRowOffset + 16 * w->mbX, l, pitch);
+        d.kt.StoreChromaMb(d.poolU[pool] + w->chromaRowOffset + 8 * w->mbX,
+                           d.poolV[pool] + w->chromaRowOffset + 8 * w->mbX, w->u.samples,
+                           w->v.samples, pitch / 2);
+    } else {
+        DeblockMacroblock(d);
+    }
+    ++w->mbAddr;
+    if (w->mbX == d.sh.picWidthInMbs - 1) {
+        d.currentRow = 1 - d.currentRow;
+        ++w->mbY;
+        w->lumaRowOffset += uint32_t(LumaPitch(d)) << (d.sh.fieldPic + 4);
+        w->chromaRowOffset += uint32_t(LumaPitch(d)) << (d.sh.fieldPic + 2);
+        w->mbX = 0;
+    } else {
+        ++w->mbX;
+    }
+    if (w->mbY >= d.sh.picHeightInMbs) return true;
+    FillNeighbourSet(d);
+    return false;
+}
+
+}  // namespace
+
+uint32_t DecodeSliceCavlc(H264Decoder& d) {
+    if (d.activePps.entropyCodingMode || d.sh.sliceType != kSliceI) return kSliceNotDecoded;
+    if (const uint32_t e = SetupSliceDecoding(d)) return e;
+    for (;;) {
+        if (const uint32_t e = DecodeMbCavlcI(d)) return e;
+        const bool end = DeblockCurrentMb(d);
+        ++d.mbCounter;
+        if (end || !MoreRbspData(d.scan.br)) return 0;
+    }
+}
+
+}  // namespace h264
