@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+// <windows.h> defines ReplaceFile as a macro (ReplaceFileA). It is undone
+// here, and its spelling forwards to ours below, so that plat::ReplaceFile
+// means the same whichever of the two headers comes first.
+#ifdef ReplaceFile
+#undef ReplaceFile
+#endif
+
 namespace plat {
 
 // Windows: the path unchanged. POSIX: a drive-letter path "X:\a\b" becomes
@@ -24,6 +31,11 @@ int64_t FileSize(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Moves from over to, replacing an existing to (atomically where the host can).
 bool ReplaceFile(const std::string& from, const std::string& to);
+#ifdef _WIN32
+inline bool ReplaceFileA(const std::string& from, const std::string& to) {
+    return ReplaceFile(from, to);
+}
+#endif
 // Creates the directory and its missing parents; true when it exists after.
 bool MakeDirectories(const std::string& path);
 // A new, unused file name in directory (the file is created empty).

@@ -1,0 +1,172 @@
+// Winsock 2 calls for the portable socket classes. Sockets are not inherited
+// by child processes, and an unconnected UDP socket ignores the ICMP "port
+// unreachable" that Windows would otherwise report on its next receive, so
+// that a missing peer reads as silence, as on other hosts.
+#include <windows.h>
+#include <winsock2.h>
+
+#include "common/sockaddr.h"
+#include "common/socket_system.h"
+
+namespace plat::sys {
+namespace {
+
+// _WSAIOW(IOC_VENDOR, 12), which the MinGW headers lack.
+constexpr DWORD kSioUdpConnReset = 0x9800000Cu;
+
+SOCKET S(intptr_t fd) {
+    return static_cast<SOCKET>(fd);
+}
+
+void NotInherited(SOCKET s) {
+    SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+}
+
+}  // namespace
+
+bool StartLayer() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return false;
+    // Only exactly 2.2 counts; anything else is handed back at once.
+    if (LOBYTE(data.wVersion) == 2 && HIBYTE(data.wVersion) == 2) return true;
+    WSACleanup();
+    return false;
+}
+
+void StopLayer() {
+    WSACleanup();
+}
+
+intptr_t OpenSocket(bool stream) {
+    SOCKET s =
+        socket(AF_INET, stream ? SOCK_STREAM : SOCK_DGRAM, stream ? IPPROTO_TCP : IPPROTO_UDP);
+    if (s == INVALID_SOCKET) return kNoSocket;
+    NotInherited(s);
+    if (!stream) {
+        BOOL report = FALSE;
+        DWORD unused = 0;
+        WSAIoctl(s, kSioUdpConnReset, &report, sizeof report, nullptr, 0, &unused, nullptr,
+                 nullptr);
+    }
+    return static_cast<intptr_t>(s);
+}
+
+void CloseSocket(intptr_t fd) {
+    closesocket(S(fd));
+}
+
+int WaitFor(intptr_t fd, bool write, uint32_t timeoutMs, uint32_t extraMicroseconds) {
+    fd_set ready, failed;
+    FD_ZERO(&ready);
+    FD_ZERO(&failed);
+    FD_SET(S(fd), &ready);
+    FD_SET(S(fd), &failed);  // a failed connect shows here, not as writable
+    uint64_t micro = uint64_t(timeoutMs) * 1000u + extraMicroseconds;
+    timeval limit;
+    limit.tv_sec = long(micro / 1000000u);
+    limit.tv_usec = long(micro % 1000000u);
+    int result = select(0, write ? nullptr : &ready, write ? &ready : nullptr, &failed,
+                        timeoutMs == kNoLimit ? nullptr : &limit);
+    if (result == SOCKET_ERROR) return kSocketError;
+    return result > 0 ? 1 : 0;
+}
+
+bool SetNonBlocking(intptr_t fd, bool on) {
+    u_long mode = on ? 1 : 0;
+    return ioctlsocket(S(fd), FIONBIO, &mode) == 0;
+}
+
+bool SetReuseAddress(intptr_t fd) {
+    BOOL one = TRUE;
+    return setsockopt(S(fd), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&one),
+                      sizeof one) == 0;
+}
+
+// No SO_REUSEADDR: on Windows it would let another socket take the port.
+bool PrepareListener(intptr_t) {
+    return true;
+}
+
+bool Bind(intptr_t fd, const Endpoint& local) {
+    sockaddr_in address = ToSockaddr(local);
+    return bind(S(fd), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+bool Listen(intptr_t fd, int backlog) {
+    return listen(S(fd), backlog) == 0;
+}
+
+bool Name(intptr_t fd, bool peer, Endpoint* out) {
+    sockaddr_in address{};
+    int size = sizeof address;
+    auto* raw = reinterpret_cast<sockaddr*>(&address);
+    if ((peer ? getpeername(S(fd), raw, &size) : getsockname(S(fd), raw, &size)) != 0) return false;
+    *out = FromSockaddr(address);
+    return true;
+}
+
+int SendTo(intptr_t fd, const void* data, size_t length, const Endpoint& to) {
+    sockaddr_in address = ToSockaddr(to);
+    int sent = sendto(S(fd), static_cast<const char*>(data), int(length), 0,
+                      reinterpret_cast<sockaddr*>(&address), sizeof address);
+    return sent == SOCKET_ERROR ? kSocketError : sent;
+}
+
+int RecvFrom(intptr_t fd, void* buffer, size_t capacity, Endpoint* from) {
+    sockaddr_in address{};
+    int size = sizeof address;
+    int got = recvfrom(S(fd), static_cast<char*>(buffer), int(capacity), 0,
+                       reinterpret_cast<sockaddr*>(&address), &size);
+    if (got == SOCKET_ERROR)
+        return WSAGetLastError() == WSAEMSGSIZE ? kSocketTruncated : kSocketError;
+    if (from != nullptr) *from = FromSockaddr(address);
+    return got;
+}
+
+int Send(intptr_t fd, const void* data, size_t length) {
+    int sent = send(S(fd), static_cast<const char*>(data), int(length), 0);
+    return sent == SOCKET_ERROR ? kSocketError : sent;
+}
+
+int Recv(intptr_t fd, void* buffer, size_t capacity) {
+    int got = recv(S(fd), static_cast<char*>(buffer), int(capacity), 0);
+    return got == SOCKET_ERROR ? kSocketError : got;
+}
+
+ConnectStart StartConnect(intptr_t fd, const Endpoint& to) {
+    sockaddr_in address = ToSockaddr(to);
+    if (connect(S(fd), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return ConnectStart::kConnected;
+    return WSAGetLastError() == WSAEWOULDBLOCK ? ConnectStart::kPending : ConnectStart::kFailed;
+}
+
+bool ConnectSucceeded(intptr_t fd) {
+    int error = 0;
+    int size = sizeof error;
+    return getsockopt(S(fd), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0 &&
+           error == 0;
+}
+
+intptr_t Accept(intptr_t listener, bool* again) {
+    SOCKET s = accept(S(listener), nullptr, nullptr);
+    if (s == INVALID_SOCKET) {
+        int error = WSAGetLastError();
+        *again = error == WSAEWOULDBLOCK || error == WSAECONNRESET;
+        return kNoSocket;
+    }
+    NotInherited(s);
+    // An accepted socket inherits the listener's non-blocking mode.
+    u_long blocking = 0;
+    if (ioctlsocket(s, FIONBIO, &blocking) != 0) {
+        closesocket(s);
+        *again = true;
+        return kNoSocket;
+    }
+    return static_cast<intptr_t>(s);
+}
+
+void Shutdown(intptr_t fd) {
+    shutdown(S(fd), SD_BOTH);
+}
+
+}  // namespace plat::sys

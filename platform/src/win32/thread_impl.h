@@ -1,0 +1,45 @@
+// The host thread behind plat::Thread: _beginthreadex (which, unlike
+// CreateThread, sets up the C runtime for the new thread).
+#pragma once
+
+#include <process.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/thread.h"
+
+namespace plat {
+
+struct Thread::Impl {
+    HANDLE handle = nullptr;
+    unsigned id = 0;
+
+    static unsigned __stdcall Run(void* argument) {
+        std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(argument));
+        (*fn)();
+        return 0;
+    }
+    bool Start(std::function<void()> fn) {
+        auto* owned = new std::function<void()>(std::move(fn));
+        uintptr_t started = _beginthreadex(nullptr, 0, Run, owned, 0, &id);
+        if (started == 0) {
+            delete owned;
+            return false;
+        }
+        handle = reinterpret_cast<HANDLE>(started);
+        return true;
+    }
+    // A thread cannot wait for itself; it lets go of its handle instead.
+    void Join() {
+        if (!IsCurrent()) WaitForSingleObject(handle, INFINITE);
+        CloseHandle(handle);
+        handle = nullptr;
+        id = 0;
+    }
+    bool Joinable() const { return handle != nullptr; }
+    bool IsCurrent() const { return handle != nullptr && id == GetCurrentThreadId(); }
+};
+
+}  // namespace plat
