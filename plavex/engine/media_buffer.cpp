@@ -1,0 +1,32 @@
+#include "media_buffer.h"
+
+#include "aligned_alloc.h"
+
+namespace plavex {
+
+CMediaBuffer::CMediaBuffer(uint32_t capacity) {
+    storage_ = static_cast<uint8_t*>(AlignedCalloc(capacity));
+    capacity_ = storage_ != nullptr ? capacity : 0;
+    frame.data = storage_;
+}
+
+CMediaBuffer::~CMediaBuffer() {
+    AlignedFree(storage_);
+}
+
+void CMediaBuffer::Reset() {
+    frame = MediaFrameRecord{};
+    frame.data = storage_;
+}
+
+void CVideoFrameBuffer::Reset() {
+    picture = QX_PLAYER_FrameInfo{};
+    CMediaBuffer::Reset();
+}
+
+void CVideoFrameBuffer::Copy(const CVideoFrameBuffer& other) {
+    CMediaBuffer::Copy(other);
+    picture = other.picture;
+}
+
+}  // namespace plavex

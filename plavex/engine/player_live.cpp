@@ -1,0 +1,146 @@
+// Live mode of the player object: play, stop, input, recording and talk.
+#include "player.h"
+#include "state_table.h"
+#include "stream_input.h"
+
+namespace plavex {
+namespace {
+
+constexpr int32_t kMaxVideoCall = 7558400;  // exclusive
+constexpr int32_t kMaxAudioCall = 7680;     // exclusive
+
+}  // namespace
+
+int32_t CPlayer::Play() {
+    HandleGuard::Scope hold(guard_);
+    int32_t next = 0;
+    int32_t result = Check(kOpPlay, &next);
+    if (result != 0) return result;
+    if (state_.load() == QX_PLAYER_STATE_IDLE) {
+        if (!live_) return QX_PLAYER_ERR_NULL_PTR;
+        live_->SetVideoAttr(&video_);
+        live_->SetAudioAttr(&audio_);
+        result = live_->Start();
+        if (result != 0) return result;
+        SetPlayerState(QX_PLAYER_STATE_LIVE);
+        return 0;
+    }
+    if (!file_) return QX_PLAYER_ERR_NULL_PTR;
+    result = file_->Play();
+    if (result == 0) state_.store(next);
+    return result;
+}
+
+// Live stop always ends idle; the part results do not change that.
+int32_t CPlayer::StopLocked() {
+    int32_t next = 0;
+    int32_t result = Check(kOpStop, &next);
+    if (result != 0) return result;
+    if (state_.load() == QX_PLAYER_STATE_LIVE) {
+        if (!live_) return QX_PLAYER_ERR_NULL_PTR;
+        if (talk_ && talk_->IsTalking() == 1) talk_->Stop();
+        if (recorder_ && recorder_->IsRecording() == 1) recorder_->Stop();
+        live_->StopAndRelease();
+        SetPlayerState(QX_PLAYER_STATE_IDLE);
+        return 0;
+    }
+    if (!file_) return QX_PLAYER_ERR_NULL_PTR;
+    result = file_->Stop();
+    if (result == 0) state_.store(next);
+    return result;
+}
+
+int32_t CPlayer::Stop() {
+    HandleGuard::Scope hold(guard_);
+    return StopLocked();
+}
+
+int32_t CPlayer::InputVideo(const uint8_t* data, int32_t length, uint32_t tsLow, uint32_t tsHigh) {
+    if (data == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    if (length < 1 || length >= kMaxVideoCall) return QX_PLAYER_ERR_INVALID_ARG;
+    HandleGuard::Scope hold(guard_);
+    const int32_t result = Check(kOpInputVideo);
+    if (result != 0) return result;
+    if (!live_) return QX_PLAYER_ERR_NULL_PTR;
+    return live_->InputVideo(data, length, tsLow, tsHigh);
+}
+
+int32_t CPlayer::InputAudio(const uint8_t* data, int32_t length, uint32_t tsLow, uint32_t tsHigh) {
+    if (data == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    if (length < 1 || length >= kMaxAudioCall) return QX_PLAYER_ERR_INVALID_ARG;
+    HandleGuard::Scope hold(guard_);
+    const int32_t result = Check(kOpInputAudio);
+    if (result != 0) return result;
+    if (!live_) return QX_PLAYER_ERR_NULL_PTR;
+    return live_->InputAudio(data, length, tsLow, tsHigh);
+}
+
+int32_t CPlayer::StartRecord(const char* path, int32_t format, int32_t mode) {
+    if (path == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    if (mode < QX_PLAYER_RECORD_AV || mode > QX_PLAYER_RECORD_AUDIO) {
+        return QX_PLAYER_ERR_INVALID_ARG;
+    }
+    HandleGuard::Scope hold(guard_);
+    const int32_t result = Check(kOpStartRecord);
+    if (result != 0) return result;
+    if (!recorder_) return QX_PLAYER_ERR_NULL_PTR;
+    if (recordState_.load() == 1) return QX_PLAYER_ERR_STATE;
+    recorder_->SetAttributes(&video_, &audio_);
+    return recorder_->Start(path, format, mode);
+}
+
+int32_t CPlayer::StopRecord() {
+    HandleGuard::Scope hold(guard_);
+    const int32_t result = Check(kOpStopRecord);
+    if (result != 0) return result;
+    if (!recorder_) return QX_PLAYER_ERR_NULL_PTR;
+    return recorder_->Stop();
+}
+
+int32_t CPlayer::StartTalk(QX_PLAYER_TalkCallBackFn fn, void* user) {
+    if (fn == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    HandleGuard::Scope hold(guard_);
+    int32_t result = Check(kOpStartTalk);
+    if (result != 0) return result;
+    if (state_.load() != QX_PLAYER_STATE_LIVE) return QX_PLAYER_ERR_STATE;
+    talkFn_ = fn;
+    talkUser_ = user;
+    if (talkState_.load() == 1) return QX_PLAYER_ERR_STATE;
+    if (!talk_) return QX_PLAYER_ERR_NULL_PTR;
+    talk_->SetAudioAttr(&talkAudio_);
+    talk_->Start(this);
+    talk_->GetMicVolume(&talkLeft_, &talkRight_);
+    talk_->SetMicVolume(talkLeft_, talkRight_);
+    return talk_->SetMute(talkMute_);
+}
+
+int32_t CPlayer::StopTalk() {
+    HandleGuard::Scope hold(guard_);
+    const int32_t result = Check(kOpStopTalk);
+    if (result != 0) return result;
+    if (state_.load() != QX_PLAYER_STATE_LIVE) return QX_PLAYER_ERR_STATE;
+    if (!talk_) return QX_PLAYER_ERR_NULL_PTR;
+    return talk_->Stop();
+}
+
+int32_t CPlayer::SnapBmp(uint8_t* buffer, int32_t* size) {
+    if (buffer == nullptr || size == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    if (*size < 15178806) return QX_PLAYER_ERR_INVALID_ARG;
+    HandleGuard::Scope hold(guard_);
+    const int32_t result = Check(kOpSnapBmp);
+    if (result != 0) return result;
+    if (!snapshot_) return QX_PLAYER_ERR_NULL_PTR;
+    return snapshot_->SnapBmp(buffer, size, 50);
+}
+
+int32_t CPlayer::SnapJpeg(uint8_t* buffer, int32_t* size, int32_t quality) {
+    if (buffer == nullptr || size == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    if (*size < 7589376 || quality < 1 || quality > 100) return QX_PLAYER_ERR_INVALID_ARG;
+    HandleGuard::Scope hold(guard_);
+    const int32_t result = Check(kOpSnapJpeg);
+    if (result != 0) return result;
+    if (!snapshot_) return QX_PLAYER_ERR_NULL_PTR;
+    return snapshot_->SnapJpeg(buffer, size, quality);
+}
+
+}  // namespace plavex

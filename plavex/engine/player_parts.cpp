@@ -1,0 +1,43 @@
+#include "player_parts.h"
+
+namespace plavex {
+
+// The parts below come with their own libraries; until one is linked in, the
+// player runs without it and answers as for a missing part.
+std::unique_ptr<IVideoDecodeManager> PlayerPartFactory::MakeVideoDecodeManager(IPlayerFrameSink*) {
+    return nullptr;
+}
+std::unique_ptr<IDisplay> PlayerPartFactory::MakeDisplay() {
+    return nullptr;
+}
+std::unique_ptr<IAudioDecodeManager> PlayerPartFactory::MakeAudioDecodeManager() {
+    return nullptr;
+}
+std::unique_ptr<ISoundOutput> PlayerPartFactory::MakeSoundOutput() {
+    return nullptr;
+}
+std::unique_ptr<ISnapshot> PlayerPartFactory::MakeSnapshot(IDisplay*) {
+    return nullptr;
+}
+std::unique_ptr<IWatermarkCtl> PlayerPartFactory::MakeWatermarkCtl(IDisplay*,
+                                                                   IVideoDecodeManager*) {
+    return nullptr;
+}
+std::unique_ptr<IRecorder> PlayerPartFactory::MakeRecorder(const QX_PLAYER_VideoAttr*,
+                                                           const QX_PLAYER_AudioAttr*,
+                                                           IPlayerStateSink*) {
+    return nullptr;
+}
+std::unique_ptr<IFileEngine> PlayerPartFactory::MakeFileEngine() {
+    return nullptr;
+}
+std::unique_ptr<ITalk> PlayerPartFactory::MakeTalk(IPlayerStateSink*) {
+    return nullptr;
+}
+
+PlayerPartFactory& DefaultPartFactory() {
+    static PlayerPartFactory factory;
+    return factory;
+}
+
+}  // namespace plavex

@@ -1,0 +1,212 @@
+#include "stream_input.h"
+
+#include <cstring>
+#include <new>
+
+#include "aligned_alloc.h"
+
+namespace plavex {
+namespace {
+
+constexpr int32_t kThinPercent = 60;
+constexpr int32_t kClearPercent = 90;
+
+}  // namespace
+
+CStreamInput::~CStreamInput() {
+    Close();
+}
+
+int32_t CStreamInput::Open(const QX_PLAYER_VideoAttr* video, const QX_PLAYER_AudioAttr* audio) {
+    if (video == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    if (parser_) parser_->Close();
+    parser_.reset();
+    if (video->Type < QX_PLAYER_VIDEO_MPEG4 || video->Type > QX_PLAYER_VIDEO_YUV) {
+        return QX_PLAYER_ERR_INVALID_ARG;
+    }
+    parser_ = MakeStreamParser(video->Type);
+    if (!parser_) return QX_PLAYER_ERR_BUFFER;
+    parser_->Open();
+    videoType_ = video->Type;
+    AlignedFree(accumulation_);
+    accumulation_ = static_cast<uint8_t*>(AlignedCalloc(kAccumulationBytes));
+    if (accumulation_ == nullptr) {
+        parser_->Close();
+        parser_.reset();
+        return QX_PLAYER_ERR_NULL_PTR;
+    }
+    fill_ = 0;
+    if (framer_) framer_->Close();
+    framer_.reset(new (std::nothrow) CAudioFramer);
+    if (!framer_) return QX_PLAYER_ERR_NULL_PTR;
+    // A framer that cannot open refuses every packet later; video goes on.
+    framer_->Open(audio);
+    return 0;
+}
+
+int32_t CStreamInput::Close() {
+    Reset();
+    if (parser_) parser_->Close();
+    parser_.reset();
+    AlignedFree(accumulation_);
+    accumulation_ = nullptr;
+    if (framer_) framer_->Close();
+    framer_.reset();
+    return 0;
+}
+
+int32_t CStreamInput::Reset() {
+    fill_ = 0;
+    thinning_ = prevThinning_ = lastKey_ = waitForKey_ = false;
+    nonKeyCount_ = 0;
+    if (accumulation_ != nullptr) std::memset(accumulation_, 0, kAccumulationBytes);
+    if (parser_) parser_->Rescan();
+    return 0;
+}
+
+int32_t CStreamInput::SetRing(CStreamRingBuffer* ring) {
+    if (ring == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    ring_ = ring;
+    return 0;
+}
+
+int32_t CStreamInput::SetRecorder(IRecorder* recorder) {
+    if (recorder == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    recorder_ = recorder;
+    return 0;
+}
+
+void CStreamInput::DropAccumulation() {
+    fill_ = 0;
+    if (parser_) parser_->Rescan();
+}
+
+// Above 60 % only key frames and the first frame after each pass; at 90 % the
+// ring is emptied and nothing is stored until the next key frame.
+void CStreamInput::UpdateThinning() {
+    const int32_t percent =
+        static_cast<int32_t>(static_cast<uint64_t>(ring_->Used()) * 100u / ring_->Capacity());
+    prevThinning_ = thinning_;
+    if (percent < kThinPercent) {
+        if (thinning_ && lastKey_) {
+            thinning_ = false;
+            lastKey_ = false;
+        } else if (!thinning_) {
+            thinning_ = false;
+        }
+        return;
+    }
+    thinning_ = true;
+    if (percent >= kClearPercent) {
+        ring_->Clear();
+        waitForKey_ = true;
+    }
+}
+
+void CStreamInput::HandOver(const ParsedFrame& frame, uint32_t timeStampLow,
+                            uint32_t timeStampHigh) {
+    const bool key = frame.keyFrame != 0;
+    if (recording_ != 0 && recorder_ != nullptr) {
+        recorder_->WriteVideo(frame.frame, frame.frameLength, timeStampLow, timeStampHigh,
+                              frame.keyFrame);
+    }
+    if (thinning_) {
+        if (key) {
+            nonKeyCount_ = 0;
+        } else if (++nonKeyCount_ > 1) {
+            return;
+        }
+    }
+    if (waitForKey_) {
+        if (!key) return;
+        waitForKey_ = false;
+        nonKeyCount_ = 0;
+    }
+    // A frame the ring has no room for is lost; the stream goes on.
+    ring_->Write(frame.frame, static_cast<uint32_t>(frame.frameLength), timeStampLow, key ? 1 : 0);
+}
+
+int32_t CStreamInput::InputVideo(const uint8_t* data, int32_t length, uint32_t timeStampLow,
+                                 uint32_t timeStampHigh) {
+    if (data == nullptr || ring_ == nullptr || !ring_->HasStorage()) return QX_PLAYER_ERR_NULL_PTR;
+    if (length < 1 || length > kMaxVideoInput) return QX_PLAYER_ERR_INVALID_ARG;
+    if (!parser_ || accumulation_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    if (length + kRecordOverhead > ring_->FreeRoom()) return QX_PLAYER_ERR_INPUT_SIZE;
+    recording_ = recorder_ != nullptr ? recorder_->IsRecording() : 0;
+    UpdateThinning();
+
+    if (fill_ + static_cast<uint32_t>(length) >= kAccumulationBytes) DropAccumulation();
+    std::memcpy(accumulation_ + fill_, data, static_cast<size_t>(length));
+    fill_ += static_cast<uint32_t>(length);
+
+    uint32_t pos = 0;
+    while (pos < fill_) {
+        ParsedFrame frame;
+        if (parser_->Parse(accumulation_ + pos, static_cast<int32_t>(fill_ - pos), &frame,
+                           recording_) != 0) {
+            break;
+        }
+        if (frame.frameLength > kMaxFrame) {
+            DropAccumulation();
+            return -1;
+        }
+        if (frame.frameLength > 0) {
+            lastKey_ = frame.keyFrame != 0;
+            HandOver(frame, prevTimeStampLow_, prevTimeStampHigh_);
+        }
+        if (frame.consumed <= 0 && frame.frameLength == 0) break;
+        pos += static_cast<uint32_t>(frame.consumed);
+    }
+    prevTimeStampLow_ = timeStampLow;
+    prevTimeStampHigh_ = timeStampHigh;
+    if (pos > 0) {
+        std::memmove(accumulation_, accumulation_ + pos, fill_ - pos);
+        fill_ -= pos;
+    }
+    return 0;
+}
+
+int32_t CStreamInput::DecodeAudioFrame(const CMediaBuffer& frame) {
+    const uint64_t ts = frame.frame.timeStamp;
+    if (recording_ != 0 && recorder_ != nullptr) {
+        recorder_->WriteAudio(frame.frame.data, static_cast<int32_t>(frame.frame.length),
+                              static_cast<uint32_t>(ts), static_cast<uint32_t>(ts >> 32));
+    }
+    if (audioDecode_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    return audioDecode_->Decode(frame.frame.data, static_cast<int32_t>(frame.frame.length),
+                                static_cast<uint32_t>(ts), static_cast<uint32_t>(ts >> 32));
+}
+
+int32_t CStreamInput::InputAudio(const uint8_t* data, int32_t length, uint32_t timeStampLow,
+                                 uint32_t timeStampHigh) {
+    if (data == nullptr || !framer_) return QX_PLAYER_ERR_NULL_PTR;
+    if (length < 1 || length > kMaxAudioInput) return QX_PLAYER_ERR_INVALID_ARG;
+    recording_ = recorder_ != nullptr ? recorder_->IsRecording() : 0;
+    if (adpcm_) {
+        if (recording_ != 0 && recorder_ != nullptr) {
+            recorder_->WriteAudio(data, length, timeStampLow, timeStampHigh);
+        }
+        if (audioDecode_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+        return audioDecode_->Decode(data, length, timeStampLow, timeStampHigh);
+    }
+    if (length < 4) return QX_PLAYER_ERR_INVALID_ARG;  // not even the packet's header
+    CMediaBuffer in;
+    in.frame.data = const_cast<uint8_t*>(data) + 4;
+    in.frame.length = static_cast<uint32_t>(length - 4);
+    in.frame.timeStamp = (static_cast<uint64_t>(timeStampHigh) << 32) | timeStampLow;
+    CMediaBuffer out;
+    int32_t step = framer_->Frame(&in, &out);
+    if (step == QX_PLAYER_ERR_NEED_DATA) return 0;
+    if (step != 0) return step;
+    // A packet may complete several frames: every one of them is decoded
+    // now, so nothing stays pending to block the next packet.
+    int32_t result = 0;
+    while (step == 0) {
+        const int32_t decoded = DecodeAudioFrame(out);
+        if (result == 0) result = decoded;
+        step = framer_->Frame(nullptr, &out);
+    }
+    return result;
+}
+
+}  // namespace plavex

@@ -1,0 +1,248 @@
+// The public interface as the streaming library and the stand-alone player
+// call it, in the library as it stands: parts that later libraries bring
+// (decode, display, sound, files, recording, snapshots, talk) answer as
+// missing, and nothing claims success for them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "qx_player.h"
+
+namespace {
+
+constexpr int NULLP = QX_PLAYER_ERR_NULL_PTR;
+constexpr int BAD = QX_PLAYER_ERR_INVALID_ARG;
+constexpr int STATE = QX_PLAYER_ERR_STATE;
+
+int QX_STDCALL IgnoreTalk(QX_PLAYER_Handle, const uint8_t*, int, uint32_t, uint32_t, void*) {
+    return 0;
+}
+
+class Player : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(QX_PLAYER_Initialize(&h_), 0); }
+    void TearDown() override { QX_PLAYER_Uninitialize(h_); }
+    int State() {
+        int s = -1;
+        EXPECT_EQ(QX_PLAYER_GetState(h_, 0, &s), 0);
+        return s;
+    }
+    QX_PLAYER_Handle h_ = nullptr;
+};
+
+TEST(PlayerInterface, LifeCycleAndVersion) {
+    EXPECT_EQ(QX_PLAYER_Initialize(nullptr), NULLP);
+    QX_PLAYER_Handle h = nullptr;
+    ASSERT_EQ(QX_PLAYER_Initialize(&h), 0);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(QX_PLAYER_Uninitialize(h), 0);
+    char text[12];
+    std::memset(text, '#', sizeof(text));
+    char* p = text;
+    ASSERT_EQ(QX_PLAYER_GetVersion(&p), 0);
+    EXPECT_STREQ(text, "1.0.1.15");
+    EXPECT_EQ(text[9], '#');
+    char* none = nullptr;
+    EXPECT_EQ(QX_PLAYER_GetVersion(&none), NULLP);
+    EXPECT_EQ(QX_PLAYER_GetVersion(nullptr), NULLP);
+}
+
+TEST(PlayerInterface, EveryHandleFunctionRefusesANullHandle) {
+    uint8_t b[16] = {};
+    int i = 0;
+    QX_PLAYER_FileAttr file;
+    QX_PLAYER_PlayBackAttr pb;
+    QX_PLAYER_VideoCaps vc;
+    const std::vector<std::function<int()>> calls = {
+        [&] { return QX_PLAYER_Uninitialize(nullptr); },
+        [&] { return QX_PLAYER_SetDrawWnd(nullptr, nullptr); },
+        [&] { return QX_PLAYER_SetStateCallBack(nullptr, nullptr, nullptr); },
+        [&] { return QX_PLAYER_SetDecCallBack(nullptr, nullptr, nullptr); },
+        [&] { return QX_PLAYER_SetPostDrawCallBack(nullptr, nullptr, nullptr); },
+        [&] { return QX_PLAYER_Play(nullptr); },
+        [&] { return QX_PLAYER_Stop(nullptr); },
+        [&] { return QX_PLAYER_InputVideoData(nullptr, b, 4, 0, 0); },
+        [&] { return QX_PLAYER_InputAudioData(nullptr, b, 8, 0, 0); },
+        [&] { return QX_PLAYER_StartRecord(nullptr, "x", 4, 0); },
+        [&] { return QX_PLAYER_StopRecord(nullptr); },
+        [&] { return QX_PLAYER_StartTalk(nullptr, nullptr, nullptr); },
+        [&] { return QX_PLAYER_StopTalk(nullptr); },
+        [&] { return QX_PLAYER_SetMediaAttr(nullptr, 0, b); },
+        [&] { return QX_PLAYER_GetMediaAttr(nullptr, 0, b); },
+        [&] { return QX_PLAYER_GetMediaCaps(nullptr, &vc, nullptr, nullptr); },
+        [&] { return QX_PLAYER_OpenFile(nullptr, "x"); },
+        [&] { return QX_PLAYER_CloseFile(nullptr); },
+        [&] { return QX_PLAYER_Pause(nullptr); },
+        [&] { return QX_PLAYER_OneByOne(nullptr); },
+        [&] { return QX_PLAYER_Fast(nullptr); },
+        [&] { return QX_PLAYER_Slow(nullptr); },
+        [&] { return QX_PLAYER_SetPlayPos(nullptr, 5); },
+        [&] { return QX_PLAYER_GetPlayPos(nullptr, &i); },
+        [&] { return QX_PLAYER_GetFileAttr(nullptr, &file); },
+        [&] { return QX_PLAYER_SetPlayBackAttr(nullptr, 1, 1); },
+        [&] { return QX_PLAYER_GetPlayBackAttr(nullptr, &pb); },
+        [&] { return QX_PLAYER_SetPlayeDirection(nullptr, 0); },
+        [&] { return QX_PLAYER_SnapBMP(nullptr, b, &i); },
+        [&] { return QX_PLAYER_SnapJPEG(nullptr, b, &i, 50); },
+        [&] { return QX_PLAYER_GetState(nullptr, 0, &i); },
+        [&] { return QX_PLAYER_SetMute(nullptr, 0, 0); },
+        [&] { return QX_PLAYER_GetMute(nullptr, 0, &i); },
+        [&] { return QX_PLAYER_SetVolume(nullptr, 0, 1, 1); },
+        [&] { return QX_PLAYER_GetVolume(nullptr, 0, &i, &i); },
+        [&] { return QX_PLAYER_EnhanceImage(nullptr, 1, 1); },
+        [&] { return QX_PLAYER_GetEnhanceState(nullptr, &i, &i); },
+        [&] { return QX_PLAYER_SetWatermarkKey(nullptr, 1, "k"); },
+        [&] { return QX_PLAYER_EnableWatermarkOSD(nullptr, 1); },
+        [&] { return QX_PLAYER_EnableWatermarkLOG(nullptr, 1, "p"); },
+    };
+    for (size_t k = 0; k < calls.size(); ++k) EXPECT_EQ(calls[k](), NULLP) << "call " << k;
+}
+
+// Functions whose work belongs to a part this library does not hold yet.
+TEST_F(Player, MissingPartsAnswerAsMissing) {
+    uint8_t b[16] = {};
+    int i = 0;
+    QX_PLAYER_PlayBackAttr pb;
+    const QX_PLAYER_DisplayAttr display = {1, 0, 0, 1, 0};
+    const QX_PLAYER_AudioAttr talk = {1, 8000, 8, 64000, 1, 1, 0, 0};
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        int expected;
+    } cases[] = {
+        {"Play (live engine parts)", [&] { return QX_PLAYER_Play(h_); }, NULLP},
+        {"SetDrawWnd", [&] { return QX_PLAYER_SetDrawWnd(h_, nullptr); }, NULLP},
+        {"SetPostDrawCallBack", [&] { return QX_PLAYER_SetPostDrawCallBack(h_, nullptr, nullptr); },
+         NULLP},
+        {"SetMediaAttr display", [&] { return QX_PLAYER_SetMediaAttr(h_, 1, &display); }, NULLP},
+        {"SetMediaAttr talk", [&] { return QX_PLAYER_SetMediaAttr(h_, 3, &talk); }, -3},
+        {"OpenFile", [&] { return QX_PLAYER_OpenFile(h_, "clip.avi"); }, NULLP},
+        {"Fast", [&] { return QX_PLAYER_Fast(h_); }, NULLP},
+        {"Slow", [&] { return QX_PLAYER_Slow(h_); }, NULLP},
+        {"SetPlayBackAttr", [&] { return QX_PLAYER_SetPlayBackAttr(h_, 5, 1); }, NULLP},
+        {"GetPlayBackAttr", [&] { return QX_PLAYER_GetPlayBackAttr(h_, &pb); }, NULLP},
+        {"EnhanceImage", [&] { return QX_PLAYER_EnhanceImage(h_, 1, 2); }, NULLP},
+        {"GetEnhanceState", [&] { return QX_PLAYER_GetEnhanceState(h_, &i, &i); }, NULLP},
+        {"SetWatermarkKey", [&] { return QX_PLAYER_SetWatermarkKey(h_, 1, "key"); }, NULLP},
+        {"EnableWatermarkOSD", [&] { return QX_PLAYER_EnableWatermarkOSD(h_, 1); }, NULLP},
+        {"EnableWatermarkLOG", [&] { return QX_PLAYER_EnableWatermarkLOG(h_, 1, "D:\\WM"); },
+         NULLP},
+        // The state table answers first where it refuses.
+        {"StartRecord idle", [&] { return QX_PLAYER_StartRecord(h_, "r.avi", 4, 0); }, STATE},
+        {"SnapBMP idle",
+         [&] {
+             i = 15178806;
+             return QX_PLAYER_SnapBMP(h_, b, &i);
+         },
+         STATE},
+        {"StartTalk idle", [&] { return QX_PLAYER_StartTalk(h_, IgnoreTalk, nullptr); }, STATE},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.name;
+    EXPECT_EQ(State(), 0);
+    EXPECT_EQ(QX_PLAYER_GetState(h_, 1, &i), 0);
+    EXPECT_EQ(i, 0);
+    EXPECT_EQ(QX_PLAYER_GetState(h_, 2, &i), 0);
+    EXPECT_EQ(i, 0);
+}
+
+TEST_F(Player, StateRefusalsInIdle) {
+    uint8_t b[16] = {};
+    int i = 0;
+    QX_PLAYER_FileAttr file;
+    EXPECT_EQ(QX_PLAYER_Stop(h_), STATE);
+    EXPECT_EQ(QX_PLAYER_Pause(h_), STATE);
+    EXPECT_EQ(QX_PLAYER_CloseFile(h_), STATE);
+    EXPECT_EQ(QX_PLAYER_OneByOne(h_), STATE);
+    EXPECT_EQ(QX_PLAYER_SetPlayPos(h_, 50), STATE);
+    EXPECT_EQ(QX_PLAYER_SetPlayPos(h_, 101), BAD);
+    EXPECT_EQ(QX_PLAYER_GetPlayPos(h_, &i), STATE);
+    EXPECT_EQ(QX_PLAYER_GetFileAttr(h_, &file), STATE);
+    EXPECT_EQ(QX_PLAYER_StopRecord(h_), STATE);
+    EXPECT_EQ(QX_PLAYER_StopTalk(h_), STATE);
+    EXPECT_EQ(QX_PLAYER_InputVideoData(h_, b, 7558399, 0, 0), STATE);
+    EXPECT_EQ(QX_PLAYER_InputVideoData(h_, b, 7558400, 0, 0), BAD);
+    EXPECT_EQ(QX_PLAYER_InputVideoData(h_, b, 0, 0, 0), BAD);
+    EXPECT_EQ(QX_PLAYER_InputVideoData(h_, nullptr, 4, 0, 0), NULLP);
+    EXPECT_EQ(QX_PLAYER_InputAudioData(h_, b, 7679, 0, 0), STATE);
+    EXPECT_EQ(QX_PLAYER_InputAudioData(h_, b, 7680, 0, 0), BAD);
+    EXPECT_EQ(QX_PLAYER_SetPlayeDirection(h_, 0), -1);
+    EXPECT_EQ(QX_PLAYER_SetPlayeDirection(h_, 1), -1);
+    EXPECT_EQ(QX_PLAYER_SetPlayeDirection(h_, 2), BAD);
+    i = 15178805;
+    EXPECT_EQ(QX_PLAYER_SnapBMP(h_, b, &i), BAD);
+    i = 7589376;
+    EXPECT_EQ(QX_PLAYER_SnapJPEG(h_, b, &i, 0), BAD);
+    EXPECT_EQ(QX_PLAYER_SnapJPEG(h_, b, &i, 101), BAD);
+    EXPECT_EQ(QX_PLAYER_GetState(h_, 3, &i), BAD);
+    EXPECT_EQ(QX_PLAYER_StartRecord(h_, "r", 4, 3), BAD);
+    EXPECT_EQ(QX_PLAYER_StartRecord(h_, nullptr, 4, 0), NULLP);
+}
+
+TEST_F(Player, MediaAttributesAreValidatedStoredAndReadBack) {
+    const QX_PLAYER_VideoAttr video = {QX_PLAYER_VIDEO_MJPEG, 1944, 2596, 4000000, 30};
+    EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 0, &video), 0);
+    QX_PLAYER_VideoAttr wide = video;
+    wide.Width = 2597;
+    EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 0, &wide), BAD);
+    QX_PLAYER_VideoAttr none = video;
+    none.Type = 7;
+    EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 0, &none), QX_PLAYER_ERR_UNSUPPORTED);
+    QX_PLAYER_VideoAttr back{};
+    ASSERT_EQ(QX_PLAYER_GetMediaAttr(h_, 0, &back), 0);
+    EXPECT_EQ(back.Type, QX_PLAYER_VIDEO_MJPEG);
+    EXPECT_EQ(back.Width, 0);  // measurements are 0 outside playback
+    EXPECT_EQ(back.FrameRate, 0);
+
+    QX_PLAYER_AudioAttr audio{};
+    ASSERT_EQ(QX_PLAYER_GetMediaAttr(h_, 2, &audio), 0);
+    const QX_PLAYER_AudioAttr defaults = {4, 8000, 16, 16000, 2, 1, 0, 20};
+    EXPECT_EQ(0, std::memcmp(&audio, &defaults, sizeof(audio)));
+    const QX_PLAYER_AudioAttr amr = {QX_PLAYER_AUDIO_AMR, 8000, 0, 12200, 32, 1, 7, 9};
+    EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 2, &amr), 0);
+    QX_PLAYER_AudioAttr amr33 = amr;
+    amr33.BlockAlign = 33;
+    EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 2, &amr33), BAD);
+    ASSERT_EQ(QX_PLAYER_GetMediaAttr(h_, 2, &audio), 0);
+    EXPECT_EQ(0, std::memcmp(&audio, &amr, sizeof(audio)));  // reserved words kept
+
+    QX_PLAYER_DisplayAttr display{};
+    EXPECT_EQ(QX_PLAYER_GetMediaAttr(h_, 1, &display), 0);
+    EXPECT_EQ(display.VsyncWait, 0);
+    EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 4, &video), BAD);
+    EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 0, nullptr), NULLP);
+    EXPECT_EQ(QX_PLAYER_GetMediaAttr(h_, -1, &back), BAD);
+}
+
+TEST_F(Player, CapsVolumesAndMutes) {
+    QX_PLAYER_VideoCaps video;
+    QX_PLAYER_AudioCaps decode, talk;
+    EXPECT_EQ(QX_PLAYER_GetMediaCaps(h_, nullptr, nullptr, nullptr), NULLP);
+    ASSERT_EQ(QX_PLAYER_GetMediaCaps(h_, &video, &decode, &talk), 0);
+    const int wantAudio[9] = {1, 1, 0, 1, 1, 0, 0, 1, 0};
+    const int wantVideo[6] = {0, 0, 0, 0, 1, 0};
+    EXPECT_EQ(0, std::memcmp(decode.Supported, wantAudio, sizeof(wantAudio)));
+    EXPECT_EQ(0, std::memcmp(talk.Supported, wantAudio, sizeof(wantAudio)));
+    EXPECT_EQ(0, std::memcmp(video.Caps, wantVideo, sizeof(wantVideo)));
+
+    int left = 0, right = 0;
+    ASSERT_EQ(QX_PLAYER_GetVolume(h_, 0, &left, &right), 0);
+    EXPECT_EQ(left, 65535);
+    EXPECT_EQ(QX_PLAYER_SetVolume(h_, 1, 100, 200), 0);
+    ASSERT_EQ(QX_PLAYER_GetVolume(h_, 1, nullptr, &right), 0);
+    EXPECT_EQ(right, 200);
+    EXPECT_EQ(QX_PLAYER_SetVolume(h_, 0, 65536, 0), BAD);
+    EXPECT_EQ(QX_PLAYER_SetVolume(h_, 2, 1, 1), BAD);
+    EXPECT_EQ(QX_PLAYER_GetVolume(h_, 0, nullptr, nullptr), NULLP);
+
+    int mute = -1;
+    EXPECT_EQ(QX_PLAYER_SetMute(h_, 1, 1), 0);
+    EXPECT_EQ(QX_PLAYER_GetMute(h_, 1, &mute), 0);
+    EXPECT_EQ(mute, 1);
+    EXPECT_EQ(QX_PLAYER_SetMute(h_, 1, 2), BAD);
+    EXPECT_EQ(QX_PLAYER_SetMute(h_, 2, 0), BAD);
+    EXPECT_EQ(QX_PLAYER_GetMute(h_, 0, nullptr), NULLP);
+}
+
+}  // namespace
