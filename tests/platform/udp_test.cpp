@@ -5,6 +5,7 @@
 
 #include "platform/socket.h"
 #include "socket_fixture.h"
+#include "test_support.h"
 
 namespace {
 
@@ -108,6 +109,25 @@ TEST_F(UdpTest, MovedSocketKeepsItsPort) {
     plat::UdpSocket second(std::move(first));
     EXPECT_FALSE(first.IsOpen());
     EXPECT_EQ(second.LocalEndpoint().port, port);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SocketLayerTest, StaysStartedUntilLastStop) {
+    plat::SocketLayerStop();  // unmatched: must not release anything
+    ASSERT_TRUE(plat::SocketLayerStart());
+    ASSERT_TRUE(plat::SocketLayerStart());
+    plat::SocketLayerStop();
+    plat::UdpSocket socket;
+    EXPECT_TRUE(socket.Open());
+    socket.Close();
+    plat::SocketLayerStop();
+    // Windows refuses sockets once the last user has stopped the layer.
+    if (qxtest::kWindows) {
+        EXPECT_FALSE(socket.Open());
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace plat {
 bool SocketLayerStart();
 void SocketLayerStop();
 
+// Time-outs are in milliseconds; 0xFFFFFFFF (kWaitForever) means no limit.
+
 // Results below 0 of the I/O calls.
 enum SocketStatus : int {
     kSocketError = -1,      // the call failed

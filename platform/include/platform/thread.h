@@ -1,4 +1,4 @@
-// Threads that can be joined, over CreateThread (Windows) or pthreads.
+// Threads that can be joined, over _beginthreadex (Windows) or pthreads.
 #pragma once
 
 #include <functional>
@@ -18,7 +18,8 @@ public:
     // Starts fn on a new thread. False when the thread cannot be created
     // or this object already holds one.
     bool Start(std::function<void()> fn);
-    // Waits for the thread to end. Safe to call when none was started.
+    // Waits for the thread to end. Safe to call when none was started; on
+    // the thread itself it lets go of the thread without waiting.
     void Join();
     bool Joinable() const;
     // True when called on the thread this object started.
