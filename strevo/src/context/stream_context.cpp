@@ -1,0 +1,186 @@
+#include "context/stream_context.h"
+
+namespace strevo {
+
+StreamSdkContext::StreamSdkContext(PartFactory factory) : factory_(factory) {}
+
+StreamSdkContext::~StreamSdkContext() {
+    // No part may be made from here on, and the player's callbacks, which
+    // reach the parts, end before the parts do.
+    destroying_ = true;
+    StopPlayerCallbacks();
+    {
+        plat::LockGuard guard(lock_);
+        eventCallBack_ = nullptr;
+    }
+    drawCallBack_ = nullptr;
+    DestroyPart(kPartSession);
+    DestroyPart(kPartTalk);
+    DestroyPart(kPartAdapter);
+    DestroyPart(kPartOverlay);
+    DestroyPart(kPartPtz);
+    DestroyPart(kPartCgi);
+    DestroyPart(kPartTextParser);
+    if (player_ != nullptr) {
+        QX_PLAYER_Uninitialize(player_);
+        player_ = nullptr;
+    }
+    userValue_ = nullptr;
+}
+
+StreamPart*& StreamSdkContext::FieldOf(int32_t kind) {
+    switch (kind) {
+        case kPartPtz:
+            return ptz_;
+        case kPartOverlay:
+            return overlay_;
+        case kPartCgi:
+            return cgi_;
+        case kPartTextParser:
+            return textParser_;
+        case kPartSession:
+            return session_;
+        case kPartTalk:
+            return talk_;
+        default:
+            return adapter_;
+    }
+}
+
+void StreamSdkContext::DestroyPart(StreamPartKind kind) {
+    StreamPart* part = nullptr;
+    {
+        plat::LockGuard guard(partLock_);
+        part = FieldOf(kind);
+    }
+    // The field keeps the part while its destructor runs: a part that looks
+    // up a sibling (the session its adapter, say) still finds it, and nothing
+    // is made in its place.
+    delete part;
+    plat::LockGuard guard(partLock_);
+    FieldOf(kind) = nullptr;
+}
+
+int32_t StreamSdkContext::LookupPart(int32_t kind, StreamPart** out) {
+    if (out == nullptr) return QX_STRKIT_ERR_NULL_PTR;
+    *out = nullptr;
+    if (kind < kPartPtz || kind > kPartAdapter || kind == kPartPlayer) {
+        return QX_STRKIT_ERR_INVALID_ARG;
+    }
+    plat::LockGuard guard(partLock_);
+    StreamPart*& field = FieldOf(kind);
+    if (field == nullptr && !destroying_ && factory_ != nullptr) {
+        field = factory_(StreamPartKind(kind), this);
+    }
+    *out = field;
+    return field != nullptr ? 0 : QX_STRKIT_ERR_INVALID_ARG;
+}
+
+int32_t StreamSdkContext::LookupPlayer(QX_PLAYER_Handle* out) {
+    if (out == nullptr) return QX_STRKIT_ERR_NULL_PTR;
+    plat::LockGuard guard(partLock_);
+    if (player_ == nullptr && !destroying_) {
+        if (QX_PLAYER_Initialize(&player_) != 0) player_ = nullptr;
+        if (player_ != nullptr && Part<StreamPart>(kPartSession) != nullptr) {
+            RegisterPlayerCallbacks();
+        }
+    }
+    *out = player_;
+    return player_ != nullptr ? 0 : QX_STRKIT_ERR_INVALID_ARG;
+}
+
+int32_t StreamSdkContext::RegisterPlayerCallbacks() {
+    if (QX_PLAYER_SetPostDrawCallBack(player_, PostDrawTrampoline, this) != 0) {
+        return QX_STRKIT_ERR_PLAYER_BIND;
+    }
+    if (QX_PLAYER_SetStateCallBack(player_, StateTrampoline, this) != 0) {
+        return QX_STRKIT_ERR_PLAYER_BIND;
+    }
+    return 0;
+}
+
+void StreamSdkContext::StopPlayerCallbacks() {
+    // Waits for a callback that is running now; later ones return at once.
+    plat::LockGuard guard(callbackGate_);
+    playerCallbacksOn_ = false;
+}
+
+int QX_STDCALL StreamSdkContext::PostDrawTrampoline(QX_PLAYER_Handle player, HDC* dc,
+                                                    int pictureWidth, int pictureHeight,
+                                                    int windowWidth, int windowHeight,
+                                                    uint32_t timeStampLow, uint32_t timeStampHigh,
+                                                    void* user) {
+    auto* self = static_cast<StreamSdkContext*>(user);
+    if (self == nullptr || dc == nullptr) return QX_STRKIT_ERR_NULL_PTR;
+    plat::LockGuard guard(self->callbackGate_);
+    if (!self->playerCallbacksOn_) return 0;
+    auto* session = self->Part<LiveSessionPart>(kPartSession);
+    if (session == nullptr) return QX_STRKIT_ERR_PART;
+    return session->OnPostDraw(dc, pictureWidth, pictureHeight, windowWidth, windowHeight,
+                               timeStampLow, timeStampHigh);
+}
+
+int QX_STDCALL StreamSdkContext::StateTrampoline(QX_PLAYER_Handle player, int type, int value,
+                                                 void* user) {
+    auto* self = static_cast<StreamSdkContext*>(user);
+    if (self == nullptr) return QX_STRKIT_ERR_NULL_PTR;
+    plat::LockGuard guard(self->callbackGate_);
+    if (!self->playerCallbacksOn_) return 0;
+    auto* session = self->Part<LiveSessionPart>(kPartSession);
+    if (session == nullptr) return QX_STRKIT_ERR_PART;
+    return session->OnPlayerState(type, value);
+}
+
+int32_t StreamSdkContext::RaiseEvent(int32_t code, void* data, int32_t length) {
+    if (code >= 31) return QX_STRKIT_ERR_INVALID_ARG;
+    plat::LockGuard guard(lock_);
+    if (eventCallBack_ == nullptr) return QX_STRKIT_ERR_NO_CALLBACK;
+    eventCallBack_(channel_, code, data, length, userValue_);
+    return 0;
+}
+
+int32_t StreamSdkContext::SetEventCallBack(int32_t channel, QX_STRKIT_EventCallBackFn fn,
+                                           void* user) {
+    if (fn == nullptr) return QX_STRKIT_ERR_NULL_PTR;
+    plat::LockGuard guard(lock_);
+    eventCallBack_ = fn;
+    channel_ = channel;
+    userValue_ = user;
+    return 0;
+}
+
+int32_t StreamSdkContext::SetDrawCallBack(int32_t channel, QX_STRKIT_DrawCallBackFn fn,
+                                          void* user) {
+    if (fn == nullptr) return QX_STRKIT_ERR_NULL_PTR;
+    drawCallBack_ = fn;
+    StreamPart* part = nullptr;
+    if (int32_t r = LookupPart(kPartOverlay, &part)) return r;
+    static_cast<OverlayPart*>(part)->SetDrawCallBack(channel, fn, user);
+    plat::LockGuard guard(lock_);
+    if (channel_ == kNoChannel) channel_ = channel;
+    if (userValue_ == nullptr && user != nullptr) userValue_ = user;
+    return 0;
+}
+
+int32_t StreamSdkContext::ReadSessionState(int32_t* state) {
+    plat::LockGuard guard(partLock_);
+    if (state == nullptr || session_ == nullptr) return QX_STRKIT_ERR_NULL_PTR;
+    *state = static_cast<LiveSessionPart*>(session_)->State();
+    return 0;
+}
+
+int32_t StreamSdkContext::ReadRecordFlag(int32_t* flag) {
+    plat::LockGuard guard(partLock_);
+    if (flag == nullptr || session_ == nullptr) return QX_STRKIT_ERR_NULL_PTR;
+    *flag = static_cast<LiveSessionPart*>(session_)->NotRecording();
+    return 0;
+}
+
+int32_t StreamSdkContext::ReadTalkState(int32_t* state) {
+    plat::LockGuard guard(partLock_);
+    if (state == nullptr || talk_ == nullptr) return QX_STRKIT_ERR_NULL_PTR;
+    *state = static_cast<TalkSessionPart*>(talk_)->State();
+    return 0;
+}
+
+}  // namespace strevo

@@ -1,0 +1,79 @@
+// The object behind a streaming handle: the channel's parts, made on first
+// use, its player handle, and the delivery of its events under one
+// re-entrant lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "context/stream_parts.h"
+#include "platform/lock.h"
+#include "qx_strkit.h"
+
+namespace strevo {
+
+constexpr int32_t kNoChannel = 65535;
+
+class StreamSdkContext {
+public:
+    explicit StreamSdkContext(PartFactory factory = MakeLibraryPart);
+    virtual ~StreamSdkContext();
+    StreamSdkContext(const StreamSdkContext&) = delete;
+    StreamSdkContext& operator=(const StreamSdkContext&) = delete;
+
+    // *out receives the part (or NULL); 0, NULL_PTR or INVALID_ARG. While the
+    // context is being destroyed no part is made.
+    int32_t LookupPart(int32_t kind, StreamPart** out);
+    int32_t LookupPlayer(QX_PLAYER_Handle* out);
+    template <class T>
+    T* Part(StreamPartKind kind) {
+        StreamPart* part = nullptr;
+        LookupPart(kind, &part);
+        return static_cast<T*>(part);
+    }
+
+    int32_t RaiseEvent(int32_t code, void* data, int32_t length);
+    int32_t SetEventCallBack(int32_t channel, QX_STRKIT_EventCallBackFn fn, void* user);
+    int32_t SetDrawCallBack(int32_t channel, QX_STRKIT_DrawCallBackFn fn, void* user);
+    int32_t ReadSessionState(int32_t* state);
+    int32_t ReadRecordFlag(int32_t* flag);
+    int32_t ReadTalkState(int32_t* state);
+
+    int32_t Channel() const { return channel_; }
+    void* UserValue() const { return userValue_; }
+    QX_STRKIT_DrawCallBackFn DrawCallBack() const { return drawCallBack_; }
+    bool Destroying() const { return destroying_.load(); }
+
+private:
+    StreamPart*& FieldOf(int32_t kind);
+    int32_t RegisterPlayerCallbacks();
+    void StopPlayerCallbacks();
+    void DestroyPart(StreamPartKind kind);
+
+    static int QX_STDCALL PostDrawTrampoline(QX_PLAYER_Handle player, HDC* dc, int pictureWidth,
+                                             int pictureHeight, int windowWidth, int windowHeight,
+                                             uint32_t timeStampLow, uint32_t timeStampHigh,
+                                             void* user);
+    static int QX_STDCALL StateTrampoline(QX_PLAYER_Handle player, int type, int value, void* user);
+
+    QX_STRKIT_EventCallBackFn eventCallBack_ = nullptr;
+    QX_STRKIT_DrawCallBackFn drawCallBack_ = nullptr;
+    StreamPart* session_ = nullptr;
+    StreamPart* talk_ = nullptr;
+    StreamPart* textParser_ = nullptr;
+    StreamPart* overlay_ = nullptr;
+    StreamPart* ptz_ = nullptr;
+    StreamPart* cgi_ = nullptr;
+    StreamPart* adapter_ = nullptr;
+    QX_PLAYER_Handle player_ = nullptr;
+    void* userValue_ = nullptr;
+    int32_t channel_ = kNoChannel;
+    plat::RecursiveLock lock_;          // event delivery and the event callback
+    plat::RecursiveLock partLock_;      // making parts
+    plat::RecursiveLock callbackGate_;  // the player's callbacks against destruction
+    std::atomic<bool> destroying_{false};
+    bool playerCallbacksOn_ = true;
+    PartFactory factory_;
+};
+
+}  // namespace strevo

@@ -1,0 +1,207 @@
+#include "rtp/rtp_receiver.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "rtp/rtp_packet.h"
+
+namespace strevo {
+
+namespace {
+
+// A stop is noticed within one slice of the readability wait.
+constexpr uint32_t kWaitSliceMs = 50;
+const char kThreadName[] = "QX_CLIENT_TRANS_Recv_Start";
+
+enum class WaitResult { kReadable, kSilent, kFailed, kStopped };
+
+bool Active(const RtpReceiver* r) {
+    int32_t s = r->State.load();
+    return s == RTP_RX_PAUSED || s == RTP_RX_RUNNING;
+}
+
+int WaitReadableOnce(RtpReceiver* r, uint32_t ms) {
+    return r->Mode == RTP_RX_STREAM ? r->Tcp->WaitReadable(ms) : r->Udp.WaitReadable(ms);
+}
+
+// Waits until a packet can be read. Silence counts only while running; a
+// paused receiver keeps waiting.
+WaitResult WaitForPacket(RtpReceiver* r) {
+    uint32_t silentMs = 0;
+    for (;;) {
+        if (!Active(r)) return WaitResult::kStopped;
+        uint32_t slice = std::min(kWaitSliceMs, std::max<uint32_t>(1, r->SilenceTimeoutMs));
+        int ready = WaitReadableOnce(r, slice);
+        if (ready > 0) return WaitResult::kReadable;
+        if (ready < 0) return WaitResult::kFailed;
+        if (r->State.load() == RTP_RX_PAUSED) {
+            silentMs = 0;
+            continue;
+        }
+        silentMs += slice;
+        if (silentMs >= r->SilenceTimeoutMs) return WaitResult::kSilent;
+    }
+}
+
+void HandOn(RtpReceiver* r, const uint8_t* packet, size_t length) {
+    RtpPacketView view;
+    if (!ParseRtpPacket(packet, length, &view)) return;
+    LiveClientFrameFn fn = nullptr;
+    switch (RtpKindOfPayloadType(view.payloadType)) {
+        case kRtpKindVideo:
+            fn = r->VideoFn;
+            break;
+        case kRtpKindAudio:
+            fn = r->AudioFn;
+            break;
+        case kRtpKindData:
+            fn = r->DataFn;
+            break;
+        default:
+            return;
+    }
+    if (fn != nullptr) fn(view.payload, int32_t(view.payloadLength), view.timeStamp, r->Owner);
+}
+
+// One framed packet from the stream: false when the stream cannot be
+// followed any more (closed, failed, or a length beyond the buffer).
+bool ReadStreamPacket(RtpReceiver* r, std::vector<uint8_t>& buffer) {
+    const size_t prefix = r->Framing == LIVE_FRAMING_INTERLEAVED ? 4 : 8;
+    uint8_t head[8];
+    if (r->Tcp->RecvExact(head, prefix, kLiveIoTimeoutMs) != int(prefix)) return false;
+    const size_t length = prefix == 4 ? ReadBe16(head + 2) : ReadBe32(head + 4);
+    if (length > buffer.size()) return false;
+    if (length > 0 && r->Tcp->RecvExact(buffer.data(), length, kLiveIoTimeoutMs) != int(length)) {
+        return false;
+    }
+    HandOn(r, buffer.data(), length);  // a packet shorter than its header is dropped there
+    return true;
+}
+
+bool ReadDatagram(RtpReceiver* r, std::vector<uint8_t>& buffer) {
+    int n = r->Udp.RecvFrom(buffer.data(), buffer.size());
+    if (n == plat::kSocketTruncated) return true;  // cannot be a camera packet; dropped
+    if (n < 1) return false;
+    HandOn(r, buffer.data(), size_t(n));
+    return true;
+}
+
+int32_t ReceiveLoop(RtpReceiver* r, std::vector<uint8_t>& buffer) {
+    for (;;) {
+        switch (WaitForPacket(r)) {
+            case WaitResult::kStopped:
+                return LIVE_STATUS_STOPPED;
+            case WaitResult::kSilent:
+            case WaitResult::kFailed:
+                return LIVE_STATUS_LINK_LOST;
+            case WaitResult::kReadable:
+                break;
+        }
+        bool ok = r->Mode == RTP_RX_STREAM ? ReadStreamPacket(r, buffer) : ReadDatagram(r, buffer);
+        if (!ok) return Active(r) ? LIVE_STATUS_LINK_LOST : LIVE_STATUS_STOPPED;
+    }
+}
+
+int32_t RunReceiver(RtpReceiver* r) {
+    const bool streamFramed =
+        r->Framing == LIVE_FRAMING_INTERLEAVED || r->Framing == LIVE_FRAMING_PRIVATE;
+    if (r->Mode == RTP_RX_STREAM && r->Tcp == nullptr) return LIVE_STATUS_LINK_LOST;
+    // A bare RTP header carries no length, so a stream without a framing
+    // prefix cannot be followed.
+    if (r->Mode == RTP_RX_STREAM && !streamFramed) return LIVE_STATUS_LINK_LOST;
+    if (r->Mode == RTP_RX_DATAGRAM && r->Framing != LIVE_FRAMING_RTP) return LIVE_STATUS_LINK_LOST;
+    if (r->Mode != RTP_RX_STREAM && r->Mode != RTP_RX_DATAGRAM) return LIVE_STATUS_STOPPED;
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(kRtpPacketBufferSize);
+    } catch (const std::bad_alloc&) {
+        return LIVE_STATUS_LINK_LOST;
+    }
+    return ReceiveLoop(r, buffer);
+}
+
+int ReceiveThread(void* argument) {
+    RtpReceiver* r = static_cast<RtpReceiver*>(argument);
+    int32_t status = RunReceiver(r);
+    if (r->Mode == RTP_RX_STREAM && r->Tcp != nullptr) {
+        r->Tcp->Close();
+    } else {
+        r->Udp.Close();
+    }
+    if (r->StatusFn != nullptr && r->Owner != nullptr) r->StatusFn(r->Owner, status);
+    return 0;
+}
+
+}  // namespace
+
+int RtpReceiver_CreateUdp(RtpReceiver** out, int kind, uint16_t port, LiveClientFrameFn fn,
+                          void* owner) {
+    if (out == nullptr) return LIVE_ERR_NULL_ARG;
+    *out = nullptr;
+    RtpReceiver* r = new (std::nothrow) RtpReceiver;
+    if (r == nullptr) return 1;
+    if (kind == 0) r->VideoFn = fn;
+    if (kind == 1) r->AudioFn = fn;
+    if (kind == 2) r->DataFn = fn;
+    r->Owner = owner;
+    if (!r->Udp.Open()) {
+        delete r;
+        return LIVE_ERR_IO;
+    }
+    // No address reuse: the port must be ours alone, or the camera's
+    // datagrams could reach another socket.
+    if (!r->Udp.Bind(plat::Endpoint{0, port})) {
+        delete r;
+        return 2;
+    }
+    r->ClientPort = r->Udp.LocalEndpoint().port;
+    *out = r;
+    return 0;
+}
+
+int RtpReceiver_CreateTcp(RtpReceiver** out, plat::TcpSocket* socket, LiveClientFrameFn videoFn,
+                          LiveClientFrameFn audioFn, LiveClientFrameFn dataFn, void* owner) {
+    if (out == nullptr || socket == nullptr) return LIVE_ERR_NULL_ARG;
+    RtpReceiver* r = new (std::nothrow) RtpReceiver;
+    *out = r;
+    if (r == nullptr) return 1;
+    r->Tcp = socket;
+    r->VideoFn = videoFn;
+    r->AudioFn = audioFn;
+    r->DataFn = dataFn;
+    r->Owner = owner;
+    return 0;
+}
+
+int RtpReceiver_Start(RtpReceiver* receiver) {
+    if (receiver == nullptr) return LIVE_ERR_NULL_ARG;
+    receiver->State = RTP_RX_RUNNING;
+    if (ThreadRegistry_Create(kThreadName, &receiver->Thread, nullptr, ReceiveThread, receiver) !=
+        0) {
+        receiver->State = RTP_RX_STOPPED;
+        receiver->Thread = 0;
+        return LIVE_ERR_THREAD;
+    }
+    return 0;
+}
+
+int RtpReceiver_SetState(RtpReceiver* receiver, int32_t state) {
+    if (receiver == nullptr || state < 0 || state > 3) return LIVE_ERR_NULL_ARG;
+    receiver->State = state;
+    return 0;
+}
+
+int RtpReceiver_Free(RtpReceiver* receiver) {
+    if (receiver == nullptr) return LIVE_ERR_NULL_ARG;
+    receiver->State = RTP_RX_STOPPED;
+    int result = 0;
+    if (receiver->Thread != 0) {
+        result = ThreadRegistry_Join(receiver->Thread);
+        receiver->Thread = 0;
+    }
+    delete receiver;
+    return result;
+}
+
+}  // namespace strevo

@@ -1,0 +1,51 @@
+// Receives the RTP packets of one live stream on a registered thread and
+// hands each one on at once: over TCP behind the "$" prefix or the camera's
+// private 8-byte header, over UDP one packet per datagram.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "live/live_types.h"
+#include "platform/socket.h"
+#include "threads/thread_registry.h"
+
+namespace strevo {
+
+enum RtpReceiverState : int32_t { RTP_RX_STOPPED = 0, RTP_RX_PAUSED = 1, RTP_RX_RUNNING = 2 };
+enum RtpReceiverMode : int32_t { RTP_RX_DATAGRAM = 0, RTP_RX_STREAM = 1 };
+
+// Room for the largest packet a camera sends.
+constexpr size_t kRtpPacketBufferSize = 3110520;
+
+struct RtpReceiver {
+    ThreadHandle Thread = 0;
+    uint16_t ClientPort = 0;
+    plat::UdpSocket Udp;             // datagram mode: owned
+    plat::TcpSocket* Tcp = nullptr;  // stream mode: the live client's connection
+    LiveClientFrameFn VideoFn = nullptr;
+    LiveClientFrameFn AudioFn = nullptr;
+    LiveClientFrameFn DataFn = nullptr;
+    LiveClientStatusFn StatusFn = nullptr;
+    std::atomic<int32_t> State{RTP_RX_STOPPED};
+    int32_t Mode = RTP_RX_DATAGRAM;
+    int32_t Framing = LIVE_FRAMING_RTP;
+    void* Owner = nullptr;
+    uint32_t SilenceTimeoutMs = kLiveSilenceTimeoutMs;
+};
+
+// kind 0 video, 1 audio, 2 data; port 0 binds any free port (see ClientPort).
+// 0; 1 no memory; LIVE_ERR_IO no socket; 2 bind failed. Nothing is kept on
+// failure.
+int RtpReceiver_CreateUdp(RtpReceiver** out, int kind, uint16_t port, LiveClientFrameFn fn,
+                          void* owner);
+int RtpReceiver_CreateTcp(RtpReceiver** out, plat::TcpSocket* socket, LiveClientFrameFn videoFn,
+                          LiveClientFrameFn audioFn, LiveClientFrameFn dataFn, void* owner);
+int RtpReceiver_Start(RtpReceiver* receiver);
+int RtpReceiver_SetState(RtpReceiver* receiver, int32_t state);
+// Stops the thread, waits for it, frees the record. Never from the receive
+// thread or one of its callbacks.
+int RtpReceiver_Free(RtpReceiver* receiver);
+
+}  // namespace strevo

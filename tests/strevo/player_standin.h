@@ -1,0 +1,31 @@
+// A recording stand-in of the player library's interface for tests: every
+// QX_PLAYER_* call is recorded by name, answers with a result the test may
+// set, and the registered callbacks can be fired on demand.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "qx_player.h"
+
+namespace standin {
+
+// Forgets the records and the configured results.
+void Reset();
+// The names of the calls made so far ("Initialize", "SetDrawWnd", ...).
+std::vector<std::string> Calls();
+int CountOf(const std::string& name);
+// The result of every later call of that name (0 unless set).
+void SetResult(const std::string& name, int result);
+// The value QX_PLAYER_GetState type 0 reports.
+void SetPlayerState(int state);
+// Players alive now.
+int LivePlayers();
+// Fires the callbacks registered with a player.
+int FirePostDraw(QX_PLAYER_Handle player, int pictureWidth, int pictureHeight);
+int FireState(QX_PLAYER_Handle player, int type, int value);
+// Makes QX_PLAYER_Uninitialize report a state change through the state
+// callback first, as a player that stops itself does.
+void SetStateReportOnUninitialize(bool on);
+
+}  // namespace standin

@@ -1,0 +1,214 @@
+#include "rtp/rtp_receiver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+#include "platform/socket.h"
+
+namespace strevo {
+namespace {
+
+constexpr uint32_t kWaitMs = 10000;
+
+struct Sink {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::vector<uint8_t>> video, audio;
+    std::vector<uint32_t> videoTimes;
+    std::vector<int32_t> statuses;
+
+    static int OnVideo(const uint8_t* p, int32_t n, uint32_t ts, void* owner) {
+        auto* s = static_cast<Sink*>(owner);
+        std::lock_guard<std::mutex> guard(s->lock);
+        s->video.emplace_back(p, p + n);
+        s->videoTimes.push_back(ts);
+        s->changed.notify_all();
+        return 0;
+    }
+    static int OnAudio(const uint8_t* p, int32_t n, uint32_t ts, void* owner) {
+        auto* s = static_cast<Sink*>(owner);
+        std::lock_guard<std::mutex> guard(s->lock);
+        s->audio.emplace_back(p, p + n);
+        s->changed.notify_all();
+        return 0;
+    }
+    static int OnStatus(void* owner, int32_t status) {
+        auto* s = static_cast<Sink*>(owner);
+        std::lock_guard<std::mutex> guard(s->lock);
+        s->statuses.push_back(status);
+        s->changed.notify_all();
+        return 0;
+    }
+    bool WaitVideo(size_t n) {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(kWaitMs),
+                                [&] { return video.size() >= n; });
+    }
+    bool WaitStatus() {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(kWaitMs),
+                                [&] { return !statuses.empty(); });
+    }
+};
+
+// A connected loopback pair: the camera's end and the receiver's end.
+class RtpReceiverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plat::SocketLayerStart());
+        ASSERT_TRUE(listener.Listen(plat::Endpoint{plat::kLoopback, 0}));
+        ASSERT_TRUE(client.Connect(listener.LocalEndpoint(), kWaitMs));
+        ASSERT_TRUE(listener.Accept(&camera, kWaitMs));
+    }
+    void TearDown() override {
+        if (receiver) RtpReceiver_Free(receiver);
+        camera.Close();
+        plat::SocketLayerStop();
+    }
+    void StartReceiver(int32_t framing, uint32_t silenceMs = 10000) {
+        ASSERT_EQ(
+            RtpReceiver_CreateTcp(&receiver, &client, Sink::OnVideo, Sink::OnAudio, nullptr, &sink),
+            0);
+        receiver->Mode = RTP_RX_STREAM;
+        receiver->Framing = framing;
+        receiver->StatusFn = Sink::OnStatus;
+        receiver->SilenceTimeoutMs = silenceMs;
+        ASSERT_EQ(RtpReceiver_Start(receiver), 0);
+    }
+    void Send(const std::vector<uint8_t>& bytes) {
+        ASSERT_EQ(camera.SendAll(bytes.data(), bytes.size()), int(bytes.size()));
+    }
+    static std::vector<uint8_t> Rtp(uint8_t pt, uint32_t ts, std::vector<uint8_t> payload) {
+        std::vector<uint8_t> p = {
+            0x80, pt, 0, 7, uint8_t(ts >> 24), uint8_t(ts >> 16), uint8_t(ts >> 8), uint8_t(ts),
+            0,    0,  0, 1};
+        p.insert(p.end(), payload.begin(), payload.end());
+        return p;
+    }
+    static std::vector<uint8_t> Dollar(const std::vector<uint8_t>& rtp) {
+        std::vector<uint8_t> out = {'$', 0, uint8_t(rtp.size() >> 8), uint8_t(rtp.size())};
+        out.insert(out.end(), rtp.begin(), rtp.end());
+        return out;
+    }
+
+    plat::TcpListener listener;
+    plat::TcpSocket client;
+    plat::TcpSocket camera;
+    RtpReceiver* receiver = nullptr;
+    Sink sink;
+};
+
+TEST_F(RtpReceiverTest, DollarFrameGivesOneVideoPacketWithItsTimeStamp) {
+    StartReceiver(LIVE_FRAMING_INTERLEAVED);
+    std::vector<uint8_t> payload = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    std::vector<uint8_t> frame = Dollar(Rtp(96, 0x00ABCDEF, payload));
+    ASSERT_EQ(frame[3], 0x18);
+    Send(frame);
+    ASSERT_TRUE(sink.WaitVideo(1));
+    EXPECT_EQ(sink.video[0], payload);
+    EXPECT_EQ(sink.videoTimes[0], 0x00ABCDEFu);
+}
+
+TEST_F(RtpReceiverTest, PrivateHeaderTakesItsLengthFromBytesFourToSeven) {
+    StartReceiver(LIVE_FRAMING_PRIVATE);
+    std::vector<uint8_t> rtp = Rtp(102, 5, {9, 9, 9});
+    std::vector<uint8_t> frame = {0xDE, 0xAD, 0xBE, 0xEF, 0, 0, 0, uint8_t(rtp.size())};
+    frame.insert(frame.end(), rtp.begin(), rtp.end());
+    Send(frame);
+    ASSERT_TRUE(sink.WaitVideo(1));
+    EXPECT_EQ(sink.video[0], (std::vector<uint8_t>{9, 9, 9}));
+}
+
+TEST_F(RtpReceiverTest, UnknownPayloadTypesAndShortLengthsAreDroppedWithoutLosingTheFraming) {
+    StartReceiver(LIVE_FRAMING_INTERLEAVED);
+    Send(Dollar(Rtp(72, 1, {0xEE, 0xEE})));                        // no medium
+    Send({'$', 0, 0, 8, 0x80, 96, 0, 0, 0, 0, 0, 0});              // shorter than a header
+    Send({'$', 0, 0, 0});                                          // empty
+    Send(Dollar({0x8F, 96, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}));  // CSRCs past the end
+    Send(Dollar(Rtp(97, 2, {0xA0})));
+    Send(Dollar(Rtp(96, 3, {0xB0})));
+    ASSERT_TRUE(sink.WaitVideo(1));
+    EXPECT_EQ(sink.video, (std::vector<std::vector<uint8_t>>{{0xB0}}));
+    EXPECT_EQ(sink.audio, (std::vector<std::vector<uint8_t>>{{0xA0}}));
+    EXPECT_TRUE(sink.statuses.empty());
+}
+
+TEST_F(RtpReceiverTest, PrivateLengthBeyondTheBufferEndsWithLinkLost) {
+    StartReceiver(LIVE_FRAMING_PRIVATE);
+    Send({0, 0, 0, 0, 0x7F, 0xFF, 0xFF, 0xF0});
+    ASSERT_TRUE(sink.WaitStatus());
+    EXPECT_EQ(sink.statuses, (std::vector<int32_t>{LIVE_STATUS_LINK_LOST}));
+    EXPECT_TRUE(sink.video.empty());
+    EXPECT_FALSE(client.IsOpen());  // the receiver closed the connection it read
+}
+
+TEST_F(RtpReceiverTest, ClosedConnectionEndsWithLinkLost) {
+    StartReceiver(LIVE_FRAMING_INTERLEAVED);
+    Send({'$', 0, 0, 40, 0x80});  // a frame cut short by the close
+    camera.Close();
+    ASSERT_TRUE(sink.WaitStatus());
+    EXPECT_EQ(sink.statuses, (std::vector<int32_t>{LIVE_STATUS_LINK_LOST}));
+}
+
+TEST_F(RtpReceiverTest, FreeReportsStoppedBeforeItReturns) {
+    StartReceiver(LIVE_FRAMING_INTERLEAVED);
+    ASSERT_EQ(RtpReceiver_Free(receiver), 0);
+    receiver = nullptr;
+    EXPECT_EQ(sink.statuses, (std::vector<int32_t>{LIVE_STATUS_STOPPED}));
+}
+
+TEST_F(RtpReceiverTest, SilenceWhileRunningIsALostLink) {
+    StartReceiver(LIVE_FRAMING_INTERLEAVED, 200);
+    ASSERT_TRUE(sink.WaitStatus());
+    EXPECT_EQ(sink.statuses, (std::vector<int32_t>{LIVE_STATUS_LINK_LOST}));
+}
+
+TEST_F(RtpReceiverTest, StateSetterRefusesUnknownStates) {
+    StartReceiver(LIVE_FRAMING_INTERLEAVED);
+    EXPECT_EQ(RtpReceiver_SetState(receiver, 4), LIVE_ERR_NULL_ARG);
+    EXPECT_EQ(RtpReceiver_SetState(receiver, -1), LIVE_ERR_NULL_ARG);
+    EXPECT_EQ(RtpReceiver_SetState(nullptr, 1), LIVE_ERR_NULL_ARG);
+    EXPECT_EQ(RtpReceiver_SetState(receiver, RTP_RX_PAUSED), 0);
+}
+
+TEST(RtpReceiverUdp, DatagramsShorterThanAHeaderAreDroppedAndTheStreamGoesOn) {
+    ASSERT_TRUE(plat::SocketLayerStart());
+    Sink sink;
+    RtpReceiver* r = nullptr;
+    ASSERT_EQ(RtpReceiver_CreateUdp(&r, 0, 0, Sink::OnVideo, &sink), 0);
+    ASSERT_NE(r->ClientPort, 0);
+    r->Mode = RTP_RX_DATAGRAM;
+    r->Framing = LIVE_FRAMING_RTP;
+    r->StatusFn = Sink::OnStatus;
+    ASSERT_EQ(RtpReceiver_Start(r), 0);
+    plat::UdpSocket camera;
+    ASSERT_TRUE(camera.Open());
+    plat::Endpoint to{plat::kLoopback, r->ClientPort};
+    const uint8_t tiny[5] = {0x80, 96, 0, 0, 1};
+    camera.SendTo(tiny, sizeof tiny, to);
+    const uint8_t good[14] = {0x80, 96, 0, 1, 0, 0, 0, 5, 0, 0, 0, 1, 0x42, 0x43};
+    camera.SendTo(good, sizeof good, to);
+    ASSERT_TRUE(sink.WaitVideo(1));
+    EXPECT_EQ(sink.video[0], (std::vector<uint8_t>{0x42, 0x43}));
+    EXPECT_EQ(RtpReceiver_Free(r), 0);
+    EXPECT_EQ(sink.statuses, (std::vector<int32_t>{LIVE_STATUS_STOPPED}));
+    plat::SocketLayerStop();
+}
+
+TEST(RtpReceiverUdp, TakenPortIsABindFailureAndNothingIsKept) {
+    ASSERT_TRUE(plat::SocketLayerStart());
+    plat::UdpSocket taken;
+    ASSERT_TRUE(taken.Open());
+    ASSERT_TRUE(taken.Bind(plat::Endpoint{0, 0}));
+    RtpReceiver* r = reinterpret_cast<RtpReceiver*>(1);
+    EXPECT_EQ(RtpReceiver_CreateUdp(&r, 0, taken.LocalEndpoint().port, nullptr, nullptr), 2);
+    EXPECT_EQ(r, nullptr);
+    plat::SocketLayerStop();
+}
+
+}  // namespace
+}  // namespace strevo

@@ -1,0 +1,88 @@
+// A simulated network camera for tests and by hand: it answers the
+// live-stream requests on the "livestream" path and streams an Annex-B H.264
+// file and a speech payload as RTP over TCP ("$" interleaving or the
+// camera's private 8-byte header) or UDP, honours pause and replay, and can
+// inject faults. It listens on 127.0.0.x only, and every wait is bounded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace camsim {
+
+enum class Framing { kDollar, kPrivate };
+
+enum class Fault {
+    kNone,
+    kSilence,            // stops sending after FaultAfter packets, keeps the connection
+    kDrop,               // closes the connection after FaultAfter packets
+    kShortLength,        // one frame whose length is below an RTP header, then goes on
+    kHugeLength,         // one private header whose length no buffer holds, then silence
+    kShortDatagram,      // one 5-byte datagram, then goes on
+    kBadRtpHeader,       // one packet whose CSRC count runs past its end, then goes on
+    kOversizeReply,      // a reply header line longer than any reply buffer
+    kHugeContentLength,  // a reply body of 100,000 bytes
+};
+
+struct Options {
+    std::string address = "127.0.0.1";
+    uint16_t port = 0;       // 0: any free port (see Port())
+    std::string streamFile;  // Annex-B H.264 to stream (looped)
+    Framing framing = Framing::kDollar;
+    int status = 200;      // status of the play reply
+    std::string rawReply;  // sent verbatim as the play reply when not empty
+    Fault fault = Fault::kNone;
+    int faultAfter = 0;      // packets sent before the fault
+    bool rtpExtras = false;  // CSRCs, a header extension and padding in every packet
+    int videoPayloadType = 96;
+    int audioPayloadType = 0;
+    int sampleRate = 8000;
+    int channels = 1;
+    int width = 352;
+    int height = 288;
+    int frameRate = 25;
+    int bitRate = 512;
+    uint32_t packetIntervalMs = 1;
+    size_t maxPayload = 1400;   // video payload bytes per packet
+    int audioEvery = 4;         // one audio packet after this many video packets
+    bool dataMessages = false;  // a data-channel packet after every audio packet
+};
+
+struct SentPacket {
+    int kind = 0;  // 0 video, 1 audio, 2 data
+    uint32_t timeStamp = 0;
+    std::vector<uint8_t> payload;
+};
+
+class CameraSim {
+public:
+    explicit CameraSim(Options options);
+    ~CameraSim();
+    CameraSim(const CameraSim&) = delete;
+    CameraSim& operator=(const CameraSim&) = delete;
+
+    // False when the address is not a 127.0.0.x address, the stream file
+    // cannot be read, or the port cannot be listened on.
+    bool Start();
+    void Stop();
+    uint16_t Port() const;
+
+    // Every request text received (header block and body), in order.
+    std::vector<std::string> Requests() const;
+    // Packets of one kind, in order (the first 20,000), recorded just before
+    // they are handed to the network.
+    std::vector<SentPacket> Sent(int kind) const;
+    // Play requests answered with media.
+    int StreamsStarted() const;
+    bool WaitForRequests(size_t count, uint32_t timeoutMs) const;
+    bool WaitForSent(int kind, size_t count, uint32_t timeoutMs) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace camsim

@@ -1,0 +1,28 @@
+// The video the camera streams: an Annex-B H.264 file cut into payloads of
+// at most a given size, each NAL unit with its start code, in a loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace camsim {
+
+class AnnexBSource {
+public:
+    bool Load(const std::string& path, size_t maxPayload);
+    bool Empty() const { return chunks_.empty(); }
+    // The next payload and its 90 kHz time stamp.
+    const std::vector<uint8_t>& Next(uint32_t frameRate, uint32_t* timeStamp);
+
+private:
+    struct Chunk {
+        std::vector<uint8_t> bytes;
+        bool endsPicture = false;
+    };
+    std::vector<Chunk> chunks_;
+    size_t next_ = 0;
+    uint32_t pictures_ = 0;
+};
+
+}  // namespace camsim

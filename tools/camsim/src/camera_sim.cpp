@@ -1,0 +1,401 @@
+#include "camsim/camera_sim.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <list>
+#include <map>
+#include <mutex>
+
+#include "annexb_source.h"
+#include "platform/clock.h"
+#include "platform/socket.h"
+#include "platform/thread.h"
+#include "reply_text.h"
+#include "request_text.h"
+#include "rtp_writer.h"
+
+namespace camsim {
+
+namespace {
+
+constexpr uint32_t kIoWaitMs = 5000;
+constexpr uint32_t kSliceMs = 50;
+constexpr size_t kMaxRequest = 16384;
+constexpr size_t kSentKept = 20000;
+
+struct MediaFlags {
+    std::atomic<bool> video{false};
+    std::atomic<bool> audio{false};
+    std::atomic<bool> data{false};
+};
+
+struct Connection {
+    plat::TcpSocket socket;
+    plat::Thread thread;
+};
+
+bool LoopbackAddress(const std::string& text, uint32_t* address) {
+    return plat::ParseIpv4(text.c_str(), address) && (*address >> 24) == 127;
+}
+
+int SendText(plat::TcpSocket& socket, const std::string& text) {
+    return socket.SendAll(text.data(), text.size());
+}
+
+// The peer closed when the connection reads as readable with nothing to read
+// (the client never writes on a stream connection after its request).
+bool PeerGone(plat::TcpSocket& socket) {
+    if (socket.WaitReadable(0) == 0) return false;
+    char byte = 0;
+    return socket.Recv(&byte, 1, 0) <= 0;
+}
+
+std::vector<uint8_t> AudioPayload(uint32_t count) {
+    std::vector<uint8_t> payload = {0x00, 0x01, 160, 0x00};
+    for (int i = 0; i < 320; ++i) payload.push_back(uint8_t(count + i));
+    return payload;
+}
+
+}  // namespace
+
+struct CameraSim::Impl {
+    Options options;
+    AnnexBSource video;
+    uint32_t address = 0;
+    plat::TcpListener listener;
+    std::atomic<bool> running{false};
+    plat::Thread acceptThread;
+
+    mutable std::mutex lock;
+    mutable std::condition_variable changed;
+    std::list<std::unique_ptr<Connection>> connections;
+    std::vector<std::string> requests;
+    std::vector<SentPacket> sent[3];
+    std::map<std::string, std::shared_ptr<MediaFlags>> streams;
+    int nextSession = 1;
+    int streamsStarted = 0;
+
+    void AcceptLoop();
+    void Serve(Connection* connection);
+    bool ReadRequest(plat::TcpSocket& socket, std::string* text);
+    void Play(plat::TcpSocket& socket, const StreamRequest& request);
+    void PauseOrReplay(plat::TcpSocket& socket, const StreamRequest& request);
+    void Stream(plat::TcpSocket& socket, const StreamRequest& request, MediaFlags& flags);
+    void Record(int kind, uint32_t timeStamp, const std::vector<uint8_t>& payload);
+};
+
+// ---- connections ----
+
+void CameraSim::Impl::AcceptLoop() {
+    while (running) {
+        auto connection = std::make_unique<Connection>();
+        if (!listener.Accept(&connection->socket, kSliceMs)) continue;
+        Connection* raw = connection.get();
+        std::lock_guard<std::mutex> guard(lock);
+        connections.push_back(std::move(connection));
+        raw->thread.Start([this, raw] { Serve(raw); });
+    }
+}
+
+bool CameraSim::Impl::ReadRequest(plat::TcpSocket& socket, std::string* text) {
+    size_t end = std::string::npos;
+    while ((end = text->find("\r\n\r\n")) == std::string::npos) {
+        char c = 0;
+        if (text->size() >= kMaxRequest || socket.Recv(&c, 1, kIoWaitMs) != 1) return false;
+        text->push_back(c);
+    }
+    size_t field = text->find("Content-Length:");
+    size_t length = field == std::string::npos ? 0 : size_t(atoi(text->c_str() + field + 15));
+    if (length > kMaxRequest) return false;
+    std::string body(length, '\0');
+    if (length > 0 && socket.RecvExact(&body[0], length, kIoWaitMs) != int(length)) return false;
+    *text += body;
+    return true;
+}
+
+void CameraSim::Impl::Serve(Connection* connection) {
+    plat::TcpSocket& socket = connection->socket;
+    std::string text;
+    if (ReadRequest(socket, &text)) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            requests.push_back(text);
+        }
+        changed.notify_all();
+        StreamRequest request = ParseStreamRequest(text);
+        if (!request.valid) {
+            SendText(socket, ShortReply(400, request, ""));
+        } else if (request.action == "play") {
+            Play(socket, request);
+        } else {
+            PauseOrReplay(socket, request);
+        }
+    }
+    socket.Shutdown();
+}
+
+void CameraSim::Impl::Play(plat::TcpSocket& socket, const StreamRequest& request) {
+    if (!options.rawReply.empty()) {
+        SendText(socket, options.rawReply);
+        return;
+    }
+    char id[16];
+    auto flags = std::make_shared<MediaFlags>();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        snprintf(id, sizeof id, "5A3F%04d", nextSession++);
+        streams[id] = flags;
+    }
+    if (SendText(socket, PlayReply(options, request, id)) < 0) return;
+    if (options.status != 200 || options.fault == Fault::kOversizeReply ||
+        options.fault == Fault::kHugeContentLength) {
+        return;
+    }
+    flags->video = request.video;
+    flags->audio = request.audio;
+    flags->data = request.data;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ++streamsStarted;
+    }
+    changed.notify_all();
+    Stream(socket, request, *flags);
+}
+
+void CameraSim::Impl::PauseOrReplay(plat::TcpSocket& socket, const StreamRequest& request) {
+    std::shared_ptr<MediaFlags> flags;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = streams.find(request.session);
+        if (it != streams.end()) flags = it->second;
+    }
+    if (flags == nullptr || (request.action != "pause" && request.action != "replay")) {
+        SendText(socket, ShortReply(404, request, request.session));
+        return;
+    }
+    const bool on = request.action == "replay";
+    if (request.video) flags->video = on;
+    if (request.audio) flags->audio = on;
+    if (request.data) flags->data = on;
+    SendText(socket, ShortReply(200, request, request.session));
+}
+
+void CameraSim::Impl::Record(int kind, uint32_t timeStamp, const std::vector<uint8_t>& payload) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (sent[kind].size() < kSentKept) sent[kind].push_back({kind, timeStamp, payload});
+    }
+    changed.notify_all();
+}
+
+// ---- the media stream ----
+
+namespace {
+
+class PacketSender {
+public:
+    PacketSender(const Options& options, plat::TcpSocket& socket, const StreamRequest& request)
+        : options_(options), socket_(socket), request_(request) {
+        if (request.udp) {
+            udp_.Open();
+            peer_ = socket.PeerEndpoint();
+        }
+    }
+
+    // False when the peer can no longer be reached.
+    bool Send(int kind, int payloadType, uint32_t timeStamp, const std::vector<uint8_t>& payload) {
+        RtpFields fields;
+        fields.payloadType = payloadType;
+        fields.sequence = sequence_[kind]++;
+        fields.timeStamp = timeStamp;
+        fields.extras = options_.rtpExtras;
+        return SendPacket(kind, MakeRtpPacket(fields, payload.data(), payload.size()));
+    }
+
+    bool SendPacket(int kind, const std::vector<uint8_t>& packet) {
+        if (request_.udp) {
+            uint16_t port = uint16_t(request_.clientPort + (kind == 1 ? 2 : 0));
+            return udp_.SendTo(packet.data(), packet.size(), plat::Endpoint{peer_.address, port}) >=
+                   0;
+        }
+        uint32_t length = uint32_t(packet.size());
+        std::vector<uint8_t> wire = options_.framing == Framing::kPrivate
+                                        ? PrivatePrefix(length)
+                                        : DollarPrefix(uint8_t(kind * 2), length);
+        wire.insert(wire.end(), packet.begin(), packet.end());
+        return socket_.SendAll(wire.data(), wire.size()) == int(wire.size());
+    }
+
+    // The malformed pieces of the length and header faults.
+    bool SendFault(Fault fault) {
+        std::vector<uint8_t> wire;
+        switch (fault) {
+            case Fault::kShortLength:
+                if (request_.udp) return true;
+                wire =
+                    options_.framing == Framing::kPrivate ? PrivatePrefix(8) : DollarPrefix(0, 8);
+                wire.insert(wire.end(), {0x80, 96, 0, 0, 0, 0, 0, 0});
+                return socket_.SendAll(wire.data(), wire.size()) == int(wire.size());
+            case Fault::kHugeLength:
+                if (request_.udp) return true;
+                wire = options_.framing == Framing::kPrivate ? PrivatePrefix(0x7FFFFFF0u)
+                                                             : DollarPrefix(0, 0xFFFF);
+                return socket_.SendAll(wire.data(), wire.size()) == int(wire.size());
+            case Fault::kShortDatagram: {
+                if (!request_.udp) return true;
+                const uint8_t tiny[5] = {0x80, 96, 0, 1, 0};
+                return udp_.SendTo(tiny, sizeof tiny,
+                                   plat::Endpoint{peer_.address, request_.clientPort}) >= 0;
+            }
+            case Fault::kBadRtpHeader: {
+                std::vector<uint8_t> packet = {0x8F, 96, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2};
+                return SendPacket(0, packet);
+            }
+            default:
+                return true;
+        }
+    }
+
+private:
+    const Options& options_;
+    plat::TcpSocket& socket_;
+    const StreamRequest& request_;
+    plat::UdpSocket udp_;
+    plat::Endpoint peer_;
+    uint16_t sequence_[3] = {0, 0, 0};
+};
+
+bool LengthFault(Fault f) {
+    return f == Fault::kShortLength || f == Fault::kHugeLength || f == Fault::kShortDatagram ||
+           f == Fault::kBadRtpHeader;
+}
+
+}  // namespace
+
+void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& request,
+                             MediaFlags& flags) {
+    PacketSender sender(options, socket, request);
+    int sentCount = 0;
+    int videoSinceAudio = 0;
+    uint32_t audioCount = 0;
+    bool faultDone = false;
+    bool silent = false;  // after a length no reader can follow, nothing more makes sense
+    while (running && !PeerGone(socket)) {
+        const bool faultDue = sentCount >= options.faultAfter;
+        if (faultDue && options.fault == Fault::kDrop) return;
+        if (silent || (faultDue && options.fault == Fault::kSilence)) {
+            plat::SleepMs(kSliceMs);
+            continue;
+        }
+        if (faultDue && !faultDone && LengthFault(options.fault)) {
+            faultDone = true;
+            if (!sender.SendFault(options.fault)) return;
+            silent = options.fault == Fault::kHugeLength;
+            continue;
+        }
+        const bool audioTurn = videoSinceAudio >= options.audioEvery;
+        bool ok = true;
+        if (audioTurn) {
+            videoSinceAudio = 0;
+            if (flags.audio) {
+                std::vector<uint8_t> payload = AudioPayload(audioCount);
+                uint32_t ts = audioCount++ * 320;
+                Record(1, ts, payload);  // before it can arrive
+                ok = sender.Send(1, options.audioPayloadType, ts, payload);
+                ++sentCount;
+            }
+            if (ok && flags.data && options.dataMessages) {
+                std::vector<uint8_t> text = {'m', '-', '1', '0', '-', '2', '0', '-',
+                                             '3', '0', '-', '4', '0', '|', 0};
+                Record(2, 0, text);
+                ok = sender.Send(2, 100, 0, text);
+                ++sentCount;
+            }
+        } else {
+            ++videoSinceAudio;
+            if (flags.video) {
+                uint32_t ts = 0;
+                const std::vector<uint8_t>& payload = video.Next(uint32_t(options.frameRate), &ts);
+                Record(0, ts, payload);
+                ok = sender.Send(0, options.videoPayloadType, ts, payload);
+                ++sentCount;
+            }
+        }
+        if (!ok) return;
+        plat::SleepMs(options.packetIntervalMs);
+    }
+}
+
+// ---- the public face ----
+
+CameraSim::CameraSim(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+}
+
+CameraSim::~CameraSim() {
+    Stop();
+}
+
+bool CameraSim::Start() {
+    Impl& s = *impl_;
+    if (s.running || !LoopbackAddress(s.options.address, &s.address)) return false;
+    if (!s.video.Load(s.options.streamFile, s.options.maxPayload)) return false;
+    if (!plat::SocketLayerStart()) return false;
+    if (!s.listener.Listen(plat::Endpoint{s.address, s.options.port})) {
+        plat::SocketLayerStop();
+        return false;
+    }
+    s.running = true;
+    s.acceptThread.Start([&s] { s.AcceptLoop(); });
+    return true;
+}
+
+void CameraSim::Stop() {
+    Impl& s = *impl_;
+    if (!s.running.exchange(false)) return;
+    s.acceptThread.Join();
+    s.listener.Close();
+    std::list<std::unique_ptr<Connection>> connections;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        connections.swap(s.connections);
+    }
+    for (auto& c : connections) c->socket.Shutdown();  // wakes a worker waiting for a request
+    for (auto& c : connections) c->thread.Join();
+    plat::SocketLayerStop();
+}
+
+uint16_t CameraSim::Port() const {
+    return impl_->listener.LocalEndpoint().port;
+}
+
+std::vector<std::string> CameraSim::Requests() const {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->requests;
+}
+
+std::vector<SentPacket> CameraSim::Sent(int kind) const {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return kind >= 0 && kind < 3 ? impl_->sent[kind] : std::vector<SentPacket>{};
+}
+
+int CameraSim::StreamsStarted() const {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->streamsStarted;
+}
+
+bool CameraSim::WaitForRequests(size_t count, uint32_t timeoutMs) const {
+    std::unique_lock<std::mutex> guard(impl_->lock);
+    return impl_->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                   [&] { return impl_->requests.size() >= count; });
+}
+
+bool CameraSim::WaitForSent(int kind, size_t count, uint32_t timeoutMs) const {
+    std::unique_lock<std::mutex> guard(impl_->lock);
+    return impl_->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
+        return kind >= 0 && kind < 3 && impl_->sent[kind].size() >= count;
+    });
+}
+
+}  // namespace camsim

@@ -1,0 +1,125 @@
+// camsim: a simulated network camera on 127.0.0.x for trying the streaming
+// library by hand. See tools/camsim/README.md.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "camsim/camera_sim.h"
+#include "platform/clock.h"
+
+namespace {
+
+volatile std::sig_atomic_t gStop = 0;
+void OnSignal(int) {
+    gStop = 1;
+}
+
+void Usage() {
+    fprintf(stderr,
+            "usage: camsim --stream FILE.264 [--address 127.0.0.1] [--port 8080]\n"
+            "              [--framing dollar|private] [--status N] [--reply-file FILE]\n"
+            "              [--fault silence|drop|short-length|huge-length|short-datagram|\n"
+            "                       bad-rtp-header|oversize-reply|huge-content-length]\n"
+            "              [--fault-after N] [--interval MS] [--seconds N] [--rtp-extras]\n");
+}
+
+bool ParseFault(const char* text, camsim::Fault* fault) {
+    static const struct {
+        const char* name;
+        camsim::Fault fault;
+    } kFaults[] = {
+        {"none", camsim::Fault::kNone},
+        {"silence", camsim::Fault::kSilence},
+        {"drop", camsim::Fault::kDrop},
+        {"short-length", camsim::Fault::kShortLength},
+        {"huge-length", camsim::Fault::kHugeLength},
+        {"short-datagram", camsim::Fault::kShortDatagram},
+        {"bad-rtp-header", camsim::Fault::kBadRtpHeader},
+        {"oversize-reply", camsim::Fault::kOversizeReply},
+        {"huge-content-length", camsim::Fault::kHugeContentLength},
+    };
+    for (const auto& f : kFaults) {
+        if (strcmp(text, f.name) == 0) {
+            *fault = f.fault;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadText(const char* path, std::string* out) {
+    FILE* f = fopen(path, "rb");
+    if (f == nullptr) return false;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out->append(buffer, n);
+    fclose(f);
+    return true;
+}
+
+bool ParseOptions(int argc, char** argv, camsim::Options* o, long* seconds) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--rtp-extras") {
+            o->rtpExtras = true;
+            continue;
+        }
+        if (value == nullptr) return false;
+        ++i;
+        if (arg == "--address")
+            o->address = value;
+        else if (arg == "--port")
+            o->port = uint16_t(atoi(value));
+        else if (arg == "--stream")
+            o->streamFile = value;
+        else if (arg == "--framing" && strcmp(value, "dollar") == 0)
+            o->framing = camsim::Framing::kDollar;
+        else if (arg == "--framing" && strcmp(value, "private") == 0)
+            o->framing = camsim::Framing::kPrivate;
+        else if (arg == "--status")
+            o->status = atoi(value);
+        else if (arg == "--reply-file") {
+            if (!ReadText(value, &o->rawReply)) return false;
+        } else if (arg == "--fault") {
+            if (!ParseFault(value, &o->fault)) return false;
+        } else if (arg == "--fault-after")
+            o->faultAfter = atoi(value);
+        else if (arg == "--interval")
+            o->packetIntervalMs = uint32_t(atoi(value));
+        else if (arg == "--seconds")
+            *seconds = atol(value);
+        else
+            return false;
+    }
+    return !o->streamFile.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    camsim::Options options;
+    options.packetIntervalMs = 5;
+    long seconds = 0;
+    if (!ParseOptions(argc, argv, &options, &seconds)) {
+        Usage();
+        return 2;
+    }
+    camsim::CameraSim camera(options);
+    if (!camera.Start()) {
+        fprintf(stderr, "camsim: cannot serve %s on %s (a 127.0.0.x address is required)\n",
+                options.streamFile.c_str(), options.address.c_str());
+        return 1;
+    }
+    printf("camsim: http://%s:%u/<channel>?trans=tcp&username=U&password=P\n",
+           options.address.c_str(), unsigned(camera.Port()));
+    fflush(stdout);
+    signal(SIGINT, OnSignal);
+    signal(SIGTERM, OnSignal);
+    uint64_t end = seconds > 0 ? plat::MonotonicMs() + uint64_t(seconds) * 1000 : 0;
+    while (!gStop && (end == 0 || plat::MonotonicMs() < end)) plat::SleepMs(100);
+    camera.Stop();
+    return 0;
+}
