@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Makes the decoder's stream fixtures: intra streams encoded by x264 and, for
+each, the per-picture MD5s that ffmpeg's decoder gives (single-threaded).
+
+usage: make_fixtures.py OUTDIR
+Writes OUTDIR/NAME.264, OUTDIR/NAME.md5 (one MD5 per picture) and
+OUTDIR/cases.txt (the names), all made on the build machine.
+"""
+import os
+import subprocess
+import sys
+
+# Raw sources: name -> (lavfi graph, size, frames).
+SOURCES = {
+    "qcif": ("testsrc=size=176x144:rate=25", "176x144", 4),
+    "odd": ("testsrc2=size=200x120:rate=25,noise=alls=20:allf=t", "200x120", 3),
+    "cif": ("mandelbrot=size=352x288:rate=25,noise=alls=12:allf=t", "352x288", 2),
+}
+
+INTRA_BASELINE = ["--profile", "baseline", "--keyint", "1"]
+INTRA_HIGH = ["--profile", "high", "--no-cabac", "--keyint", "1"]
+
+# name -> (source, x264 arguments)
+CASES = {
+    "baseline": ("qcif", INTRA_BASELINE),
+    "baseline_cif": ("cif", INTRA_BASELINE),
+    "baseline_no_deblock": ("qcif", INTRA_BASELINE + ["--no-deblock"]),
+    "baseline_deblock_offsets": ("cif", INTRA_BASELINE + ["--deblock", "-3:2"]),
+    "baseline_deblock_extreme": ("qcif", INTRA_BASELINE + ["--deblock", "6:-6", "--qp", "40"]),
+    "baseline_chroma_offset": ("cif", INTRA_BASELINE + ["--chroma-qp-offset", "5"]),
+    "baseline_chroma_offset_low": ("qcif", INTRA_BASELINE + ["--chroma-qp-offset", "-7", "--qp", "45"]),
+    "baseline_qp51": ("qcif", INTRA_BASELINE + ["--qp", "51"]),
+    "baseline_qp1": ("qcif", INTRA_BASELINE + ["--qp", "1"]),
+    "baseline_slices": ("cif", INTRA_BASELINE + ["--slice-max-mbs", "37"]),
+    "baseline_odd_size": ("odd", INTRA_BASELINE),
+    "high_cqm_jvt": ("cif", INTRA_HIGH + ["--cqm", "jvt"]),
+    "high_8x8_lowqp": ("qcif", INTRA_HIGH + ["--qp", "10"]),
+    "high_4x4_only_cqm": ("qcif", INTRA_HIGH + ["--no-8x8dct", "--cqm", "jvt"]),
+    "high_odd_size_cqm": ("odd", INTRA_HIGH + ["--cqm", "jvt", "--deblock", "2:2"]),
+    "high_slices_chroma_offset": ("odd", INTRA_HIGH + ["--slice-max-mbs", "11", "--chroma-qp-offset", "-4"]),
+}
+
+
+def run(args, **kw):
+    subprocess.run(args, check=True, stdout=kw.get("stdout", subprocess.DEVNULL),
+                   stderr=subprocess.DEVNULL)
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    for name, (graph, size, frames) in SOURCES.items():
+        run(["ffmpeg", "-y", "-f", "lavfi", "-i", graph, "-frames:v", str(frames),
+             "-pix_fmt", "yuv420p", "-f", "rawvideo", os.path.join(out, name + ".yuv")])
+    for name, (source, args) in CASES.items():
+        graph, size, frames = SOURCES[source]
+        stream = os.path.join(out, name + ".264")
+        run(["x264", "--quiet", "--threads", "1", "--input-res", size, "--fps", "25"] + args +
+            ["-o", stream, os.path.join(out, source + ".yuv")])
+        md5 = subprocess.run(["ffmpeg", "-threads", "1", "-i", stream, "-f", "framemd5", "-"],
+                             check=True, capture_output=True, text=True).stdout
+        lines = [l.split(",")[-1].strip() for l in md5.splitlines() if l and not l.startswith("#")]
+        with open(os.path.join(out, name + ".md5"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+    with open(os.path.join(out, "cases.txt"), "w") as f:
+        f.write("\n".join(CASES) + "\n")
+    for name in SOURCES:
+        os.remove(os.path.join(out, name + ".yuv"))
+
+
+if __name__ == "__main__":
+    main()
