@@ -21,16 +21,6 @@ inline int BlockY(int n) {
     return ((n >> 2) >> 1) * 2 + ((n >> 1) & 1);
 }
 
-int16_t Clamp16(int64_t v) {
-    return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
-}
-
-// (level x scale << d + round) >> shift in 64 bits: no product can overflow,
-// and conforming streams keep the result within 16 bits.
-int16_t Dequant(int32_t level, int32_t scale, int32_t d, int32_t round, int32_t shift) {
-    return Clamp16(((int64_t{level} * scale * (int64_t{1} << d)) + round) >> shift);
-}
-
 int32_t CombineNc(bool availA, int32_t nA, bool availB, int32_t nB) {
     if (availA && availB) return (nA + nB + 1) >> 1;
     if (availA) return nA;
@@ -91,7 +81,7 @@ void DequantAc4x4(const int32_t* levels, int start, const uint8_t* scan, const u
     const int32_t m = qp % 6, dd = qp / 6;
     for (int s = start; s < 16; ++s) {
         const int32_t level = levels[s - start];
-        if (level) coeffs[scan[s]] = Dequant(level, scale[16 * m + scan[s]], dd, 8, 4);
+        if (level) coeffs[scan[s]] = DequantCoefficient(level, scale[16 * m + scan[s]], dd, 8, 4);
     }
 }
 
@@ -139,7 +129,8 @@ uint32_t DecodeLuma8x8(H264Decoder& d, int q, bool inter) {
     const int32_t dd = cur->qpY / 6;
     int16_t coeffs[64] = {};
     for (int s = 0; s < 64; ++s)
-        if (levels8x8[s]) coeffs[scan[s]] = Dequant(levels8x8[s], scale[scan[s]], dd, 32, 6);
+        if (levels8x8[s])
+            coeffs[scan[s]] = DequantCoefficient(levels8x8[s], scale[scan[s]], dd, 32, 6);
     d.kt.Idct8x8(coeffs, dst);
     return error;
 }
@@ -165,7 +156,7 @@ uint32_t DecodeChroma(H264Decoder& d) {
                               c0 - c1 - c2 + c3};
         const int32_t qp = c == 0 ? cur->qpCb : cur->qpCr;
         const int32_t scale = d.dq.levelScale4x4[(inter ? 3 : 0) + 1 + c][qp % 6][0];
-        for (int k = 0; k < 4; ++k) dc[c][k] = Dequant(f[k], scale, qp / 6, 0, 5);
+        for (int k = 0; k < 4; ++k) dc[c][k] = DequantCoefficient(f[k], scale, qp / 6, 0, 5);
     }
     for (int c = 0; c < 2; ++c) {
         int16_t* residual = c == 0 ? w->cbResidual : w->crResidual;
@@ -193,6 +184,12 @@ uint32_t DecodeChroma(H264Decoder& d) {
 }
 
 }  // namespace
+
+int16_t DequantCoefficient(int32_t value, int32_t scale, int32_t shift, int32_t round,
+                           int32_t down) {
+    const int64_t v = ((int64_t{value} * scale * (int64_t{1} << shift)) + round) >> down;
+    return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+}
 
 uint32_t DecodeResidualCavlc(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
@@ -241,7 +238,8 @@ uint32_t DecodeResidualI16x16Cavlc(H264Decoder& d) {
     const int32_t scale = d.dq.levelScale4x4[0][qp % 6][0];
     int16_t dc[16];
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) dc[BlockAt(j, i)] = Dequant(f[4 * i + j], scale, qp / 6, 32, 6);
+        for (int j = 0; j < 4; ++j)
+            dc[BlockAt(j, i)] = DequantCoefficient(f[4 * i + j], scale, qp / 6, 32, 6);
     for (int n = 0; n < 16; ++n) {
         int16_t* dst = LumaBlock(d, n);
         if ((cbp & 15) == 0) {
