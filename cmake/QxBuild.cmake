@@ -1,7 +1,18 @@
 # Build helpers shared by every room of the tree.
 
-set(QX_TESTDATA_DIR "${CMAKE_SOURCE_DIR}/../shared/testdata" CACHE PATH
-    "Test data that is not ours to commit, read in place")
+# Test data that is not ours to commit lives beside the checkout; a clone made
+# elsewhere finds it through QX_TESTDATA_DIR or the workplace's shared folder.
+if(DEFINED ENV{QX_TESTDATA_DIR})
+  set(_qx_testdata "$ENV{QX_TESTDATA_DIR}")
+elseif(EXISTS "${CMAKE_SOURCE_DIR}/../shared/testdata")
+  get_filename_component(_qx_testdata "${CMAKE_SOURCE_DIR}/../shared/testdata" ABSOLUTE)
+else()
+  set(_qx_testdata "/work/shared/testdata")
+endif()
+set(QX_TESTDATA_DIR "${_qx_testdata}" CACHE PATH "Shared test data, read in place")
+if(NOT EXISTS "${QX_TESTDATA_DIR}")
+  message(WARNING "Shared test data not found at ${QX_TESTDATA_DIR}")
+endif()
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
 # Warnings and sanitizers for everything we compile ourselves.
@@ -34,8 +45,8 @@ macro(qx_setup_tests)
     set(_qxwine ${CMAKE_SOURCE_DIR}/tools/wine/qxwine --tree ${CMAKE_BINARY_DIR})
     add_test(NAME wine.session.start COMMAND ${_qxwine} --session-start)
     add_test(NAME wine.session.stop COMMAND ${_qxwine} --session-stop)
-    set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine)
-    set_tests_properties(wine.session.stop PROPERTIES FIXTURES_CLEANUP wine)
+    set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine SKIP_RETURN_CODE 77)
+    set_tests_properties(wine.session.stop PROPERTIES FIXTURES_CLEANUP wine SKIP_RETURN_CODE 77)
   endif()
 endmacro()
 
@@ -49,9 +60,15 @@ function(qx_add_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_support GTest::gmock GTest::gtest_main)
   set(props LABELS unit ${ARG_PROPERTIES})
   if(QX_WIN32)
-    list(APPEND props FIXTURES_REQUIRED wine)
+    # Under Wine every process start is expensive (seconds, and far more where
+    # 32-bit code runs through an emulator), so a test program is one ctest
+    # test there: no discovery at build time, one start per program.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 1800
+                                             SKIP_RETURN_CODE 77 ${props})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 180 PROPERTIES ${props})
 endfunction()
 
 # qx_add_dll(<target> OUTPUT_NAME <name> DEF <exports.def> IMPDEF <import.def>
