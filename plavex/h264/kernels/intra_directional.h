@@ -20,14 +20,17 @@ enum Mode : int {
     kHorizontalUp = 8,
 };
 
-// Edge samples of one block: t[1 + x] = p[x, -1] for x = -1..2N-1 and
-// l[1 + y] = p[-1, y] for y = -1..N-1.
+// Edge samples of one block: T(x) = p[x, -1] for x = -1..2N-1 and
+// L(y) = p[-1, y] for y = -1..N-1. One spare entry in front keeps the
+// formulas of branches a size never takes from indexing before the arrays.
 template <int N>
 struct Edges {
-    int t[2 * N + 1];
-    int l[N + 1];
-    int T(int x) const { return t[1 + x]; }
-    int L(int y) const { return l[1 + y]; }
+    int t[2 * N + 2];
+    int l[N + 2];
+    int T(int x) const { return t[2 + x]; }
+    int L(int y) const { return l[2 + y]; }
+    int& T(int x) { return t[2 + x]; }
+    int& L(int y) { return l[2 + y]; }
 };
 
 inline int Tap3(int a, int b, int c) {

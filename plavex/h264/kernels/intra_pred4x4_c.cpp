@@ -24,8 +24,8 @@ Edges<4> Gather(int block, const LumaWorkArea* w) {
     auto at = [w](int x, int y) { return static_cast<int>(w->samples[LumaOffset(x, y)]); };
     Edges<4> e;
     for (int i = 0; i < 4; ++i) {
-        e.t[1 + i] = y0 == 0 ? w->top[x0 + i] : at(x0 + i, y0 - 1);
-        e.l[1 + i] = x0 == 0 ? w->left[y0 + i] : at(x0 - 1, y0 + i);
+        e.T(i) = y0 == 0 ? w->top[x0 + i] : at(x0 + i, y0 - 1);
+        e.L(i) = x0 == 0 ? w->left[y0 + i] : at(x0 - 1, y0 + i);
     }
     int corner;
     if (block == 0)
@@ -36,20 +36,20 @@ Edges<4> Gather(int block, const LumaWorkArea* w) {
         corner = w->left[y0 - 1];
     else
         corner = at(x0 - 1, y0 - 1);
-    e.t[0] = e.l[0] = corner;
+    e.T(-1) = e.L(-1) = corner;
     for (int i = 0; i < 4; ++i) {
         switch (kTopRight[block]) {
             case kFromTopRow:
-                e.t[5 + i] = w->top[x0 + 4 + i];
+                e.T(4 + i) = w->top[x0 + 4 + i];
                 break;
             case kFromTopRightRow:
-                e.t[5 + i] = w->topRight[i];
+                e.T(4 + i) = w->topRight[i];
                 break;
             case kFromInside:
-                e.t[5 + i] = at(x0 + 4 + i, y0 - 1);
+                e.T(4 + i) = at(x0 + 4 + i, y0 - 1);
                 break;
             case kRepeat:
-                e.t[5 + i] = e.t[4];
+                e.T(4 + i) = e.T(3);
                 break;
         }
     }

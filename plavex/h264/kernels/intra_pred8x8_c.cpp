@@ -66,13 +66,13 @@ Edges<8> Filter(const Neighbours8x8& n) {
     const int* t = n.top;
     const int* l = n.left;
     const int c = n.corner;
-    e.t[1] = n.cornerAvail ? Tap3(c, t[0], t[1]) : (3 * t[0] + t[1] + 2) >> 2;
-    for (int x = 1; x < 15; ++x) e.t[1 + x] = Tap3(t[x - 1], t[x], t[x + 1]);
-    e.t[16] = (t[14] + 3 * t[15] + 2) >> 2;
-    e.l[1] = n.cornerAvail ? Tap3(c, l[0], l[1]) : (3 * l[0] + l[1] + 2) >> 2;
-    for (int y = 1; y < 7; ++y) e.l[1 + y] = Tap3(l[y - 1], l[y], l[y + 1]);
-    e.l[8] = (l[6] + 3 * l[7] + 2) >> 2;
-    e.t[0] = e.l[0] = Tap3(t[0], c, l[0]);
+    e.T(0) = n.cornerAvail ? Tap3(c, t[0], t[1]) : (3 * t[0] + t[1] + 2) >> 2;
+    for (int x = 1; x < 15; ++x) e.T(x) = Tap3(t[x - 1], t[x], t[x + 1]);
+    e.T(15) = (t[14] + 3 * t[15] + 2) >> 2;
+    e.L(0) = n.cornerAvail ? Tap3(c, l[0], l[1]) : (3 * l[0] + l[1] + 2) >> 2;
+    for (int y = 1; y < 7; ++y) e.L(y) = Tap3(l[y - 1], l[y], l[y + 1]);
+    e.L(7) = (l[6] + 3 * l[7] + 2) >> 2;
+    e.T(-1) = e.L(-1) = Tap3(t[0], c, l[0]);
     return e;
 }
 
