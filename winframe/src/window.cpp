@@ -113,6 +113,21 @@ bool Window::Create(const char* className, const char* text, DWORD style, DWORD 
     return hwnd != nullptr;
 }
 
+bool Window::CreateControl(const char* systemClass, const char* text, DWORD style, DWORD exStyle,
+                           const RECT& rect, HWND parent, UINT id) {
+    HWND hwnd = ::CreateWindowExA(exStyle, systemClass, text, style, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, parent,
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                                  ::GetModuleHandleA(nullptr), nullptr);
+    if (hwnd == nullptr) return false;
+    if (!Subclass(hwnd)) {
+        ::DestroyWindow(hwnd);
+        return false;
+    }
+    ownsWindow_ = true;
+    return true;
+}
+
 bool Window::Subclass(HWND hwnd) {
     if (hwnd == nullptr || hwnd_ != nullptr || FromHandle(hwnd) != nullptr) return false;
     auto previous = reinterpret_cast<WNDPROC>(

@@ -37,6 +37,10 @@ public:
     // creates a window of it bound to this object.
     bool Create(const char* className, const char* text, DWORD style, DWORD exStyle,
                 const RECT& rect, HWND parent, UINT id, UINT classStyle = 0);
+    // Creates a window of a system class (a standard control) and takes it
+    // over as Subclass does; the window is destroyed with the object.
+    bool CreateControl(const char* systemClass, const char* text, DWORD style, DWORD exStyle,
+                       const RECT& rect, HWND parent, UINT id);
     // Binds this object to an existing window and routes its messages through
     // the layer's procedure; the window's own procedure becomes the default.
     bool Subclass(HWND hwnd);

@@ -1,0 +1,331 @@
+// The tuning program's main dialog and Top page against a simulated board,
+// driven by window messages.
+#include "tunora_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "factory_panel.h"
+#include "gui_support.h"
+#include "ip_setting_dlg.h"
+#include "platform/file.h"
+#include "platform/socket.h"
+#include "resource.h"
+#include "test_support.h"
+
+namespace {
+
+using tunora_test::Pump;
+using tunora_test::PumpUntil;
+using tunora_test::TextOf;
+
+constexpr uint32_t kBoard = plat::Ipv4(127, 0, 0, 41);
+constexpr char kBoardFile[] = "7f0000291f40C:\\";
+constexpr unsigned kWaitMs = 10000;
+
+class TunoraDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plat::SocketLayerStart());
+        socketsStarted_ = true;
+        ASSERT_TRUE(board_.Start(kBoard));
+        ASSERT_TRUE(tunora_test::WriteDriveDConnection(kBoardFile));
+    }
+    void TearDown() override {
+        for (CTunoraDlg* dialog : opened_) {
+            if (dialog->Handle() != nullptr) ::DestroyWindow(dialog->Handle());
+        }
+        board_.Stop();
+        if (socketsStarted_) plat::SocketLayerStop();
+    }
+
+    void Open(CTunoraDlg& dialog) {
+        ASSERT_TRUE(dialog.CreateModeless(nullptr));
+        opened_.push_back(&dialog);
+        dialog.Show(SW_SHOW);
+        Pump(100);
+    }
+
+    HWND PageItem(CTunoraDlg& dialog, UINT id) {
+        return ::GetDlgItem(dialog.Page(qxTREEPANEL_TOP)->Handle(), id);
+    }
+    HWND EditOf(CTunoraDlg& dialog, UINT id) {
+        return ::GetDlgItem(PageItem(dialog, id), CEditSlider::kEditId);
+    }
+    HWND SliderOf(CTunoraDlg& dialog, UINT id) {
+        return ::GetDlgItem(PageItem(dialog, id), CEditSlider::kSliderId);
+    }
+    std::string Status(CTunoraDlg& dialog) { return TextOf(dialog.Item(IDC_STATUS_LINE)); }
+
+    // Types text into an edit-slider and presses Return, as a user would.
+    void Type(CTunoraDlg& dialog, UINT id, const char* text) {
+        HWND edit = EditOf(dialog, id);
+        ::SetWindowTextA(edit, text);
+        ::SetFocus(edit);
+        ::PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
+        ::PostMessageA(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
+        Pump(100);
+    }
+
+    boardsim::BoardSimulator board_;
+    std::vector<CTunoraDlg*> opened_;
+    bool socketsStarted_ = false;
+};
+
+class FailingSessionDlg : public CTunoraDlg {
+protected:
+    int32_t OpenSession(QORA_Handle* handle) override {
+        *handle = nullptr;
+        return QORA_E_NOMEMORY;
+    }
+};
+
+TEST_F(TunoraDialogTest, StartupShowsTheTopPageWithTheBoardsValues) {
+    board_.SetRegister(0x8e, 0, 0x4, 2);
+    board_.SetRegister(0x8e, 0, 0x40, 0x04);  // Bypass Hotpixel
+    board_.SetRegister(0x8f, 2, 0x12, 7);     // above the control's maximum
+    board_.SetRegister(0x8f, 2, 0xf, 0x20);
+    board_.SetMailboxA(9, 0x40);
+    CTunoraDlg dialog;
+    Open(dialog);
+    EXPECT_EQ(Status(dialog), "Get Values Success.");
+    EXPECT_EQ(TextOf(dialog.Item(IDC_ADDRESS_LABEL)), "127.0.0.41:8000");
+    EXPECT_FALSE(::IsWindowVisible(dialog.Item(IDC_REFRESH)));
+    wf::TreeView tree;
+    tree.Attach(dialog.Item(IDC_PAGE_TREE));
+    EXPECT_EQ(tree.ItemText(tree.Root()), "Top");
+    EXPECT_EQ(tree.Count(), 1);  // the other pages come later
+    ASSERT_NE(dialog.CurrentPage(), nullptr);
+    EXPECT_TRUE(dialog.CurrentPage()->IsVisible());
+    EXPECT_EQ(::SendMessageA(PageItem(dialog, IDC_TOP_RGGB), CB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(::SendMessageA(PageItem(dialog, IDC_TOP_BYPASS_HOTPIXEL), BM_GETCHECK, 0, 0), 1);
+    EXPECT_EQ(::SendMessageA(PageItem(dialog, IDC_TOP_BYPASS_3DNR), BM_GETCHECK, 0, 0), 0);
+    EXPECT_EQ(TextOf(EditOf(dialog, IDC_TOP_LUM)), "40");
+    EXPECT_EQ(TextOf(EditOf(dialog, IDC_TOP_BASE_FPS)), "3");
+    EXPECT_EQ(TextOf(EditOf(dialog, IDC_TOP_SLOW_FRAME_RATE)), "20");
+    EXPECT_TRUE(
+        ::IsWindowVisible(::GetDlgItem(PageItem(dialog, IDC_TOP_LUM), CEditSlider::kPrefixId)));
+    std::vector<std::string> sent = board_.ReceivedTexts();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "write 38 8e 0");
+    EXPECT_EQ(sent[1], "read 38 4");
+}
+
+TEST_F(TunoraDialogTest, EveryControlWritesToTheBoardAtOnce) {
+    CTunoraDlg dialog;
+    Open(dialog);
+
+    ::SendMessageA(PageItem(dialog, IDC_TOP_BYPASS_WDR), BM_CLICK, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return board_.Register(0x8e, 0, 0x40) == 0x80; }, kWaitMs));
+    EXPECT_EQ(Status(dialog), "Set Bypass WDR Success.");
+
+    HWND bayer = PageItem(dialog, IDC_TOP_RGGB);
+    ::SendMessageA(bayer, CB_SETCURSEL, 3, 0);
+    ::SendMessageA(dialog.Page(qxTREEPANEL_TOP)->Handle(), WM_COMMAND,
+                   MAKEWPARAM(IDC_TOP_RGGB, CBN_SELCHANGE), reinterpret_cast<LPARAM>(bayer));
+    EXPECT_EQ(board_.Register(0x8e, 0, 0x4), 3);
+    EXPECT_EQ(Status(dialog), "Set BGGR Success.");
+
+    Type(dialog, IDC_TOP_SLOW_FRAME_RATE, "ff");
+    EXPECT_TRUE(PumpUntil([&] { return board_.Register(0x8f, 2, 0xf) == 0xff; }, kWaitMs));
+    EXPECT_EQ(Status(dialog), "Set Slow Frame\nRate Times Success.");
+    size_t count = board_.ReceivedCount();
+    Type(dialog, IDC_TOP_SLOW_FRAME_RATE, "ff");  // unchanged: nothing more
+    EXPECT_EQ(board_.ReceivedCount(), count);
+
+    HWND lum = SliderOf(dialog, IDC_TOP_LUM);
+    ::SetFocus(lum);
+    ::PostMessageA(lum, WM_KEYDOWN, VK_END, 1);
+    EXPECT_TRUE(PumpUntil([&] { return board_.MailboxA(9) == 100; }, kWaitMs));
+    EXPECT_EQ(TextOf(EditOf(dialog, IDC_TOP_LUM)), "64");
+    EXPECT_EQ(Status(dialog), "Set \nLum Success.");  // the template's caption as it stands
+
+    HWND contrast = SliderOf(dialog, IDC_TOP_CONTRAST);
+    RECT r{};
+    ::GetClientRect(contrast, &r);
+    ::SendMessageA(contrast, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 5));
+    ::SendMessageA(contrast, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right / 2, 5));
+    ::SendMessageA(contrast, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2, 5));
+    EXPECT_TRUE(PumpUntil([&] { return board_.MailboxA(0xa) > 0; }, kWaitMs));
+    char shown[16];
+    std::snprintf(shown, sizeof(shown), "%x", board_.MailboxA(0xa));
+    EXPECT_EQ(TextOf(EditOf(dialog, IDC_TOP_CONTRAST)), shown);
+    EXPECT_NEAR(board_.MailboxA(0xa), 50, 10);
+}
+
+// Text that does not scan used to be written as 0; "0x" used to scan as 0.
+TEST_F(TunoraDialogTest, TypedTextIsWrittenOnlyWhenItIsANumber) {
+    board_.SetMailboxA(0xb, 0x22);
+    CTunoraDlg dialog;
+    Open(dialog);
+    size_t count = board_.ReceivedCount();
+    Type(dialog, IDC_TOP_SATURATION, "zz");
+    EXPECT_EQ(board_.ReceivedCount(), count);
+    EXPECT_EQ(TextOf(EditOf(dialog, IDC_TOP_SATURATION)), "22");
+    EXPECT_EQ(board_.MailboxA(0xb), 0x22);
+    Type(dialog, IDC_TOP_SATURATION, "0x1f");
+    EXPECT_TRUE(PumpUntil([&] { return board_.MailboxA(0xb) == 0x1f; }, kWaitMs));
+    EXPECT_EQ(TextOf(EditOf(dialog, IDC_TOP_SATURATION)), "1f");
+}
+
+TEST_F(TunoraDialogTest, DecimalFormatClampsTypedValues) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    HWND format = dialog.Item(IDC_VALUE_FORMAT);
+    ::SendMessageA(format, CB_SETCURSEL, 1, 0);
+    ::SendMessageA(dialog.Handle(), WM_COMMAND, MAKEWPARAM(IDC_VALUE_FORMAT, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(format));
+    EXPECT_EQ(dialog.CurrentPage()->ValueFormat(), 1);
+    EXPECT_FALSE(
+        ::IsWindowVisible(::GetDlgItem(PageItem(dialog, IDC_TOP_HUE), CEditSlider::kPrefixId)));
+    Type(dialog, IDC_TOP_HUE, "300");
+    EXPECT_TRUE(PumpUntil([&] { return board_.MailboxA(0xc) == 100; }, kWaitMs));
+    EXPECT_EQ(TextOf(EditOf(dialog, IDC_TOP_HUE)), "100");
+}
+
+// A button-up that was not preceded by a press on the slider used to write.
+TEST_F(TunoraDialogTest, ReleaseWithoutPressWritesNothing) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    size_t count = board_.ReceivedCount();
+    ::SendMessageA(SliderOf(dialog, IDC_TOP_HUE), WM_LBUTTONUP, 0, MAKELPARAM(30, 5));
+    Pump(200);
+    EXPECT_EQ(board_.ReceivedCount(), count);
+}
+
+TEST_F(TunoraDialogTest, FailedWriteKeepsTheControlAndSaysFail) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    board_.InjectFaultFrom(static_cast<uint32_t>(board_.ReceivedCount()) + 1,
+                           boardsim::Fault{boardsim::Fault::kFailure, ""});
+    HWND gain = PageItem(dialog, IDC_TOP_BYPASS_GAIN);
+    ::SendMessageA(gain, BM_CLICK, 0, 0);
+    EXPECT_EQ(Status(dialog), "Set Bypass Gain Fail.");
+    EXPECT_EQ(::SendMessageA(gain, BM_GETCHECK, 0, 0), 1);
+}
+
+TEST_F(TunoraDialogTest, SelectingTheShownPageReadsNothing) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    ::SetWindowTextA(dialog.Item(IDC_STATUS_LINE), "marker");
+    size_t count = board_.ReceivedCount();
+    wf::TreeView tree;
+    tree.Attach(dialog.Item(IDC_PAGE_TREE));
+    tree.Select(tree.Root());
+    Pump(100);
+    EXPECT_EQ(board_.ReceivedCount(), count);
+    EXPECT_EQ(Status(dialog), "marker");
+}
+
+TEST_F(TunoraDialogTest, EnterAndEscapeDoNothing) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    HWND box = PageItem(dialog, IDC_TOP_BYPASS_ISP);
+    ::SetFocus(box);
+    for (WPARAM key : {VK_ESCAPE, VK_RETURN}) {
+        ::PostMessageA(box, WM_KEYDOWN, key, 1);
+        ::PostMessageA(dialog.Item(IDC_PAGE_TREE), WM_KEYDOWN, key, 1);
+    }
+    Pump(200);
+    EXPECT_TRUE(::IsWindow(dialog.Handle()));
+    EXPECT_TRUE(dialog.CurrentPage()->IsVisible());
+}
+
+TEST_F(TunoraDialogTest, UnreachableBoardShowsNetDisconnected) {
+    ASSERT_TRUE(tunora_test::WriteDriveDConnection("7f00002a1f40C:\\"));  // nobody there
+    CTunoraDlg dialog;
+    Open(dialog);
+    EXPECT_EQ(Status(dialog), "Net Disconnected.");
+    EXPECT_TRUE(dialog.CurrentPage()->IsVisible());
+}
+
+// A failed session start used to go unnoticed until pages ran on a null handle.
+TEST_F(TunoraDialogTest, FailedSessionStartIsShownAndNothingIsSent) {
+    FailingSessionDlg dialog;
+    Open(dialog);
+    EXPECT_EQ(dialog.Session(), nullptr);
+    EXPECT_EQ(Status(dialog), "Net Disconnected.");
+    ::SendMessageA(PageItem(dialog, IDC_TOP_BYPASS_GAIN), BM_CLICK, 0, 0);
+    EXPECT_EQ(Status(dialog), "Set Bypass Gain Fail.");
+    EXPECT_EQ(board_.ReceivedCount(), 0u);
+}
+
+// Loading a missing file used to write and reload it without end when the
+// file could not be written.
+TEST_F(TunoraDialogTest, MissingConnectionFileGivesTheDefaultsOnce) {
+    CTunoraDlg dialog("D:\\no\\such\\folder\\config.cfg");
+    Open(dialog);
+    EXPECT_EQ(TextOf(dialog.Item(IDC_ADDRESS_LABEL)), "192.168.1.10:8000");
+    EXPECT_EQ(dialog.LoadConnectionFile(), 0);
+    EXPECT_EQ(dialog.Port(), 8000);
+}
+
+TEST_F(TunoraDialogTest, ConnectionSettingsRefuseABadPortAndApplyAGoodOne) {
+    tunora_test::RecordingPrompts prompts;
+    std::string file = qxtest::ScratchDir() + "\\config.cfg";
+    CTunoraDlg dialog(file);
+    Open(dialog);
+    CDLG_IPSetting settings(&dialog, file);
+    ASSERT_TRUE(settings.CreateModeless(dialog.Handle()));
+    ::SendMessageA(settings.Item(IDC_IP_ADDRESS), IPM_SETADDRESS, 0, plat::Ipv4(127, 0, 0, 41));
+    for (const char* bad : {"70000", "0", "80a", ""}) {
+        ::SetWindowTextA(settings.Item(IDC_PORT), bad);
+        ::SendMessageA(settings.Handle(), WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(::IsWindow(settings.Handle())) << bad;
+    }
+    EXPECT_EQ(prompts.messages.size(), 4u);
+    EXPECT_FALSE(plat::FileExists(file));
+    ::SetWindowTextA(settings.Item(IDC_PORT), "8001");
+    ::SendMessageA(settings.Handle(), WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(settings.Handle(), nullptr);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::ReadWholeFile(file, &bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "7f0000291f41C:\\");
+    EXPECT_EQ(TextOf(dialog.Item(IDC_ADDRESS_LABEL)), "127.0.0.41:8001");
+}
+
+// A connection file that cannot be written used to be ignored in silence.
+TEST_F(TunoraDialogTest, ConnectionSettingsSayWhenTheFileCannotBeWritten) {
+    tunora_test::RecordingPrompts prompts;
+    CTunoraDlg dialog(qxtest::ScratchDir() + "\\config.cfg");
+    Open(dialog);
+    CDLG_IPSetting settings(&dialog, "D:\\no\\such\\folder\\config.cfg");
+    ASSERT_TRUE(settings.CreateModeless(dialog.Handle()));
+    ::SendMessageA(settings.Item(IDC_IP_ADDRESS), IPM_SETADDRESS, 0, plat::Ipv4(127, 0, 0, 41));
+    ::SetWindowTextA(settings.Item(IDC_PORT), "8000");
+    ::SendMessageA(settings.Handle(), WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(::IsWindow(settings.Handle()));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_NE(prompts.messages[0].find("cannot be written"), std::string::npos);
+    ::SendMessageA(settings.Handle(), WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(TextOf(dialog.Item(IDC_ADDRESS_LABEL)).find("127.0.0.41"), std::string::npos);
+}
+
+TEST(PageFactory, CreatesTheTopPageAndRefusesOtherIds) {
+    CFactoryPanel factory;
+    CTreePanelDlg* top = factory.CreatePanel(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->PanelType(), qxTREEPANEL_TOP);
+    EXPECT_EQ(top->PageName(), "Top");
+    EXPECT_EQ(top->Handle(), nullptr);
+    delete top;
+    for (int32_t type : {-1, 1, 2, 13, 14, 100}) EXPECT_EQ(factory.CreatePanel(type), nullptr);
+}
+
+TEST_F(TunoraDialogTest, ScreenshotOfTheMainDialog) {
+    board_.SetMailboxA(9, 0x32);
+    board_.SetRegister(0x8e, 0, 0x40, 0x0c);
+    CTunoraDlg dialog;
+    Open(dialog);
+    ::SetWindowPos(dialog.Handle(), HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::RedrawWindow(dialog.Handle(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump(500);
+    plat::MakeDirectories(qxtest::BinaryPath("screenshots"));
+    std::string path = qxtest::BinaryPath("screenshots\\tunora_top_page.bmp");
+    ASSERT_TRUE(tunora_test::SaveWindowBitmap(dialog.Handle(), path));
+    EXPECT_GT(plat::FileSize(path), 100000);
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+#include "about_dlg.h"
+
+#include "resource.h"
+
+CAboutDlg::CAboutDlg() : wf::Dialog(IDD_ABOUTBOX) {}

@@ -1,0 +1,71 @@
+// Resource ids of the tuning program (dialogs, controls, bitmaps, strings).
+#pragma once
+
+#ifndef IDC_STATIC
+#define IDC_STATIC -1
+#endif
+
+#define IDD_ABOUTBOX 100
+#define IDD_TUNORA_DIALOG 102
+#define IDD_TOP 143
+#define IDD_IP_SETTING 209
+
+#define IDR_MAINFRAME 128
+#define IDI_LOGO 142
+#define IDB_TREE_IMAGES 131
+#define IDB_MAIN_BOTTOM_BAND 133
+#define IDB_CLOSE 134
+#define IDB_CLOSE_HOVER 135
+#define IDB_MINIMISE 138
+#define IDB_MINIMISE_HOVER 139
+#define IDB_SLIDER_THUMB 154
+#define IDB_SLIDER_CHANNEL 155
+#define IDB_TITLE_MIDDLE 211
+#define IDB_TITLE_RIGHT 212
+#define IDB_TITLE_LEFT 218
+
+#define IDM_ABOUTBOX 16
+#define IDS_ABOUTBOX 101
+
+// Main dialog controls.
+#define IDC_PAGE_TREE 1007
+#define IDC_MINIMISE 1019
+#define IDC_CLOSE 1021
+#define IDC_LOGO 1023
+#define IDC_TITLE 1024
+#define IDC_VALUE_FORMAT 1027
+#define IDC_IP_SETTING 1166
+#define IDC_ADDRESS_LABEL 1171
+#define IDC_STATUS_LINE 1172
+#define IDC_REFRESH 1175
+
+// Connection settings.
+#define IDC_IP_ADDRESS 1168
+#define IDC_PORT 1022
+
+// Top page.
+#define IDC_TOP_RGGB 1027
+#define IDC_TOP_BYPASS_ISP 1042
+#define IDC_TOP_FREEZE_FIRMWARE 1045
+#define IDC_TOP_BYPASS_HOTPIXEL 1028
+#define IDC_TOP_BYPASS_3DNR 1029
+#define IDC_TOP_BYPASS_GAIN 1030
+#define IDC_TOP_BYPASS_GAMMA_FE 1039
+#define IDC_TOP_BYPASS_SHADING 1031
+#define IDC_TOP_BYPASS_DEMOSAIC 1040
+#define IDC_TOP_BYPASS_WDR 1043
+#define IDC_TOP_BYPASS_BALANCE_FE 1046
+#define IDC_TOP_BYPASS_GAMMA_RGB 1044
+#define IDC_TOP_BYPASS_COLOR_MATRIX 1041
+#define IDC_TOP_BASE_FPS 1094
+#define IDC_TOP_SLOW_FRAME_RATE 1089
+#define IDC_TOP_LUM 1090
+#define IDC_TOP_CONTRAST 1091
+#define IDC_TOP_SATURATION 1093
+#define IDC_TOP_HUE 1092
+
+// Strings beyond the status messages (212..224).
+#define IDS_BAD_PORT 230
+#define IDS_BAD_ADDRESS 231
+#define IDS_CONFIG_NOT_WRITTEN 232
+#define IDS_GAMMA_RANGE 240

@@ -1,0 +1,75 @@
+// CTreePanelDlg: the base of the tuning pages. It keeps what the main dialog
+// needs to drive every page alike (type, name, session, display format), the
+// four page operations, the common background, and the pattern by which a
+// page writes one control to the board and reports it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Tunolink.h"
+#include "edit_slider.h"
+#include "tunora/panel_table.h"
+#include "winframe/controls.h"
+#include "winframe/dialog.h"
+
+// The library's getter and setter shapes.
+using QoraGetter = int32_t(QX_STDCALL*)(QORA_Handle, int32_t*);
+using QoraSetter = int32_t(QX_STDCALL*)(QORA_Handle, int32_t);
+
+constexpr COLORREF kPageBackground = RGB(234, 239, 243);
+
+class CTreePanelDlg : public wf::Dialog {
+public:
+    explicit CTreePanelDlg(UINT templateId) : wf::Dialog(templateId) {}
+
+    virtual int32_t GetValues() { return 0; }
+    virtual void SetValueFormat(int32_t format);
+    virtual void InitControls() {}
+    virtual BOOL OnToolTipNotify(UINT id, NMHDR* header, LRESULT* result);
+
+    int32_t ValueFormat() const { return valueFormat_; }
+    void SetHandle(QORA_Handle handle) { handle_ = handle; }
+    QORA_Handle Session() const { return handle_; }
+    qxTREEPANEL_E PanelType() const { return panelType_; }
+    void SetPanelType(qxTREEPANEL_E type) { panelType_ = type; }
+    const std::string& PageName() const { return pageName_; }
+    void SetPageName(const std::string& name) { pageName_ = name; }
+
+    // To the main dialog's status line; with a caption the string is a
+    // format for it.
+    void ReportStatus(int32_t stringId, const char* caption) const;
+
+protected:
+    bool OnMessage(wf::Message& m) override;
+    bool OnNotify(UINT id, NMHDR* header, LRESULT* result) override;
+    bool OnInitDialog() override;
+    // The binding of the page's members to its template controls.
+    virtual void BindControls() {}
+    // Enter and Escape never close a page.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    // The page pattern: set-up of one edit-slider with the program's slider
+    // bitmaps.
+    void InitEditSlider(CEditSlider& control, UINT tooltipId, uint32_t maximum);
+    // Writes a check box's state and reports it under its caption.
+    int32_t WriteCheck(const wf::Button& box, QoraSetter set);
+    // Writes an edit-slider's new value and reports it under its caption.
+    int32_t WriteValue(const CEditSlider& control, QoraSetter set, LPARAM value);
+    // A value the board derives from a write: read back after a pause. A
+    // failed read keeps what the control shows and reports the failure.
+    int32_t Reread(uint32_t sleepMs, QoraGetter get, CEditSlider& control);
+    // A tooltip request answered from the string table.
+    BOOL AnswerToolTipFromTable(NMHDR* header, const UINT (*table)[2], size_t rows,
+                                LRESULT* result);
+
+    QORA_Handle handle_ = nullptr;
+    int32_t valueFormat_ = 0;
+
+private:
+    qxTREEPANEL_E panelType_ = qxTREEPANEL_NONE;
+    std::string pageName_;
+    std::string tooltipBuffer_;
+    wf::ToolTip tip_;
+};

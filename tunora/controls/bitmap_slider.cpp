@@ -1,0 +1,322 @@
+#include "bitmap_slider.h"
+
+#include <windowsx.h>
+
+namespace {
+
+// What differs between the three programs that build this slider.
+#if defined(QX_BITMAP_SLIDER_PLAVISTA)
+constexpr bool kKeysMove = false;
+constexpr bool kDefaultAfterPress = true;
+constexpr bool kFillToThumb = true;
+constexpr bool kStartFilled = true;
+constexpr bool kFillFollowsDrag = false;
+#elif defined(QX_BITMAP_SLIDER_PANOCTL)
+constexpr bool kKeysMove = true;
+constexpr bool kDefaultAfterPress = false;
+constexpr bool kFillToThumb = false;
+constexpr bool kStartFilled = false;
+constexpr bool kFillFollowsDrag = false;
+#else  // the tuning program
+constexpr bool kKeysMove = true;
+constexpr bool kDefaultAfterPress = false;
+constexpr bool kFillToThumb = false;
+constexpr bool kStartFilled = false;
+constexpr bool kFillFollowsDrag = true;
+#endif
+
+constexpr COLORREF kKeyFromPixel = 0xFF000000;
+
+}  // namespace
+
+void CBitmapSlider::SetRangeMin(int32_t minimum, BOOL redraw) {
+    min_ = minimum;
+    if (redraw) Invalidate(true);
+}
+
+void CBitmapSlider::SetRangeMax(int32_t maximum, BOOL redraw) {
+    max_ = maximum;
+    if (redraw) Invalidate(true);
+}
+
+void CBitmapSlider::SetRange(int32_t minimum, int32_t maximum, BOOL redraw) {
+    SetRangeMin(minimum, FALSE);
+    SetRangeMax(maximum, redraw);
+}
+
+void CBitmapSlider::SetPos(int32_t pos) {
+    pos_ = tunora::ClampPosition(pos, min_, max_);
+    if (kFillFollowsDrag || !buttonDown_) fill_ = pos_;
+    if (Handle() != nullptr) Invalidate(true);
+}
+
+void CBitmapSlider::SetMargins(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    marginLeft_ = left;
+    marginTop_ = top;
+    marginRight_ = right;
+    marginBottom_ = bottom;
+}
+
+void CBitmapSlider::SetEnabled(BOOL enabled) {
+    enabled_ = enabled != FALSE;
+    if (!enabled_ && buttonDown_) {
+        buttonDown_ = false;
+        ::ReleaseCapture();
+    }
+    Invalidate(true);
+}
+
+void CBitmapSlider::ShowFocusRect(BOOL show, BOOL redraw) {
+    focusWanted_ = show != FALSE;
+    if (redraw) Invalidate(true);
+}
+
+bool CBitmapSlider::LoadPart(UINT id, BOOL transparent, COLORREF key, int32_t x, int32_t y,
+                             Part* part) {
+    part->mask.Reset();
+    if (!part->image.LoadResource(id)) return false;
+    if (transparent) {
+        COLORREF colour = key == kKeyFromPixel ? wf::BitmapPixel(part->image, x, y) : key;
+        if (!wf::MakeTransparentMask(part->image, colour, &part->mask)) {
+            part->image.Reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+void CBitmapSlider::TakeClientRect() {
+    client_ = ClientRect();
+}
+
+BOOL CBitmapSlider::SetChannelBitmaps(UINT id, UINT activeId, BOOL transparent, COLORREF key,
+                                      int32_t x, int32_t y) {
+    channel_ = false;
+    activeChannel_ = false;
+    activeChannelBmp_ = Part();
+    if (id == 0) {
+        channelBmp_ = Part();
+        return TRUE;
+    }
+    if (!LoadPart(id, transparent, key, x, y, &channelBmp_)) return FALSE;
+    if (activeId != 0) {
+        if (!LoadPart(activeId, transparent, key, x, y, &activeChannelBmp_)) {
+            channelBmp_ = Part();
+            activeChannelBmp_ = Part();
+            return FALSE;
+        }
+        activeChannel_ = true;
+    }
+    SIZE size = channelBmp_.image.Size();
+    channelW_ = size.cx;
+    channelH_ = size.cy;
+    TakeClientRect();
+    channelTransparent_ = transparent != FALSE;
+    channel_ = true;
+    return TRUE;
+}
+
+BOOL CBitmapSlider::SetThumbBitmaps(UINT id, UINT activeId, BOOL transparent, COLORREF key,
+                                    int32_t x, int32_t y) {
+    thumb_ = false;
+    activeThumb_ = false;
+    activeThumbBmp_ = Part();
+    if (id == 0) {
+        thumbBmp_ = Part();
+        return TRUE;
+    }
+    if (!LoadPart(id, transparent, key, x, y, &thumbBmp_)) return FALSE;
+    if (activeId != 0) {
+        if (!LoadPart(activeId, transparent, key, x, y, &activeThumbBmp_)) {
+            thumbBmp_ = Part();
+            activeThumbBmp_ = Part();
+            return FALSE;
+        }
+        activeThumb_ = true;
+    }
+    SIZE size = thumbBmp_.image.Size();
+    thumbW_ = size.cx;
+    thumbH_ = size.cy;
+    if (!channel_) {
+        TakeClientRect();
+        channelW_ = client_.right - client_.left;
+        channelH_ = client_.bottom - client_.top;
+    }
+    thumbTransparent_ = transparent != FALSE;
+    thumb_ = true;
+    return TRUE;
+}
+
+void CBitmapSlider::SetTipText(const char* text) {
+    tipText_ = text != nullptr ? text : "";
+    if (tip_.Handle() == nullptr) {
+        if (!tip_.Create(Handle())) return;
+        tip_.AddTool(Handle(), tipText_.c_str());
+        tip_.Activate(true);
+        return;
+    }
+    tip_.UpdateTipText(Handle(), tipText_.c_str());
+}
+
+tunora::SliderAxis CBitmapSlider::Axis() const {
+    RECT r = client_;
+    if (Handle() != nullptr) r = ClientRect();
+    tunora::SliderAxis axis;
+    axis.minimum = min_;
+    axis.maximum = max_;
+    axis.length = vertical_ ? r.bottom - r.top : r.right - r.left;
+    axis.thumb = vertical_ ? thumbH_ : thumbW_;
+    axis.marginLow = vertical_ ? marginTop_ : marginLeft_;
+    axis.marginHigh = vertical_ ? marginBottom_ : marginRight_;
+    return axis;
+}
+
+int32_t CBitmapSlider::Along(LPARAM point) const {
+    return vertical_ ? GET_Y_LPARAM(point) : GET_X_LPARAM(point);
+}
+
+void CBitmapSlider::PostToParent(UINT message) const {
+    ::PostMessageA(Parent(), message, ControlId(), pos_);
+}
+
+void CBitmapSlider::OnButtonDown(LPARAM point) {
+    ::SetCapture(Handle());
+    ::SetFocus(Handle());
+    buttonDown_ = true;
+    grab_ = Axis().GrabOffset(Along(point), pos_);
+    DragTo(point);
+    Invalidate(true);
+}
+
+void CBitmapSlider::DragTo(LPARAM point) {
+    if (!buttonDown_) return;
+    tunora::SliderAxis axis = Axis();
+    int32_t p = axis.ClampCentre(Along(point) - grab_);
+    if (p != axis.ValueToPixel(pos_)) {
+        SetPos(axis.PixelToValue(p));
+        PostToParent(WM_SLIDER_MOVING);
+    }
+}
+
+void CBitmapSlider::OnButtonUp() {
+    // Only a press on the slider makes its release a move: a button-up that
+    // merely ends over the slider must not write anything.
+    if (!buttonDown_) return;
+    buttonDown_ = false;
+    ::ReleaseCapture();
+    Invalidate(true);
+    PostToParent(WM_SLIDER_MOVED);
+}
+
+void CBitmapSlider::OnKey(UINT key) {
+    int32_t moved = 0;
+    if (!tunora::KeyMovePosition(key, pos_, min_, max_, page_, &moved)) return;
+    SetPos(moved);
+    PostToParent(WM_SLIDER_MOVED);
+}
+
+void CBitmapSlider::DrawPart(HDC dc, const Part& part, bool transparent, const RECT& r) const {
+    if (transparent) {
+        wf::DrawTransparent(dc, r.left, r.top, part.image, part.mask);
+    } else {
+        wf::Dc(dc).DrawBitmapFit(part.image, r);
+    }
+}
+
+void CBitmapSlider::Paint() {
+    wf::PaintDc screen(Handle());
+    TakeClientRect();
+    wf::MemoryDc dc(screen, client_, kStartFilled ? ::GetBkColor(screen) : CLR_INVALID);
+    bool seeThrough = channelTransparent_ || !channel_;
+    if (focusDrawn_) {
+        if (seeThrough) dc.DrawFocusRect(client_);
+        focusDrawn_ = false;
+    }
+    tunora::SliderAxis axis = Axis();
+    if (channel_) {
+        DrawPart(dc, channelBmp_, channelTransparent_, client_);
+        if (activeChannel_) {
+            RECT part = client_;
+            int32_t end = kFillToThumb ? axis.ValueToPixel(pos_) : axis.FillPoint(fill_);
+            (vertical_ ? part.bottom : part.right) = end;
+            int saved = ::SaveDC(dc);
+            ::IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
+            DrawPart(dc, activeChannelBmp_, channelTransparent_, client_);
+            ::RestoreDC(dc, saved);
+        }
+    }
+    if (savedX_ != -1) {
+        wf::CompatibleDc source(dc);
+        wf::SelectGuard select(source, saved_);
+        dc.BitBlt(savedX_, savedY_, thumbW_, thumbH_, source, 0, 0);
+        savedX_ = savedY_ = -1;
+    }
+    if (thumb_) {
+        const Part& part = buttonDown_ && activeThumb_ ? activeThumbBmp_ : thumbBmp_;
+        int32_t centre = axis.ValueToPixel(pos_);
+        int32_t x = vertical_ ? marginLeft_ : centre - thumbW_ / 2;
+        int32_t y = vertical_ ? centre - thumbH_ / 2 : marginTop_;
+        if (seeThrough && saved_.CreateCompatible(dc, thumbW_, thumbH_)) {
+            wf::CompatibleDc target(dc);
+            wf::SelectGuard select(target, saved_);
+            ::BitBlt(target, 0, 0, thumbW_, thumbH_, dc, x, y, SRCCOPY);
+            savedX_ = x;
+            savedY_ = y;
+        }
+        DrawPart(dc, part, thumbTransparent_, RECT{x, y, x + thumbW_, y + thumbH_});
+    }
+    if (focused_ && enabled_ && focusWanted_) {
+        dc.DrawFocusRect(client_);
+        focusDrawn_ = true;
+    }
+}
+
+bool CBitmapSlider::OnMessage(wf::Message& m) {
+    switch (m.id) {
+        case WM_ERASEBKGND:
+            m.result = TRUE;
+            return true;
+        case WM_PAINT:
+            Paint();
+            return true;
+        case WM_LBUTTONDOWN:
+            if (!enabled_) return true;
+            OnButtonDown(m.lParam);
+            return !kDefaultAfterPress;
+        case WM_MOUSEMOVE:
+            if (tip_.Handle() != nullptr) {
+                MSG relay{Handle(), m.id, m.wParam, m.lParam, 0, {}};
+                tip_.RelayEvent(relay);
+            }
+            if (!enabled_) return true;
+            DragTo(m.lParam);
+            return false;
+        case WM_LBUTTONUP:
+            if (!enabled_) return true;
+            OnButtonUp();
+            return false;
+        case WM_KEYDOWN:
+            if (!enabled_) return true;
+            if (kKeysMove) OnKey(static_cast<UINT>(m.wParam));
+            return !kKeysMove;
+        case WM_GETDLGCODE:
+            if (::GetKeyState(VK_TAB) < 0) return false;
+            m.result = DLGC_WANTALLKEYS;
+            return true;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            focused_ = m.id == WM_SETFOCUS;
+            Invalidate(true);
+            return false;
+        case WM_DESTROY:
+            m.result = Default(m);
+            channelBmp_ = Part();
+            activeChannelBmp_ = Part();
+            thumbBmp_ = Part();
+            activeThumbBmp_ = Part();
+            saved_.Reset();
+            return true;
+        default:
+            return wf::Static::OnMessage(m);
+    }
+}

@@ -1,0 +1,76 @@
+// CBitmapSlider: a slider drawn from bitmaps (channel, optional active
+// channel, thumb with optional transparency) that reports drags and key
+// moves to its parent. One source for three programs; the build picks the
+// program's behaviour with QX_BITMAP_SLIDER_TUNORA, _PANOCTL or _PLAVISTA.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tunora/slider_geometry.h"
+#include "winframe/controls.h"
+#include "winframe/gdi.h"
+
+// Posted to the parent: wParam the slider's control id, lParam the position.
+constexpr UINT WM_SLIDER_MOVING = 10449;
+constexpr UINT WM_SLIDER_MOVED = 10450;
+
+class CBitmapSlider : public wf::Static {
+public:
+    CBitmapSlider() = default;
+
+    void SetRangeMin(int32_t minimum, BOOL redraw);
+    void SetRangeMax(int32_t maximum, BOOL redraw);
+    void SetRange(int32_t minimum, int32_t maximum, BOOL redraw);
+    void SetPos(int32_t pos);
+    int32_t GetPos() const { return pos_; }
+    int32_t GetRangeMin() const { return min_; }
+    int32_t GetRangeMax() const { return max_; }
+    void SetPageSize(int32_t page) { page_ = page; }
+    void SetMargins(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void SetEnabled(BOOL enabled);
+    void ShowFocusRect(BOOL show, BOOL redraw);
+    BOOL SetChannelBitmaps(UINT id, UINT activeId, BOOL transparent, COLORREF key, int32_t x,
+                           int32_t y);
+    BOOL SetThumbBitmaps(UINT id, UINT activeId, BOOL transparent, COLORREF key, int32_t x,
+                         int32_t y);
+    void SetTipText(const char* text);
+    int32_t ValueToPixel(int32_t v) const { return Axis().ValueToPixel(v); }
+    int32_t PixelToValue(int32_t p) const { return Axis().PixelToValue(p); }
+    bool IsDragging() const { return buttonDown_; }
+
+protected:
+    bool OnMessage(wf::Message& m) override;
+
+private:
+    struct Part {
+        wf::Bitmap image, mask;
+    };
+    static bool LoadPart(UINT id, BOOL transparent, COLORREF key, int32_t x, int32_t y, Part* p);
+    tunora::SliderAxis Axis() const;
+    int32_t Along(LPARAM point) const;
+    void TakeClientRect();
+    void OnButtonDown(LPARAM point);
+    void DragTo(LPARAM point);
+    void OnButtonUp();
+    void OnKey(UINT key);
+    void Paint();
+    void DrawPart(HDC dc, const Part& part, bool transparent, const RECT& r) const;
+    void PostToParent(UINT message) const;
+
+    int32_t min_ = 0, max_ = 100, pos_ = 0, fill_ = 0, page_ = 20;
+    RECT client_{};
+    int32_t channelW_ = 0, channelH_ = 0, thumbW_ = 0, thumbH_ = 0;
+    int32_t marginLeft_ = 0, marginRight_ = 0, marginTop_ = 0, marginBottom_ = 0;
+    int32_t savedX_ = -1, savedY_ = -1;
+    int32_t grab_ = 0;
+    bool vertical_ = false;
+    bool channel_ = false, activeChannel_ = false, channelTransparent_ = false;
+    bool thumb_ = false, activeThumb_ = false, thumbTransparent_ = false;
+    bool buttonDown_ = false, focused_ = false;
+    bool focusWanted_ = true, focusDrawn_ = false, enabled_ = true;
+    Part channelBmp_, activeChannelBmp_, thumbBmp_, activeThumbBmp_;
+    wf::Bitmap saved_;
+    wf::ToolTip tip_;
+    std::string tipText_;
+};
