@@ -65,7 +65,7 @@ std::string PlayReply(const Options& options, const StreamRequest& request,
     reply += TransportLine(options, request);
     reply += "Content-Type: application/sdp\r\n";
     if (options.fault == Fault::kHugeContentLength) body.append(100000 - body.size(), 'b');
-    reply += Format("Content-Length: %zu\r\n\r\n", body.size());
+    reply += Format("Content-Length: %u\r\n\r\n", unsigned(body.size()));
     reply += body;
     reply += "Range: npt=now-\r\n\r\n";
     return reply;
