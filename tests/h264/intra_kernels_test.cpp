@@ -90,6 +90,75 @@ int Neighbour(const Scene& s, int x0, int y0, int x, int y,
     return decoded(X, Y) ? s.mb[Y][X] : -1;
 }
 
+// The standard's equations of the eight directional modes (8.3.1.2.x and
+// 8.3.2.2.x) for an NxN block over p[x, -1] = T(x) and p[-1, y] = L(y), the
+// corner at index -1; false when the mode needs samples that are missing.
+template <int N, typename TF, typename LF>
+bool Directional(int mode, int x, int y, TF T, LF L, bool top, bool left, bool corner, int* v) {
+    switch (mode) {
+        case 0:
+            *v = T(x);
+            return top;
+        case 1:
+            *v = L(y);
+            return left;
+        case 3:
+            *v = (x == N - 1 && y == N - 1) ? (T(2 * N - 2) + 3 * T(2 * N - 1) + 2) >> 2
+                                            : (T(x + y) + 2 * T(x + y + 1) + T(x + y + 2) + 2) >> 2;
+            return top;
+        case 4:
+            if (x > y)
+                *v = (T(x - y - 2) + 2 * T(x - y - 1) + T(x - y) + 2) >> 2;
+            else if (x < y)
+                *v = (L(y - x - 2) + 2 * L(y - x - 1) + L(y - x) + 2) >> 2;
+            else
+                *v = (T(0) + 2 * T(-1) + L(0) + 2) >> 2;
+            return top && left && corner;
+        case 5: {
+            const int z = 2 * x - y;
+            if (z >= 0 && z % 2 == 0)
+                *v = (T(x - (y >> 1) - 1) + T(x - (y >> 1)) + 1) >> 1;
+            else if (z >= 0)
+                *v = (T(x - (y >> 1) - 2) + 2 * T(x - (y >> 1) - 1) + T(x - (y >> 1)) + 2) >> 2;
+            else if (z == -1)
+                *v = (L(0) + 2 * L(-1) + T(0) + 2) >> 2;
+            else
+                *v = (L(y - 2 * x - 1) + 2 * L(y - 2 * x - 2) + L(y - 2 * x - 3) + 2) >> 2;
+            return top && left && corner;
+        }
+        case 6: {
+            const int z = 2 * y - x;
+            if (z >= 0 && z % 2 == 0)
+                *v = (L(y - (x >> 1) - 1) + L(y - (x >> 1)) + 1) >> 1;
+            else if (z >= 0)
+                *v = (L(y - (x >> 1) - 2) + 2 * L(y - (x >> 1) - 1) + L(y - (x >> 1)) + 2) >> 2;
+            else if (z == -1)
+                *v = (L(0) + 2 * L(-1) + T(0) + 2) >> 2;
+            else
+                *v = (T(x - 2 * y - 1) + 2 * T(x - 2 * y - 2) + T(x - 2 * y - 3) + 2) >> 2;
+            return top && left && corner;
+        }
+        case 7:
+            if (y % 2 == 0)
+                *v = (T(x + (y >> 1)) + T(x + (y >> 1) + 1) + 1) >> 1;
+            else
+                *v = (T(x + (y >> 1)) + 2 * T(x + (y >> 1) + 1) + T(x + (y >> 1) + 2) + 2) >> 2;
+            return top;
+        default: {
+            const int z = x + 2 * y;
+            if (z < 2 * N - 3 && z % 2 == 0)
+                *v = (L(y + (x >> 1)) + L(y + (x >> 1) + 1) + 1) >> 1;
+            else if (z < 2 * N - 3)
+                *v = (L(y + (x >> 1)) + 2 * L(y + (x >> 1) + 1) + L(y + (x >> 1) + 2) + 2) >> 2;
+            else if (z == 2 * N - 3)
+                *v = (L(N - 2) + 3 * L(N - 1) + 2) >> 2;
+            else
+                *v = L(N - 1);
+            return left;
+        }
+    }
+}
+
 // 8.3.1.2: prediction of a 4x4 block, or false when the mode may not be used.
 bool Reference4x4(const Scene& s, int block, int mode, int* pred) {
     const int x0 = 8 * ((block / 4) % 2) + 4 * (block % 2),
@@ -101,95 +170,20 @@ bool Reference4x4(const Scene& s, int block, int mode, int* pred) {
     const int c = Neighbour(s, x0, y0, -1, -1, decoded);
     if (t[4] < 0 && t[3] >= 0)
         for (int x = 4; x < 8; ++x) t[x] = t[3];
-    const bool top = t[0] >= 0, left = l[0] >= 0, topRight = t[4] >= 0, corner = c >= 0;
+    const bool top = t[0] >= 0, left = l[0] >= 0, corner = c >= 0;
     auto T = [&](int x) { return x < 0 ? c : t[x]; };
     auto L = [&](int y) { return y < 0 ? c : l[y]; };
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
             int& v = pred[4 * y + x];
-            switch (mode) {
-                case 0:
-                    if (!top) return false;
-                    v = t[x];
-                    break;
-                case 1:
-                    if (!left) return false;
-                    v = l[y];
-                    break;
-                case 2:
-                    if (top && left)
-                        v = (t[0] + t[1] + t[2] + t[3] + l[0] + l[1] + l[2] + l[3] + 4) >> 3;
-                    else if (left)
-                        v = (l[0] + l[1] + l[2] + l[3] + 2) >> 2;
-                    else if (top)
-                        v = (t[0] + t[1] + t[2] + t[3] + 2) >> 2;
-                    else
-                        v = 128;
-                    break;
-                case 3:
-                    if (!top || !topRight) return false;
-                    v = (x == 3 && y == 3) ? (t[6] + 3 * t[7] + 2) >> 2
-                                           : (t[x + y] + 2 * t[x + y + 1] + t[x + y + 2] + 2) >> 2;
-                    break;
-                case 4:
-                    if (!top || !left || !corner) return false;
-                    if (x > y)
-                        v = (T(x - y - 2) + 2 * T(x - y - 1) + T(x - y) + 2) >> 2;
-                    else if (x < y)
-                        v = (L(y - x - 2) + 2 * L(y - x - 1) + L(y - x) + 2) >> 2;
-                    else
-                        v = (T(0) + 2 * c + L(0) + 2) >> 2;
-                    break;
-                case 5: {
-                    if (!top || !left || !corner) return false;
-                    const int z = 2 * x - y;
-                    if (z >= 0 && z % 2 == 0)
-                        v = (T(x - (y >> 1) - 1) + T(x - (y >> 1)) + 1) >> 1;
-                    else if (z >= 0)
-                        v = (T(x - (y >> 1) - 2) + 2 * T(x - (y >> 1) - 1) + T(x - (y >> 1)) + 2) >>
-                            2;
-                    else if (z == -1)
-                        v = (L(0) + 2 * c + T(0) + 2) >> 2;
-                    else
-                        v = (L(y - 1) + 2 * L(y - 2) + L(y - 3) + 2) >> 2;
-                    break;
-                }
-                case 6: {
-                    if (!top || !left || !corner) return false;
-                    const int z = 2 * y - x;
-                    if (z >= 0 && z % 2 == 0)
-                        v = (L(y - (x >> 1) - 1) + L(y - (x >> 1)) + 1) >> 1;
-                    else if (z >= 0)
-                        v = (L(y - (x >> 1) - 2) + 2 * L(y - (x >> 1) - 1) + L(y - (x >> 1)) + 2) >>
-                            2;
-                    else if (z == -1)
-                        v = (L(0) + 2 * c + T(0) + 2) >> 2;
-                    else
-                        v = (T(x - 1) + 2 * T(x - 2) + T(x - 3) + 2) >> 2;
-                    break;
-                }
-                case 7:
-                    if (!top || !topRight) return false;
-                    if (y % 2 == 0)
-                        v = (t[x + (y >> 1)] + t[x + (y >> 1) + 1] + 1) >> 1;
-                    else
-                        v = (t[x + (y >> 1)] + 2 * t[x + (y >> 1) + 1] + t[x + (y >> 1) + 2] + 2) >>
-                            2;
-                    break;
-                default: {
-                    if (!left) return false;
-                    const int z = x + 2 * y;
-                    if (z < 5 && z % 2 == 0)
-                        v = (l[y + (x >> 1)] + l[y + (x >> 1) + 1] + 1) >> 1;
-                    else if (z < 5)
-                        v = (l[y + (x >> 1)] + 2 * l[y + (x >> 1) + 1] + l[y + (x >> 1) + 2] + 2) >>
-                            2;
-                    else if (z == 5)
-                        v = (l[2] + 3 * l[3] + 2) >> 2;
-                    else
-                        v = l[3];
-                    break;
-                }
+            if (mode != 2) {
+                if (!Directional<4>(mode, x, y, T, L, top, left, corner, &v)) return false;
+            } else if (top && left) {
+                v = (t[0] + t[1] + t[2] + t[3] + l[0] + l[1] + l[2] + l[3] + 4) >> 3;
+            } else {
+                v = left  ? (l[0] + l[1] + l[2] + l[3] + 2) >> 2
+                    : top ? (t[0] + t[1] + t[2] + t[3] + 2) >> 2
+                          : 128;
             }
         }
     }
@@ -231,87 +225,13 @@ bool Reference8x8(const Scene& s, int q, int mode, int* pred) {
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             int& v = pred[8 * y + x];
-            switch (mode) {
-                case 0:
-                    if (!top) return false;
-                    v = t2[x];
-                    break;
-                case 1:
-                    if (!left) return false;
-                    v = l2[y];
-                    break;
-                case 2:
-                    v = top && left ? (sumT + sumL + 8) >> 4
-                        : left      ? (sumL + 4) >> 3
-                        : top       ? (sumT + 4) >> 3
-                                    : 128;
-                    break;
-                case 3:
-                    if (!top) return false;
-                    v = x == 7 && y == 7 ? (t2[14] + 3 * t2[15] + 2) >> 2
-                                         : (t2[x + y] + 2 * t2[x + y + 1] + t2[x + y + 2] + 2) >> 2;
-                    break;
-                case 4:
-                    if (!top || !left || !corner) return false;
-                    if (x > y)
-                        v = (T(x - y - 2) + 2 * T(x - y - 1) + T(x - y) + 2) >> 2;
-                    else if (x < y)
-                        v = (L(y - x - 2) + 2 * L(y - x - 1) + L(y - x) + 2) >> 2;
-                    else
-                        v = (T(0) + 2 * c2 + L(0) + 2) >> 2;
-                    break;
-                case 5: {
-                    if (!top || !left || !corner) return false;
-                    const int z = 2 * x - y;
-                    if (z >= 0 && z % 2 == 0)
-                        v = (T(x - (y >> 1) - 1) + T(x - (y >> 1)) + 1) >> 1;
-                    else if (z >= 0)
-                        v = (T(x - (y >> 1) - 2) + 2 * T(x - (y >> 1) - 1) + T(x - (y >> 1)) + 2) >>
-                            2;
-                    else if (z == -1)
-                        v = (L(0) + 2 * c2 + T(0) + 2) >> 2;
-                    else
-                        v = (L(y - 2 * x - 1) + 2 * L(y - 2 * x - 2) + L(y - 2 * x - 3) + 2) >> 2;
-                    break;
-                }
-                case 6: {
-                    if (!top || !left || !corner) return false;
-                    const int z = 2 * y - x;
-                    if (z >= 0 && z % 2 == 0)
-                        v = (L(y - (x >> 1) - 1) + L(y - (x >> 1)) + 1) >> 1;
-                    else if (z >= 0)
-                        v = (L(y - (x >> 1) - 2) + 2 * L(y - (x >> 1) - 1) + L(y - (x >> 1)) + 2) >>
-                            2;
-                    else if (z == -1)
-                        v = (L(0) + 2 * c2 + T(0) + 2) >> 2;
-                    else
-                        v = (T(x - 2 * y - 1) + 2 * T(x - 2 * y - 2) + T(x - 2 * y - 3) + 2) >> 2;
-                    break;
-                }
-                case 7:
-                    if (!top) return false;
-                    if (y % 2 == 0)
-                        v = (t2[x + (y >> 1)] + t2[x + (y >> 1) + 1] + 1) >> 1;
-                    else
-                        v = (t2[x + (y >> 1)] + 2 * t2[x + (y >> 1) + 1] + t2[x + (y >> 1) + 2] +
-                             2) >>
-                            2;
-                    break;
-                default: {
-                    if (!left) return false;
-                    const int z = x + 2 * y;
-                    if (z < 13 && z % 2 == 0)
-                        v = (l2[y + (x >> 1)] + l2[y + (x >> 1) + 1] + 1) >> 1;
-                    else if (z < 13)
-                        v = (l2[y + (x >> 1)] + 2 * l2[y + (x >> 1) + 1] + l2[y + (x >> 1) + 2] +
-                             2) >>
-                            2;
-                    else if (z == 13)
-                        v = (l2[6] + 3 * l2[7] + 2) >> 2;
-                    else
-                        v = l2[7];
-                    break;
-                }
+            if (mode != 2) {
+                if (!Directional<8>(mode, x, y, T, L, top, left, corner, &v)) return false;
+            } else {
+                v = top && left ? (sumT + sumL + 8) >> 4
+                    : left      ? (sumL + 4) >> 3
+                    : top       ? (sumT + 4) >> 3
+                                : 128;
             }
         }
     }

@@ -90,6 +90,23 @@ void LumaNormal(uint8_t* p, uint8_t* q, uint32_t alpha, uint32_t beta, const uin
     }
 }
 
+// One chroma plane: a packed alpha and a tc0 byte per pair of columns, or a
+// single alpha and a tc0 byte per column.
+void ChromaNormalPlane(uint8_t* p, uint8_t* q, int qPitch, int columns, uint32_t alpha,
+                       uint32_t beta, const uint8_t* tc0, bool packed) {
+    for (int c = 0; c < columns; ++c) {
+        const int a = packed ? AlphaLane(alpha, c) : static_cast<int>(alpha & 0xFF);
+        ChromaNormalColumn(p + 8 + c, q + c, qPitch, a, static_cast<int>(beta),
+                           tc0[packed ? c >> 1 : c]);
+    }
+}
+
+void ChromaStrongPlane(uint8_t* p, uint8_t* q, int columns, uint32_t alpha, uint32_t beta) {
+    for (int c = 0; c < columns; ++c)
+        ChromaStrongColumn(p + 8 + c, q + c, static_cast<int>(alpha & 0xFF),
+                           static_cast<int>(beta));
+}
+
 }  // namespace
 
 void DeblockLumaNormal_C(uint8_t* p, uint8_t* q, uint32_t alpha, uint32_t beta,
@@ -111,37 +128,26 @@ void DeblockLumaStrong_C(uint8_t* p, uint8_t* q, uint32_t alpha, uint32_t beta) 
 void DeblockChromaNormal_C(uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV, uint32_t alphaU,
                            uint32_t betaU, uint32_t alphaV, uint32_t betaV, const uint8_t* tc0,
                            int32_t qPitch) {
-    for (int c = 0; c < 8; ++c)
-        ChromaNormalColumn(pU + 8 + c, qU + c, qPitch, AlphaLane(alphaU, c),
-                           static_cast<int>(betaU), tc0[c >> 1]);
-    for (int c = 0; c < 8; ++c)
-        ChromaNormalColumn(pV + 8 + c, qV + c, qPitch, AlphaLane(alphaV, c),
-                           static_cast<int>(betaV), tc0[4 + (c >> 1)]);
+    ChromaNormalPlane(pU, qU, qPitch, 8, alphaU, betaU, tc0, true);
+    ChromaNormalPlane(pV, qV, qPitch, 8, alphaV, betaV, tc0 + 4, true);
 }
 
 void DeblockChromaStrong_C(uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV, uint32_t alphaU,
                            uint32_t betaU, uint32_t alphaV, uint32_t betaV) {
-    for (int c = 0; c < 8; ++c)
-        ChromaStrongColumn(pU + 8 + c, qU + c, alphaU & 0xFF, static_cast<int>(betaU));
-    for (int c = 0; c < 8; ++c)
-        ChromaStrongColumn(pV + 8 + c, qV + c, alphaV & 0xFF, static_cast<int>(betaV));
+    ChromaStrongPlane(pU, qU, 8, alphaU, betaU);
+    ChromaStrongPlane(pV, qV, 8, alphaV, betaV);
 }
 
 void DeblockChromaNormal4_C(uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV, uint32_t alphaU,
                             uint32_t betaU, uint32_t alphaV, uint32_t betaV, const uint8_t* tc0) {
-    for (int c = 0; c < 4; ++c)
-        ChromaNormalColumn(pU + 8 + c, qU + c, 8, alphaU & 0xFF, static_cast<int>(betaU), tc0[c]);
-    for (int c = 0; c < 4; ++c)
-        ChromaNormalColumn(pV + 8 + c, qV + c, 8, alphaV & 0xFF, static_cast<int>(betaV),
-                           tc0[4 + c]);
+    ChromaNormalPlane(pU, qU, 8, 4, alphaU, betaU, tc0, false);
+    ChromaNormalPlane(pV, qV, 8, 4, alphaV, betaV, tc0 + 4, false);
 }
 
 void DeblockChromaStrong4_C(uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV, uint32_t alphaU,
                             uint32_t betaU, uint32_t alphaV, uint32_t betaV) {
-    for (int c = 0; c < 4; ++c)
-        ChromaStrongColumn(pU + 8 + c, qU + c, alphaU & 0xFF, static_cast<int>(betaU));
-    for (int c = 0; c < 4; ++c)
-        ChromaStrongColumn(pV + 8 + c, qV + c, alphaV & 0xFF, static_cast<int>(betaV));
+    ChromaStrongPlane(pU, qU, 4, alphaU, betaU);
+    ChromaStrongPlane(pV, qV, 4, alphaV, betaV);
 }
 
 }  // namespace h264

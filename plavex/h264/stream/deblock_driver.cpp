@@ -112,6 +112,33 @@ void TransposeAll(H264Decoder& d) {
     d.kt.DeblockTranspose8x8(w->v.samples);
 }
 
+// The inner luma edges as calls on pairs of 8-row blocks: p block, q block
+// and the first of the two strengths, by the offsets in the luma samples.
+struct InnerCall {
+    uint16_t p, q;
+    uint8_t bs;
+};
+// Vertical edges x = 4, 8, 12 on the transposed quadrants.
+constexpr InnerCall kInnerVertical[6] = {{0, 32, kBsInnerV4},   {128, 160, kBsInnerV4 + 2},
+                                         {32, 64, kBsInnerV8},  {160, 192, kBsInnerV8 + 2},
+                                         {64, 96, kBsInnerV12}, {192, 224, kBsInnerV12 + 2}};
+// Horizontal edges y = 4, 8, 12.
+constexpr InnerCall kInnerHorizontal[6] = {{0, 32, kBsInnerH4},     {64, 96, kBsInnerH4 + 2},
+                                           {32, 128, kBsInnerH8},   {96, 192, kBsInnerH8 + 2},
+                                           {128, 160, kBsInnerH12}, {192, 224, kBsInnerH12 + 2}};
+
+// Inner luma edges, then the one inner chroma edge (with the strengths of
+// the luma edge at 8).
+void InnerEdges(H264Decoder& d, const InnerCall (&calls)[6], int chromaBs,
+                const EdgeThresholds& inner) {
+    MbWorkBuffer* w = d.mbWork;
+    uint8_t* l = w->luma.samples;
+    for (const InnerCall& c : calls)
+        LumaCall(d, l + c.p, l + c.q, inner.y, w->boundaryStrength + c.bs, false);
+    ChromaCall(d, w->u.samples + 16, w->u.samples + 32, w->v.samples + 16, w->v.samples + 32, inner,
+               w->boundaryStrength + chromaBs, false);
+}
+
 // Vertical edges, done as rows of the transposed blocks.
 void VerticalEdges(H264Decoder& d, const Planes& pl, const EdgeThresholds& inner) {
     MbWorkBuffer* w = d.mbWork;
@@ -131,13 +158,7 @@ void VerticalEdges(H264Decoder& d, const Planes& pl, const EdgeThresholds& inner
         d.kt.DeblockStoreCols8x8(pl.y - 4, pl.y - 4 + 8 * pl.pitch, lumaCols, pl.pitch);
         d.kt.DeblockStoreCols8x8(pl.u - 4, pl.v - 4, chromaCols, pl.chromaPitch);
     }
-    LumaCall(d, l, l + 32, inner.y, bs + kBsInnerV4, false);
-    LumaCall(d, l + 128, l + 160, inner.y, bs + kBsInnerV4 + 2, false);
-    LumaCall(d, l + 32, l + 64, inner.y, bs + kBsInnerV8, false);
-    LumaCall(d, l + 160, l + 192, inner.y, bs + kBsInnerV8 + 2, false);
-    ChromaCall(d, u + 16, u + 32, v + 16, v + 32, inner, bs + kBsInnerV8, false);
-    LumaCall(d, l + 64, l + 96, inner.y, bs + kBsInnerV12, false);
-    LumaCall(d, l + 192, l + 224, inner.y, bs + kBsInnerV12 + 2, false);
+    InnerEdges(d, kInnerVertical, kBsInnerV8, inner);
 }
 
 void HorizontalEdges(H264Decoder& d, const Planes& pl, const EdgeThresholds& inner) {
@@ -160,13 +181,7 @@ void HorizontalEdges(H264Decoder& d, const Planes& pl, const EdgeThresholds& inn
         d.kt.DeblockStoreRow8(uRows + 8, pl.u - pl.chromaPitch);
         d.kt.DeblockStoreRow8(vRows + 8, pl.v - pl.chromaPitch);
     }
-    LumaCall(d, l, l + 32, inner.y, bs + kBsInnerH4, false);
-    LumaCall(d, l + 64, l + 96, inner.y, bs + kBsInnerH4 + 2, false);
-    LumaCall(d, l + 32, l + 128, inner.y, bs + kBsInnerH8, false);
-    LumaCall(d, l + 96, l + 192, inner.y, bs + kBsInnerH8 + 2, false);
-    ChromaCall(d, u + 16, u + 32, v + 16, v + 32, inner, bs + kBsInnerH8, false);
-    LumaCall(d, l + 128, l + 160, inner.y, bs + kBsInnerH12, false);
-    LumaCall(d, l + 192, l + 224, inner.y, bs + kBsInnerH12 + 2, false);
+    InnerEdges(d, kInnerHorizontal, kBsInnerH8, inner);
 }
 
 }  // namespace
