@@ -22,7 +22,14 @@ std::string Describe(const std::vector<uint8_t>& bytes) {
     }
     char tail[48];
     std::snprintf(tail, sizeof tail, "\" (%zu bytes)", bytes.size());
-    return "\"" + text + tail;
+    return std::string("\"").append(text).append(tail);
+}
+
+// "#<exchange> <text>" for the log.
+std::string LogLine(uint32_t exchange, const std::string& text) {
+    char number[16];
+    std::snprintf(number, sizeof number, "#%u ", unsigned(exchange));
+    return std::string(number).append(text);
 }
 
 std::string Faulted(const Fault& fault, const std::string& proper) {
@@ -120,23 +127,27 @@ void BoardSimulator::Serve() {
             exchange = ++rt_->exchanges;
             log = rt_->log;
         }
-        const std::string peer = plat::FormatIpv4(from.address) + ":" + std::to_string(from.port);
-        if (log)
-            log("#" + std::to_string(exchange) + " from " + peer + ": " + Describe(datagram.bytes));
+        if (log) {
+            char peer[32];
+            std::snprintf(peer, sizeof peer, "from %s:%u: ", plat::FormatIpv4(from.address).c_str(),
+                          unsigned(from.port));
+            log(LogLine(exchange, std::string(peer).append(Describe(datagram.bytes))));
+        }
         // The board carries out every command; a fault changes only its reply.
         const std::string proper = model_->Answer(datagram.bytes);
         Fault fault{Fault::kSilence, {}};
         const bool faulted = FaultFor(exchange, &fault);
         if (faulted && fault.kind == Fault::kSilence) {
-            if (log) log("#" + std::to_string(exchange) + " no reply (fault)");
+            if (log) log(LogLine(exchange, "no reply (fault)"));
             continue;
         }
         const std::string reply = faulted ? Faulted(fault, proper) : proper;
         rt_->socket.SendTo(reply.data(), reply.size(), from);
         if (log)
-            log("#" + std::to_string(exchange) + " reply " +
-                Describe(std::vector<uint8_t>(reply.begin(), reply.end())) +
-                (faulted ? " (fault)" : ""));
+            log(LogLine(exchange,
+                        std::string("reply ")
+                            .append(Describe(std::vector<uint8_t>(reply.begin(), reply.end())))
+                            .append(faulted ? " (fault)" : "")));
     }
 }
 
