@@ -27,6 +27,10 @@ protected:
     QX_STRKIT_Handle handle = nullptr;
 };
 
+int QX_STDCALL NoDraw(int32_t, QX_STRKIT_Rect, QX_STRKIT_DrawItem*, void*) {
+    return 0;
+}
+
 std::vector<int> gEvents;
 int QX_STDCALL OnEvent(int32_t channel, int32_t event, void* data, int32_t length, void* user) {
     gEvents.push_back(event);
@@ -176,6 +180,9 @@ TEST_F(ExportsTest, MissingPartsGiveTheirCodes) {
         {"MouseMove", [&] { return QX_STRKIT_MouseMove(handle, 1, 1, 1, 0, 0, 9, 9); },
          QX_STRKIT_ERR_PART},
         {"EnablePic", [&] { return QX_STRKIT_EnablePic(handle, "a", 1, 1); }, QX_STRKIT_ERR_PART},
+        {"SetDrawCallBack without overlay",
+         [&] { return QX_STRKIT_SetDrawCallBack(handle, 1, NoDraw, nullptr); },
+         QX_STRKIT_ERR_INVALID_ARG},
         {"SetDrawCallBack NULL",
          [&] { return QX_STRKIT_SetDrawCallBack(handle, 1, nullptr, nullptr); },
          QX_STRKIT_ERR_NULL_PTR},
