@@ -190,6 +190,22 @@ TEST(LiveReply, CameraStatusesGiveTheirCodes) {
     }
 }
 
+TEST(LiveReply, TransportTheCameraDoesNotServeIsRefused) {
+    struct Case {
+        camsim::Transport serves;
+        const char* asked;
+    } cases[] = {{camsim::Transport::kTcpOnly, "udp"}, {camsim::Transport::kUdpOnly, "tcp"}};
+    for (const Case& c : cases) {
+        camsim::Options options = CameraOptions();
+        options.transport = c.serves;
+        camsim::CameraSim camera(options);
+        ASSERT_TRUE(camera.Start());
+        Recorder rec;
+        EXPECT_EQ(rec.Start(StreamUrl(camera, c.asked)), LIVE_ERR_PLAY_REFUSED) << c.asked;
+        EXPECT_EQ(rec.session->MainReceiver, nullptr);  // the bound ports are given back
+    }
+}
+
 TEST(LiveReply, OversizeRepliesFailWithoutOverrun) {
     for (camsim::Fault fault : {camsim::Fault::kOversizeReply, camsim::Fault::kHugeContentLength}) {
         camsim::Options options = CameraOptions();

@@ -140,6 +140,11 @@ void CameraSim::Impl::Play(plat::TcpSocket& socket, const StreamRequest& request
         SendText(socket, options.rawReply);
         return;
     }
+    if ((options.transport == Transport::kTcpOnly && request.udp) ||
+        (options.transport == Transport::kUdpOnly && !request.udp)) {
+        SendText(socket, ShortReply(461, request, ""));
+        return;
+    }
     char id[16];
     auto flags = std::make_shared<MediaFlags>();
     {

@@ -19,7 +19,8 @@ void OnSignal(int) {
 void Usage() {
     fprintf(stderr,
             "usage: camsim --stream FILE.264 [--address 127.0.0.1] [--port 8080]\n"
-            "              [--framing dollar|private] [--status N] [--reply-file FILE]\n"
+            "              [--transport request|tcp|udp] [--framing dollar|private]\n"
+            "              [--status N] [--reply-file FILE]\n"
             "              [--fault silence|drop|short-length|huge-length|short-datagram|\n"
             "                       bad-rtp-header|oversize-reply|huge-content-length]\n"
             "              [--fault-after N] [--interval MS] [--seconds N] [--rtp-extras]\n");

@@ -17,6 +17,8 @@ const char* Reason(int status) {
             return "Not Found";
         case 416:
             return "Requested Range Not Satisfiable";
+        case 461:
+            return "Unsupported Transport";
         default:
             return "Error";
     }

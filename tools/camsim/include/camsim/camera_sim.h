@@ -14,6 +14,10 @@ namespace camsim {
 
 enum class Framing { kDollar, kPrivate };
 
+// The transports the camera serves: what the request asks, or one only (a
+// request for the other is answered 461).
+enum class Transport { kAsRequested, kTcpOnly, kUdpOnly };
+
 enum class Fault {
     kNone,
     kSilence,            // stops sending after FaultAfter packets, keeps the connection
@@ -31,6 +35,7 @@ struct Options {
     uint16_t port = 0;       // 0: any free port (see Port())
     std::string streamFile;  // Annex-B H.264 to stream (looped)
     Framing framing = Framing::kDollar;
+    Transport transport = Transport::kAsRequested;
     int status = 200;      // status of the play reply
     std::string rawReply;  // sent verbatim as the play reply when not empty
     Fault fault = Fault::kNone;
