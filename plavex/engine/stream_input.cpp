@@ -57,7 +57,7 @@ int32_t CStreamInput::Close() {
 
 int32_t CStreamInput::Reset() {
     fill_ = 0;
-    thinning_ = prevThinning_ = lastKey_ = waitForKey_ = false;
+    thinning_ = lastKey_ = waitForKey_ = false;
     nonKeyCount_ = 0;
     if (accumulation_ != nullptr) std::memset(accumulation_, 0, kAccumulationBytes);
     if (parser_) parser_->Rescan();
@@ -86,13 +86,11 @@ void CStreamInput::DropAccumulation() {
 void CStreamInput::UpdateThinning() {
     const int32_t percent =
         static_cast<int32_t>(static_cast<uint64_t>(ring_->Used()) * 100u / ring_->Capacity());
-    prevThinning_ = thinning_;
     if (percent < kThinPercent) {
+        // Thinning ends only once a key frame has gone through.
         if (thinning_ && lastKey_) {
             thinning_ = false;
             lastKey_ = false;
-        } else if (!thinning_) {
-            thinning_ = false;
         }
         return;
     }

@@ -62,7 +62,6 @@ private:
     uint32_t prevTimeStampHigh_ = 0;
     int32_t recording_ = 0;
     bool thinning_ = false;
-    bool prevThinning_ = false;
     bool lastKey_ = false;
     bool waitForKey_ = false;
     uint32_t nonKeyCount_ = 0;

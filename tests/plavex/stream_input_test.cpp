@@ -26,8 +26,10 @@ constexpr QX_PLAYER_AudioAttr kG711 = {QX_PLAYER_AUDIO_G711U, 8000, 8, 64000, 1,
 
 // An Annex-B NAL unit: 4-byte start code, header byte, payload.
 Bytes Nal(int type, const Bytes& payload) {
-    Bytes b = {0, 0, 0, 1, static_cast<uint8_t>(0x60 | type)};
-    b.insert(b.end(), payload.begin(), payload.end());
+    Bytes b(5 + payload.size());
+    b[3] = 1;
+    b[4] = static_cast<uint8_t>(0x60 | type);
+    std::copy(payload.begin(), payload.end(), b.begin() + 5);
     return b;
 }
 
