@@ -145,3 +145,45 @@ TEST_F(LivePlayer, InputRacesRecordSnapshotAndStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each display field is checked and applied on its own: a bad Freeze does
+// not stop a valid new surface mode, and the call still reports the fault.
+TEST_F(LivePlayer, DisplayFieldsApplyOneByOne) {
+    const QX_PLAYER_DisplayAttr attr = {3, 0, 0, 1, 2};
+    EXPECT_EQ(player_->SetMediaAttr(QX_PLAYER_ATTR_DISPLAY, &attr), QX_PLAYER_ERR_INVALID_ARG);
+    QX_PLAYER_DisplayAttr back{};
+    ASSERT_EQ(player_->GetMediaAttr(QX_PLAYER_ATTR_DISPLAY, &back), 0);
+    EXPECT_EQ(back.SurfaceMode, 3);
+    EXPECT_EQ(back.VsyncWait, 1);
+    EXPECT_EQ(back.Freeze, 0);
+    const QX_PLAYER_DisplayAttr mirrors = {3, 1, 2, 1, 0};
+    EXPECT_EQ(player_->SetMediaAttr(QX_PLAYER_ATTR_DISPLAY, &mirrors), QX_PLAYER_ERR_INVALID_ARG);
+    ASSERT_EQ(player_->GetMediaAttr(QX_PLAYER_ATTR_DISPLAY, &back), 0);
+    EXPECT_EQ(back.MirrorLeftRight, 0);  // the pair is refused together
+    const QX_PLAYER_VideoAttr video = {QX_PLAYER_VIDEO_H264, 288, 352, 2000000, 25};
+    ASSERT_EQ(player_->Play(), 0);
+    EXPECT_EQ(player_->SetMediaAttr(QX_PLAYER_ATTR_VIDEO, &video), QX_PLAYER_ERR_STATE);
+    EXPECT_EQ(player_->SetMediaAttr(QX_PLAYER_ATTR_DISPLAY, &mirrors), QX_PLAYER_ERR_INVALID_ARG);
+}
+
+TEST(LiveBufferSizes, FollowTheVideoRecord) {
+    struct Case {
+        QX_PLAYER_VideoAttr video;
+        uint32_t frame, ring;
+    } cases[] = {
+        {{4, 288, 352, 2000000, 25}, 80000, 800000},
+        {{4, 1080, 1920, 2000000, 30}, 1555200, 6220800},
+        {{4, 1080, 1920, 2000000, 60}, 1555200, 1555200},
+        {{5, 480, 640, 2000000, 25}, 460800, 4608000},
+        {{6, 480, 640, 2000000, 25}, 7558400, 60467200},
+    };
+    for (const Case& c : cases) {
+        const plavex::LiveBufferSizes s = plavex::LiveBufferSizesFor(c.video);
+        EXPECT_EQ(s.frame, c.frame) << c.video.Type << " " << c.video.Width;
+        EXPECT_EQ(s.ring, c.ring) << c.video.Type << " " << c.video.Width;
+    }
+}
+
+}  // namespace
