@@ -40,6 +40,9 @@ inline std::vector<std::string> ReadFrameMd5(const std::string& path) {
 }
 
 struct DecodeOptions {
+    uint32_t maxWidthMbs = 22;  // CIF; instances are made as small as the stream allows
+    uint32_t maxHeightMbs = 18;
+    uint32_t maxRefFrames = 16;
     uint32_t flags = H264DEC_FLAG_PICTURE_ORDER;
     int32_t processorLevel = 2;  // the portable kernel set
     size_t maxPictures = SIZE_MAX;
@@ -49,9 +52,9 @@ struct DecodeOptions {
 inline std::vector<std::string> DecodeMd5s(const std::vector<uint8_t>& stream,
                                            const DecodeOptions& o = {}) {
     H264DecoderParams params{};
-    params.maxWidthMbs = 120;
-    params.maxHeightMbs = 68;
-    params.maxRefFrames = 16;
+    params.maxWidthMbs = o.maxWidthMbs;
+    params.maxHeightMbs = o.maxHeightMbs;
+    params.maxRefFrames = o.maxRefFrames;
     params.flags = o.flags;
     H264Decoder* d = H264Dec_Create(&params);
     std::vector<std::string> md5s;

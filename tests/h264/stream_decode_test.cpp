@@ -46,26 +46,42 @@ struct ConformanceCase {
     const char* file;
     size_t intraPictures;  // leading pictures made of I slices only
     bool referenceKeepsLeftCrop;
+    bool fullHd = false;
 };
 
 // The reference MD5s were made by a decoder that leaves an unaligned left
 // crop in the picture; CVFC1 has one.
 const ConformanceCase kConformance[] = {
-    {"BA1_FT_C.264", 1, true},          {"BAMQ1_JVC_C.264", 30, true},
-    {"BAMQ2_JVC_C.264", 1, true},       {"BANM_MW_D.264", 1, true},
-    {"BA_MW_D.264", 1, true},           {"CI1_FT_B.264", 2, true},
-    {"CI_MW_D.264", 1, true},           {"CVPCMNL1_SVA_C.264", 30, true},
-    {"LS_SVA_D.264", 1, true},          {"MIDR_MW_D.264", 1, true},
-    {"MPS_MW_A.264", 1, true},          {"MR1_MW_A.264", 1, true},
-    {"MR2_MW_A.264", 1, true},          {"MR2_TANDBERG_E.264", 1, true},
-    {"NLMQ1_JVC_C.264", 30, true},      {"NLMQ2_JVC_C.264", 1, true},
-    {"NRF_MW_E.264", 1, true},          {"SVA_BA1_B.264", 17, true},
-    {"SVA_BA2_D.264", 1, true},         {"SVA_Base_B.264", 1, true},
-    {"SVA_CL1_E.264", 1, true},         {"SVA_FM1_E.264", 1, true},
-    {"SVA_NL1_B.264", 17, true},        {"SVA_NL2_E.264", 1, true},
-    {"jm_1080p_allslice.264", 1, true}, {"test_scalinglist_jm.264", 1, true},
-    {"BA1_Sony_D.jsv", 17, true},       {"BASQP1_Sony_C.jsv", 4, true},
-    {"CVFC1_Sony_C.jsv", 1, false},     {"NL1_Sony_D.jsv", 17, true},
+    {"BA1_FT_C.264", 1, true},
+    {"BAMQ1_JVC_C.264", 30, true},
+    {"BAMQ2_JVC_C.264", 1, true},
+    {"BANM_MW_D.264", 1, true},
+    {"BA_MW_D.264", 1, true},
+    {"CI1_FT_B.264", 2, true},
+    {"CI_MW_D.264", 1, true},
+    {"CVPCMNL1_SVA_C.264", 30, true},
+    {"LS_SVA_D.264", 1, true},
+    {"MIDR_MW_D.264", 1, true},
+    {"MPS_MW_A.264", 1, true},
+    {"MR1_MW_A.264", 1, true},
+    {"MR2_MW_A.264", 1, true},
+    {"MR2_TANDBERG_E.264", 1, true},
+    {"NLMQ1_JVC_C.264", 30, true},
+    {"NLMQ2_JVC_C.264", 1, true},
+    {"NRF_MW_E.264", 1, true},
+    {"SVA_BA1_B.264", 17, true},
+    {"SVA_BA2_D.264", 1, true},
+    {"SVA_Base_B.264", 1, true},
+    {"SVA_CL1_E.264", 1, true},
+    {"SVA_FM1_E.264", 1, true},
+    {"SVA_NL1_B.264", 17, true},
+    {"SVA_NL2_E.264", 1, true},
+    {"jm_1080p_allslice.264", 1, true, true},
+    {"test_scalinglist_jm.264", 1, true},
+    {"BA1_Sony_D.jsv", 17, true},
+    {"BASQP1_Sony_C.jsv", 4, true},
+    {"CVFC1_Sony_C.jsv", 1, false},
+    {"NL1_Sony_D.jsv", 17, true},
     {"MR1_BT_A.h264", 1, true},
 };
 
@@ -83,6 +99,7 @@ TEST_P(ConformanceStreams, IntraPicturesMatchReference) {
     o.flags = 0;  // decoding order, so that the first pictures leave at once
     o.maxPictures = c.intraPictures;
     o.keepLeftCrop = c.referenceKeepsLeftCrop;
+    if (c.fullHd) o.maxWidthMbs = 120, o.maxHeightMbs = 68;
     EXPECT_EQ(
         DecodeMd5s(h264test::ReadBytes(qxtest::TestDataPath(std::string("h264/") + c.file)), o),
         expected);
