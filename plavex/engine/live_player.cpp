@@ -87,8 +87,8 @@ int32_t CLivePlayer::Start() {
     }
     int32_t result = videoDecode_->Open(video_, 0);
     if (result != 0) return result;
-    sound_->Setup(audio_);
-    result = audioDecode_->Open(audio_);
+    sound_->SetFormat(audio_);
+    result = audioDecode_->CreateDecoder(audio_);
     if (result != 0) return result;
     result = input_->Open(video_, audio_);
     if (result != 0) return result;
@@ -109,9 +109,8 @@ int32_t CLivePlayer::Stop() {
     if (videoDecode_ != nullptr && audioDecode_ != nullptr && sound_ != nullptr &&
         display_ != nullptr && input_) {
         videoDecode_->Close();
-        audioDecode_->Close();
+        audioDecode_->DestroyDecoder();
         sound_->Stop();
-        sound_->Close();
         input_->Close();
         display_->Clear();
     }
@@ -146,7 +145,7 @@ int32_t CLivePlayer::GetMeasurements(QX_PLAYER_VideoAttr* out) const {
     out->BitRate = 0;
     out->FrameRate = 0;
     out->Width = out->Height = 0;
-    if (display_ != nullptr) display_->LastPictureSize(&out->Width, &out->Height);
+    if (display_ != nullptr) display_->GetPictureSize(&out->Width, &out->Height);
     return 0;
 }
 

@@ -42,7 +42,7 @@ int32_t CPlayer::Destroy(CPlayer* player) {
         HandleGuard::Scope hold(player->guard_);
         player->StopLocked();
         if (player->live_) player->live_->StopAndRelease();
-        if (player->file_) player->file_->Shutdown();
+        if (player->file_) player->file_->Release();
         result = player->DestroyParts();
         player->state_.store(QX_PLAYER_STATE_IDLE);
     }
@@ -71,7 +71,7 @@ int32_t CPlayer::CreateParts(PlayerPartFactory& factory) {
         videoDecode_ = factory.MakeVideoDecodeManager(this);
         display_ = factory.MakeDisplay();
         if (display_) {
-            const int32_t result = display_->CreateRenderer();
+            const int32_t result = display_->Init();
             if (result != 0) return result;
         }
         audioDecode_ = factory.MakeAudioDecodeManager();
@@ -126,11 +126,11 @@ int32_t CPlayer::DestroyParts() {
     sound_.reset();
     if (videoDecode_) result = videoDecode_->Close();
     videoDecode_.reset();
-    if (display_) result = display_->ReleaseRenderer();
+    if (display_) result = display_->Release();
     display_.reset();
-    if (audioDecode_) result = audioDecode_->Close();
+    if (audioDecode_) result = audioDecode_->DestroyDecoder();
     audioDecode_.reset();
-    if (recorder_) result = recorder_->Release();
+    if (recorder_) result = recorder_->Reset();
     recorder_.reset();
     return result;
 }
@@ -222,7 +222,7 @@ int32_t CPlayer::SetPostDrawCallBack(QX_PLAYER_PostDrawCallBackFn fn, void* user
     if (!display_) return QX_PLAYER_ERR_NULL_PTR;
     if (!display_->HasRenderer()) return QX_PLAYER_ERR_NO_RENDERER;
     if (fn == nullptr) return QX_PLAYER_ERR_NULL_PTR;
-    return display_->SetPostDrawCallBack(Handle(), fn, user);
+    return display_->SetPostDraw(Handle(), fn, user);
 }
 
 }  // namespace plavex

@@ -25,13 +25,14 @@ int32_t CPlayer::OpenFile(const char* path) {
     HandleGuard::Scope hold(guard_);
     return FileStep(kOpOpenFile, [&](IFileEngine& file) {
         if (live_) live_->StopAndRelease();
-        return file.Open(path);
+        return file.OpenFile(path);
     });
 }
 
 int32_t CPlayer::CloseFile() {
     HandleGuard::Scope hold(guard_);
-    const int32_t result = FileStep(kOpCloseFile, [](IFileEngine& file) { return file.Close(); });
+    const int32_t result =
+        FileStep(kOpCloseFile, [](IFileEngine& file) { return file.CloseFile(); });
     return result != 0 ? result : WireLiveEngine();
 }
 

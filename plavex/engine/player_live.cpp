@@ -38,8 +38,8 @@ int32_t CPlayer::StopLocked() {
     if (result != 0) return result;
     if (state_.load() == QX_PLAYER_STATE_LIVE) {
         if (!live_) return QX_PLAYER_ERR_NULL_PTR;
-        if (talk_ && talk_->IsTalking() == 1) talk_->Stop();
-        if (recorder_ && recorder_->IsRecording() == 1) recorder_->Stop();
+        if (talk_ && talk_->IsTalking() == 1) talk_->StopTalk();
+        if (recorder_ && recorder_->IsRecording() == 1) recorder_->StopRecord();
         live_->StopAndRelease();
         SetPlayerState(QX_PLAYER_STATE_IDLE);
         return 0;
@@ -85,8 +85,8 @@ int32_t CPlayer::StartRecord(const char* path, int32_t format, int32_t mode) {
     if (result != 0) return result;
     if (!recorder_) return QX_PLAYER_ERR_NULL_PTR;
     if (recordState_.load() == 1) return QX_PLAYER_ERR_STATE;
-    recorder_->SetAttributes(&video_, &audio_);
-    return recorder_->Start(path, format, mode);
+    recorder_->SetMediaAttr(&video_, &audio_);
+    return recorder_->StartRecord(path, format, mode);
 }
 
 int32_t CPlayer::StopRecord() {
@@ -94,7 +94,7 @@ int32_t CPlayer::StopRecord() {
     const int32_t result = Check(kOpStopRecord);
     if (result != 0) return result;
     if (!recorder_) return QX_PLAYER_ERR_NULL_PTR;
-    return recorder_->Stop();
+    return recorder_->StopRecord();
 }
 
 int32_t CPlayer::StartTalk(QX_PLAYER_TalkCallBackFn fn, void* user) {
@@ -107,8 +107,8 @@ int32_t CPlayer::StartTalk(QX_PLAYER_TalkCallBackFn fn, void* user) {
     talkUser_ = user;
     if (talkState_.load() == 1) return QX_PLAYER_ERR_STATE;
     if (!talk_) return QX_PLAYER_ERR_NULL_PTR;
-    talk_->SetAudioAttr(&talkAudio_);
-    talk_->Start(this);
+    talk_->SetTalkAttr(&talkAudio_);
+    talk_->StartTalk(this);
     talk_->GetMicVolume(&talkLeft_, &talkRight_);
     talk_->SetMicVolume(talkLeft_, talkRight_);
     return talk_->SetMute(talkMute_);
@@ -120,7 +120,7 @@ int32_t CPlayer::StopTalk() {
     if (result != 0) return result;
     if (state_.load() != QX_PLAYER_STATE_LIVE) return QX_PLAYER_ERR_STATE;
     if (!talk_) return QX_PLAYER_ERR_NULL_PTR;
-    return talk_->Stop();
+    return talk_->StopTalk();
 }
 
 int32_t CPlayer::SnapBmp(uint8_t* buffer, int32_t* size) {
@@ -130,7 +130,7 @@ int32_t CPlayer::SnapBmp(uint8_t* buffer, int32_t* size) {
     const int32_t result = Check(kOpSnapBmp);
     if (result != 0) return result;
     if (!snapshot_) return QX_PLAYER_ERR_NULL_PTR;
-    return snapshot_->SnapBmp(buffer, size, 50);
+    return snapshot_->Take(0, buffer, size, 50);
 }
 
 int32_t CPlayer::SnapJpeg(uint8_t* buffer, int32_t* size, int32_t quality) {
@@ -140,7 +140,7 @@ int32_t CPlayer::SnapJpeg(uint8_t* buffer, int32_t* size, int32_t quality) {
     const int32_t result = Check(kOpSnapJpeg);
     if (result != 0) return result;
     if (!snapshot_) return QX_PLAYER_ERR_NULL_PTR;
-    return snapshot_->SnapJpeg(buffer, size, quality);
+    return snapshot_->Take(1, buffer, size, quality);
 }
 
 }  // namespace plavex

@@ -168,7 +168,7 @@ int32_t CStreamInput::DecodeAudioFrame(const CMediaBuffer& frame) {
     const uint64_t ts = frame.frame.timeStamp;
     if (recording_ != 0 && recorder_ != nullptr) {
         recorder_->WriteAudio(frame.frame.data, static_cast<int32_t>(frame.frame.length),
-                              static_cast<uint32_t>(ts), static_cast<uint32_t>(ts >> 32));
+                              static_cast<uint32_t>(ts), static_cast<uint32_t>(ts >> 32), 0);
     }
     if (audioDecode_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     return audioDecode_->Decode(frame.frame.data, static_cast<int32_t>(frame.frame.length),
@@ -182,7 +182,7 @@ int32_t CStreamInput::InputAudio(const uint8_t* data, int32_t length, uint32_t t
     recording_ = recorder_ != nullptr ? recorder_->IsRecording() : 0;
     if (adpcm_) {
         if (recording_ != 0 && recorder_ != nullptr) {
-            recorder_->WriteAudio(data, length, timeStampLow, timeStampHigh);
+            recorder_->WriteAudio(data, length, timeStampLow, timeStampHigh, 0);
         }
         if (audioDecode_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
         return audioDecode_->Decode(data, length, timeStampLow, timeStampHigh);

@@ -7,47 +7,55 @@ class QuietVideoDecoder : public plavex::IVideoDecodeManager {
 public:
     int32_t Open(const QX_PLAYER_VideoAttr*, int32_t) override { return 0; }
     int32_t Close() override { return 0; }
+    int32_t SetFrameSink(plavex::IPlayerFrameSink*) override { return 0; }
+    int32_t Decode(const plavex::CMediaBuffer*, plavex::CVideoFrameBuffer*, int32_t) override {
+        return -1;
+    }
+    int32_t SetWatermarkKey(int32_t, const char*) override { return 0; }
+    int32_t SetWatermarkLog(int32_t, const char*) override { return 0; }
     int32_t EnhanceImage(int32_t, int32_t) override { return 0; }
     int32_t GetEnhanceState(int32_t*, int32_t*) override { return 0; }
 };
 
 class BlankDisplay : public plavex::IDisplay {
 public:
-    int32_t CreateRenderer() override { return 0; }
-    int32_t ReleaseRenderer() override { return 0; }
+    int32_t Init() override { return 0; }
+    int32_t Release() override { return 0; }
     bool HasRenderer() const override { return true; }
     int32_t SetWindow(HWND) override { return 0; }
-    int32_t SetPostDrawCallBack(QX_PLAYER_Handle, QX_PLAYER_PostDrawCallBackFn, void*) override {
+    int32_t Clear() override { return 0; }
+    int32_t SetSurfaceMode(int32_t) override { return 0; }
+    int32_t SetVsyncWait(int32_t) override { return 0; }
+    int32_t SetMirror(int32_t, int32_t) override { return 0; }
+    int32_t SetFreeze(int32_t) override { return 0; }
+    int32_t Render(const uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t, int32_t,
+                   int32_t, uint32_t, uint32_t, int32_t) override {
         return 0;
     }
-    int32_t SetSurfaceMode(int32_t) override { return 0; }
-    int32_t SetMirror(int32_t, int32_t) override { return 0; }
-    int32_t SetVsyncWait(int32_t) override { return 0; }
-    int32_t SetFreeze(int32_t) override { return 0; }
-    int32_t Clear() override { return 0; }
-    void LastPictureSize(int32_t* w, int32_t* h) const override { *w = *h = 0; }
+    int32_t GetPictureSize(int32_t* w, int32_t* h) const override {
+        *w = *h = 0;
+        return 0;
+    }
+    int32_t EnableOsd(int32_t) override { return 0; }
+    int32_t SetPostDraw(QX_PLAYER_Handle, QX_PLAYER_PostDrawCallBackFn, void*) override {
+        return 0;
+    }
 };
 
 class SilentSound : public plavex::ISoundOutput {
 public:
-    int32_t SetMute(int32_t) override { return 0; }
-    int32_t Setup(const QX_PLAYER_AudioAttr*) override { return 0; }
+    int32_t SetFormat(const QX_PLAYER_AudioAttr*) override { return 0; }
     int32_t Start(int32_t) override { return 0; }
     int32_t Stop() override { return 0; }
-    int32_t Close() override { return 0; }
+    int32_t SetMute(int32_t) override { return 0; }
+    int32_t Flush() override { return 0; }
 };
 
 class TinySnapshot : public plavex::ISnapshot {
 public:
-    int32_t SnapBmp(uint8_t* buffer, int32_t* size, int32_t) override { return Fill(buffer, size); }
-    int32_t SnapJpeg(uint8_t* buffer, int32_t* size, int32_t) override {
-        return Fill(buffer, size);
-    }
-
-private:
-    static int32_t Fill(uint8_t* buffer, int32_t* size) {
-        buffer[0] = 'S';
-        *size = 1;
+    int32_t Take(int32_t, uint8_t* out, int32_t* outLength, int32_t) override {
+        out[0] = 'S';
+        *outLength = 1;
         return 0;
     }
 };
@@ -61,12 +69,12 @@ int32_t RecordingAudioDecoder::Decode(const uint8_t* data, int32_t length, uint3
     return 0;
 }
 
-int32_t CountingRecorder::Start(const char*, int32_t, int32_t) {
+int32_t CountingRecorder::StartRecord(const char*, int32_t, int32_t) {
     recording_.store(1);
     return listener_->ReportState(QX_PLAYER_STATE_TYPE_RECORD, 1);
 }
 
-int32_t CountingRecorder::Stop() {
+int32_t CountingRecorder::StopRecord() {
     if (recording_.exchange(0) == 0) return QX_PLAYER_ERR_STATE;
     return listener_->ReportState(QX_PLAYER_STATE_TYPE_RECORD, 0);
 }
@@ -76,7 +84,7 @@ int32_t CountingRecorder::WriteVideo(const uint8_t*, int32_t, uint32_t, uint32_t
     return 0;
 }
 
-int32_t CountingRecorder::WriteAudio(const uint8_t*, int32_t, uint32_t, uint32_t) {
+int32_t CountingRecorder::WriteAudio(const uint8_t*, int32_t, uint32_t, uint32_t, int32_t) {
     ++audioFrames;
     return 0;
 }

@@ -18,9 +18,9 @@ struct AudioFrameSeen {
 
 class RecordingAudioDecoder : public plavex::IAudioDecodeManager {
 public:
-    int32_t Open(const QX_PLAYER_AudioAttr*) override { return 0; }
+    int32_t CreateDecoder(const QX_PLAYER_AudioAttr*) override { return 0; }
+    int32_t DestroyDecoder() override { return 0; }
     int32_t Decode(const uint8_t* data, int32_t length, uint32_t lo, uint32_t hi) override;
-    int32_t Close() override { return 0; }
 
     std::vector<AudioFrameSeen> frames;
 };
@@ -28,15 +28,15 @@ public:
 class CountingRecorder : public plavex::IRecorder {
 public:
     explicit CountingRecorder(plavex::IPlayerStateSink* listener) : listener_(listener) {}
-    int32_t SetAttributes(const QX_PLAYER_VideoAttr*, const QX_PLAYER_AudioAttr*) override {
+    int32_t SetMediaAttr(const QX_PLAYER_VideoAttr*, const QX_PLAYER_AudioAttr*) override {
         return 0;
     }
-    int32_t Start(const char*, int32_t, int32_t) override;
-    int32_t Stop() override;
+    int32_t StartRecord(const char*, int32_t, int32_t) override;
+    int32_t StopRecord() override;
     int32_t IsRecording() const override { return recording_.load(); }
     int32_t WriteVideo(const uint8_t*, int32_t, uint32_t, uint32_t, int32_t) override;
-    int32_t WriteAudio(const uint8_t*, int32_t, uint32_t, uint32_t) override;
-    int32_t Release() override { return 0; }
+    int32_t WriteAudio(const uint8_t*, int32_t, uint32_t, uint32_t, int32_t) override;
+    int32_t Reset() override { return 0; }
 
     std::atomic<int32_t> videoFrames{0};
     std::atomic<int32_t> audioFrames{0};
