@@ -131,6 +131,16 @@ TEST_F(NalLayer, NalUnitTypesAndSliceOrder) {
     EXPECT_EQ(d_->mbCounter, 4u);
 }
 
+TEST_F(NalLayer, MbaffIsRefusedAtTheSliceHeader) {
+    SpsFields sps;
+    sps.frameMbsOnly = false;
+    sps.mbaff = true;
+    SendParameterSets(sps);
+    NalWriter w(0x65);
+    w.Ue(0).Ue(7).Ue(0).Bits(0, 4).Bit(0).Ue(0).Bit(0).Bit(0).Se(0).Ue(1);
+    EXPECT_EQ(Send(w.Finish()), h264::kErrMbaff);
+}
+
 TEST_F(NalLayer, ExpGolombWith32LeadingZerosIsAnError) {
     const uint8_t bytes[] = {0, 0, 0, 0, 0x80, 0, 0, 0, 0, 0};
     h264::BitReader br{bytes, sizeof(bytes), sizeof(bytes), 72, 0, false};

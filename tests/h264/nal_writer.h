@@ -71,7 +71,9 @@ struct SpsFields {
     uint32_t pocType = 2;
     uint32_t numRefFrames = 1;
     uint32_t widthMbs = 2;
-    uint32_t heightMbs = 2;
+    uint32_t heightMbs = 2;  // map units when fields are allowed
+    bool frameMbsOnly = true;
+    bool mbaff = false;
     bool crop = false;
     uint64_t cropLeft = 0, cropRight = 0, cropTop = 0, cropBottom = 0;
 };
@@ -97,7 +99,9 @@ inline std::vector<uint8_t> MakeSps(const SpsFields& f) {
     }
     w.Ue(f.log2MaxFrameNumMinus4).Ue(f.pocType);
     if (f.pocType == 0) w.Ue(0);
-    w.Ue(f.numRefFrames).Bit(0).Ue(f.widthMbs - 1).Ue(f.heightMbs - 1).Bit(1).Bit(1);
+    w.Ue(f.numRefFrames).Bit(0).Ue(f.widthMbs - 1).Ue(f.heightMbs - 1).Bit(f.frameMbsOnly);
+    if (!f.frameMbsOnly) w.Bit(f.mbaff);
+    w.Bit(1);  // direct_8x8_inference_flag
     w.Bit(f.crop);
     if (f.crop) w.Ue(f.cropLeft).Ue(f.cropRight).Ue(f.cropTop).Ue(f.cropBottom);
     w.Bit(0);  // no VUI
