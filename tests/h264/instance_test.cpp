@@ -4,6 +4,7 @@
 
 #include "decode_helpers.h"
 #include "decoder.h"
+#include "decoder_instance.h"
 #include "test_support.h"
 
 namespace {
@@ -75,11 +76,16 @@ TEST(Instance, BadArgumentsAndEmptyStates) {
 
 TEST(Instance, ProcessorLevelChoosesKernelSet) {
     EXPECT_GE(DetectCpuLevel(), 2);
-    Instance i;
-    H264Dec_SelectKernels(i.d, 2);
-    EXPECT_EQ(i.d->kernelSet, h264::KernelSet::kPortable);
-    EXPECT_NE(i.d->kt.Idct4x4, nullptr);
-    EXPECT_NE(i.d->kt.DeblockMergeEvenOdd1Row, nullptr);  // filled although never called
+    H264DecoderParams p{};
+    EXPECT_EQ(h264::CreateDecoder(p, 1), nullptr);  // MMX without CMOV
+    H264Decoder* d = h264::CreateDecoder(p, 3);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->kernelSet, h264::KernelSet::kPortable);
+    // Every slot of the members built so far is filled, the never-called ones too.
+    void* const* slots = reinterpret_cast<void* const*>(&d->kt);
+    for (int slot = 0; slot < 26; ++slot) EXPECT_NE(slots[slot], nullptr) << "slot " << slot + 1;
+    for (int slot = 27; slot < 31; ++slot) EXPECT_NE(slots[slot], nullptr) << "slot " << slot + 1;
+    h264::DestroyDecoder(d);
 }
 
 // Any cut of the input into calls decodes as the whole.

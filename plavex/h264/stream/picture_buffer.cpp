@@ -329,7 +329,6 @@ void StartPoolPicture(H264Decoder& d, PictureDescriptor* frame, uint32_t structu
         p->incomplete = 0;
         p->idr = 0;
     }
-    frame->height = s.frameHeight;
     frame->inUse = structure == kFrame ? 3 : structure;
 }
 
