@@ -73,6 +73,8 @@ namespace h264 {
 void ResetPictureBuffer(H264Decoder& d);
 // Starts the picture of the slice whose header was just read; 0 or -1.
 int32_t InitPicture(H264Decoder& d);
+// Marks references and stores or outputs a finished picture or field.
+void InsertDecodedPicture(H264Decoder& d, PictureDescriptor* p);
 // Stores or outputs the picture in progress (flush and picture start).
 void FinishCurrentPicture(H264Decoder& d);
 // Outputs every stored picture in picture order and unmarks all references.
