@@ -3,6 +3,8 @@
 // conformance streams.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "decode_helpers.h"
 #include "test_support.h"
 
@@ -122,6 +124,26 @@ TEST(DamagedStreams, DecodeWithoutFailure) {
         DecodeOptions o;
         o.maxPictures = 40;
         DecodeMd5s(h264test::ReadBytes(qxtest::TestDataPath(std::string("h264/") + file)), o);
+    }
+}
+
+// Random damage to intra streams of both profiles: every run ends, and the
+// sanitizers see no access outside the decoder's buffers.
+TEST(DamagedStreams, RandomCorruptionIsSurvived) {
+    std::mt19937 rng(31337);
+    for (const char* name : {"baseline_slices.264", "high_cqm_jvt.264", "baseline_odd_size.264"}) {
+        const std::vector<uint8_t> clean = h264test::ReadBytes(FixturePath(name));
+        ASSERT_FALSE(clean.empty());
+        for (int iter = 0; iter < 40; ++iter) {
+            std::vector<uint8_t> s = clean;
+            const int flips = std::uniform_int_distribution<int>(1, 30)(rng);
+            for (int k = 0; k < flips; ++k) {
+                const size_t at = std::uniform_int_distribution<size_t>(0, s.size() - 1)(rng);
+                s[at] = uint8_t(std::uniform_int_distribution<int>(0, 255)(rng));
+            }
+            if (iter % 4 == 0) s.resize(s.size() * 2 / 3);  // cut short
+            DecodeMd5s(s);
+        }
     }
 }
 
