@@ -9,7 +9,7 @@ namespace h264 {
 enum NalResult : uint32_t {
     kNalEndOfStream = 1,
     kNalNewPicture = 2,  // also: SEI read
-    kNalSamepicture = 3,
+    kNalSamePicture = 3,
     kNalSpsStored = 7,
     kNalPpsStored = 8,
     kNalIgnored = 9,  // access unit delimiter, end of sequence, filler

@@ -37,7 +37,7 @@ uint32_t DecodeSlice(H264Decoder& d, uint32_t nalUnitType) {
         if (d.sh.sliceType != kSliceI) return kErrSliceOrder;
         d.decodingState = kStateDecoding;
     }
-    uint32_t result = kNalSamepicture;
+    uint32_t result = kNalSamePicture;
     if (IsNewPicture(d)) {
         if (InitPicture(d) != 0) {
             d.decodingState = kStatePps;
