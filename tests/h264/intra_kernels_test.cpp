@@ -322,6 +322,21 @@ bool ReferenceChroma(const Scene& s, int mode, int* pred) {
     return true;
 }
 
+// The NxN block at (x0, y0) of the work area equals the prediction plus
+// the residual where coded, clipped.
+::testing::AssertionResult BlockMatches(const LumaWorkArea& w, const int* pred, int n, int x0,
+                                        int y0, const int16_t* residual, bool coded) {
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int off = QuadrantOffset(x0 + x, y0 + y);
+            const int want = Clip1(pred[n * y + x] + (coded ? residual[off] : 0));
+            if (w.samples[off] != want)
+                return ::testing::AssertionFailure() << "sample (" << x << ", " << y << ") is "
+                                                     << int(w.samples[off]) << ", not " << want;
+        }
+    return ::testing::AssertionSuccess();
+}
+
 class IntraKernels : public ::testing::TestWithParam<KernelSetUnderTest> {
 protected:
     h264::H264KernelTable k = h264test::KernelsFor(GetParam());
@@ -342,13 +357,8 @@ TEST_P(IntraKernels, Luma4x4FollowsTheStandard) {
                 const int x0 = 8 * ((block / 4) % 2) + 4 * (block % 2);
                 const int y0 = 8 * (block / 8) + 4 * ((block / 2) % 2);
                 const bool coded = (s.codedMask >> (block / 4)) & 1;
-                for (int y = 0; y < 4; ++y)
-                    for (int x = 0; x < 4; ++x) {
-                        const int off = QuadrantOffset(x0 + x, y0 + y);
-                        const int want = Clip1(pred[4 * y + x] + (coded ? s.residual[off] : 0));
-                        ASSERT_EQ(w.samples[off], want)
-                            << "iter " << iter << " block " << block << " mode " << mode;
-                    }
+                ASSERT_TRUE(BlockMatches(w, pred, 4, x0, y0, s.residual, coded))
+                    << "iter " << iter << " block " << block << " mode " << mode;
                 ++checked;
             }
         }
@@ -368,13 +378,8 @@ TEST_P(IntraKernels, Luma8x8FollowsTheStandard) {
                 Fill(s, &w);
                 k.IntraPred8x8Table[mode](q, &w, s.residual, s.codedMask);
                 const bool coded = (s.codedMask >> q) & 1;
-                for (int y = 0; y < 8; ++y)
-                    for (int x = 0; x < 8; ++x) {
-                        const int off = QuadrantOffset(8 * (q % 2) + x, 8 * (q / 2) + y);
-                        const int want = Clip1(pred[8 * y + x] + (coded ? s.residual[off] : 0));
-                        ASSERT_EQ(w.samples[off], want)
-                            << "iter " << iter << " q " << q << " mode " << mode;
-                    }
+                ASSERT_TRUE(BlockMatches(w, pred, 8, 8 * (q % 2), 8 * (q / 2), s.residual, coded))
+                    << "iter " << iter << " q " << q << " mode " << mode;
                 ++checked;
             }
         }
@@ -392,12 +397,8 @@ TEST_P(IntraKernels, Luma16x16AndChromaFollowTheStandard) {
                 alignas(16) LumaWorkArea w;
                 Fill(s, &w);
                 k.IntraPred16x16Table[mode](&w, s.residual);
-                for (int y = 0; y < 16; ++y)
-                    for (int x = 0; x < 16; ++x) {
-                        const int off = QuadrantOffset(x, y);
-                        ASSERT_EQ(w.samples[off], Clip1(pred[16 * y + x] + s.residual[off]))
-                            << "iter " << iter << " mode " << mode;
-                    }
+                ASSERT_TRUE(BlockMatches(w, pred, 16, 0, 0, s.residual, true))
+                    << "iter " << iter << " mode " << mode;
                 ++checked;
             }
             int cpred[64];
