@@ -7,6 +7,7 @@ Writes OUTDIR/NAME.264, OUTDIR/NAME.md5 (one MD5 per picture) and
 OUTDIR/cases.txt (the names), all made on the build machine.
 """
 import os
+import random
 import subprocess
 import sys
 
@@ -38,7 +39,21 @@ CASES = {
     "high_4x4_only_cqm": ("qcif", INTRA_HIGH + ["--no-8x8dct", "--cqm", "jvt"]),
     "high_odd_size_cqm": ("odd", INTRA_HIGH + ["--cqm", "jvt", "--deblock", "2:2"]),
     "high_slices_chroma_offset": ("odd", INTRA_HIGH + ["--slice-max-mbs", "11", "--chroma-qp-offset", "-4"]),
+    "high_random_cqm": ("cif", INTRA_HIGH + ["--cqmfile", "@random.cqm"]),
+    "high_qp51_chroma_offset_max": ("qcif", INTRA_HIGH + ["--qp", "51", "--cqm", "jvt", "--chroma-qp-offset", "12"]),
+    "baseline_strong_aq": ("cif", INTRA_BASELINE + ["--aq-mode", "2", "--aq-strength", "2.0", "--crf", "30"]),
 }
+
+
+def write_random_cqm(path):
+    """Scaling matrices with every list different, entries 4..255."""
+    rng = random.Random(5)
+    names = ["INTRA4X4_LUMA", "INTRA4X4_CHROMAU", "INTRA4X4_CHROMAV", "INTER4X4_LUMA",
+             "INTER4X4_CHROMAU", "INTER4X4_CHROMAV", "INTRA8X8_LUMA", "INTER8X8_LUMA"]
+    with open(path, "w") as f:
+        for name in names:
+            count = 64 if "8X8" in name else 16
+            f.write("%s =\n%s\n" % (name, ",".join(str(rng.randint(4, 255)) for _ in range(count))))
 
 
 def run(args, **kw):
@@ -52,8 +67,11 @@ def main():
     for name, (graph, size, frames) in SOURCES.items():
         run(["ffmpeg", "-y", "-f", "lavfi", "-i", graph, "-frames:v", str(frames),
              "-pix_fmt", "yuv420p", "-f", "rawvideo", os.path.join(out, name + ".yuv")])
+    cqm = os.path.join(out, "random.cqm")
+    write_random_cqm(cqm)
     for name, (source, args) in CASES.items():
         graph, size, frames = SOURCES[source]
+        args = [cqm if a == "@random.cqm" else a for a in args]
         stream = os.path.join(out, name + ".264")
         run(["x264", "--quiet", "--threads", "1", "--input-res", size, "--fps", "25"] + args +
             ["-o", stream, os.path.join(out, source + ".yuv")])
@@ -66,6 +84,7 @@ def main():
         f.write("\n".join(CASES) + "\n")
     for name in SOURCES:
         os.remove(os.path.join(out, name + ".yuv"))
+    os.remove(cqm)
 
 
 if __name__ == "__main__":
