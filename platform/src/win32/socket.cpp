@@ -2,11 +2,17 @@
 // by child processes, and an unconnected UDP socket ignores the ICMP "port
 // unreachable" that Windows would otherwise report on its next receive, so
 // that a missing peer reads as silence, as on other hosts.
+// clang-format off
+#include <winsock2.h>  // before windows.h
 #include <windows.h>
-#include <winsock2.h>
+// clang-format on
+
+#include <mutex>
+#include <set>
 
 #include "common/sockaddr.h"
 #include "common/socket_system.h"
+#include "platform/clock.h"
 
 namespace plat::sys {
 namespace {
@@ -16,6 +22,41 @@ constexpr DWORD kSioUdpConnReset = 0x9800000Cu;
 
 SOCKET S(intptr_t fd) {
     return static_cast<SOCKET>(fd);
+}
+
+// Winsock does not wake a thread waiting in select on a socket that another
+// thread shuts down, so waits for reading run in slices and look for the
+// sockets shut down meanwhile.
+constexpr uint64_t kWakeSlice = 50 * 10000;  // 50 ms in 100 ns units
+std::mutex g_shutMutex;
+std::set<intptr_t> g_shut;
+
+bool IsShutDown(intptr_t fd) {
+    std::lock_guard<std::mutex> hold(g_shutMutex);
+    return g_shut.count(fd) != 0;
+}
+
+void MarkShutDown(intptr_t fd, bool shut) {
+    std::lock_guard<std::mutex> hold(g_shutMutex);
+    if (shut)
+        g_shut.insert(fd);
+    else
+        g_shut.erase(fd);
+}
+
+// One select: 1 ready (or failed), 0 time-out, kSocketError.
+int SelectOnce(intptr_t fd, bool write, uint64_t microseconds) {
+    fd_set ready, failed;
+    FD_ZERO(&ready);
+    FD_ZERO(&failed);
+    FD_SET(S(fd), &ready);
+    FD_SET(S(fd), &failed);  // a failed connect shows here, not as writable
+    timeval limit;
+    limit.tv_sec = long(microseconds / 1000000u);
+    limit.tv_usec = long(microseconds % 1000000u);
+    int result = select(0, write ? nullptr : &ready, write ? &ready : nullptr, &failed, &limit);
+    if (result == SOCKET_ERROR) return kSocketError;
+    return result > 0 ? 1 : 0;
 }
 
 void NotInherited(SOCKET s) {
@@ -52,23 +93,24 @@ intptr_t OpenSocket(bool stream) {
 }
 
 void CloseSocket(intptr_t fd) {
+    MarkShutDown(fd, false);  // the handle value may be handed out again
     closesocket(S(fd));
 }
 
 int WaitFor(intptr_t fd, bool write, uint32_t timeoutMs, uint32_t extraMicroseconds) {
-    fd_set ready, failed;
-    FD_ZERO(&ready);
-    FD_ZERO(&failed);
-    FD_SET(S(fd), &ready);
-    FD_SET(S(fd), &failed);  // a failed connect shows here, not as writable
-    uint64_t micro = uint64_t(timeoutMs) * 1000u + extraMicroseconds;
-    timeval limit;
-    limit.tv_sec = long(micro / 1000000u);
-    limit.tv_usec = long(micro % 1000000u);
-    int result = select(0, write ? nullptr : &ready, write ? &ready : nullptr, &failed,
-                        timeoutMs == kNoLimit ? nullptr : &limit);
-    if (result == SOCKET_ERROR) return kSocketError;
-    return result > 0 ? 1 : 0;
+    const bool forever = timeoutMs == kNoLimit;
+    const uint64_t deadline =
+        Monotonic100ns() + uint64_t(timeoutMs) * 10000u + uint64_t(extraMicroseconds) * 10u;
+    for (;;) {
+        // A socket shut down by another thread reads as ready: the receive
+        // that follows reports the end at once.
+        if (!write && IsShutDown(fd)) return 1;
+        uint64_t now = Monotonic100ns();
+        uint64_t left = forever ? kWakeSlice : (deadline > now ? deadline - now : 0);
+        uint64_t slice = write ? left : (left < kWakeSlice ? left : kWakeSlice);
+        int ready = SelectOnce(fd, write, slice / 10u);
+        if (ready != 0 || (!forever && slice == left)) return ready;
+    }
 }
 
 bool SetNonBlocking(intptr_t fd, bool on) {
@@ -166,6 +208,7 @@ intptr_t Accept(intptr_t listener, bool* again) {
 }
 
 void Shutdown(intptr_t fd) {
+    MarkShutDown(fd, true);
     shutdown(S(fd), SD_BOTH);
 }
 
