@@ -171,6 +171,7 @@ int Send(intptr_t fd, const void* data, size_t length) {
 }
 
 int Recv(intptr_t fd, void* buffer, size_t capacity) {
+    if (IsShutDown(fd)) return 0;  // nothing is read after our own shutdown
     int got = recv(S(fd), static_cast<char*>(buffer), int(capacity), 0);
     return got == SOCKET_ERROR ? kSocketError : got;
 }
