@@ -58,6 +58,7 @@ TEST(ConnectionFile, DecodesTheFirstTwelveCharacters) {
         {"zz0203041f40", "0.2.3.4", "8000", 8000},  // a pair that is not hexadecimal
         {"", "0.0.0.0", "0", 0},
         {"7F0000011F41", "127.0.0.1", "8001", 8001},
+        {"1z0203041f4", "1.2.3.4", "500", 500},  // digits up to the first other character
     };
     for (const Case& c : cases) {
         tunora::ConnectionSettings s = tunora::DecodeConnection(c.content);

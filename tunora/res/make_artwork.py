@@ -87,7 +87,7 @@ def channel(width=100, height=11):
     return pixel
 
 
-def thumb(x, y, width=9, height=11):
+def thumb(x, y, width=10, height=11):
     # The corners carry the key colour (pixel 0, 0) so they drop out.
     if (x, y) in ((0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1)):
         return MAGENTA
@@ -119,7 +119,7 @@ def main():
         "minimise_hover.bmp": bmp_bytes(21, 19, framed_button(21, 19, True, "minimise")),
         "tree.bmp": bmp_bytes(32, 16, tree_images),
         "slider_channel.bmp": bmp_bytes(100, 11, channel()),
-        "slider_thumb.bmp": bmp_bytes(9, 11, thumb),
+        "slider_thumb.bmp": bmp_bytes(10, 11, thumb),
         "logo.ico": ico_bytes(32, logo),
     }
     for name, data in files.items():

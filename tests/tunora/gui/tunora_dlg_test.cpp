@@ -233,7 +233,7 @@ TEST_F(TunoraDialogTest, EnterAndEscapeDoNothing) {
 }
 
 TEST_F(TunoraDialogTest, UnreachableBoardShowsNetDisconnected) {
-    ASSERT_TRUE(tunora_test::WriteDriveDConnection("7f00002a1f40C:\\"));  // nobody there
+    board_.InjectFaultFrom(1, boardsim::Fault{boardsim::Fault::kSilence, ""});  // no answers
     CTunoraDlg dialog;
     Open(dialog);
     EXPECT_EQ(Status(dialog), "Net Disconnected.");
@@ -275,11 +275,12 @@ TEST_F(TunoraDialogTest, ConnectionSettingsRefuseABadPortAndApplyAGoodOne) {
         EXPECT_TRUE(::IsWindow(settings.Handle())) << bad;
     }
     EXPECT_EQ(prompts.messages.size(), 4u);
-    EXPECT_FALSE(plat::FileExists(file));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::ReadWholeFile(file, &bytes));  // the defaults of the start
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "c0a8010a1f40C:\\");
     ::SetWindowTextA(settings.Item(IDC_PORT), "8001");
     ::SendMessageA(settings.Handle(), WM_COMMAND, IDOK, 0);
     EXPECT_EQ(settings.Handle(), nullptr);
-    std::vector<uint8_t> bytes;
     ASSERT_TRUE(plat::ReadWholeFile(file, &bytes));
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "7f0000291f41C:\\");
     EXPECT_EQ(TextOf(dialog.Item(IDC_ADDRESS_LABEL)), "127.0.0.41:8001");
@@ -300,6 +301,37 @@ TEST_F(TunoraDialogTest, ConnectionSettingsSayWhenTheFileCannotBeWritten) {
     EXPECT_NE(prompts.messages[0].find("cannot be written"), std::string::npos);
     ::SendMessageA(settings.Handle(), WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(TextOf(dialog.Item(IDC_ADDRESS_LABEL)).find("127.0.0.41"), std::string::npos);
+}
+
+// Exposes the page pattern's re-read to the test.
+class RereadProbe : public CTreePanelDlg {
+public:
+    RereadProbe() : CTreePanelDlg(IDD_TOP) {}
+    CEditSlider lum;
+    using CTreePanelDlg::Reread;
+
+protected:
+    void BindControls() override { lum.SubclassDlgItem(IDC_TOP_LUM, Handle()); }
+    void InitControls() override { InitEditSlider(lum, 116, 100); }
+};
+
+// A failed re-read used to show 0 as the board's value.
+TEST_F(TunoraDialogTest, FailedRereadKeepsTheShownValueAndSaysSo) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    RereadProbe page;
+    ASSERT_TRUE(page.CreateModeless(dialog.Handle()));
+    page.SetHandle(dialog.Session());
+    page.lum.SetValue(0x33);
+    board_.SetMailboxA(9, 0x44);
+    EXPECT_EQ(page.Reread(10, QORA_Top_GetLum, page.lum), 0);
+    EXPECT_EQ(TextOf(page.lum.EditBox()), "44");
+    board_.InjectFaultFrom(static_cast<uint32_t>(board_.ReceivedCount()) + 1,
+                           boardsim::Fault{boardsim::Fault::kWrongPrefix, ""});
+    EXPECT_NE(page.Reread(10, QORA_Top_GetLum, page.lum), 0);
+    EXPECT_EQ(TextOf(page.lum.EditBox()), "44");
+    EXPECT_EQ(Status(dialog), "Get Values Fail.");
+    page.DestroyWindow();
 }
 
 TEST(PageFactory, CreatesTheTopPageAndRefusesOtherIds) {

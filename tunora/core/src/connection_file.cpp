@@ -12,10 +12,12 @@ namespace {
 constexpr size_t kKeyLength = 12;
 
 uint32_t HexField(const std::string& content, size_t at, size_t digits) {
+    // Read as "0x" followed by the field's characters, the way the library
+    // reads the same file: leading hexadecimal digits count, the first other
+    // character (or the end of a short file) ends the number.
     uint32_t value = 0;
-    for (size_t i = at; i < at + digits; ++i) {
-        // Characters past the end of a short file count as digit 0.
-        char c = i < content.size() ? content[i] : '0';
+    for (size_t i = at; i < at + digits && i < content.size(); ++i) {
+        char c = content[i];
         uint32_t digit = 0;
         if (c >= '0' && c <= '9') {
             digit = static_cast<uint32_t>(c - '0');
@@ -24,9 +26,7 @@ uint32_t HexField(const std::string& content, size_t at, size_t digits) {
         } else if (c >= 'A' && c <= 'F') {
             digit = static_cast<uint32_t>(c - 'A' + 10);
         } else {
-            // A pair (or the port) that does not scan as hexadecimal counts 0
-            // as a whole, the way the library reads it.
-            return 0;
+            break;
         }
         value = value * 16u + digit;
     }

@@ -31,8 +31,8 @@ bool ParsePortText(const std::string& text, uint32_t* port);
 // The file content for an address text, a port text and the path text.
 ConnectionError EncodeConnection(const std::string& addressText, const std::string& portText,
                                  const std::string& pathText, std::string* content);
-// Reads the first 12 characters of content; missing or non-hexadecimal
-// characters count as 0.
+// Reads the first 12 characters of content: each field's leading
+// hexadecimal digits (none: 0), as the library reads them.
 ConnectionSettings DecodeConnection(const std::string& content);
 
 // The file under a Windows path (mapped onto the host for tests elsewhere).
