@@ -25,6 +25,10 @@ struct StateCase {
     bool secondWait;
 };
 
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << (c.manualReset ? "manual" : "auto") << (c.initiallySet ? " set" : " unset");
+}
+
 class EventStateTest : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(EventStateTest, WaitsObserveAndConsumeAsWin32Events) {

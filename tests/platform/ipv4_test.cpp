@@ -10,6 +10,10 @@ struct ParseCase {
     uint32_t address;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
+
 class ParseIpv4Test : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseIpv4Test, ReadsOnlyFourDecimalOctets) {

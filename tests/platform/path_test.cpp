@@ -13,6 +13,10 @@ struct NativeCase {
     const char* posix;  // expected on POSIX; Windows keeps the path as it is
 };
 
+void PrintTo(const NativeCase& c, std::ostream* os) {
+    *os << '"' << c.path << '"';
+}
+
 // Drive D comes from the environment, drive E falls back to /tmp.
 class NativePathTest : public ::testing::TestWithParam<NativeCase> {
 protected:
@@ -46,6 +50,10 @@ struct DirCase {
     const char* path;
     const char* dir;
 };
+
+void PrintTo(const DirCase& c, std::ostream* os) {
+    *os << '"' << c.path << '"';
+}
 
 class DirNameTest : public ::testing::TestWithParam<DirCase> {};
 
