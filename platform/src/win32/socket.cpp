@@ -24,9 +24,9 @@ SOCKET S(intptr_t fd) {
     return static_cast<SOCKET>(fd);
 }
 
-// Winsock does not wake a thread waiting in select on a socket that another
-// thread shuts down, so waits for reading run in slices and look for the
-// sockets shut down meanwhile.
+// A shutdown by another thread does not reliably wake a thread waiting in
+// select on the socket (Wine's Winsock never does), so waits for reading run
+// in slices and look for the sockets shut down meanwhile.
 constexpr uint64_t kWakeSlice = 50 * 10000;  // 50 ms in 100 ns units
 std::mutex g_shutMutex;
 std::set<intptr_t> g_shut;
