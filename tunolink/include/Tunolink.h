@@ -45,6 +45,7 @@ typedef int32_t QORA_HistBins[5];
 
 /* Session */
 int32_t QX_STDCALL QORA_Init(QORA_Handle* handle);
+/* A null handle is accepted and does nothing (result 0). */
 int32_t QX_STDCALL QORA_DeInit(QORA_Handle handle);
 int32_t QX_STDCALL QORA_SetUrl(QORA_Handle handle, const char* address, int32_t port);
 int32_t QX_STDCALL QORA_SendCmd(QORA_Handle handle, const char* request, int32_t length);
