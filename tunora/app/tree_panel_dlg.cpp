@@ -43,8 +43,7 @@ bool CTreePanelDlg::OnMessage(wf::Message& m) {
             return true;
         }
         case WM_CTLCOLORSTATIC:
-            ::SetBkColor(reinterpret_cast<HDC>(m.wParam), kPageBackground);
-            m.result = reinterpret_cast<LRESULT>(wf::HollowBrush());
+            m.result = PageStaticColour(m.wParam);
             return true;
         default:
             return wf::Dialog::OnMessage(m);

@@ -9,6 +9,7 @@
 
 #include "Tunolink.h"
 #include "edit_slider.h"
+#include "page_colours.h"
 #include "tunora/panel_table.h"
 #include "winframe/controls.h"
 #include "winframe/dialog.h"
@@ -16,8 +17,6 @@
 // The library's getter and setter shapes.
 using QoraGetter = int32_t(QX_STDCALL*)(QORA_Handle, int32_t*);
 using QoraSetter = int32_t(QX_STDCALL*)(QORA_Handle, int32_t);
-
-constexpr COLORREF kPageBackground = RGB(234, 239, 243);
 
 class CTreePanelDlg : public wf::Dialog {
 public:

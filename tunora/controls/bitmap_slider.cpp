@@ -89,24 +89,31 @@ void CBitmapSlider::TakeClientRect() {
     client_ = ClientRect();
 }
 
+bool CBitmapSlider::LoadPair(UINT id, UINT activeId, BOOL transparent, COLORREF key, int32_t x,
+                             int32_t y, Part* normal, Part* active) {
+    *active = Part();
+    if (!LoadPart(id, transparent, key, x, y, normal)) return false;
+    if (activeId != 0 && !LoadPart(activeId, transparent, key, x, y, active)) {
+        *normal = Part();
+        *active = Part();
+        return false;
+    }
+    return true;
+}
+
 BOOL CBitmapSlider::SetChannelBitmaps(UINT id, UINT activeId, BOOL transparent, COLORREF key,
                                       int32_t x, int32_t y) {
     channel_ = false;
     activeChannel_ = false;
-    activeChannelBmp_ = Part();
     if (id == 0) {
         channelBmp_ = Part();
+        activeChannelBmp_ = Part();
         return TRUE;
     }
-    if (!LoadPart(id, transparent, key, x, y, &channelBmp_)) return FALSE;
-    if (activeId != 0) {
-        if (!LoadPart(activeId, transparent, key, x, y, &activeChannelBmp_)) {
-            channelBmp_ = Part();
-            activeChannelBmp_ = Part();
-            return FALSE;
-        }
-        activeChannel_ = true;
+    if (!LoadPair(id, activeId, transparent, key, x, y, &channelBmp_, &activeChannelBmp_)) {
+        return FALSE;
     }
+    activeChannel_ = activeId != 0;
     SIZE size = channelBmp_.image.Size();
     channelW_ = size.cx;
     channelH_ = size.cy;
@@ -120,20 +127,15 @@ BOOL CBitmapSlider::SetThumbBitmaps(UINT id, UINT activeId, BOOL transparent, CO
                                     int32_t x, int32_t y) {
     thumb_ = false;
     activeThumb_ = false;
-    activeThumbBmp_ = Part();
     if (id == 0) {
         thumbBmp_ = Part();
+        activeThumbBmp_ = Part();
         return TRUE;
     }
-    if (!LoadPart(id, transparent, key, x, y, &thumbBmp_)) return FALSE;
-    if (activeId != 0) {
-        if (!LoadPart(activeId, transparent, key, x, y, &activeThumbBmp_)) {
-            thumbBmp_ = Part();
-            activeThumbBmp_ = Part();
-            return FALSE;
-        }
-        activeThumb_ = true;
+    if (!LoadPair(id, activeId, transparent, key, x, y, &thumbBmp_, &activeThumbBmp_)) {
+        return FALSE;
     }
+    activeThumb_ = activeId != 0;
     SIZE size = thumbBmp_.image.Size();
     thumbW_ = size.cx;
     thumbH_ = size.cy;

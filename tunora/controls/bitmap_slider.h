@@ -47,6 +47,9 @@ private:
         wf::Bitmap image, mask;
     };
     static bool LoadPart(UINT id, BOOL transparent, COLORREF key, int32_t x, int32_t y, Part* p);
+    // A bitmap with its optional active variant; on failure neither stays.
+    static bool LoadPair(UINT id, UINT activeId, BOOL transparent, COLORREF key, int32_t x,
+                         int32_t y, Part* normal, Part* active);
     tunora::SliderAxis Axis() const;
     int32_t Along(LPARAM point) const;
     void TakeClientRect();

@@ -1,10 +1,10 @@
 #include "edit_slider.h"
 
+#include "page_colours.h"
 #include "tunora/value_text.h"
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(234, 239, 243);
 constexpr char kPrefixText[] = "0x";
 
 }  // namespace
@@ -127,8 +127,7 @@ bool CEditSlider::OnMessage(wf::Message& m) {
             OnSlider(m.id, m.lParam);
             return true;
         case WM_CTLCOLORSTATIC:
-            ::SetBkColor(reinterpret_cast<HDC>(m.wParam), kBackground);
-            m.result = reinterpret_cast<LRESULT>(wf::HollowBrush());
+            m.result = PageStaticColour(m.wParam);
             return true;
         default:
             return wf::Window::OnMessage(m);
