@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "winframe/app.h"
+
 namespace wf {
 namespace {
 
@@ -92,7 +94,9 @@ void Window::Unbind() {
 
 bool Window::Create(const char* className, const char* text, DWORD style, DWORD exStyle,
                     const RECT& rect, HWND parent, UINT id, UINT classStyle) {
-    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    // Classes belong to the module that holds the code (a control DLL sets
+    // itself as the resource module).
+    HINSTANCE instance = ResourceInstance();
     WNDCLASSEXA wc{};
     if (!::GetClassInfoExA(instance, className, &wc)) {
         wc.cbSize = sizeof(wc);

@@ -303,6 +303,31 @@ TEST_F(TunoraDialogTest, ConnectionSettingsSayWhenTheFileCannotBeWritten) {
     EXPECT_EQ(TextOf(dialog.Item(IDC_ADDRESS_LABEL)).find("127.0.0.41"), std::string::npos);
 }
 
+// Asks a window for the tooltip text of one of its tools, as a tooltip does.
+std::string ToolTipText(HWND owner, HWND tool) {
+    NMTTDISPINFOA request{};
+    request.hdr.hwndFrom = nullptr;
+    request.hdr.idFrom = reinterpret_cast<UINT_PTR>(tool);
+    request.hdr.code = TTN_NEEDTEXTA;
+    request.uFlags = TTF_IDISHWND;
+    ::SendMessageA(owner, WM_NOTIFY, request.hdr.idFrom, reinterpret_cast<LPARAM>(&request));
+    return request.lpszText != nullptr ? request.lpszText : "";
+}
+
+TEST_F(TunoraDialogTest, ToolTipsComeFromTheStringTable) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    HWND page = dialog.Page(qxTREEPANEL_TOP)->Handle();
+    EXPECT_EQ(ToolTipText(page, PageItem(dialog, IDC_TOP_BYPASS_WDR)), "Bypass WDR");
+    EXPECT_EQ(ToolTipText(page, PageItem(dialog, IDC_TOP_RGGB)), "Start color of the rggb pattern");
+    EXPECT_EQ(ToolTipText(page, PageItem(dialog, IDC_TOP_LUM)), "");  // the control answers
+    EXPECT_EQ(ToolTipText(PageItem(dialog, IDC_TOP_LUM), EditOf(dialog, IDC_TOP_LUM)), "Lum");
+    EXPECT_EQ(ToolTipText(PageItem(dialog, IDC_TOP_SLOW_FRAME_RATE),
+                          SliderOf(dialog, IDC_TOP_SLOW_FRAME_RATE))
+                  .rfind("Slow fps.", 0),
+              0u);
+}
+
 // Exposes the page pattern's re-read to the test.
 class RereadProbe : public CTreePanelDlg {
 public:
