@@ -184,6 +184,47 @@ TEST_F(TunoraDialogTest, DecimalFormatClampsTypedValues) {
     EXPECT_EQ(TextOf(EditOf(dialog, IDC_TOP_HUE)), "100");
 }
 
+TEST_F(TunoraDialogTest, TitlePicturesHoverMinimiseAndClose) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    HWND close = dialog.Item(IDC_CLOSE);
+    LRESULT normal = ::SendMessageA(close, STM_GETIMAGE, IMAGE_BITMAP, 0);
+    ASSERT_NE(normal, 0);
+    ::SendMessageA(close, WM_MOUSEHOVER, 0, 0);
+    LRESULT hover = ::SendMessageA(close, STM_GETIMAGE, IMAGE_BITMAP, 0);
+    EXPECT_NE(hover, normal);
+    ::SendMessageA(close, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(::SendMessageA(close, STM_GETIMAGE, IMAGE_BITMAP, 0), normal);
+
+    ::SendMessageA(dialog.Handle(), WM_COMMAND, MAKEWPARAM(IDC_MINIMISE, STN_CLICKED),
+                   reinterpret_cast<LPARAM>(dialog.Item(IDC_MINIMISE)));
+    EXPECT_TRUE(::IsIconic(dialog.Handle()));
+    ::SendMessageA(dialog.Handle(), WM_COMMAND, MAKEWPARAM(IDC_CLOSE, STN_CLICKED),
+                   reinterpret_cast<LPARAM>(close));
+    EXPECT_EQ(dialog.Handle(), nullptr);  // ended; pages and session released
+    EXPECT_EQ(dialog.Session(), nullptr);
+    EXPECT_EQ(dialog.CurrentPage(), nullptr);
+}
+
+TEST_F(TunoraDialogTest, FirstReadFailingAndSecondSucceedingSaysFail) {
+    board_.SetRegister(0x8e, 0, 0x4, 5);  // no such pattern: shown as RGGB
+    board_.InjectFault(1, boardsim::Fault{boardsim::Fault::kFailure, ""});
+    CTunoraDlg dialog;
+    Open(dialog);
+    EXPECT_EQ(Status(dialog), "Get Values Fail.");
+    EXPECT_EQ(::SendMessageA(PageItem(dialog, IDC_TOP_RGGB), CB_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(TunoraDialogTest, BaseFpsNeverGoesAboveThree) {
+    board_.SetRegister(0x8f, 2, 0x12, 1);
+    CTunoraDlg dialog;
+    Open(dialog);
+    Type(dialog, IDC_TOP_BASE_FPS, "7");
+    EXPECT_TRUE(PumpUntil([&] { return board_.Register(0x8f, 2, 0x12) == 3; }, kWaitMs));
+    EXPECT_EQ(TextOf(EditOf(dialog, IDC_TOP_BASE_FPS)), "3");
+    EXPECT_EQ(Status(dialog), "Set \nSet fps Base Success.");
+}
+
 // A button-up that was not preceded by a press on the slider used to write.
 TEST_F(TunoraDialogTest, ReleaseWithoutPressWritesNothing) {
     CTunoraDlg dialog;
