@@ -34,19 +34,19 @@ void FillPortable(H264KernelTable* t) {
     t->DeblockStoreRows3x16 = DeblockStoreRows3x16_C;
     t->StoreLumaMb = StoreLumaMb_C;
     t->StoreChromaMb = StoreChromaMb_C;
-    // Output deinterlacing, motion compensation and inter reconstruction
-    // join the table with the inter and deinterlacing parts of the decoder.
+    // Output deinterlacing joins the table with the deinterlacing part of
+    // the decoder.
     t->DeinterlaceLine = nullptr;
     t->IntraPred4x4Table = IntraPred4x4Table_C;
     t->IntraPred8x8Table = IntraPred8x8Table_C;
     t->IntraPred16x16Table = IntraPred16x16Table_C;
     t->IntraPredChromaTable = IntraPredChromaTable_C;
-    t->LumaMc4x4Table = nullptr;
-    t->LumaMc4x8Table = nullptr;
-    t->LumaMc8x16Table = nullptr;
-    t->ChromaMc4x2Table = nullptr;
-    t->ChromaMc8x4Table = nullptr;
-    t->InterReconTable = nullptr;
+    t->LumaMc4x4Table = LumaMc4x4Table_C;
+    t->LumaMc4x8Table = LumaMc4x8Table_C;
+    t->LumaMc8x16Table = LumaMc8x16Table_C;
+    t->ChromaMc4x2Table = ChromaMc4x2Table_C;
+    t->ChromaMc8x4Table = ChromaMc8x4Table_C;
+    t->InterReconTable = InterReconTable_C;
 }
 
 }  // namespace

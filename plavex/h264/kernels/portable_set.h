@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kernel_table.h"
+#include "mc_jobs.h"
 
 namespace h264 {
 
@@ -53,5 +54,15 @@ extern const IntraPred4x4Fn IntraPred4x4Table_C[9];
 extern const IntraPred8x8Fn IntraPred8x8Table_C[9];
 extern const IntraPred16x16Fn IntraPred16x16Table_C[4];
 extern const IntraPredChromaFn IntraPredChromaTable_C[4];
+
+// By entry 4 x xFrac + yFrac.
+extern const McFn* const LumaMc4x4Table_C;
+extern const McFn* const LumaMc4x8Table_C;
+extern const McFn* const LumaMc8x16Table_C;
+// By entry 2 x (yFrac != 0) + (xFrac != 0).
+extern const McFn ChromaMc4x2Table_C[4];
+extern const McFn ChromaMc8x4Table_C[4];
+// By entry 4 x weighting mode + prediction lists.
+extern const InterReconFn InterReconTable_C[12];
 
 }  // namespace h264

@@ -36,8 +36,7 @@ void DecodeCollected(H264Decoder& d, uint32_t length) {
     s.collected = 0;
     s.state = kCollecting;
     if (s.br.bitLength <= 8) return;
-    const uint32_t result = DecodeNalUnit(d);
-    if (result == kNalNewPicture || result == kNalSamePicture) SavePreviousSlice(d);
+    DecodeNalUnit(d);
 }
 
 // A unit ended by a start code: drop the start code and trailing zeros.

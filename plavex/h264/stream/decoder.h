@@ -7,6 +7,7 @@
 #include "h264dec.h"
 #include "kernels/kernel_table.h"
 #include "kernels/mb_records.h"
+#include "kernels/mc_jobs.h"
 #include "param_sets.h"
 #include "picture_buffer.h"
 #include "slice_header.h"
@@ -92,8 +93,13 @@ struct H264Decoder {
     bool lastWasBottomField;
     int32_t lastTopPoc;  // top-field POC of the last stored picture
 
+    // Marking commands of the picture in progress, applied when it is stored.
+    h264::MarkingCommand picMarking[h264::kMaxCommands];
+    uint32_t picMarkingCount;
+
     h264::PictureDescriptor* refList[2][33];
     uint32_t refListSize[2];
+    h264::PredWeightTable weights;  // stays zero: weighted prediction is refused
 
     h264::MbWorkBuffer* mbWork;
     h264::MbContextRecord* ctxRows[4];

@@ -4,6 +4,7 @@
 
 #include "annexb_scanner.h"
 #include "decoder.h"
+#include "dpb_internal.h"
 #include "picture_buffer.h"
 
 namespace h264 {
@@ -27,16 +28,6 @@ void ClearStore(FrameStore* fs) {
     *fs = FrameStore{};
 }
 
-// Rebuilds the short-term and long-term lists from the DPB, in storage order.
-void RefreshLists(H264Decoder& d) {
-    d.shortTermCount = d.longTermCount = 0;
-    for (uint32_t i = 0; i < d.dpbUsed; ++i) {
-        FrameStore* fs = d.dpb[i];
-        if (fs->isReference & ~fs->isLongTerm) d.shortTerm[d.shortTermCount++] = fs;
-        if (fs->isReference & fs->isLongTerm) d.longTerm[d.longTermCount++] = fs;
-    }
-}
-
 void RemoveFromDpb(H264Decoder& d, uint32_t index) {
     FrameStore* fs = d.dpb[index];
     if (fs->frame) ReleaseDescriptors(fs->frame);
@@ -44,15 +35,6 @@ void RemoveFromDpb(H264Decoder& d, uint32_t index) {
     ClearStore(fs);
     for (uint32_t i = index + 1; i < d.dpbUsed; ++i) d.dpb[i - 1] = d.dpb[i];
     d.dpb[--d.dpbUsed] = nullptr;
-}
-
-void Unmark(FrameStore* fs) {
-    fs->isReference = 0;
-    fs->isLongTerm = 0;
-    if (fs->frame) {
-        fs->frame->usedForReference = 0;
-        fs->frame->top->usedForReference = fs->frame->bottom->usedForReference = 0;
-    }
 }
 
 // Queues a frame store's picture; one field alone leaves as a frame whose
@@ -110,20 +92,6 @@ bool OutputSmallest(H264Decoder& d) {
     return true;
 }
 
-void SlidingWindow(H264Decoder& d) {
-    const uint32_t numRef = d.activeSps.numRefFrames;
-    if (d.longTermCount != 0 && numRef <= d.longTermCount) {
-        const uint32_t drop = d.longTermCount - numRef + 1;
-        for (uint32_t i = 0; i < drop && i < d.longTermCount; ++i) Unmark(d.longTerm[i]);
-        RefreshLists(d);
-    }
-    const uint32_t room = numRef > d.longTermCount ? numRef - d.longTermCount : 0;
-    while (d.shortTermCount > 0 && d.shortTermCount >= room) {
-        Unmark(d.shortTerm[0]);
-        RefreshLists(d);
-    }
-}
-
 void IdrMarking(H264Decoder& d, PictureDescriptor* p) {
     if (p->noOutputOfPriorPics) {
         while (d.dpbUsed) RemoveFromDpb(d, d.dpbUsed - 1);
@@ -148,6 +116,22 @@ FrameStore* FreeStore(H264Decoder& d) {
     return nullptr;
 }
 
+// A frame of a stream that allows fields: its field descriptors become
+// pictures of their own, for later field slices to refer to.
+void SplitFrame(PictureDescriptor* frame) {
+    for (PictureDescriptor* f : {frame->top, frame->bottom}) {
+        const bool top = f == frame->top;
+        f->structure = top ? kTopField : kBottomField;
+        f->poc = top ? frame->topPoc : frame->bottomPoc;
+        f->framePoc = frame->poc;
+        f->frameNum = frame->frameNum;
+        f->usedForReference = frame->usedForReference;
+        f->isLongTerm = frame->isLongTerm ? f->structure : 0;
+        f->longTermFrameIdx = frame->longTermFrameIdx;
+        f->nonExisting = frame->nonExisting;
+    }
+}
+
 void FillStore(FrameStore* fs, PictureDescriptor* p) {
     const uint32_t bits = p->structure == kFrame ? kUsedFrame : p->structure;
     fs->frame = p->frame;
@@ -161,6 +145,7 @@ void FillStore(FrameStore* fs, PictureDescriptor* p) {
     fs->longTermFrameIdx = p->longTermFrameIdx;
     fs->poc = p->poc;
     fs->isOutput = p->isOutput;
+    if (p->structure == kFrame && !p->frameMbsOnly) SplitFrame(p);
 }
 
 // The second field joins the first: the frame descriptor takes both.
@@ -196,8 +181,25 @@ void OutputDirectly(H264Decoder& d, PictureDescriptor* p) {
     ClearStore(direct);
 }
 
+// Every store in use and the picture a reference (adaptive marking that
+// freed nothing): the oldest short-term reference makes room, as the
+// sliding window would have.
+FrameStore* MakeRoom(H264Decoder& d) {
+    RemoveUnusedOutput(d);
+    if (FrameStore* fs = FreeStore(d)) return fs;
+    if (d.shortTermCount == 0) return nullptr;
+    FrameStore* oldest = d.shortTerm[0];
+    Unmark(oldest);
+    if (!oldest->isOutput) WriteStoreToOutput(d, oldest);
+    for (uint32_t i = 0; i < d.dpbUsed; ++i)
+        if (d.dpb[i] == oldest) RemoveFromDpb(d, i);
+    RefreshLists(d);
+    return FreeStore(d);
+}
+
 void InsertIntoDpb(H264Decoder& d, PictureDescriptor* p) {
     FrameStore* fs = FreeStore(d);
+    if (!fs && p->usedForReference) fs = MakeRoom(d);
     if (!fs) {
         // More stores than the DPB holds (a stream beyond its own limits):
         // the picture leaves at once rather than holding its pool picture.
@@ -245,7 +247,51 @@ void InsertImmediate(H264Decoder& d, PictureDescriptor* p) {
     }
 }
 
+// Operation 5: the picture counts as frame_num 0 with order counts relative
+// to itself, every earlier picture leaves, and the order-count state
+// restarts from it.
+void AfterMmco5(H264Decoder& d, PictureDescriptor* p) {
+    FlushDpb(d);
+    const int32_t base =
+        p->structure == kFrame ? (p->topPoc < p->bottomPoc ? p->topPoc : p->bottomPoc) : p->poc;
+    p->topPoc -= base;
+    p->bottomPoc -= base;
+    p->poc = p->framePoc = 0;
+    if (p != p->frame) p->frame->poc = p->frame->framePoc = 0;
+    p->frameNum = 0;
+    p->picNum = 0;
+    p->adaptiveMarking = 0;
+    d.prevPocMsb = 0;
+    d.prevPocLsb = p->structure == kBottomField ? 0 : p->topPoc;
+    d.prevFrameNumOffset = 0;
+    d.prevFrameNum = 0;
+    d.prevRefFrameNum = 0;
+}
+
 }  // namespace
+
+// Rebuilds the short-term and long-term lists from the DPB, in storage order.
+void RefreshLists(H264Decoder& d) {
+    d.shortTermCount = d.longTermCount = 0;
+    for (uint32_t i = 0; i < d.dpbUsed; ++i) {
+        FrameStore* fs = d.dpb[i];
+        if (fs->isReference & ~fs->isLongTerm) d.shortTerm[d.shortTermCount++] = fs;
+        if (fs->isReference & fs->isLongTerm) d.longTerm[d.longTermCount++] = fs;
+    }
+}
+
+void Unmark(FrameStore* fs) {
+    UnmarkFields(fs, kUsedFrame);
+}
+
+void UnmarkFields(FrameStore* fs, uint32_t bits) {
+    fs->isReference &= ~bits;
+    fs->isLongTerm &= fs->isReference;
+    if (!fs->frame) return;
+    fs->frame->top->usedForReference = (fs->isReference & 1) != 0;
+    fs->frame->bottom->usedForReference = (fs->isReference & 2) != 0;
+    fs->frame->usedForReference = fs->isReference != 0;
+}
 
 void InsertDecodedPicture(H264Decoder& d, PictureDescriptor* p) {
     d.lastHadMmco5 = false;
@@ -260,6 +306,11 @@ void InsertDecodedPicture(H264Decoder& d, PictureDescriptor* p) {
     RefreshLists(d);
     const bool secondField = JoinsUnpairedField(d, p);
     if (p->idr && !secondField) IdrMarking(d, p);
+    const bool adaptive = !p->idr && p->usedForReference && p->adaptiveMarking;
+    if (adaptive && RunMarkingCommands(d, p)) {
+        AfterMmco5(d, p);
+        return InsertDecodedPicture(d, p);
+    }
     if (secondField) {
         FrameStore* fs = d.unpairedField;
         CombineFields(fs, p);
@@ -275,9 +326,7 @@ void InsertDecodedPicture(H264Decoder& d, PictureDescriptor* p) {
     }
     const bool slidingWindow = !p->idr && p->usedForReference && !p->adaptiveMarking;
     const uint32_t refs = d.shortTermCount + d.longTermCount;
-    if (slidingWindow ||
-        (p->adaptiveMarking && p->usedForReference && refs >= d.activeSps.numRefFrames))
-        SlidingWindow(d);
+    if (slidingWindow || (adaptive && refs >= d.activeSps.numRefFrames)) SlidingWindow(d);
     if (d.dpbUsed >= d.dpbSize) {
         for (uint32_t i = 0; i < d.dpbUsed; ++i) {
             if (d.dpb[i]->isOutput && !d.dpb[i]->isReference) {

@@ -50,8 +50,7 @@ uint32_t ParseIntraNxNCavlc(H264Decoder& d) {
     const uint32_t code = ReadUe(br);
     if (code > 47) bad = 1;
     w->codedBlockPattern = code > 47 ? 0 : kIntraCbp[code];
-    if (w->codedBlockPattern != 0) bad |= ApplyQpDelta(d);
-    StoreQps(d);
+    bad |= ReadMbQpDeltaCavlc(d);
     return bad | (br.error ? 1 : 0);
 }
 
@@ -73,12 +72,21 @@ uint32_t Flag(uint32_t v) {
 
 }  // namespace
 
+uint32_t ReadMbQpDeltaCavlc(H264Decoder& d) {
+    const uint32_t bad = d.mbWork->codedBlockPattern != 0 ? ApplyQpDelta(d) : 0;
+    StoreQps(d);
+    return bad;
+}
+
 uint32_t DecodeMbCavlcI(H264Decoder& d) {
     const uint32_t mbType = ReadUe(d.scan.br);
     // Checked as read, before any table sees it: a large code must not wrap
     // into a negative type.
     if (mbType > kMaxIMbType) return 1u << 3;
-    const int32_t t = int32_t(mbType) + kMbINxN;
+    return DecodeIntraMbCavlc(d, int32_t(mbType) + kMbINxN);
+}
+
+uint32_t DecodeIntraMbCavlc(H264Decoder& d, int32_t t) {
     d.nb.motion[kCurrent]->mbType = t;
     if (t == kMbINxN) {
         const uint32_t e1 = ParseIntraNxNCavlc(d);

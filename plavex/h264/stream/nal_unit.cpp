@@ -1,6 +1,7 @@
 #include "nal_unit.h"
 
 #include "decoder.h"
+#include "dpb_internal.h"
 #include "error_codes.h"
 #include "slice_data.h"
 #include "slice_header_parse.h"
@@ -45,6 +46,10 @@ uint32_t DecodeSlice(H264Decoder& d, uint32_t nalUnitType) {
         }
         result = kNalNewPicture;
     }
+    // The slice belongs to the picture now, whatever its data hold: the
+    // next slice of the picture must not start another one.
+    SavePreviousSlice(d);
+    KeepMarkingOfPicture(d);
     if (BuildReferenceLists(d) != 0) return kErrRefLists;
     const uint32_t e = DecodeSliceCavlc(d);
     return e ? kErrSliceDataBase + e : result;

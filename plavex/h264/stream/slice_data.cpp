@@ -4,6 +4,7 @@
 
 #include "deblock_driver.h"
 #include "decoder.h"
+#include "inter_pred.h"
 #include "intra_setup.h"
 #include "mb_cavlc.h"
 
@@ -11,8 +12,8 @@ namespace h264 {
 
 namespace {
 
-// Slice data of a kind this decoder does not reconstruct yet (P slices,
-// CABAC): the slice is dropped like a damaged one.
+// Slice data of a kind this decoder does not reconstruct yet (CABAC): the
+// slice is dropped like a damaged one.
 constexpr uint32_t kSliceNotDecoded = 0xFFFFFFFFu;
 
 MbContextRecord* CurrentRow(H264Decoder& d) {
@@ -111,11 +112,49 @@ bool DeblockCurrentMb(H264Decoder& d) {
     return false;
 }
 
+void SetupSkipMb(H264Decoder& d) {
+    MbContextRecord* cur = d.nb.ctx[kCurrent];
+    d.nb.motion[kCurrent]->mbType = kMbPSkip;
+    d.mbWork->codedBlockPattern = 0;
+    cur->qpY = uint8_t(d.runningQp);
+    cur->qpCb = ChromaQp(d.runningQp, d.activePps.chromaQpIndexOffset);
+    cur->qpCr = ChromaQp(d.runningQp, d.activePps.secondChromaQpIndexOffset);
+    std::memset(cur->totalCoeff, 0, 16);
+    std::memset(cur->codedFlag, 0, 16);
+    std::memset(cur->cbTotalCoeff, 0, 4);
+    std::memset(cur->crTotalCoeff, 0, 4);
+}
+
+// mb_skip_run and the coded macroblocks of a P slice. A run longer than the
+// macroblocks left in the picture is refused before any of it is decoded,
+// compared without overflow.
+uint32_t DecodeSkipRunCavlcP(H264Decoder& d) {
+    BitReader& br = d.scan.br;
+    for (;;) {
+        const uint32_t run = ReadUe(br);
+        const uint32_t left = d.sh.picSizeInMbs - d.mbWork->mbAddr;
+        if (br.error || run > left) return 1;
+        bool end = false;
+        for (uint32_t i = 0; i < run && !end; ++i) {
+            SetupSkipMb(d);
+            InterPredMbSkip(d);
+            end = DeblockCurrentMb(d);
+            ++d.mbCounter;
+        }
+        if (end || !MoreRbspData(br)) return 0;
+        if (const uint32_t e = DecodeMbCavlcP(d)) return e;
+        end = DeblockCurrentMb(d);
+        ++d.mbCounter;
+        if (end || !MoreRbspData(br)) return 0;
+    }
+}
+
 }  // namespace
 
 uint32_t DecodeSliceCavlc(H264Decoder& d) {
-    if (d.activePps.entropyCodingMode || d.sh.sliceType != kSliceI) return kSliceNotDecoded;
+    if (d.activePps.entropyCodingMode) return kSliceNotDecoded;
     if (const uint32_t e = SetupSliceDecoding(d)) return e;
+    if (d.sh.sliceType == kSliceP) return DecodeSkipRunCavlcP(d);
     for (;;) {
         if (const uint32_t e = DecodeMbCavlcI(d)) return e;
         const bool end = DeblockCurrentMb(d);

@@ -52,6 +52,7 @@ void ReadReordering(BitReader& br, SliceHeader& sh) {
 }
 
 void ReadMarking(BitReader& br, SliceHeader& sh) {
+    sh.adaptiveMarking = 0;
     if (sh.nalUnitType == 5) {
         sh.noOutputOfPriorPics = ReadBit(br);
         sh.longTermReference = ReadBit(br);
@@ -123,6 +124,9 @@ uint32_t ReadSliceTail(H264Decoder& d) {
         }
         ReadReordering(br, sh);
     }
+    // Non-reference pictures carry no marking: a flag left from an earlier
+    // slice must not make them run adaptive marking.
+    sh.adaptiveMarking = 0;
     if (sh.nalRefIdc != 0) ReadMarking(br, sh);
     sh.cabacInitIdc = 0;
     if (pps.entropyCodingMode && sh.sliceType == kSliceP) {

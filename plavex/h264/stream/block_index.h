@@ -1,0 +1,13 @@
+// Numbering of the 16 luma 4x4 blocks of a macroblock: 4 x quadrant + block
+// within the quadrant, both in the order top-left, top-right, bottom-left,
+// bottom-right.
+#pragma once
+
+namespace h264 {
+
+// Block number of the 4x4 block in column bx, row by (0..3).
+inline int BlockAt(int bx, int by) {
+    return 4 * ((by >> 1) * 2 + (bx >> 1)) + (by & 1) * 2 + (bx & 1);
+}
+
+}  // namespace h264

@@ -1,0 +1,71 @@
+// Boundary strengths of inter macroblocks: the two macroblock edges by the
+// neighbour's kind, the inner edges by coefficients and motion.
+#include <cstring>
+#include <initializer_list>
+
+#include "decoder.h"
+#include "inter_pred.h"
+#include "kernels/portable_set.h"
+
+namespace h264 {
+
+namespace {
+
+bool IsIntra(const MbMotionRecord* m) {
+    return m->mbType >= kMbINxN;
+}
+
+// Blocks on both sides of inner segment i (the 24 inner bytes in order).
+constexpr uint8_t kInnerPairs[24][2] = {{0, 1},  {2, 3},   {8, 9},  {10, 11}, {1, 4},   {3, 6},
+                                        {9, 12}, {11, 14}, {4, 5},  {6, 7},   {12, 13}, {14, 15},
+                                        {0, 2},  {1, 3},   {4, 6},  {5, 7},   {2, 8},   {3, 9},
+                                        {6, 12}, {7, 13},  {8, 10}, {9, 11},  {12, 14}, {13, 15}};
+
+// Partitioned macroblocks: coefficients give 2, otherwise the motion of the
+// two blocks decides (inside one partition it is equal and gives 0).
+void InnerFromMotion(const H264Decoder& d, uint8_t* bs) {
+    const MbContextRecord* ctx = d.nb.ctx[kCurrent];
+    const MbMotionRecord* m = d.nb.motion[kCurrent];
+    const int limit = 4 >> (ctx->fieldFlag & 1);
+    for (int i = 0; i < 24; ++i) {
+        const int p = kInnerPairs[i][0], q = kInnerPairs[i][1];
+        bs[kBsInnerV4 + i] = ctx->codedFlag[p] || ctx->codedFlag[q]
+                                 ? 2
+                                 : uint8_t(BsSegmentFromMotion(m, m, p >> 2, q >> 2, p, q, limit));
+    }
+}
+
+}  // namespace
+
+void SetInterBs(H264Decoder& d, bool skip) {
+    if (d.sh.disableDeblockingIdc == 1) return;
+    MbWorkBuffer* w = d.mbWork;
+    uint8_t* bs = w->boundaryStrength;
+    const bool idc2 = d.sh.disableDeblockingIdc == 2;
+    const NeighbourSet& n = d.nb;
+    if (w->mbX == 0 || (idc2 && n.ctx[kLeft]->available != 1))
+        std::memset(bs + kBsLeft, 0, 4);
+    else if (IsIntra(n.motion[kLeft]))
+        std::memset(bs + kBsLeft, 4, 4);
+    else
+        d.kt.BsMbEdgeLeft(n.motion[kLeft], n.motion[kCurrent], n.ctx[kLeft], n.ctx[kCurrent], bs);
+    if (w->mbY == 0 || (idc2 && n.ctx[kTop]->available != 1))
+        std::memset(bs + kBsTop, 0, 4);
+    else if (IsIntra(n.motion[kTop]))
+        std::memset(bs + kBsTop, int(4 - d.sh.fieldPic), 4);
+    else
+        d.kt.BsMbEdgeTop(n.motion[kTop], n.motion[kCurrent], n.ctx[kTop], n.ctx[kCurrent], bs);
+    const int32_t type = n.motion[kCurrent]->mbType;
+    if (skip)
+        d.kt.BsInnerClear(bs);
+    else if (type == kMbP16x16)
+        d.kt.BsInnerFromCoeffs(n.ctx[kCurrent]->codedFlag, bs);
+    else
+        InnerFromMotion(d, bs);
+    // No edge inside an 8x8 transform block is filtered, whatever the
+    // partitioning.
+    if (n.ctx[kCurrent]->transformSize8x8Flag)
+        for (int e : {kBsInnerV4, kBsInnerV12, kBsInnerH4, kBsInnerH12}) std::memset(bs + e, 0, 4);
+}
+
+}  // namespace h264

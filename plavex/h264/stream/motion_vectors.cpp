@@ -1,0 +1,175 @@
+// Motion vectors of inter macroblocks: neighbours A, B, C (or D), median and
+// directional prediction, P_Skip, and the motion records the neighbours and
+// the boundary strengths read.
+#include "block_index.h"
+#include "decoder.h"
+#include "inter_pred.h"
+
+namespace h264 {
+
+namespace {
+
+struct MvNeighbour {
+    bool available;
+    int32_t refIdx;  // -1 for intra or unavailable
+    int16_t mv[2];
+};
+
+constexpr MvNeighbour kUnavailable{false, -1, {0, 0}};
+
+// The 4x4 block at column x, row y (-1..4) relative to the current
+// macroblock; `current` is the first block of the partition being predicted,
+// so blocks of the current macroblock from it on are not decoded yet.
+MvNeighbour NeighbourAt(const H264Decoder& d, int x, int y, int current) {
+    int n = kCurrent;
+    if (y < 0)
+        n = x < 0 ? kTopLeft : (x >= 4 ? kTopRight : kTop);
+    else if (x < 0)
+        n = kLeft;
+    else if (x >= 4)
+        return kUnavailable;
+    const int blk = BlockAt(x & 3, y & 3);
+    if (n == kCurrent ? blk >= current : d.nb.ctx[n]->available != 1) return kUnavailable;
+    const MbMotionRecord* m = d.nb.motion[n];
+    const int8_t ref = int8_t(m->refIdxL0[blk >> 2]);
+    if (m->mbType >= kMbINxN || ref < 0) return {true, -1, {0, 0}};
+    return {true, ref, {m->mvL0[blk][0], m->mvL0[blk][1]}};
+}
+
+struct Neighbours {
+    MvNeighbour a, b, c;
+};
+
+Neighbours Fetch(const H264Decoder& d, const PartitionRect& r) {
+    const int current = BlockAt(r.x, r.y);
+    Neighbours n{NeighbourAt(d, r.x - 1, r.y, current), NeighbourAt(d, r.x, r.y - 1, current),
+                 NeighbourAt(d, r.x + r.w, r.y - 1, current)};
+    if (!n.c.available) n.c = NeighbourAt(d, r.x - 1, r.y - 1, current);
+    return n;
+}
+
+int16_t Median(int16_t a, int16_t b, int16_t c) {
+    const int16_t lo = a < b ? a : b, hi = a < b ? b : a;
+    return c < lo ? lo : (c > hi ? hi : c);
+}
+
+void Median(const Neighbours& n, int16_t* out) {
+    out[0] = Median(n.a.mv[0], n.b.mv[0], n.c.mv[0]);
+    out[1] = Median(n.a.mv[1], n.b.mv[1], n.c.mv[1]);
+}
+
+void Copy(const int16_t* from, int16_t* out) {
+    out[0] = from[0];
+    out[1] = from[1];
+}
+
+void PredictMotionVector(int32_t refIdx, const Neighbours& n, int16_t* out) {
+    if (n.a.available && !n.b.available && !n.c.available) return Copy(n.a.mv, out);
+    const bool a = n.a.refIdx == refIdx, b = n.b.refIdx == refIdx, c = n.c.refIdx == refIdx;
+    if (a + b + c == 1) return Copy(a ? n.a.mv : (b ? n.b.mv : n.c.mv), out);
+    Median(n, out);
+}
+
+enum Direction { kMedian, kUseA, kUseB, kUseC };
+
+void PredictedVector(const H264Decoder& d, const PartitionRect& r, int32_t ref, Direction dir,
+                     int16_t* mv) {
+    const Neighbours n = Fetch(d, r);
+    if (dir == kUseA && n.a.refIdx == ref)
+        Copy(n.a.mv, mv);
+    else if (dir == kUseB && n.b.refIdx == ref)
+        Copy(n.b.mv, mv);
+    else if (dir == kUseC && n.c.refIdx == ref)
+        Copy(n.c.mv, mv);
+    else
+        PredictMotionVector(ref, n, mv);
+}
+
+// Keeps the partition's motion for the neighbours and the strengths, then
+// predicts its samples.
+void StoreAndPredict(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, const int16_t* mv) {
+    MbMotionRecord* m = d.nb.motion[kCurrent];
+    const PictureDescriptor* pic = d.refList[0][refIdx & 31];
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const int blk = BlockAt(x, y);
+            Copy(mv, m->mvL0[blk]);
+            m->refIdxL0[blk >> 2] = uint8_t(refIdx);
+            m->refTagL0[blk >> 2] = uint8_t(pic->structure);
+            // Pool pictures are distinct while referenced; picture order
+            // counts are not (frames of a frame_num gap share them).
+            m->refIdL0[blk >> 2] = int32_t(pic->poolIndex);
+            m->refIdxL1[blk >> 2] = m->refTagL1[blk >> 2] = 0xFF;
+            m->refIdL1[blk >> 2] = 0;
+        }
+    }
+    PredictPartition(d, r, refIdx & 31, mv);
+}
+
+void ApplyPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, int16_t mvdX,
+                    int16_t mvdY, Direction dir) {
+    int16_t mv[2];
+    PredictedVector(d, r, int32_t(refIdx), dir, mv);
+    mv[0] = int16_t(mv[0] + mvdX);
+    mv[1] = int16_t(mv[1] + mvdY);
+    StoreAndPredict(d, r, refIdx, mv);
+}
+
+void Finish(H264Decoder& d, bool skip) {
+    ReconstructInterMb(d);
+    SetInterBs(d, skip);
+}
+
+}  // namespace
+
+void InterPredMbSkip(H264Decoder& d) {
+    d.nb.ctx[kCurrent]->transformSize8x8Flag = 0;
+    const PartitionRect r{0, 0, 4, 4};
+    const Neighbours n = Fetch(d, r);
+    int16_t mv[2] = {0, 0};
+    const bool zero = !n.a.available || !n.b.available ||
+                      (n.a.refIdx == 0 && n.a.mv[0] == 0 && n.a.mv[1] == 0) ||
+                      (n.b.refIdx == 0 && n.b.mv[0] == 0 && n.b.mv[1] == 0);
+    if (!zero) PredictMotionVector(0, n, mv);
+    StoreAndPredict(d, r, 0, mv);
+    Finish(d, true);
+}
+
+void InterPredMb16x16(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+                      const int16_t* mvdY) {
+    ApplyPartition(d, {0, 0, 4, 4}, refIdx[0], mvdX[0], mvdY[0], kMedian);
+    Finish(d, false);
+}
+
+void InterPredMb16x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+                     const int16_t* mvdY) {
+    ApplyPartition(d, {0, 0, 4, 2}, refIdx[0], mvdX[0], mvdY[0], kUseB);
+    ApplyPartition(d, {0, 2, 4, 2}, refIdx[1], mvdX[1], mvdY[1], kUseA);
+    Finish(d, false);
+}
+
+void InterPredMb8x16(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+                     const int16_t* mvdY) {
+    ApplyPartition(d, {0, 0, 2, 4}, refIdx[0], mvdX[0], mvdY[0], kUseA);
+    ApplyPartition(d, {2, 0, 2, 4}, refIdx[1], mvdX[1], mvdY[1], kUseC);
+    Finish(d, false);
+}
+
+void InterPredMb8x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+                    const int16_t* mvdY) {
+    // Sub-partitions by sub_mb_type: 8x8, 8x4, 4x8, 4x4 (4x4-block units).
+    static constexpr int kSize[4][2] = {{2, 2}, {2, 1}, {1, 2}, {1, 1}};
+    for (int q = 0; q < 4; ++q) {
+        const uint32_t type = d.mbWork->subMbType[q] & 3;
+        const int w = kSize[type][0], h = kSize[type][1];
+        const int qx = 2 * (q & 1), qy = 2 * (q >> 1);
+        int slot = 4 * q;
+        for (int y = 0; y < 2; y += h)
+            for (int x = 0; x < 2; x += w, ++slot)
+                ApplyPartition(d, {qx + x, qy + y, w, h}, refIdx[q], mvdX[slot], mvdY[slot],
+                               kMedian);
+    }
+    Finish(d, false);
+}
+
+}  // namespace h264
