@@ -1,5 +1,6 @@
 #include "winframe/window.h"
 
+#include <mutex>
 #include <unordered_map>
 
 #include "winframe/app.h"
@@ -7,9 +8,16 @@
 namespace wf {
 namespace {
 
+// Windows live on the threads that made them, but a control in a host
+// process may have windows on more than one thread: the map is shared.
 std::unordered_map<HWND, Window*>& HandleMap() {
     static std::unordered_map<HWND, Window*> map;
     return map;
+}
+
+std::mutex& HandleMapLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 // The object whose window is being created on this thread: its first
@@ -70,6 +78,7 @@ Window::~Window() {
 }
 
 Window* Window::FromHandle(HWND hwnd) {
+    std::lock_guard<std::mutex> guard(HandleMapLock());
     auto& map = HandleMap();
     auto it = map.find(hwnd);
     return it == map.end() ? nullptr : it->second;
@@ -78,6 +87,7 @@ Window* Window::FromHandle(HWND hwnd) {
 void Window::Bind(HWND hwnd, WNDPROC previous) {
     hwnd_ = hwnd;
     previous_ = previous;
+    std::lock_guard<std::mutex> guard(HandleMapLock());
     HandleMap()[hwnd] = this;
 }
 
@@ -86,7 +96,10 @@ void Window::Unbind() {
     if (subclassed_ && ::IsWindow(hwnd_)) {
         ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
     }
-    HandleMap().erase(hwnd_);
+    {
+        std::lock_guard<std::mutex> guard(HandleMapLock());
+        HandleMap().erase(hwnd_);
+    }
     hwnd_ = nullptr;
     previous_ = nullptr;
     subclassed_ = false;
