@@ -424,6 +424,15 @@ TEST_F(TunoraDialogTest, ScreenshotOfTheMainDialog) {
     std::string path = qxtest::BinaryPath("screenshots\\tunora_top_page.bmp");
     ASSERT_TRUE(tunora_test::SaveWindowBitmap(dialog.Handle(), path));
     EXPECT_GT(plat::FileSize(path), 100000);
+
+    CDLG_IPSetting settings(&dialog, qxtest::ScratchDir() + "\\config.cfg");
+    settings.addressText = "127.0.0.41";
+    ASSERT_TRUE(settings.CreateModeless(dialog.Handle()));
+    settings.Show(SW_SHOW);
+    Pump(300);
+    std::string second = qxtest::BinaryPath("screenshots\\tunora_ip_setting.bmp");
+    ASSERT_TRUE(tunora_test::SaveWindowBitmap(settings.Handle(), second));
+    settings.DestroyWindow();
 }
 
 }  // namespace
