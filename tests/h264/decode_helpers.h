@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "h264dec.h"
+#include "md5.h"
 #include "picture_io.h"
 
 namespace h264test {
@@ -47,7 +48,44 @@ struct DecodeOptions {
     int32_t processorLevel = 2;  // the portable kernel set
     size_t maxPictures = SIZE_MAX;
     bool keepLeftCrop = true;  // false: as a reference decoder that drops unaligned left crops
+    h264tool::Md5* whole = nullptr;  // when set: takes every output picture, cropped as coded
 };
+
+// The MD5 of a stream's whole output in its MANIFEST row ("-" for none).
+inline std::string ManifestMd5(const std::string& manifestPath, const std::string& file) {
+    for (const std::string& line : ReadLines(manifestPath)) {
+        if (line.compare(0, file.size() + 1, file + "\t") != 0) continue;
+        std::vector<std::string> fields;
+        size_t start = 0;
+        for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        return fields.size() > 5 ? fields[5] : std::string();
+    }
+    return std::string();
+}
+
+// NAL units of an Annex-B stream, emulation prevention removed.
+inline std::vector<std::vector<uint8_t>> SplitNalUnits(const std::vector<uint8_t>& s) {
+    std::vector<std::vector<uint8_t>> units;
+    std::vector<uint8_t>* cur = nullptr;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (i + 2 < s.size() && s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 1) {
+            if (cur)
+                while (!cur->empty() && cur->back() == 0) cur->pop_back();
+            units.emplace_back();
+            cur = &units.back();
+            i += 2;
+            continue;
+        }
+        if (!cur) continue;
+        if (s[i] == 3 && cur->size() >= 2 && (*cur)[cur->size() - 1] == 0 &&
+            (*cur)[cur->size() - 2] == 0)
+            continue;
+        cur->push_back(s[i]);
+    }
+    return units;
+}
 
 inline std::vector<std::string> DecodeMd5s(const std::vector<uint8_t>& stream,
                                            const DecodeOptions& o = {}) {
@@ -64,6 +102,10 @@ inline std::vector<std::string> DecodeMd5s(const std::vector<uint8_t>& stream,
     const uint8_t* data = stream.data();
     uint32_t length = uint32_t(stream.size());
     auto take = [&](DecodedPicture p) {
+        if (o.whole) {
+            const std::vector<uint8_t> samples = h264tool::CroppedI420(p);
+            o.whole->Update(samples.data(), samples.size());
+        }
         if (!o.keepLeftCrop) p.cropLeft = 0;
         md5s.push_back(h264tool::PictureMd5(p));
     };

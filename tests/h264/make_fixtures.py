@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Makes the decoder's stream fixtures: intra streams encoded by x264 and, for
-each, the per-picture MD5s that ffmpeg's decoder gives (single-threaded).
+"""Makes the decoder's stream fixtures: intra and P streams encoded by x264
+and, for each, the per-picture MD5s that ffmpeg's decoder gives
+(single-threaded).
 
 usage: make_fixtures.py OUTDIR
 Writes OUTDIR/NAME.264, OUTDIR/NAME.md5 (one MD5 per picture) and
@@ -16,10 +17,17 @@ SOURCES = {
     "qcif": ("testsrc=size=176x144:rate=25", "176x144", 4),
     "odd": ("testsrc2=size=200x120:rate=25,noise=alls=20:allf=t", "200x120", 3),
     "cif": ("mandelbrot=size=352x288:rate=25,noise=alls=12:allf=t", "352x288", 2),
+    "qcif_motion": ("testsrc2=size=176x144:rate=25,noise=alls=8:allf=t", "176x144", 12),
+    "odd_motion": ("testsrc2=size=200x120:rate=25,noise=alls=8:allf=t", "200x120", 8),
+    "cif_motion": ("mandelbrot=size=352x288:rate=25,noise=alls=6:allf=t", "352x288", 6),
 }
 
 INTRA_BASELINE = ["--profile", "baseline", "--keyint", "1"]
 INTRA_HIGH = ["--profile", "high", "--no-cabac", "--keyint", "1"]
+# P pictures only, every partition size, vectors searched far.
+P_BASELINE = ["--profile", "baseline", "--partitions", "all", "--me", "umh", "--merange", "32"]
+P_HIGH = ["--profile", "high", "--no-cabac", "--bframes", "0", "--weightp", "0",
+          "--partitions", "all"]
 
 # name -> (source, x264 arguments)
 CASES = {
@@ -42,6 +50,15 @@ CASES = {
     "high_random_cqm": ("cif", INTRA_HIGH + ["--cqmfile", "@random.cqm"]),
     "high_qp51_chroma_offset_max": ("qcif", INTRA_HIGH + ["--qp", "51", "--cqm", "jvt", "--chroma-qp-offset", "12"]),
     "baseline_strong_aq": ("cif", INTRA_BASELINE + ["--aq-mode", "2", "--aq-strength", "2.0", "--crf", "30"]),
+    "p_baseline_ref1": ("qcif_motion", P_BASELINE + ["--ref", "1"]),
+    "p_baseline_ref2": ("qcif_motion", P_BASELINE + ["--ref", "2", "--qp", "36"]),
+    "p_baseline_ref16": ("qcif_motion", P_BASELINE + ["--ref", "16", "--qp", "20"]),
+    "p_baseline_slices4": ("cif_motion", P_BASELINE + ["--ref", "2", "--slices", "4"]),
+    "p_baseline_odd_size": ("odd_motion", P_BASELINE + ["--ref", "3"]),
+    "p_high_8x8": ("qcif_motion", P_HIGH + ["--ref", "2"]),
+    "p_high_8x8_cqm": ("odd_motion", P_HIGH + ["--ref", "2", "--cqm", "jvt", "--qp", "30"]),
+    "p_high_fake_interlaced": ("qcif_motion", P_HIGH + ["--ref", "2", "--fake-interlaced"]),
+    "p_high_fake_interlaced_slices": ("cif_motion", P_HIGH + ["--fake-interlaced", "--slices", "4"]),
 }
 
 

@@ -108,6 +108,11 @@ void FillFrameNumGap(H264Decoder& d) {
     d.sh.nalUnitType = 1;
     d.sh.structure = kFrame;
     uint32_t unused = (d.prevRefFrameNum + 1) % maxFrameNum;
+    // Only the last num_ref_frames of the gap can stay references: earlier
+    // ones would leave the sliding window again at once.
+    const uint32_t numRef = d.activeSps.numRefFrames;
+    if ((frameNum + maxFrameNum - unused) % maxFrameNum > numRef)
+        unused = (frameNum + maxFrameNum - numRef) % maxFrameNum;
     while (unused != frameNum) {
         const int32_t index = TakePoolPicture(d, kFrame);
         if (index < 0) break;
