@@ -169,6 +169,17 @@ TEST_F(TunoraDialogTest, TypedTextIsWrittenOnlyWhenItIsANumber) {
     EXPECT_EQ(TextOf(EditOf(dialog, IDC_TOP_SATURATION)), "1f");
 }
 
+TEST_F(TunoraDialogTest, LeavingTheEditCommitsTheTypedValue) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    HWND edit = EditOf(dialog, IDC_TOP_CONTRAST);
+    ::SetFocus(edit);
+    ::SetWindowTextA(edit, "2a");
+    ::SetFocus(PageItem(dialog, IDC_TOP_BYPASS_GAIN));
+    EXPECT_TRUE(PumpUntil([&] { return board_.MailboxA(0xa) == 0x2a; }, kWaitMs));
+    EXPECT_EQ(Status(dialog), "Set \nContrast Success.");
+}
+
 TEST_F(TunoraDialogTest, DecimalFormatClampsTypedValues) {
     CTunoraDlg dialog;
     Open(dialog);
