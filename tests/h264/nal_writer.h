@@ -70,6 +70,7 @@ struct SpsFields {
     uint32_t log2MaxFrameNumMinus4 = 0;
     uint32_t pocType = 2;
     uint32_t numRefFrames = 1;
+    bool gapsAllowed = false;
     uint32_t widthMbs = 2;
     uint32_t heightMbs = 2;  // map units when fields are allowed
     bool frameMbsOnly = true;
@@ -99,7 +100,11 @@ inline std::vector<uint8_t> MakeSps(const SpsFields& f) {
     }
     w.Ue(f.log2MaxFrameNumMinus4).Ue(f.pocType);
     if (f.pocType == 0) w.Ue(0);
-    w.Ue(f.numRefFrames).Bit(0).Ue(f.widthMbs - 1).Ue(f.heightMbs - 1).Bit(f.frameMbsOnly);
+    w.Ue(f.numRefFrames)
+        .Bit(f.gapsAllowed)
+        .Ue(f.widthMbs - 1)
+        .Ue(f.heightMbs - 1)
+        .Bit(f.frameMbsOnly);
     if (!f.frameMbsOnly) w.Bit(f.mbaff);
     w.Bit(1);  // direct_8x8_inference_flag
     w.Bit(f.crop);

@@ -173,8 +173,9 @@ TEST(RefusedStreams, AreRefusedWithTheirCodes) {
             const uint32_t type = nal[0] & 31;
             const uint32_t r = h264test::DecodeNal(d, nal);
             if ((type == 1 || type == 5 || type == 7) && r == c.code) ++refused;
-            if (type == 1 || type == 5)
+            if (type == 1 || type == 5) {
                 EXPECT_GE(r, uint32_t(h264::kErrNalType)) << r;  // never decoded
+            }
         }
         EXPECT_GT(refused, 0u);
         H264Dec_Destroy(d);

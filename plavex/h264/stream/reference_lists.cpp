@@ -187,6 +187,7 @@ int32_t BuildReferenceLists(H264Decoder& d) {
     PictureDescriptor** list = d.refList[0];
     for (uint32_t i = 0; i < 33; ++i) list[i] = i < b.count && i < active ? b.entries[i] : nullptr;
     if (sh.reorderFlagL0) Reorder(d, list, active);
+    list[active] = nullptr;  // the spare slot of the reordering
     if (!list[0]) return -1;
     for (uint32_t i = 0; i < 33; ++i) {
         if (!list[i]) list[i] = list[0];
