@@ -4,13 +4,16 @@ and, for each, the per-picture MD5s that ffmpeg's decoder gives
 (single-threaded).
 
 usage: make_fixtures.py OUTDIR
-Writes OUTDIR/NAME.264, OUTDIR/NAME.md5 (one MD5 per picture) and
+Writes OUTDIR/NAME.264 (x264 streams and the field-picture writer's),
+OUTDIR/NAME.md5 (one MD5 per picture) and
 OUTDIR/cases.txt (the names), all made on the build machine.
 """
 import os
 import random
 import subprocess
 import sys
+
+import write_field_streams
 
 # Raw sources: name -> (lavfi graph, size, frames).
 SOURCES = {
@@ -78,6 +81,17 @@ def run(args, **kw):
                    stderr=subprocess.DEVNULL)
 
 
+def write_md5s(out, name):
+    """One MD5 per picture of ffmpeg's single-threaded decode of NAME.264."""
+    stream = os.path.join(out, name + ".264")
+    md5 = subprocess.run(["ffmpeg", "-threads", "1", "-i", stream, "-fps_mode", "passthrough",
+                          "-f", "framemd5", "-"],
+                         check=True, capture_output=True, text=True).stdout
+    lines = [l.split(",")[-1].strip() for l in md5.splitlines() if l and not l.startswith("#")]
+    with open(os.path.join(out, name + ".md5"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -92,13 +106,12 @@ def main():
         stream = os.path.join(out, name + ".264")
         run(["x264", "--quiet", "--threads", "1", "--input-res", size, "--fps", "25"] + args +
             ["-o", stream, os.path.join(out, source + ".yuv")])
-        md5 = subprocess.run(["ffmpeg", "-threads", "1", "-i", stream, "-f", "framemd5", "-"],
-                             check=True, capture_output=True, text=True).stdout
-        lines = [l.split(",")[-1].strip() for l in md5.splitlines() if l and not l.startswith("#")]
-        with open(os.path.join(out, name + ".md5"), "w") as f:
-            f.write("\n".join(lines) + "\n")
+        write_md5s(out, name)
+    names = list(CASES) + write_field_streams.write_all(out)
+    for name in names[len(CASES):]:
+        write_md5s(out, name)
     with open(os.path.join(out, "cases.txt"), "w") as f:
-        f.write("\n".join(CASES) + "\n")
+        f.write("\n".join(names) + "\n")
     for name in SOURCES:
         os.remove(os.path.join(out, name + ".yuv"))
     os.remove(cqm)
