@@ -37,15 +37,15 @@ int32_t CPlayer::Create(PlayerPartFactory& factory, CPlayer** out) {
 
 int32_t CPlayer::Destroy(CPlayer* player) {
     if (player == nullptr) return QX_PLAYER_ERR_NULL_PTR;
-    int32_t result = 0;
     {
         HandleGuard::Scope hold(player->guard_);
-        player->StopLocked();
+        if (player->State() == QX_PLAYER_STATE_LIVE) player->StopLive();
         if (player->live_) player->live_->StopAndRelease();
-        if (player->file_) player->file_->Release();
-        result = player->DestroyParts();
-        player->state_.store(QX_PLAYER_STATE_IDLE);
     }
+    if (player->State() > QX_PLAYER_STATE_LIVE) player->Stop();
+    if (player->file_) player->file_->Release();
+    const int32_t result = player->DestroyParts();
+    player->state_.store(QX_PLAYER_STATE_IDLE);
     delete player;
     return result;
 }

@@ -100,7 +100,7 @@ private:
     // Looks op up with the current state; on success *next is the state after.
     int32_t Check(int32_t op, int32_t* next = nullptr) const;
     void SetPlayerState(int32_t state);
-    int32_t StopLocked();
+    int32_t StopLive();
     int32_t FileStep(int32_t op, const std::function<int32_t(IFileEngine&)>& work);
     int32_t SetDisplayAttr(const QX_PLAYER_DisplayAttr& attr);
     int32_t ApplyMediaAttr(int32_t kind, const void* attr);

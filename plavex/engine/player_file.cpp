@@ -20,17 +20,21 @@ int32_t CPlayer::FileStep(int32_t op, const std::function<int32_t(IFileEngine&)>
     return result;
 }
 
+// Only the release of the live engine shares the input path; the file engine
+// works outside the guard, since it joins threads whose callbacks may call
+// into the player.
 int32_t CPlayer::OpenFile(const char* path) {
     if (path == nullptr) return QX_PLAYER_ERR_NULL_PTR;
-    HandleGuard::Scope hold(guard_);
     return FileStep(kOpOpenFile, [&](IFileEngine& file) {
-        if (live_) live_->StopAndRelease();
+        {
+            HandleGuard::Scope hold(guard_);
+            if (live_) live_->StopAndRelease();
+        }
         return file.OpenFile(path);
     });
 }
 
 int32_t CPlayer::CloseFile() {
-    HandleGuard::Scope hold(guard_);
     const int32_t result =
         FileStep(kOpCloseFile, [](IFileEngine& file) { return file.CloseFile(); });
     return result != 0 ? result : WireLiveEngine();

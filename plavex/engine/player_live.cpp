@@ -12,47 +12,42 @@ constexpr int32_t kMaxAudioCall = 7680;     // exclusive
 }  // namespace
 
 int32_t CPlayer::Play() {
-    HandleGuard::Scope hold(guard_);
-    int32_t next = 0;
-    int32_t result = Check(kOpPlay, &next);
-    if (result != 0) return result;
-    if (state_.load() == QX_PLAYER_STATE_IDLE) {
-        if (!live_) return QX_PLAYER_ERR_NULL_PTR;
-        live_->SetVideoAttr(&video_);
-        live_->SetAudioAttr(&audio_);
-        result = live_->Start();
-        if (result != 0) return result;
-        SetPlayerState(QX_PLAYER_STATE_LIVE);
-        return 0;
+    {
+        HandleGuard::Scope hold(guard_);
+        if (state_.load() == QX_PLAYER_STATE_IDLE) {
+            if (!live_) return QX_PLAYER_ERR_NULL_PTR;
+            live_->SetVideoAttr(&video_);
+            live_->SetAudioAttr(&audio_);
+            const int32_t result = live_->Start();
+            if (result != 0) return result;
+            SetPlayerState(QX_PLAYER_STATE_LIVE);
+            return 0;
+        }
     }
-    if (!file_) return QX_PLAYER_ERR_NULL_PTR;
-    result = file_->Play();
-    if (result == 0) state_.store(next);
-    return result;
+    return FileStep(kOpPlay, [](IFileEngine& file) { return file.Play(); });
 }
 
-// Live stop always ends idle; the part results do not change that.
-int32_t CPlayer::StopLocked() {
-    int32_t next = 0;
-    int32_t result = Check(kOpStop, &next);
+// Live stop always ends idle; the part results do not change that. Runs
+// under the handle guard: it takes the input path away.
+int32_t CPlayer::StopLive() {
+    const int32_t result = Check(kOpStop);
     if (result != 0) return result;
-    if (state_.load() == QX_PLAYER_STATE_LIVE) {
-        if (!live_) return QX_PLAYER_ERR_NULL_PTR;
-        if (talk_ && talk_->IsTalking() == 1) talk_->StopTalk();
-        if (recorder_ && recorder_->IsRecording() == 1) recorder_->StopRecord();
-        live_->StopAndRelease();
-        SetPlayerState(QX_PLAYER_STATE_IDLE);
-        return 0;
-    }
-    if (!file_) return QX_PLAYER_ERR_NULL_PTR;
-    result = file_->Stop();
-    if (result == 0) state_.store(next);
-    return result;
+    if (!live_) return QX_PLAYER_ERR_NULL_PTR;
+    if (talk_ && talk_->IsTalking() == 1) talk_->StopTalk();
+    if (recorder_ && recorder_->IsRecording() == 1) recorder_->StopRecord();
+    live_->StopAndRelease();
+    SetPlayerState(QX_PLAYER_STATE_IDLE);
+    return 0;
 }
 
+// File stop runs outside the guard: the file engine joins threads whose
+// callbacks may call into the player.
 int32_t CPlayer::Stop() {
-    HandleGuard::Scope hold(guard_);
-    return StopLocked();
+    {
+        HandleGuard::Scope hold(guard_);
+        if (state_.load() <= QX_PLAYER_STATE_LIVE) return StopLive();
+    }
+    return FileStep(kOpStop, [](IFileEngine& file) { return file.Stop(); });
 }
 
 int32_t CPlayer::InputVideo(const uint8_t* data, int32_t length, uint32_t tsLow, uint32_t tsHigh) {
