@@ -127,6 +127,10 @@ TEST_F(LivePlayer, InputRacesRecordSnapshotAndStop) {
             }
         };
         std::thread video(pushVideo), audio(pushAudio);
+        // Let the receive threads get going before the caller's thread acts.
+        for (int i = 0; i < 10000 && accepted == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::vector<uint8_t> snap(7589376);
         for (int i = 0; i < 50; ++i) {
             player_->StartRecord("r.avi", 4, 0);
