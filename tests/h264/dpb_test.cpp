@@ -28,10 +28,15 @@ struct SliceSpec {
     uint32_t frameNumBits = kFrameNumBits;
 };
 
-// An IDR picture of 2 x 2 I_PCM macroblocks.
-std::vector<uint8_t> IdrPcm(uint32_t frameNumBits = kFrameNumBits) {
-    NalWriter w(0x65);
-    w.Ue(0).Ue(7).Ue(0).Bits(0, int(frameNumBits)).Ue(0).Bit(0).Bit(0).Se(0).Ue(1);
+// A reference I picture of 2 x 2 I_PCM macroblocks, IDR when frameNum < 0.
+std::vector<uint8_t> IdrPcm(uint32_t frameNumBits = kFrameNumBits, int32_t frameNum = -1) {
+    NalWriter w(frameNum < 0 ? 0x65 : 0x61);
+    w.Ue(0).Ue(7).Ue(0).Bits(frameNum < 0 ? 0 : uint32_t(frameNum), int(frameNumBits));
+    if (frameNum < 0)
+        w.Ue(0).Bit(0).Bit(0);
+    else
+        w.Bit(0);
+    w.Se(0).Ue(1);
     for (int mb = 0; mb < 4; ++mb) {
         w.Ue(25).Align();
         for (int i = 0; i < 384; ++i) w.Bits(uint32_t(mb * 40 + i) & 255, 8);
@@ -196,6 +201,21 @@ TEST_F(ReferenceLimits, SkipRunsBeyondThePictureAreRefused) {
         EXPECT_EQ(DecodeNal(d, SkipSlice(s)), c.result) << c.run;
         EXPECT_EQ(d->mbCounter, c.decoded) << c.run;
     }
+}
+
+// A picture start that fails (frame_num going back) leaves no picture in
+// progress; a slice that repeats the last picture's header starts a new one
+// instead of writing into none.
+TEST_F(ReferenceLimits, SliceAfterAFailedPictureStartStartsItsOwn) {
+    Start(Sps(1));
+    ASSERT_EQ(DecodeNal(d, IdrPcm()), h264::kNalNewPicture);
+    ASSERT_EQ(DecodeNal(d, IdrPcm(kFrameNumBits, 2)), h264::kNalNewPicture);
+    SliceSpec back;
+    back.frameNum = 1;
+    ASSERT_EQ(DecodeNal(d, SkipSlice(back)), h264::kErrPictureStart);
+    ASSERT_EQ(d->curPic, nullptr);
+    EXPECT_EQ(DecodeNal(d, IdrPcm(kFrameNumBits, 2)), h264::kNalNewPicture);
+    EXPECT_EQ(d->mbCounter, 4u);
 }
 
 }  // namespace

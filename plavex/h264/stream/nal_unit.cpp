@@ -39,7 +39,9 @@ uint32_t DecodeSlice(H264Decoder& d, uint32_t nalUnitType) {
         d.decodingState = kStateDecoding;
     }
     uint32_t result = kNalSamePicture;
-    if (IsNewPicture(d)) {
+    // A slice that continues no picture in progress (the earlier one was
+    // stored or flushed) starts its own.
+    if (IsNewPicture(d) || !d.curPic) {
         if (InitPicture(d) != 0) {
             d.decodingState = kStatePps;
             return kErrPictureStart;
