@@ -18,9 +18,14 @@ struct Reorder {
     uint32_t idc, value;
 };
 
+struct Mmco {
+    uint32_t op, value, idx;  // value: difference, LongTermPicNum or max index + 1
+};
+
 struct SliceSpec {
     uint32_t frameNum = 0;
-    bool adaptive = false;  // adaptive marking with no operation
+    bool adaptive = false;  // adaptive marking with `mmco` (which may be empty)
+    std::vector<Mmco> mmco;
     std::vector<Reorder> reorder;
     uint32_t numRefActive = 0;  // 0: the PPS default
     uint32_t firstMb = 0;
@@ -56,6 +61,11 @@ std::vector<uint8_t> SkipSlice(const SliceSpec& s) {
         w.Ue(3);
     }
     w.Bit(s.adaptive);
+    for (const Mmco& m : s.adaptive ? s.mmco : std::vector<Mmco>{}) {
+        w.Ue(m.op);
+        if (m.op != 5) w.Ue(m.value);
+        if (m.op == 3) w.Ue(m.idx);
+    }
     if (s.adaptive) w.Ue(0);
     w.Se(0).Ue(1);
     w.Ue(s.skipRun);
@@ -63,7 +73,13 @@ std::vector<uint8_t> SkipSlice(const SliceSpec& s) {
 }
 
 class ReferenceLimits : public ::testing::Test {
-protected:
+public:
+    void TestBody() override {}
+    H264Decoder* Decoder() const { return d; }
+    void Stop() {
+        H264Dec_Destroy(d);
+        d = nullptr;
+    }
     void Start(const SpsFields& sps, uint32_t flags = 0) {
         H264DecoderParams p{};
         p.maxWidthMbs = 2;
@@ -216,6 +232,81 @@ TEST_F(ReferenceLimits, SliceAfterAFailedPictureStartStartsItsOwn) {
     ASSERT_EQ(d->curPic, nullptr);
     EXPECT_EQ(DecodeNal(d, IdrPcm(kFrameNumBits, 2)), h264::kNalNewPicture);
     EXPECT_EQ(d->mbCounter, 4u);
+}
+
+struct MarkingCase {
+    const char* name;
+    std::vector<SliceSpec> pictures;  // P pictures after IDR 0 and P 1, 2, 3
+    std::vector<uint32_t> shortTerm;  // frame_num, storage order
+    std::vector<uint32_t> longTerm;   // frame_num
+    std::vector<uint32_t> list0;      // frame_num of the last slice's list 0
+};
+
+SliceSpec Marked(uint32_t frameNum, std::vector<Mmco> ops, std::vector<Reorder> reorder = {}) {
+    SliceSpec s;
+    s.frameNum = frameNum;
+    s.adaptive = true;
+    s.mmco = std::move(ops);
+    s.reorder = std::move(reorder);
+    s.numRefActive = 4;
+    return s;
+}
+
+// Operation 1 frees a short-term picture, 4 sets the largest long-term
+// index, 3 turns a short-term picture long-term, 2 frees a long-term one, 6
+// makes the current picture long-term, 5 frees everything and restarts the
+// numbering; long-term pictures follow the short-term ones in list 0 and a
+// reordering command can name them.
+TEST(MarkingOperations, ChangeTheReferencesAsTheStandardSays) {
+    const MarkingCase cases[] = {
+        {"unmark short-term", {Marked(4, {{1, 3, 0}})}, {1, 2, 3, 4}, {}, {}},
+        {"to long-term",
+         {Marked(4, {{1, 3, 0}, {4, 2, 0}, {3, 0, 1}}), Marked(5, {{1, 0, 0}})},
+         {1, 2, 5},
+         {3},
+         {4, 2, 1, 3}},
+        {"long-term reordered first",
+         {Marked(4, {{1, 3, 0}, {4, 2, 0}, {3, 0, 1}}), Marked(5, {{1, 0, 0}}, {{2, 1}})},
+         {1, 2, 5},
+         {3},
+         {3, 4, 2, 1}},
+        {"free long-term, current long-term",
+         {Marked(4, {{1, 3, 0}, {4, 2, 0}, {3, 0, 1}}), Marked(5, {{2, 1, 0}, {6, 0, 0}})},
+         {1, 2, 4},
+         {5},
+         {4, 2, 1, 3}},
+        {"max index drops long-term",
+         {Marked(4, {{1, 3, 0}, {4, 3, 0}, {3, 0, 2}}), Marked(5, {{4, 1, 0}})},
+         {1, 2, 4, 5},
+         {},
+         {4, 2, 1, 3}},
+        {"operation 5", {Marked(4, {{5, 0, 0}}), Marked(1, {})}, {0, 1}, {}, {0, 0, 0, 0}},
+    };
+    for (const MarkingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReferenceLimits t;
+        t.Start(ReferenceLimits::Sps(4));
+        H264Decoder* d = t.Decoder();
+        ASSERT_EQ(DecodeNal(d, IdrPcm()), h264::kNalNewPicture);
+        for (uint32_t fn = 1; fn < 4; ++fn) {
+            SliceSpec s;
+            s.frameNum = fn;
+            ASSERT_EQ(DecodeNal(d, SkipSlice(s)), h264::kNalNewPicture);
+        }
+        for (const SliceSpec& s : c.pictures)
+            ASSERT_EQ(DecodeNal(d, SkipSlice(s)), h264::kNalNewPicture);
+        std::vector<uint32_t> list0;
+        for (uint32_t i = 0; i < d->refListSize[0] && !c.list0.empty(); ++i)
+            list0.push_back(d->refList[0][i]->frameNum);
+        // The last picture is still in progress: store it to see its marking.
+        h264::FinishCurrentPicture(*d);
+        EXPECT_EQ(t.ShortTermFrameNums(), c.shortTerm);
+        std::vector<uint32_t> lt;
+        for (uint32_t i = 0; i < d->longTermCount; ++i) lt.push_back(d->longTerm[i]->frameNum);
+        EXPECT_EQ(lt, c.longTerm);
+        if (!c.list0.empty()) EXPECT_EQ(list0, c.list0);
+        t.Stop();
+    }
 }
 
 }  // namespace
