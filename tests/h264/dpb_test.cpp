@@ -304,7 +304,9 @@ TEST(MarkingOperations, ChangeTheReferencesAsTheStandardSays) {
         std::vector<uint32_t> lt;
         for (uint32_t i = 0; i < d->longTermCount; ++i) lt.push_back(d->longTerm[i]->frameNum);
         EXPECT_EQ(lt, c.longTerm);
-        if (!c.list0.empty()) EXPECT_EQ(list0, c.list0);
+        if (!c.list0.empty()) {
+            EXPECT_EQ(list0, c.list0);
+        }
         t.Stop();
     }
 }
