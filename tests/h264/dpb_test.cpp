@@ -311,4 +311,30 @@ TEST(MarkingOperations, ChangeTheReferencesAsTheStandardSays) {
     }
 }
 
+// Frames of a frame_num gap share the order count of the picture before
+// them (POC type 0): edge strengths must still tell the pictures apart.
+TEST_F(ReferenceLimits, StrengthsTellGapFramesOfEqualOrderApart) {
+    SpsFields sps = Sps(4);
+    sps.pocType = 0;  // 4-bit pic_order_cnt_lsb
+    sps.gapsAllowed = true;
+    Start(sps);
+    NalWriter idr(0x65);
+    idr.Ue(0).Ue(7).Ue(0).Bits(0, kFrameNumBits).Ue(0).Bits(0, 4).Bit(0).Bit(0).Se(0).Ue(1);
+    for (int mb = 0; mb < 4; ++mb) {
+        idr.Ue(25).Align();
+        for (int i = 0; i < 384; ++i) idr.Bits(0x80, 8);
+    }
+    ASSERT_EQ(DecodeNal(d, idr.Finish()), h264::kNalNewPicture);
+    // frame_num 3: frames 1 and 2 are inserted, both with order count 0.
+    NalWriter p(0x61);
+    p.Ue(0).Ue(5).Ue(0).Bits(3, kFrameNumBits).Bits(6, 4);
+    p.Bit(1).Ue(2).Bit(0).Bit(0).Se(0).Ue(0).Se(0).Se(0);  // 3 active, deblocking on
+    for (uint32_t ref : {0u, 1u}) p.Ue(0).Ue(0).Ue(ref).Se(0).Se(0).Ue(0);  // P_L0_16x16
+    ASSERT_EQ(DecodeNal(d, p.Finish()), h264::kNalNewPicture);
+    ASSERT_EQ(d->refList[0][0]->poc, d->refList[0][1]->poc);
+    ASSERT_NE(d->refList[0][0], d->refList[0][1]);
+    EXPECT_EQ(d->mbCounter, 2u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d->work.boundaryStrength[h264::kBsLeft + i], 1) << i;
+}
+
 }  // namespace

@@ -153,7 +153,10 @@ void CombineFields(FrameStore* fs, PictureDescriptor* p) {
     const uint32_t bit = p->structure;
     fs->isUsed |= bit;
     if (p->usedForReference) fs->isReference |= bit, fs->isOrigReference |= bit;
-    if (p->isLongTerm) fs->isLongTerm |= bit;
+    if (p->isLongTerm) {
+        fs->isLongTerm |= bit;
+        fs->longTermFrameIdx = p->longTermFrameIdx;
+    }
     PictureDescriptor* f = fs->frame;
     const int32_t top = f->top->poc, bottom = f->bottom->poc;
     f->topPoc = top;
