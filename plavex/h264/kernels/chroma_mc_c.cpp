@@ -36,13 +36,26 @@ void ChromaMc(McBlockJob* job) {
     }
 }
 
+constexpr McFn ChromaMc2x2_Copy_C = ChromaMc<2, 2, kCopy>;
+constexpr McFn ChromaMc2x2_Hor_C = ChromaMc<2, 2, kHor>;
+constexpr McFn ChromaMc2x2_Ver_C = ChromaMc<2, 2, kVer>;
+constexpr McFn ChromaMc2x2_HorVer_C = ChromaMc<2, 2, kHorVer>;
+constexpr McFn ChromaMc4x2_Copy_C = ChromaMc<4, 2, kCopy>;
+constexpr McFn ChromaMc4x2_Hor_C = ChromaMc<4, 2, kHor>;
+constexpr McFn ChromaMc4x2_Ver_C = ChromaMc<4, 2, kVer>;
+constexpr McFn ChromaMc4x2_HorVer_C = ChromaMc<4, 2, kHorVer>;
+constexpr McFn ChromaMc8x4_Copy_C = ChromaMc<8, 4, kCopy>;
+constexpr McFn ChromaMc8x4_Hor_C = ChromaMc<8, 4, kHor>;
+constexpr McFn ChromaMc8x4_Ver_C = ChromaMc<8, 4, kVer>;
+constexpr McFn ChromaMc8x4_HorVer_C = ChromaMc<8, 4, kHorVer>;
+
 }  // namespace
 
-const McFn ChromaMc2x2Table[4] = {ChromaMc<2, 2, kCopy>, ChromaMc<2, 2, kHor>, ChromaMc<2, 2, kVer>,
-                                  ChromaMc<2, 2, kHorVer>};
-const McFn ChromaMc4x2Table_C[4] = {ChromaMc<4, 2, kCopy>, ChromaMc<4, 2, kHor>,
-                                    ChromaMc<4, 2, kVer>, ChromaMc<4, 2, kHorVer>};
-const McFn ChromaMc8x4Table_C[4] = {ChromaMc<8, 4, kCopy>, ChromaMc<8, 4, kHor>,
-                                    ChromaMc<8, 4, kVer>, ChromaMc<8, 4, kHorVer>};
+const McFn ChromaMc2x2Table[4] = {ChromaMc2x2_Copy_C, ChromaMc2x2_Hor_C, ChromaMc2x2_Ver_C,
+                                  ChromaMc2x2_HorVer_C};
+const McFn ChromaMc4x2Table_C[4] = {ChromaMc4x2_Copy_C, ChromaMc4x2_Hor_C, ChromaMc4x2_Ver_C,
+                                    ChromaMc4x2_HorVer_C};
+const McFn ChromaMc8x4Table_C[4] = {ChromaMc8x4_Copy_C, ChromaMc8x4_Hor_C, ChromaMc8x4_Ver_C,
+                                    ChromaMc8x4_HorVer_C};
 
 }  // namespace h264

@@ -1,7 +1,5 @@
 // Portable luma motion compensation: quarter-sample interpolation with the
 // six-tap filter, one member per block shape and fractional position.
-#include <utility>
-
 #include "portable_set.h"
 
 namespace h264 {
@@ -75,18 +73,76 @@ void LumaMc(McBlockJob* job) {
     }
 }
 
-template <int W, int H, int... E>
-constexpr McFn kLumaTable[16] = {LumaMc<W, H, E / 4, E % 4>...};
+// The members by shape and fractions (X: horizontal, Y: vertical quarter).
+constexpr McFn LumaMc4x4_X0Y0_C = LumaMc<4, 4, 0, 0>;
+constexpr McFn LumaMc4x4_X0Y1_C = LumaMc<4, 4, 0, 1>;
+constexpr McFn LumaMc4x4_X0Y2_C = LumaMc<4, 4, 0, 2>;
+constexpr McFn LumaMc4x4_X0Y3_C = LumaMc<4, 4, 0, 3>;
+constexpr McFn LumaMc4x4_X1Y0_C = LumaMc<4, 4, 1, 0>;
+constexpr McFn LumaMc4x4_X1Y1_C = LumaMc<4, 4, 1, 1>;
+constexpr McFn LumaMc4x4_X1Y2_C = LumaMc<4, 4, 1, 2>;
+constexpr McFn LumaMc4x4_X1Y3_C = LumaMc<4, 4, 1, 3>;
+constexpr McFn LumaMc4x4_X2Y0_C = LumaMc<4, 4, 2, 0>;
+constexpr McFn LumaMc4x4_X2Y1_C = LumaMc<4, 4, 2, 1>;
+constexpr McFn LumaMc4x4_X2Y2_C = LumaMc<4, 4, 2, 2>;
+constexpr McFn LumaMc4x4_X2Y3_C = LumaMc<4, 4, 2, 3>;
+constexpr McFn LumaMc4x4_X3Y0_C = LumaMc<4, 4, 3, 0>;
+constexpr McFn LumaMc4x4_X3Y1_C = LumaMc<4, 4, 3, 1>;
+constexpr McFn LumaMc4x4_X3Y2_C = LumaMc<4, 4, 3, 2>;
+constexpr McFn LumaMc4x4_X3Y3_C = LumaMc<4, 4, 3, 3>;
+constexpr McFn LumaMc4x8_X0Y0_C = LumaMc<4, 8, 0, 0>;
+constexpr McFn LumaMc4x8_X0Y1_C = LumaMc<4, 8, 0, 1>;
+constexpr McFn LumaMc4x8_X0Y2_C = LumaMc<4, 8, 0, 2>;
+constexpr McFn LumaMc4x8_X0Y3_C = LumaMc<4, 8, 0, 3>;
+constexpr McFn LumaMc4x8_X1Y0_C = LumaMc<4, 8, 1, 0>;
+constexpr McFn LumaMc4x8_X1Y1_C = LumaMc<4, 8, 1, 1>;
+constexpr McFn LumaMc4x8_X1Y2_C = LumaMc<4, 8, 1, 2>;
+constexpr McFn LumaMc4x8_X1Y3_C = LumaMc<4, 8, 1, 3>;
+constexpr McFn LumaMc4x8_X2Y0_C = LumaMc<4, 8, 2, 0>;
+constexpr McFn LumaMc4x8_X2Y1_C = LumaMc<4, 8, 2, 1>;
+constexpr McFn LumaMc4x8_X2Y2_C = LumaMc<4, 8, 2, 2>;
+constexpr McFn LumaMc4x8_X2Y3_C = LumaMc<4, 8, 2, 3>;
+constexpr McFn LumaMc4x8_X3Y0_C = LumaMc<4, 8, 3, 0>;
+constexpr McFn LumaMc4x8_X3Y1_C = LumaMc<4, 8, 3, 1>;
+constexpr McFn LumaMc4x8_X3Y2_C = LumaMc<4, 8, 3, 2>;
+constexpr McFn LumaMc4x8_X3Y3_C = LumaMc<4, 8, 3, 3>;
+constexpr McFn LumaMc8x16_X0Y0_C = LumaMc<8, 16, 0, 0>;
+constexpr McFn LumaMc8x16_X0Y1_C = LumaMc<8, 16, 0, 1>;
+constexpr McFn LumaMc8x16_X0Y2_C = LumaMc<8, 16, 0, 2>;
+constexpr McFn LumaMc8x16_X0Y3_C = LumaMc<8, 16, 0, 3>;
+constexpr McFn LumaMc8x16_X1Y0_C = LumaMc<8, 16, 1, 0>;
+constexpr McFn LumaMc8x16_X1Y1_C = LumaMc<8, 16, 1, 1>;
+constexpr McFn LumaMc8x16_X1Y2_C = LumaMc<8, 16, 1, 2>;
+constexpr McFn LumaMc8x16_X1Y3_C = LumaMc<8, 16, 1, 3>;
+constexpr McFn LumaMc8x16_X2Y0_C = LumaMc<8, 16, 2, 0>;
+constexpr McFn LumaMc8x16_X2Y1_C = LumaMc<8, 16, 2, 1>;
+constexpr McFn LumaMc8x16_X2Y2_C = LumaMc<8, 16, 2, 2>;
+constexpr McFn LumaMc8x16_X2Y3_C = LumaMc<8, 16, 2, 3>;
+constexpr McFn LumaMc8x16_X3Y0_C = LumaMc<8, 16, 3, 0>;
+constexpr McFn LumaMc8x16_X3Y1_C = LumaMc<8, 16, 3, 1>;
+constexpr McFn LumaMc8x16_X3Y2_C = LumaMc<8, 16, 3, 2>;
+constexpr McFn LumaMc8x16_X3Y3_C = LumaMc<8, 16, 3, 3>;
 
-template <int W, int H, int... E>
-constexpr const McFn* LumaTable(std::integer_sequence<int, E...>) {
-    return kLumaTable<W, H, E...>;
-}
+constexpr McFn kLumaMc4x4[16] = {
+    LumaMc4x4_X0Y0_C, LumaMc4x4_X0Y1_C, LumaMc4x4_X0Y2_C, LumaMc4x4_X0Y3_C,
+    LumaMc4x4_X1Y0_C, LumaMc4x4_X1Y1_C, LumaMc4x4_X1Y2_C, LumaMc4x4_X1Y3_C,
+    LumaMc4x4_X2Y0_C, LumaMc4x4_X2Y1_C, LumaMc4x4_X2Y2_C, LumaMc4x4_X2Y3_C,
+    LumaMc4x4_X3Y0_C, LumaMc4x4_X3Y1_C, LumaMc4x4_X3Y2_C, LumaMc4x4_X3Y3_C};
+constexpr McFn kLumaMc4x8[16] = {
+    LumaMc4x8_X0Y0_C, LumaMc4x8_X0Y1_C, LumaMc4x8_X0Y2_C, LumaMc4x8_X0Y3_C,
+    LumaMc4x8_X1Y0_C, LumaMc4x8_X1Y1_C, LumaMc4x8_X1Y2_C, LumaMc4x8_X1Y3_C,
+    LumaMc4x8_X2Y0_C, LumaMc4x8_X2Y1_C, LumaMc4x8_X2Y2_C, LumaMc4x8_X2Y3_C,
+    LumaMc4x8_X3Y0_C, LumaMc4x8_X3Y1_C, LumaMc4x8_X3Y2_C, LumaMc4x8_X3Y3_C};
+constexpr McFn kLumaMc8x16[16] = {
+    LumaMc8x16_X0Y0_C, LumaMc8x16_X0Y1_C, LumaMc8x16_X0Y2_C, LumaMc8x16_X0Y3_C,
+    LumaMc8x16_X1Y0_C, LumaMc8x16_X1Y1_C, LumaMc8x16_X1Y2_C, LumaMc8x16_X1Y3_C,
+    LumaMc8x16_X2Y0_C, LumaMc8x16_X2Y1_C, LumaMc8x16_X2Y2_C, LumaMc8x16_X2Y3_C,
+    LumaMc8x16_X3Y0_C, LumaMc8x16_X3Y1_C, LumaMc8x16_X3Y2_C, LumaMc8x16_X3Y3_C};
 
 }  // namespace
 
-const McFn* const LumaMc4x4Table_C = LumaTable<4, 4>(std::make_integer_sequence<int, 16>{});
-const McFn* const LumaMc4x8Table_C = LumaTable<4, 8>(std::make_integer_sequence<int, 16>{});
-const McFn* const LumaMc8x16Table_C = LumaTable<8, 16>(std::make_integer_sequence<int, 16>{});
+const McFn* const LumaMc4x4Table_C = kLumaMc4x4;
+const McFn* const LumaMc4x8Table_C = kLumaMc4x8;
+const McFn* const LumaMc8x16Table_C = kLumaMc8x16;
 
 }  // namespace h264

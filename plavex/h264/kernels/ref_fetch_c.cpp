@@ -47,15 +47,26 @@ void RefFetch_Rows(RefFetchJob* j, int32_t stride) {
     j->sourceStride = kScratchStride;
 }
 
+// The members by the edges they cross. Left, right and the corners take
+// every sample under both clamps, top and bottom whole rows.
+constexpr RefFetchFn RefFetch_Left = RefFetch_Clamped;
+constexpr RefFetchFn RefFetch_Right = RefFetch_Clamped;
+constexpr RefFetchFn RefFetch_TopLeft = RefFetch_Clamped;
+constexpr RefFetchFn RefFetch_TopRight = RefFetch_Clamped;
+constexpr RefFetchFn RefFetch_BottomLeft = RefFetch_Clamped;
+constexpr RefFetchFn RefFetch_BottomRight = RefFetch_Clamped;
+constexpr RefFetchFn RefFetch_Top = RefFetch_Rows;
+constexpr RefFetchFn RefFetch_Bottom = RefFetch_Rows;
+
 }  // namespace
 
-// Left, right and the corners take every sample under both clamps; the
-// indices that cross two opposite edges do as well.
+// Indices that cross two opposite edges (pictures narrower or lower than an
+// area) clamp on both sides.
 const RefFetchFn RefFetchTable[16] = {
-    RefFetch_Inside,  RefFetch_Clamped, RefFetch_Clamped, RefFetch_Clamped,
-    RefFetch_Rows,    RefFetch_Clamped, RefFetch_Clamped, RefFetch_Clamped,
-    RefFetch_Rows,    RefFetch_Clamped, RefFetch_Clamped, RefFetch_Clamped,
-    RefFetch_Clamped, RefFetch_Clamped, RefFetch_Clamped, RefFetch_Clamped,
+    RefFetch_Inside,  RefFetch_Left,       RefFetch_Right,       RefFetch_Clamped,
+    RefFetch_Top,     RefFetch_TopLeft,    RefFetch_TopRight,    RefFetch_Clamped,
+    RefFetch_Bottom,  RefFetch_BottomLeft, RefFetch_BottomRight, RefFetch_Clamped,
+    RefFetch_Clamped, RefFetch_Clamped,    RefFetch_Clamped,     RefFetch_Clamped,
 };
 
 uint32_t RefFetchEdgeIndex(const RefFetchJob& j) {

@@ -35,10 +35,8 @@ void InnerFromMotion(const H264Decoder& d, uint8_t* bs) {
     }
 }
 
-}  // namespace
-
-void SetInterBs(H264Decoder& d, bool skip) {
-    if (d.sh.disableDeblockingIdc == 1) return;
+// Left and top macroblock edges of an inter macroblock.
+void ComputeMbEdgeBs(H264Decoder& d) {
     MbWorkBuffer* w = d.mbWork;
     uint8_t* bs = w->boundaryStrength;
     const bool idc2 = d.sh.disableDeblockingIdc == 2;
@@ -55,6 +53,15 @@ void SetInterBs(H264Decoder& d, bool skip) {
         std::memset(bs + kBsTop, int(4 - d.sh.fieldPic), 4);
     else
         d.kt.BsMbEdgeTop(n.motion[kTop], n.motion[kCurrent], n.ctx[kTop], n.ctx[kCurrent], bs);
+}
+
+}  // namespace
+
+void SetInterBs(H264Decoder& d, bool skip) {
+    if (d.sh.disableDeblockingIdc == 1) return;
+    ComputeMbEdgeBs(d);
+    uint8_t* bs = d.mbWork->boundaryStrength;
+    const NeighbourSet& n = d.nb;
     const int32_t type = n.motion[kCurrent]->mbType;
     if (skip)
         d.kt.BsInnerClear(bs);

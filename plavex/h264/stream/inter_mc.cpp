@@ -67,52 +67,65 @@ void ChromaCalls(const H264Decoder& d, McBlockJob job, const PartitionRect& r, u
     }
 }
 
-}  // namespace
+// Scratch blocks of one partition's reference areas.
+struct McScratch {
+    alignas(16) uint8_t luma[21 * kScratchStride];
+    alignas(16) uint8_t u[9 * kScratchStride];
+    alignas(16) uint8_t v[9 * kScratchStride];
+};
 
-void PredictPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, const int16_t* mv) {
+// Sources, pitches and chroma fractions of the job: the reference areas the
+// interpolation of the partition reads, fetched with edge replication.
+void PrepareMcBlock(McBlockJob* job, H264Decoder& d, const PartitionRect& r, uint32_t refIdx,
+                    McScratch* scratch) {
     const PictureDescriptor* ref = d.refList[0][refIdx];
     const MbWorkBuffer* w = d.mbWork;
     const uint32_t f = d.sh.fieldPic;
     const uint32_t parity = ref->structure == kBottomField ? 1 : 0;
     const int32_t width = int32_t(d.activeSps.width), height = int32_t(d.activeSps.frameHeight);
-    McBlockJob job{};
-    job.refStructure = ref->structure;
-    job.refPoolIndex = ref->poolIndex;
-    job.motionVector[0] = mv[0];
-    job.motionVector[1] = mv[1];
-    const int32_t xf = mv[0] & 3, yf = mv[1] & 3;
-    alignas(16) uint8_t lumaScratch[21 * kScratchStride];
+    const int32_t mvx = job->motionVector[0], mvy = job->motionVector[1];
+    const int32_t xf = mvx & 3, yf = mvy & 3;
+    job->refStructure = ref->structure;
+    job->refPoolIndex = ref->poolIndex;
     RefFetchJob lj{};
-    lj.source = lumaScratch;
-    Fetch(&lj, d.poolY[ref->poolIndex],
-          int32_t(16 * w->mbX) + 4 * r.x + (mv[0] >> 2) - (xf ? 2 : 0),
-          int32_t(16 * w->mbY) + 4 * r.y + (mv[1] >> 2) - (yf ? 2 : 0), 4 * r.w + (xf ? 5 : 0),
+    lj.source = scratch->luma;
+    Fetch(&lj, d.poolY[ref->poolIndex], int32_t(16 * w->mbX) + 4 * r.x + (mvx >> 2) - (xf ? 2 : 0),
+          int32_t(16 * w->mbY) + 4 * r.y + (mvy >> 2) - (yf ? 2 : 0), 4 * r.w + (xf ? 5 : 0),
           4 * r.h + (yf ? 5 : 0), width, height, f, parity);
-    job.lumaSource = lj.source;
-    job.lumaPitch = lj.sourceStride;
-    LumaCalls(d, job, r, uint32_t(4 * xf + yf));
+    job->lumaSource = lj.source;
+    job->lumaPitch = lj.sourceStride;
 
     // A field referring to the field of the other parity moves the chroma
     // vector by half a chroma row.
-    int32_t mvCy = mv[1];
+    int32_t mvCy = mvy;
     if (f) mvCy += 2 * (int32_t(d.sh.structure) - int32_t(ref->structure));
-    job.motionVector[1] = int16_t(mvCy);
-    const int32_t fx = mv[0] & 7, fy = mvCy & 7;
-    job.chromaFractionX = uint16_t(fx);
-    job.chromaFractionY = uint16_t(fy);
-    alignas(16) uint8_t uScratch[9 * kScratchStride], vScratch[9 * kScratchStride];
-    RefFetchJob cj{};
-    const int32_t cx = int32_t(8 * w->mbX) + 2 * r.x + (mv[0] >> 3);
+    job->motionVector[1] = int16_t(mvCy);
+    const int32_t fx = mvx & 7, fy = mvCy & 7;
+    job->chromaFractionX = uint16_t(fx);
+    job->chromaFractionY = uint16_t(fy);
+    const int32_t cx = int32_t(8 * w->mbX) + 2 * r.x + (mvx >> 3);
     const int32_t cy = int32_t(8 * w->mbY) + 2 * r.y + (mvCy >> 3);
     const int32_t cw = 2 * r.w + (fx ? 1 : 0), ch = 2 * r.h + (fy ? 1 : 0);
-    cj.source = uScratch;
+    RefFetchJob cj{};
+    cj.source = scratch->u;
     Fetch(&cj, d.poolU[ref->poolIndex], cx, cy, cw, ch, width / 2, height / 2, f, parity);
-    job.uSource = cj.source;
-    job.chromaPitch = cj.sourceStride;
-    cj.source = vScratch;
+    job->uSource = cj.source;
+    job->chromaPitch = cj.sourceStride;
+    cj.source = scratch->v;
     Fetch(&cj, d.poolV[ref->poolIndex], cx, cy, cw, ch, width / 2, height / 2, f, parity);
-    job.vSource = cj.source;
-    ChromaCalls(d, job, r, uint32_t(2 * (fy != 0) + (fx != 0)));
+    job->vSource = cj.source;
+}
+
+}  // namespace
+
+void PredictPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, const int16_t* mv) {
+    McBlockJob job{};
+    job.motionVector[0] = mv[0];
+    job.motionVector[1] = mv[1];
+    McScratch scratch;
+    PrepareMcBlock(&job, d, r, refIdx, &scratch);
+    LumaCalls(d, job, r, uint32_t(4 * (mv[0] & 3) + (mv[1] & 3)));
+    ChromaCalls(d, job, r, uint32_t(2 * (job.chromaFractionY != 0) + (job.chromaFractionX != 0)));
 }
 
 void ReconstructInterMb(H264Decoder& d) {

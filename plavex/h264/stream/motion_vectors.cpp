@@ -40,7 +40,8 @@ struct Neighbours {
     MvNeighbour a, b, c;
 };
 
-Neighbours Fetch(const H264Decoder& d, const PartitionRect& r) {
+// A, B and C of a partition; C is D when C is not available.
+Neighbours FetchMotionNeighbours(const H264Decoder& d, const PartitionRect& r) {
     const int current = BlockAt(r.x, r.y);
     Neighbours n{NeighbourAt(d, r.x - 1, r.y, current), NeighbourAt(d, r.x, r.y - 1, current),
                  NeighbourAt(d, r.x + r.w, r.y - 1, current)};
@@ -74,7 +75,7 @@ enum Direction { kMedian, kUseA, kUseB, kUseC };
 
 void PredictedVector(const H264Decoder& d, const PartitionRect& r, int32_t ref, Direction dir,
                      int16_t* mv) {
-    const Neighbours n = Fetch(d, r);
+    const Neighbours n = FetchMotionNeighbours(d, r);
     if (dir == kUseA && n.a.refIdx == ref)
         Copy(n.a.mv, mv);
     else if (dir == kUseB && n.b.refIdx == ref)
@@ -125,7 +126,7 @@ void Finish(H264Decoder& d, bool skip) {
 void InterPredMbSkip(H264Decoder& d) {
     d.nb.ctx[kCurrent]->transformSize8x8Flag = 0;
     const PartitionRect r{0, 0, 4, 4};
-    const Neighbours n = Fetch(d, r);
+    const Neighbours n = FetchMotionNeighbours(d, r);
     int16_t mv[2] = {0, 0};
     const bool zero = !n.a.available || !n.b.available ||
                       (n.a.refIdx == 0 && n.a.mv[0] == 0 && n.a.mv[1] == 0) ||

@@ -147,7 +147,7 @@ void InsertAt(PictureDescriptor** list, uint32_t active, uint32_t at, PictureDes
 
 // Reordering stops at the end of the active list: more commands than
 // entries cannot push anything beyond it.
-void Reorder(H264Decoder& d, PictureDescriptor** list, uint32_t active) {
+void ReorderRefList(H264Decoder& d, PictureDescriptor** list, uint32_t active) {
     const SliceHeader& sh = d.sh;
     const bool field = sh.structure != kFrame;
     const int64_t maxPicNum = int64_t(d.activeSps.maxFrameNum) << (field ? 1 : 0);
@@ -186,7 +186,7 @@ int32_t BuildReferenceLists(H264Decoder& d) {
     const uint32_t active = sh.numRefIdxL0Minus1 + 1;
     PictureDescriptor** list = d.refList[0];
     for (uint32_t i = 0; i < 33; ++i) list[i] = i < b.count && i < active ? b.entries[i] : nullptr;
-    if (sh.reorderFlagL0) Reorder(d, list, active);
+    if (sh.reorderFlagL0) ReorderRefList(d, list, active);
     list[active] = nullptr;  // the spare slot of the reordering
     if (!list[0]) return -1;
     for (uint32_t i = 0; i < 33; ++i) {
