@@ -2,9 +2,10 @@
 """Test-only H.264 stream writer for field pictures: Main-profile CAVLC streams
 of an SPS without frame_mbs_only_flag that mix field pairs (either parity
 first, one or two slices) and frame pictures, made of I_PCM, P_Skip and
-P_L0_16x16 macroblocks with random reference indices and vectors. No encoder
-at hand writes field pictures; a reference decoder's output of these streams
-is the oracle.
+P_L0_16x16 macroblocks with random reference indices and vectors, and luma
+residual of single +-1 coefficients at random scan positions (so that the
+field and frame scans show). No encoder at hand writes field pictures; a
+reference decoder's output of these streams is the oracle.
 
 usage: write_field_streams.py OUTDIR  (writes OUTDIR/NAME.264, prints names)
 """
@@ -30,6 +31,11 @@ class Bits:
     def se(self, value):
         return self.ue(2 * value - 1 if value > 0 else -2 * value)
 
+    def code(self, text):
+        for c in text:
+            self.bits.append(int(c))
+        return self
+
     def align(self):
         while len(self.bits) % 8:
             self.bits.append(0)
@@ -42,6 +48,31 @@ class Bits:
         for i in range(0, len(self.bits), 8):
             out.append(int("".join(map(str, self.bits[i:i + 8])), 2))
         return bytes(out)
+
+
+# coded_block_pattern (luma only) -> inter me(v) code number.
+INTER_CBP_CODE = {0: 0, 1: 2, 2: 3, 4: 4, 8: 5, 3: 7, 5: 8, 10: 9, 12: 10, 15: 11, 7: 13, 11: 14,
+                  13: 15, 14: 16, 6: 17, 9: 18}
+
+# total_zeros codes for TotalCoeff 1 (4x4 blocks).
+TOTAL_ZEROS_1 = ["1", "011", "010", "0011", "0010", "00011", "00010", "000011", "000010",
+                 "0000011", "0000010", "00000011", "00000010", "000000011", "000000010",
+                 "000000001"]
+
+
+def coeff_token(nc, total):
+    """coeff_token of TotalCoeff 0 or 1 (with one trailing one)."""
+    if nc < 2:
+        return "1" if total == 0 else "01"
+    if nc < 4:
+        return "11" if total == 0 else "10"
+    if nc < 8:
+        return "1111" if total == 0 else "1110"
+    return "000011" if total == 0 else "000001"
+
+
+def block_xy(n):
+    return ((n >> 2) & 1) * 2 + (n & 1), (n >> 3) * 2 + ((n >> 1) & 1)
 
 
 def nal(header, payload):
@@ -84,6 +115,43 @@ class Stream:
         for i in range(384):
             b.u((base + step * (i % 16) + (i // 16) * 3 + self.rng.randrange(24)) & 255, 8)
 
+    def set_totals(self, addr, total):
+        for n in range(16):
+            x, y = block_xy(n)
+            self.totals[(addr % self.pic_w * 4 + x, addr // self.pic_w * 4 + y)] = total(n)
+
+    def nc(self, addr, n):
+        """nC of luma block n from the blocks left and above in the slice."""
+        x, y = block_xy(n)
+        gx, gy = addr % self.pic_w * 4 + x, addr // self.pic_w * 4 + y
+        found = []
+        for nx, ny in ((gx - 1, gy), (gx, gy - 1)):
+            if nx < 0 or ny < 0:
+                continue
+            other = ny // 4 * self.pic_w + nx // 4
+            if other == addr or self.mb_slice.get(other) == self.mb_slice[addr]:
+                found.append(self.totals[(nx, ny)])
+        return (sum(found) + 1) >> 1 if len(found) == 2 else (found[0] if found else 0)
+
+    def residual(self, b, addr, cbp):
+        b.ue(INTER_CBP_CODE[cbp])
+        if not cbp:
+            self.set_totals(addr, lambda n: 0)
+            return
+        b.se(0)  # mb_qp_delta
+        for n in range(16):
+            x, y = block_xy(n)
+            key = (addr % self.pic_w * 4 + x, addr // self.pic_w * 4 + y)
+            if not (cbp >> (n >> 2)) & 1:
+                self.totals[key] = 0
+                continue
+            total = self.rng.randrange(2)
+            b.code(coeff_token(self.nc(addr, n), total))
+            if total:
+                b.u(self.rng.randrange(2), 1)  # sign of the one coefficient
+                b.code(TOTAL_ZEROS_1[self.rng.randrange(16)])
+            self.totals[key] = total
+
     def slice(self, idr, ref, structure, first_mb, count, refs, deblock, bottom_delta):
         """One slice of `count` macroblocks; refs = reference pictures in list 0."""
         b = Bits().ue(first_mb).ue(7 if refs == 0 else 5).ue(0).u(self.frame_num, 4)
@@ -106,10 +174,14 @@ class Stream:
         else:
             b.ue(0).se(deblock[0]).se(deblock[1])
         skips = 0
-        for _ in range(count):
+        self.slice_index += 1
+        for i in range(count):
+            addr = first_mb + i
+            self.mb_slice[addr] = self.slice_index
             kind = self.rng.random() if refs else 1.0
             if kind < 0.4:
                 skips += 1
+                self.set_totals(addr, lambda n: 0)
                 continue
             if refs:
                 b.ue(skips)
@@ -117,6 +189,7 @@ class Stream:
             if kind >= 0.8:
                 b.ue(30 if refs else 25)
                 self.pcm(b)
+                self.set_totals(addr, lambda n: 16)
                 continue
             b.ue(0)
             if refs == 2:
@@ -126,7 +199,7 @@ class Stream:
             # Small differences too: the strength limits lie at 4 and 2.
             r = 25 if self.rng.randrange(2) else 4
             b.se(self.rng.randrange(-r, r + 1)).se(self.rng.randrange(-r, r + 1))
-            b.ue(0)  # no coefficients
+            self.residual(b, addr, self.rng.choice(list(INTER_CBP_CODE)))
         if skips:
             b.ue(skips)
         header = (0x60 if ref else 0) | (5 if idr else 1)
@@ -143,6 +216,10 @@ class Stream:
         else:
             refs = len(self.stored)
         per = (mbs + slices - 1) // slices
+        self.pic_w = self.w
+        self.totals = {}
+        self.mb_slice = {}
+        self.slice_index = 0
         bottom_delta = self.rng.randrange(-2, 3)  # one value for all slices of the picture
         for s in range(slices):
             first = s * per
