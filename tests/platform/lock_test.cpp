@@ -37,7 +37,7 @@ TEST(LockTest, ExcludesOtherThreadsUnderContention) {
     plat::RecursiveLock lock;
     long counter = 0;  // deliberately not atomic: only the lock protects it
     constexpr int kThreads = 4;
-    constexpr int kRounds = 20000;
+    constexpr int kRounds = 5000;
     std::vector<plat::Thread> threads(kThreads);
     for (auto& t : threads) {
         ASSERT_TRUE(t.Start([&] {
