@@ -42,7 +42,7 @@ macro(qx_setup_tests)
   include(GoogleTest)
   if(QX_WIN32)
     # One Wine session (prefix, wine server, display) for a whole test run.
-    set(_qxwine ${CMAKE_SOURCE_DIR}/tools/wine/qxwine --tree ${CMAKE_BINARY_DIR})
+    set(_qxwine ${CMAKE_CROSSCOMPILING_EMULATOR})
     add_test(NAME wine.session.start COMMAND ${_qxwine} --session-start)
     add_test(NAME wine.session.stop COMMAND ${_qxwine} --session-stop)
     set_tests_properties(wine.session.start PROPERTIES FIXTURES_SETUP wine SKIP_RETURN_CODE 77)
@@ -67,6 +67,9 @@ function(qx_add_gtest name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 1800
                                              SKIP_RETURN_CODE 77 ${props})
   else()
+    # Drive paths ("D:\\x") land in the tree's scratch folders, as under Wine.
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/scratch/d)
+    list(APPEND props ENVIRONMENT QX_DRIVE_D=${CMAKE_BINARY_DIR}/scratch/d)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
   endif()
 endfunction()
@@ -76,8 +79,27 @@ endfunction()
 # A Windows DLL whose export names come only from its .def file, with an
 # import library made by dlltool from IMPDEF (the one --out-implib writes for
 # decorated stdcall names is wrong). Other targets link <target>_import.
+# On x86-64 (the win64 check flavour) there is one calling convention and no
+# stdcall decoration: the same export names are bound to undecorated symbols.
+function(qx_undecorate_defs def impdef out_def out_impdef)
+  file(READ ${def} text)
+  string(REGEX REPLACE "= *([A-Za-z_0-9]+)@[0-9]+" "= \\1" text "${text}")
+  file(WRITE ${out_def} "${text}")
+  file(READ ${impdef} text)
+  string(REGEX REPLACE "(^|\n)([ \t]*)([A-Za-z_0-9]+)@[0-9]+" "\\1\\2\\3" text "${text}")
+  file(WRITE ${out_impdef} "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def} ${impdef})
+endfunction()
+
 function(qx_add_dll target)
   cmake_parse_arguments(ARG "" "OUTPUT_NAME;DEF;IMPDEF" "SOURCES;LIBS" ${ARGN})
+  if(QX_WIN64_CHECK)
+    set(def64 ${CMAKE_CURRENT_BINARY_DIR}/${ARG_OUTPUT_NAME}.x64.def)
+    set(impdef64 ${CMAKE_CURRENT_BINARY_DIR}/${ARG_OUTPUT_NAME}_import.x64.def)
+    qx_undecorate_defs(${ARG_DEF} ${ARG_IMPDEF} ${def64} ${impdef64})
+    set(ARG_DEF ${def64})
+    set(ARG_IMPDEF ${impdef64})
+  endif()
   add_library(${target} SHARED ${ARG_SOURCES} ${ARG_DEF})
   qx_target_defaults(${target})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME} PREFIX ""

@@ -3,12 +3,14 @@
 #   native          Linux, AddressSanitizer + UBSan: the portable code's tests
 #   native-release  optimised: tools, benchmarks, ThreadSanitizer and fuzz runs
 #   win32           the Windows deliverables; their tests run under Wine
+#   win64-check     the same Windows code for x86-64, its tests under 64-bit
+#                   Wine: it runs where the kernel cannot execute 32-bit programs
 source "$(dirname "$0")/common.sh"
 
 install_dependencies
 
 status=0
-for preset in native native-release win32; do
+for preset in native native-release win32 win64-check; do
     echo "=== $preset: build"
     build_preset "$preset"
     echo "=== $preset: test"

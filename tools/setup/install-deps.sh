@@ -26,7 +26,8 @@ packages="
     cmake ninja-build g++ pkg-config
     googletest
     g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
-    wine wine32:i386 libwine-dev
+    g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+    wine wine32:i386 wine64 libwine-dev
     xvfb imagemagick
     libasound2:i386 libasound2-plugins:i386
     clang libclang-rt-14-dev
@@ -38,7 +39,9 @@ packages="
 # googletest ............................... test framework, built from /usr/src/googletest in both flavours
 # g++-mingw-w64-i686, binutils-mingw-w64 ... cross compiler (-posix variants), dlltool, windres, objdump
 # mingw-w64-tools .......................... widl for the ActiveX type library
+# g++-mingw-w64-x86-64 ..................... the win64-check flavour: the same Windows code for x86-64
 # wine, wine32:i386 ........................ runs the 32-bit Windows deliverables and tests
+# wine64 ................................... runs the win64-check tests where 32-bit programs cannot run
 # libwine-dev .............................. IDL files (oaidl.idl, ocidl.idl) that MinGW lacks
 # xvfb, imagemagick ........................ a display for windowed tests, screenshots
 # libasound2(-plugins):i386 ................ file-backed ALSA devices so Wine has wave-in/out devices
