@@ -1,28 +1,41 @@
 #!/bin/bash
 # The main job: builds the deliverables and runs them on the bundled
-# simulators. The board simulator (a native program) answers on 127.0.0.1:8000
-# and the tuning library's demo, as a Windows program under Wine, talks to it
-# through Tunolink.dll. Where Wine cannot run, the native build of the same
-# demo does the session instead, and says so.
+# simulators, under Wine:
+#   1. the board simulator (a native program) on 127.0.0.1:8000 and a short
+#      tuning session against it through Tunolink.dll (tunolink-demo);
+#   2. the tuning program QORA_Tunoractl.exe against the simulator, on the
+#      user's display or an Xvfb of its own, with a screenshot of its Top page.
+# Where the kernel cannot execute 32-bit programs, the same Windows code runs
+# from the win64-check build under 64-bit Wine, and the job says so.
 source "$(dirname "$0")/common.sh"
 
 install_dependencies
 build_preset native-release boardsim tunolink-demo
 build_preset win32
 
-bin_native="$repo/build/native-release/bin"
-bin_win="$repo/build/win32/bin"
-"$bin_native/boardsim" --address 127.0.0.1 --port 8000 &
-sim=$!
-trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null' EXIT
-sleep 0.5
+arch=32
+win_tree="$repo/build/win32"
+if ! tools/wine/qxwine --tree "$win_tree" --env >/dev/null 2>&1; then
+    echo "main: 32-bit Wine cannot run here; using the win64-check build under 64-bit Wine"
+    arch=64
+    win_tree="$repo/build/win64-check"
+    build_preset win64-check tunolink-demo QORA_Tunoractl Tunolink
+fi
 
 set +e
-tools/wine/qxwine --tree "$repo/build/win32" "$bin_win/tunolink-demo.exe" 127.0.0.1
+bin_native="$repo/build/native-release/bin"
+"$bin_native/boardsim" --address 127.0.0.1 --port 8000 > "$repo/build/boardsim-main.log" 2>&1 &
+sim=$!
+trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null' EXIT
+for _ in $(seq 50); do grep -q listening "$repo/build/boardsim-main.log" && break; sleep 0.1; done
+grep -q listening "$repo/build/boardsim-main.log" || { cat "$repo/build/boardsim-main.log"; exit 1; }
+
+echo "=== tuning session through Tunolink.dll"
+tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/tunolink-demo.exe" 127.0.0.1
 status=$?
-if [ $status -eq 77 ]; then
-    echo "main: Wine cannot run here; running the native build of the demo instead"
-    "$bin_native/tunolink-demo" 127.0.0.1
-    status=$?
-fi
+kill $sim 2>/dev/null; wait $sim 2>/dev/null
+
+echo "=== the tuning program against the simulator"
+tools/tunora-run/tunora-run --arch $arch --native-tree "$repo/build/native-release" \
+    --win32-tree "$win_tree" || status=1
 exit $status
