@@ -34,6 +34,22 @@ protected:
     LogQueue log;
 };
 
+// The file is a C runtime text stream: on Windows every "\n" a message
+// brings reaches the disk as "\r\n" (so "\r\n" as "\r\r\n"), as in any log
+// the library has written there; elsewhere the bytes are the message's own.
+std::string OnDisk(const std::string& text) {
+#ifdef _WIN32
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+#else
+    return text;
+#endif
+}
+
 const char kTime[] =
     "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
     "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
@@ -45,9 +61,9 @@ TEST_F(LoggerTest, LinesHaveModuleLevelTimeAndMessage) {
     Write(&log, "x", kLogNoLevel, "plain\n");
     Write(&log, nullptr, kLogCritical, "c\n");
     std::string text = ReadText(path);
-    std::regex line(std::string("\\[  live\\]\\[  WARN\\]\\[") + kTime +
-                    "\\]:value 42\r\n\\[     x\\]\\[" + kTime +
-                    "\\]:plain\n\\[      \\]\\[CRITICAL\\]\\[" + kTime + "\\]:c\n");
+    std::regex line(std::string("\\[  live\\]\\[  WARN\\]\\[") + kTime + "\\]:value 42" +
+                    OnDisk("\r\n") + "\\[     x\\]\\[" + kTime + "\\]:plain" + OnDisk("\n") +
+                    "\\[      \\]\\[CRITICAL\\]\\[" + kTime + "\\]:c" + OnDisk("\n"));
     EXPECT_TRUE(std::regex_match(text, line)) << text;
 }
 

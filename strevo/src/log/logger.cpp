@@ -23,7 +23,9 @@ const char* const kLevelNames[] = {"EMERG", "ALERT",  "CRITICAL", "ERROR",
                                    "WARN",  "NOTICE", "INFO",     "DEBUG"};
 
 // Opens path (a Windows path on every host) for appending; the directory up
-// to the last "/" is made first, as callers may name a fresh folder.
+// to the last "/" is made first, as callers may name a fresh folder. The
+// stream is a text stream, so on Windows the lines end as that host's
+// readers of these logs expect ("\n" written as "\r\n").
 FILE* OpenLogFile(const char* path, const char* mode) {
     std::string native = plat::NativePath(path);
     size_t slash = native.rfind('/');
