@@ -19,7 +19,11 @@ TEST(RealPlayer, HandleMakesUsesAndReleasesItsPlayer) {
     QX_PLAYER_Handle player = nullptr;
     ASSERT_EQ(QX_STRKIT_GetPlayerHandle(handle, &player), 0);
     EXPECT_NE(player, nullptr);
-    EXPECT_EQ(QX_STRKIT_SetWnd(handle, nullptr), 0);
+    // The player binds a window only while it holds a display part (this
+    // one does not hold one yet); whatever its answer, the handle passes a
+    // success on and reports a refusal with its bind code.
+    const int drawWnd = QX_PLAYER_SetDrawWnd(player, nullptr);
+    EXPECT_EQ(QX_STRKIT_SetWnd(handle, nullptr), drawWnd == 0 ? 0 : QX_STRKIT_ERR_PLAYER_BIND);
     int32_t value = -1;
     EXPECT_EQ(QX_STRKIT_GetBitRate(handle, &value), 0);
     EXPECT_EQ(value, 0);  // idle: nothing measured
