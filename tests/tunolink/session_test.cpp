@@ -55,9 +55,22 @@ TEST_F(BoardTest, SendCmdWriteAndRead) {
 }
 
 TEST_F(BoardTest, SetUrlTakesEffectWithTheNextExchange) {
+    ASSERT_EQ(QORA_SetUrl(handle, "not an address", 8000), 0);
+    EXPECT_EQ(QORA_SendCmd(handle, "write 38 8e 0", 14), -3);
+    EXPECT_EQ(board.ReceivedCount(), 0u);
+    ASSERT_EQ(QORA_SetUrl(handle, address.c_str(), 8000), 0);
+    EXPECT_EQ(QORA_SendCmd(handle, "write 38 8e 0", 14), 0);
+    EXPECT_EQ(board.ReceivedCount(), 1u);
+}
+
+// Wine 8 binds a UDP socket given any loopback address but 127.0.0.1 to all
+// addresses: there the first board takes the board port of every 127.0.0.N,
+// hears whatever address the session uses, and a second board cannot start.
+// Only where boards can share the port is there a second one to move to.
+TEST_F(BoardTest, SetUrlMovesTheSessionToAnotherBoard) {
     boardsim::BoardSimulator other;
     const std::string otherAddress = tltest::StartOnFreeLoopback(other);
-    ASSERT_FALSE(otherAddress.empty());
+    if (otherAddress.empty()) GTEST_SKIP() << "the first board holds the port on every address";
     ASSERT_EQ(QORA_SetUrl(handle, otherAddress.c_str(), 1234), 0);
     EXPECT_EQ(QORA_SendCmd(handle, "write 38 8e 0", 14), 0);
     EXPECT_EQ(other.ReceivedCount(), 1u);
