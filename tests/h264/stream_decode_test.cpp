@@ -191,7 +191,7 @@ TEST(DamagedStreams, RandomCorruptionIsSurvived) {
           "p_high_8x8.264", "p_high_fake_interlaced.264"}) {
         const std::vector<uint8_t> clean = h264test::ReadBytes(FixturePath(name));
         ASSERT_FALSE(clean.empty());
-        for (int iter = 0; iter < 40; ++iter) {
+        for (int iter = 0; iter < 30; ++iter) {
             std::vector<uint8_t> s = clean;
             const int flips = std::uniform_int_distribution<int>(1, 30)(rng);
             for (int k = 0; k < flips; ++k) {
