@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -11,10 +12,17 @@ namespace plat {
 
 struct Thread::Impl {
     std::thread thread;
+    // Held by Start until the std::thread is stored: the new thread passes it
+    // before running its function, so IsCurrent() is right from the start.
+    std::mutex startGate;
 
     bool Start(std::function<void()> fn) {
+        std::lock_guard<std::mutex> hold(startGate);
         try {
-            thread = std::thread(std::move(fn));
+            thread = std::thread([this, fn = std::move(fn)] {
+                { std::lock_guard<std::mutex> stored(startGate); }
+                fn();
+            });
         } catch (const std::system_error&) {
             return false;
         }

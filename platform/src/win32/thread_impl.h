@@ -21,14 +21,18 @@ struct Thread::Impl {
         (*fn)();
         return 0;
     }
+    // Created suspended so that handle and id are stored before the function
+    // runs: IsCurrent() is right from the thread's first instruction.
     bool Start(std::function<void()> fn) {
         auto* owned = new std::function<void()>(std::move(fn));
-        uintptr_t started = _beginthreadex(nullptr, 0, Run, owned, 0, &id);
+        uintptr_t started = _beginthreadex(nullptr, 0, Run, owned, CREATE_SUSPENDED, &id);
         if (started == 0) {
             delete owned;
+            id = 0;
             return false;
         }
         handle = reinterpret_cast<HANDLE>(started);
+        ResumeThread(handle);
         return true;
     }
     // A thread cannot wait for itself; it lets go of its handle instead.
