@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs everything, builds every flavour and runs every test:
 #   native          Linux, AddressSanitizer + UBSan: the portable code's tests
-#   native-release  optimised: tools, benchmarks, ThreadSanitizer and fuzz runs
+#   native-release  optimised: tools, benchmarks, the ThreadSanitizer run
+#   fuzz            clang + libFuzzer: the decoder's fuzz target, time-bounded
 #   win32           the Windows deliverables; their tests run under Wine
 #   win64-check     the same Windows code for x86-64, its tests under 64-bit
 #                   Wine: it runs where the kernel cannot execute 32-bit programs
@@ -10,7 +11,7 @@ source "$(dirname "$0")/common.sh"
 install_dependencies
 
 status=0
-for preset in native native-release win32 win64-check; do
+for preset in native native-release fuzz win32 win64-check; do
     echo "=== $preset: build"
     build_preset "$preset"
     echo "=== $preset: test"
