@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "aligned_alloc.h"
 #include "media/speech_frame_header.h"
+#include "platform/aligned.h"
 
 namespace plavex {
 namespace {
@@ -59,7 +59,7 @@ int32_t CAudioFramer::Open(const QX_PLAYER_AudioAttr* attr) {
     const Layout layout = LayoutFor(*attr);
     if (layout.result != 0) return layout.result;
     storeSize_ = kStoreFrames * layout.frameSize;
-    store_ = static_cast<uint8_t*>(AlignedCalloc(storeSize_));
+    store_ = static_cast<uint8_t*>(plat::AlignedCalloc(storeSize_));
     if (store_ == nullptr) {
         storeSize_ = 0;
         return QX_PLAYER_ERR_NULL_PTR;
@@ -70,7 +70,7 @@ int32_t CAudioFramer::Open(const QX_PLAYER_AudioAttr* attr) {
     header_ = layout.header;
     readOffset_ = 0;
     if (header_) {
-        headerBlock_ = static_cast<uint8_t*>(AlignedCalloc(frameSize_ + kSpeechHeaderBytes));
+        headerBlock_ = static_cast<uint8_t*>(plat::AlignedCalloc(frameSize_ + kSpeechHeaderBytes));
         if (headerBlock_ == nullptr) {
             Close();
             return QX_PLAYER_ERR_NULL_PTR;
@@ -149,8 +149,8 @@ void CAudioFramer::Reset() {
 }
 
 int32_t CAudioFramer::Close() {
-    AlignedFree(store_);
-    AlignedFree(headerBlock_);
+    plat::AlignedFree(store_);
+    plat::AlignedFree(headerBlock_);
     store_ = headerBlock_ = nullptr;
     storeSize_ = frameSize_ = 0;
     step_ = 0;

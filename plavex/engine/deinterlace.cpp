@@ -2,8 +2,8 @@
 // the second, writes the frame with motion-adaptive interpolated lines.
 #include <cstring>
 
-#include "aligned_alloc.h"
 #include "deinterlace_line.h"
+#include "platform/aligned.h"
 #include "qx_deinterlace.h"
 
 struct DeinterlaceContext {
@@ -78,12 +78,12 @@ int QX_CDECL QX_InitDeinterlace(DeinterlaceContext** handle) {
     if (handle == nullptr) return -3;
     *handle = nullptr;
     if (!plavex::DeinterlaceSupported()) return -1;
-    auto* c = static_cast<DeinterlaceContext*>(plavex::AlignedCalloc(sizeof(DeinterlaceContext)));
+    auto* c = static_cast<DeinterlaceContext*>(plat::AlignedCalloc(sizeof(DeinterlaceContext)));
     if (c == nullptr) return -1;
-    c->block = static_cast<uint8_t*>(plavex::AlignedCalloc(kBlockBytes));
-    c->u = static_cast<uint8_t*>(plavex::AlignedCalloc(kChromaBytes));
-    c->v = static_cast<uint8_t*>(plavex::AlignedCalloc(kChromaBytes));
-    c->motion = static_cast<uint8_t*>(plavex::AlignedCalloc(kPlaneBytes));
+    c->block = static_cast<uint8_t*>(plat::AlignedCalloc(kBlockBytes));
+    c->u = static_cast<uint8_t*>(plat::AlignedCalloc(kChromaBytes));
+    c->v = static_cast<uint8_t*>(plat::AlignedCalloc(kChromaBytes));
+    c->motion = static_cast<uint8_t*>(plat::AlignedCalloc(kPlaneBytes));
     if (c->block == nullptr || c->u == nullptr || c->v == nullptr || c->motion == nullptr) {
         QX_ReleaseDeinterlace(c);
         return -1;
@@ -128,11 +128,11 @@ int QX_CDECL QX_Deinterlace(DeinterlaceContext* c, uint8_t* outY, uint8_t* outU,
 
 int QX_CDECL QX_ReleaseDeinterlace(DeinterlaceContext* c) {
     if (c == nullptr) return -3;
-    plavex::AlignedFree(c->block);
-    plavex::AlignedFree(c->u);
-    plavex::AlignedFree(c->v);
-    plavex::AlignedFree(c->motion);
-    plavex::AlignedFree(c);
+    plat::AlignedFree(c->block);
+    plat::AlignedFree(c->u);
+    plat::AlignedFree(c->v);
+    plat::AlignedFree(c->motion);
+    plat::AlignedFree(c);
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "aligned_alloc.h"
+#include "platform/aligned.h"
 #include "qx_player.h"
 
 namespace plavex {
@@ -51,12 +51,13 @@ CH264StreamParser::~CH264StreamParser() {
 }
 
 int32_t CH264StreamParser::Open() {
-    if (assembly_ == nullptr) assembly_ = static_cast<uint8_t*>(AlignedCalloc(kAssemblyBytes));
+    if (assembly_ == nullptr)
+        assembly_ = static_cast<uint8_t*>(plat::AlignedCalloc(kAssemblyBytes));
     return assembly_ != nullptr ? 0 : QX_PLAYER_ERR_NULL_PTR;
 }
 
 int32_t CH264StreamParser::Close() {
-    AlignedFree(assembly_);
+    plat::AlignedFree(assembly_);
     assembly_ = nullptr;
     sps_.length = ppsA_.length = ppsB_.length = sei_.length = 0;
     ppsCount_ = 0;

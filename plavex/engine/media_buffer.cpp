@@ -1,17 +1,17 @@
 #include "media_buffer.h"
 
-#include "aligned_alloc.h"
+#include "platform/aligned.h"
 
 namespace plavex {
 
 CMediaBuffer::CMediaBuffer(uint32_t capacity) {
-    storage_ = static_cast<uint8_t*>(AlignedCalloc(capacity));
+    storage_ = static_cast<uint8_t*>(plat::AlignedCalloc(capacity));
     capacity_ = storage_ != nullptr ? capacity : 0;
     frame.data = storage_;
 }
 
 CMediaBuffer::~CMediaBuffer() {
-    AlignedFree(storage_);
+    plat::AlignedFree(storage_);
 }
 
 void CMediaBuffer::Reset() {

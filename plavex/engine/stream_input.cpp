@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "aligned_alloc.h"
+#include "platform/aligned.h"
 
 namespace plavex {
 namespace {
@@ -28,8 +28,8 @@ int32_t CStreamInput::Open(const QX_PLAYER_VideoAttr* video, const QX_PLAYER_Aud
     if (!parser_) return QX_PLAYER_ERR_BUFFER;
     parser_->Open();
     videoType_ = video->Type;
-    AlignedFree(accumulation_);
-    accumulation_ = static_cast<uint8_t*>(AlignedCalloc(kAccumulationBytes));
+    plat::AlignedFree(accumulation_);
+    accumulation_ = static_cast<uint8_t*>(plat::AlignedCalloc(kAccumulationBytes));
     if (accumulation_ == nullptr) {
         parser_->Close();
         parser_.reset();
@@ -48,7 +48,7 @@ int32_t CStreamInput::Close() {
     Reset();
     if (parser_) parser_->Close();
     parser_.reset();
-    AlignedFree(accumulation_);
+    plat::AlignedFree(accumulation_);
     accumulation_ = nullptr;
     if (framer_) framer_->Close();
     framer_.reset();

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "aligned_alloc.h"
+#include "platform/aligned.h"
 #include "qx_player.h"
 
 namespace plavex {
@@ -15,7 +15,7 @@ int32_t CStreamRingBuffer::Init(uint32_t capacity) {
     const uint32_t usable = capacity & ~3u;
     if (usable == 0) return QX_PLAYER_ERR_INVALID_ARG;
     Free();
-    storage_ = static_cast<uint8_t*>(AlignedCalloc(usable));
+    storage_ = static_cast<uint8_t*>(plat::AlignedCalloc(usable));
     if (storage_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     capacity_ = usable;
     write_.store(0);
@@ -26,7 +26,7 @@ int32_t CStreamRingBuffer::Init(uint32_t capacity) {
 
 void CStreamRingBuffer::Free() {
     std::lock_guard<std::mutex> hold(readLock_);
-    AlignedFree(storage_);
+    plat::AlignedFree(storage_);
     storage_ = nullptr;
     capacity_ = 0;
     write_.store(0);

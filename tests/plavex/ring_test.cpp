@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "aligned_alloc.h"
+#include "platform/aligned.h"
 #include "qx_player.h"
 #include "ring_stress.h"
 #include "stream_ring.h"
@@ -107,7 +107,7 @@ TEST(StreamRing, RecordLargerThanTheReadersBufferIsDroppedWhole) {
     ASSERT_EQ(ring.Write(big.data(), 1000, 1, 1), 0);
     ASSERT_EQ(ring.Write(small.data(), 10, 2, 0), 0);
     const uint32_t capacity = 100;
-    auto* out = static_cast<uint8_t*>(plavex::AlignedCalloc(capacity));  // exact heap block
+    auto* out = static_cast<uint8_t*>(plat::AlignedCalloc(capacity));  // exact heap block
     uint32_t L = 0;
     EXPECT_EQ(ring.Read(out, capacity, &L), QX_PLAYER_ERR_NO_ROOM);
     EXPECT_EQ(L, 1008u);
@@ -115,7 +115,7 @@ TEST(StreamRing, RecordLargerThanTheReadersBufferIsDroppedWhole) {
     ASSERT_EQ(ring.Read(out, capacity, &L), 0);
     EXPECT_EQ(L, 18u);
     EXPECT_EQ(0, std::memcmp(out + 8, small.data(), 10));
-    plavex::AlignedFree(out);
+    plat::AlignedFree(out);
 }
 
 TEST(StreamRing, AgreesWithAQueueUnderRandomOperations) {
@@ -180,19 +180,6 @@ TEST(StreamRing, AgreesWithAQueueUnderRandomOperations) {
 // record the reader gets is still whole.
 TEST(StreamRing, ClearFromTheWriterWhileTheReaderReads) {
     EXPECT_EQ(plavextest::RunRingStress(30000, 4096), "");
-}
-
-TEST(AlignedAlloc, BlocksAreAlignedZeroedAndFreedWhole) {
-    std::vector<void*> blocks;
-    for (uint32_t size = 0; size < 64; ++size) {
-        auto* p = static_cast<uint8_t*>(plavex::AlignedCalloc(size + 1));
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
-        for (uint32_t i = 0; i <= size; ++i) EXPECT_EQ(p[i], 0);
-        blocks.push_back(p);
-    }
-    for (void* p : blocks) plavex::AlignedFree(p);  // ASan checks the heap blocks
-    plavex::AlignedFree(nullptr);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "aligned_alloc.h"
+#include "platform/aligned.h"
 
 namespace h264 {
 
@@ -21,9 +21,9 @@ void ClampLimits(const H264DecoderParams& p, H264Decoder& d) {
 bool AllocateRows(H264Decoder& d) {
     for (int i = 0; i < 4; ++i) {
         d.ctxRows[i] = static_cast<MbContextRecord*>(
-            AlignedCalloc(sizeof(MbContextRecord) * size_t(d.maxWidthMbs)));
+            plat::AlignedCalloc(sizeof(MbContextRecord) * size_t(d.maxWidthMbs)));
         d.motionRows[i] = static_cast<MbMotionRecord*>(
-            AlignedCalloc(sizeof(MbMotionRecord) * size_t(d.maxWidthMbs)));
+            plat::AlignedCalloc(sizeof(MbMotionRecord) * size_t(d.maxWidthMbs)));
         if (!d.ctxRows[i] || !d.motionRows[i]) return false;
         for (int x = 0; x < d.maxWidthMbs; ++x) {
             std::memset(d.motionRows[i][x].refIdxL0, 0xFF, 4);
@@ -37,11 +37,12 @@ bool AllocatePool(H264Decoder& d) {
     const size_t frame = FrameBytes(d);
     const size_t lumaBytes = size_t(d.maxWidthMbs) * size_t(d.maxHeightMbs) * 256;
     const uint32_t pool = 2 * uint32_t(d.maxRefFrames) + 4;
-    d.frameStores = static_cast<FrameStore*>(AlignedCalloc(sizeof(FrameStore) * (kDpbSlots + 1)));
-    d.outputCopy = static_cast<uint8_t*>(AlignedCalloc(frame));
-    auto* block = static_cast<uint8_t*>(AlignedCalloc(frame * pool));
+    d.frameStores =
+        static_cast<FrameStore*>(plat::AlignedCalloc(sizeof(FrameStore) * (kDpbSlots + 1)));
+    d.outputCopy = static_cast<uint8_t*>(plat::AlignedCalloc(frame));
+    auto* block = static_cast<uint8_t*>(plat::AlignedCalloc(frame * pool));
     if (!d.frameStores || !d.outputCopy || !block) {
-        AlignedFree(block);
+        plat::AlignedFree(block);
         return false;
     }
     for (uint32_t i = 0; i < pool; ++i) {
@@ -58,16 +59,16 @@ bool AllocatePool(H264Decoder& d) {
 
 H264Decoder* CreateDecoder(const H264DecoderParams& params, int32_t processorLevel) {
     if (processorLevel < 2) return nullptr;
-    auto* d = static_cast<H264Decoder*>(AlignedCalloc(sizeof(H264Decoder)));
+    auto* d = static_cast<H264Decoder*>(plat::AlignedCalloc(sizeof(H264Decoder)));
     if (!d) return nullptr;
     ClampLimits(params, *d);
     d->pictureOrderOutput = params.flags & H264DEC_FLAG_PICTURE_ORDER;
     d->deinterlace = (params.flags & H264DEC_FLAG_DEINTERLACE) ? 1 : 0;
     d->workersOn = (params.flags & H264DEC_FLAG_WORKERS) ? 1 : 0;
-    d->spsSlots = static_cast<SpsSlot*>(AlignedCalloc(sizeof(SpsSlot) * kSpsSlots));
-    d->ppsSlots = static_cast<PpsSlot*>(AlignedCalloc(sizeof(PpsSlot) * kPpsSlots));
+    d->spsSlots = static_cast<SpsSlot*>(plat::AlignedCalloc(sizeof(SpsSlot) * kSpsSlots));
+    d->ppsSlots = static_cast<PpsSlot*>(plat::AlignedCalloc(sizeof(PpsSlot) * kPpsSlots));
     d->scan.br.capacity = uint32_t(FrameBytes(*d) + kNalPadding);
-    d->scan.br.data = static_cast<uint8_t*>(AlignedCalloc(d->scan.br.capacity));
+    d->scan.br.data = static_cast<uint8_t*>(plat::AlignedCalloc(d->scan.br.capacity));
     if (!d->spsSlots || !d->ppsSlots || !d->scan.br.data || !AllocateRows(*d) ||
         !AllocatePool(*d)) {
         DestroyDecoder(d);
@@ -81,17 +82,17 @@ H264Decoder* CreateDecoder(const H264DecoderParams& params, int32_t processorLev
 
 void DestroyDecoder(H264Decoder* d) {
     if (!d) return;
-    AlignedFree(d->frameStores);
-    AlignedFree(d->spsSlots);
-    AlignedFree(d->ppsSlots);
+    plat::AlignedFree(d->frameStores);
+    plat::AlignedFree(d->spsSlots);
+    plat::AlignedFree(d->ppsSlots);
     for (int i = 0; i < 4; ++i) {
-        AlignedFree(d->ctxRows[i]);
-        AlignedFree(d->motionRows[i]);
+        plat::AlignedFree(d->ctxRows[i]);
+        plat::AlignedFree(d->motionRows[i]);
     }
-    AlignedFree(const_cast<uint8_t*>(d->scan.br.data));
-    AlignedFree(d->poolY[0]);
-    AlignedFree(d->outputCopy);
-    AlignedFree(d);
+    plat::AlignedFree(const_cast<uint8_t*>(d->scan.br.data));
+    plat::AlignedFree(d->poolY[0]);
+    plat::AlignedFree(d->outputCopy);
+    plat::AlignedFree(d);
 }
 
 void SelectKernels(H264Decoder& d, int32_t processorLevel) {

@@ -1,16 +1,16 @@
-#include "aligned_alloc.h"
+#include "platform/aligned.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-namespace h264 {
+namespace plat {
 
-// The byte before the returned block holds its distance from the start of
-// the allocation, so the block can be freed from its aligned address.
+// The byte in front of the returned address holds its distance from the
+// heap block (1..16), so AlignedFree finds the block without a table.
 void* AlignedCalloc(size_t size) {
     if (size > SIZE_MAX - 16) return nullptr;
     auto* raw = static_cast<uint8_t*>(std::calloc(1, size + 16));
-    if (!raw) return nullptr;
+    if (raw == nullptr) return nullptr;
     const uintptr_t misalign = reinterpret_cast<uintptr_t>(raw) & 15;
     const size_t shift = misalign == 0 ? 16 : 16 - misalign;
     uint8_t* block = raw + shift;
@@ -19,9 +19,9 @@ void* AlignedCalloc(size_t size) {
 }
 
 void AlignedFree(void* block) {
-    if (!block) return;
+    if (block == nullptr) return;
     auto* p = static_cast<uint8_t*>(block);
     std::free(p - p[-1]);
 }
 
-}  // namespace h264
+}  // namespace plat
