@@ -2,6 +2,7 @@
 // by x264 at build time, and the conformance streams the decoder accepts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "decode_helpers.h"
@@ -179,6 +180,44 @@ TEST(RefusedStreams, AreRefusedWithTheirCodes) {
         }
         EXPECT_GT(refused, 0u);
         H264Dec_Destroy(d);
+    }
+}
+
+// A picture none of whose slices decoded is no decoded picture: through the
+// decoding call such a stream uses up every input without a picture, and the
+// flush has none to give, in both output modes and in one-shot decoding.
+TEST(RefusedStreams, GiveNoPicture) {
+    for (const char* file : {"test_qcif_cabac.264", "test_cif_P_CABAC_slice.264",
+                             "test_cif_I_CABAC_slice.264", "QCIF_2P_I_allIPCM.264"}) {
+        const std::vector<uint8_t> s =
+            h264test::ReadBytes(qxtest::TestDataPath(std::string("h264/") + file));
+        ASSERT_FALSE(s.empty()) << file;
+        for (uint32_t flags : {0u, uint32_t(H264DEC_FLAG_PICTURE_ORDER)}) {
+            SCOPED_TRACE(std::string(file) + (flags ? " picture order" : " immediate"));
+            H264DecoderParams p{};
+            p.maxWidthMbs = 22;
+            p.maxHeightMbs = 18;
+            p.maxRefFrames = 16;
+            p.flags = flags;
+            H264Decoder* d = H264Dec_Create(&p);
+            ASSERT_NE(d, nullptr);
+            DecodedPicture pic{};
+            constexpr size_t kPiece = 65536;
+            for (size_t at = 0; at < s.size(); at += kPiece) {
+                const uint32_t n = uint32_t(std::min(kPiece, s.size() - at));
+                ASSERT_EQ(H264Dec_Decode(d, s.data() + at, n, 0, 0, &pic, 0), H264DEC_NEED_INPUT)
+                    << "at byte " << at;
+                EXPECT_EQ(pic.y, nullptr);
+            }
+            EXPECT_EQ(H264Dec_Decode(d, nullptr, 0, 0, 0, &pic, H264DEC_DECODE_FLUSH),
+                      H264DEC_NO_PICTURE);
+            EXPECT_EQ(pic.y, nullptr);
+            H264Dec_Reset(d);
+            EXPECT_EQ(H264Dec_DecodeImmediate(
+                          d, s.data(), uint32_t(std::min<size_t>(s.size(), 200000)), 0, 0, &pic),
+                      H264DEC_NO_PICTURE);
+            H264Dec_Destroy(d);
+        }
     }
 }
 

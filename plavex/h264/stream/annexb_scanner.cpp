@@ -158,7 +158,7 @@ int32_t DecodeImmediate(H264Decoder& d, const uint8_t* data, uint32_t length, ui
         DecodeCollected(d, s.collected);
         SkipOutput(d);
     }
-    if (!d.pictureStarted || !d.curPic) return H264DEC_NO_PICTURE;
+    if (!d.pictureStarted || !d.curPic || NothingDecoded(d)) return H264DEC_NO_PICTURE;
     if (d.mbCounter != d.curPic->picSizeInMbs) d.curPic->frame->incomplete = 1;
     FillPicture(d, *d.curPic->frame, picture);
     return H264DEC_PICTURE;

@@ -371,6 +371,13 @@ void ResetPictureBuffer(H264Decoder& d) {
     d.refListSize[0] = d.refListSize[1] = 0;
 }
 
+bool NothingDecoded(const H264Decoder& d) {
+    const PictureDescriptor* p = d.curPic;
+    if (d.mbCounter != 0) return false;
+    const bool secondField = p != p->frame && p->frame->inUse == kUsedFrame;
+    return !secondField || p->frame->nonExisting;
+}
+
 void FinishCurrentPicture(H264Decoder& d) {
     PictureDescriptor* p = d.curPic;
     if (!p) return;
@@ -378,6 +385,10 @@ void FinishCurrentPicture(H264Decoder& d) {
         p->incomplete = 1;
         p->frame->incomplete = 1;
     }
+    // A picture without one decoded macroblock keeps its place in the
+    // reference bookkeeping, as a lost frame would, but is never output: it
+    // holds nothing of the stream.
+    p->frame->nonExisting = NothingDecoded(d) ? 1 : 0;
     d.curPic = nullptr;
     d.mbCounter = 0;
     InsertDecodedPicture(d, p);

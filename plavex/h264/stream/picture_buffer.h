@@ -77,6 +77,9 @@ int32_t InitPicture(H264Decoder& d);
 void InsertDecodedPicture(H264Decoder& d, PictureDescriptor* p);
 // Stores or outputs the picture in progress (flush and picture start).
 void FinishCurrentPicture(H264Decoder& d);
+// True when no macroblock of the picture in progress was decoded (every
+// slice of it refused), counting the first field of a pair it completes.
+bool NothingDecoded(const H264Decoder& d);
 // Outputs every stored picture in picture order and unmarks all references.
 void FlushDpb(H264Decoder& d);
 // Initial reference lists of the slice; 0 or -1.
