@@ -2,7 +2,7 @@
 # Installs everything, builds every flavour and runs every test:
 #   native          Linux, AddressSanitizer + UBSan: the portable code's tests
 #   native-release  optimised: tools, benchmarks, the ThreadSanitizer run
-#   fuzz            clang + libFuzzer: the decoder's fuzz target, time-bounded
+#   fuzz            clang + libFuzzer: every parser's fuzz target, time-bounded
 #   win32           the Windows deliverables; their tests run under Wine
 #   win64-check     the same Windows code for x86-64, its tests under 64-bit
 #                   Wine: it runs where the kernel cannot execute 32-bit programs
@@ -16,5 +16,7 @@ for preset in native native-release fuzz win32 win64-check; do
     build_preset "$preset"
     echo "=== $preset: test"
     ctest --preset "$preset" -j "$jobs" || status=1
+    # Fuzz targets: their executions per second, one line each.
+    if [ "$preset" = fuzz ]; then cat build/fuzz/fuzz-rates/*.rate 2>/dev/null || true; fi
 done
 exit $status

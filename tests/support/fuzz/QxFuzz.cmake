@@ -1,0 +1,103 @@
+# libFuzzer targets of the fuzz tree (QX_FUZZ ON, clang). Each target's
+# libraries are compiled once more with coverage and the sanitizers; ctest
+# runs every target for a bounded time (label fuzz) on a fresh corpus, and
+# fuzz_targets builds them all.
+include_guard(GLOBAL)
+
+set(QX_FUZZ_ENABLED OFF)
+if(QX_FUZZ AND NOT QX_WIN32)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(QX_FUZZ_ENABLED ON)
+  else()
+    message(STATUS "QX_FUZZ needs clang as the compiler; no fuzz targets")
+  endif()
+endif()
+if(NOT QX_FUZZ_ENABLED)
+  return()
+endif()
+
+set(QX_FUZZ_SECONDS 30 CACHE STRING "Seconds each fuzz target runs under ctest")
+set(QX_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -g)
+set(QX_FUZZ_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run_fuzzer.py)
+set(QX_FUZZ_RATES ${CMAKE_BINARY_DIR}/fuzz-rates)
+add_custom_target(fuzz_targets)
+
+# qx_fuzz_library(<library> [NO_CMP_TRACING <source>...])
+# <library>_fuzz: the library's sources (or those of the object library it is
+# made of) with its include paths, definitions and links, instrumented. The
+# sources named NO_CMP_TRACING keep edge coverage but no comparison tracing
+# (pixel kernels: their comparisons steer nothing and cost most of the time).
+function(qx_fuzz_library library)
+  cmake_parse_arguments(ARG "" "" "NO_CMP_TRACING" ${ARGN})
+  set(origin ${library})
+  get_target_property(sources ${library} SOURCES)
+  if(sources MATCHES "^\\$<TARGET_OBJECTS:([A-Za-z0-9_]+)>$")
+    set(origin ${CMAKE_MATCH_1})
+    get_target_property(sources ${origin} SOURCES)
+  endif()
+  get_target_property(dir ${origin} SOURCE_DIR)
+  set(absolute)
+  foreach(source ${sources})
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${dir}/${source})
+    endif()
+    list(APPEND absolute ${source})
+  endforeach()
+  add_library(${library}_fuzz STATIC ${absolute})
+  qx_target_defaults(${library}_fuzz)
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    get_target_property(value ${origin} ${property})
+    if(value)
+      set_property(TARGET ${library}_fuzz APPEND PROPERTY ${property} ${value})
+    endif()
+  endforeach()
+  foreach(target ${origin} ${library})
+    get_target_property(value ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    if(value)
+      target_include_directories(${library}_fuzz PUBLIC ${value})
+    endif()
+    get_target_property(value ${target} LINK_LIBRARIES)
+    if(value)
+      target_link_libraries(${library}_fuzz PUBLIC ${value})
+    endif()
+  endforeach()
+  target_compile_options(${library}_fuzz PRIVATE -fsanitize=fuzzer-no-link ${QX_FUZZ_FLAGS})
+  if(ARG_NO_CMP_TRACING)
+    list(TRANSFORM ARG_NO_CMP_TRACING PREPEND ${dir}/)
+    set_source_files_properties(${ARG_NO_CMP_TRACING} PROPERTIES COMPILE_OPTIONS
+                                -fno-sanitize-coverage=trace-cmp)
+  endif()
+endfunction()
+
+# qx_add_fuzzer(<target> TEST <name> SOURCES ... [LIBS ...] [SEEDS <dir>...]
+#               [DEPENDS <target>...] [MAX_LEN <bytes>] [SECONDS <s>])
+# A libFuzzer program and its bounded ctest run: a fresh corpus in the build
+# tree, seeded from the SEEDS folders (missing ones are skipped), crash
+# inputs and the log beside it, and its executions per second in
+# fuzz-rates/<target>.rate.
+function(qx_add_fuzzer target)
+  cmake_parse_arguments(ARG "" "TEST;MAX_LEN;SECONDS" "SOURCES;LIBS;SEEDS;DEPENDS" ${ARGN})
+  if(NOT ARG_MAX_LEN)
+    set(ARG_MAX_LEN 4096)
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS ${QX_FUZZ_SECONDS})
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  qx_target_defaults(${target})
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer ${QX_FUZZ_FLAGS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  add_dependencies(fuzz_targets ${target})
+  if(ARG_DEPENDS)
+    add_dependencies(${target} ${ARG_DEPENDS})
+  endif()
+  add_test(NAME ${ARG_TEST}
+           COMMAND ${Python3_EXECUTABLE} ${QX_FUZZ_RUNNER} --name ${target}
+                   --work ${CMAKE_CURRENT_BINARY_DIR}/${target} --rates ${QX_FUZZ_RATES}
+                   -- $<TARGET_FILE:${target}> -max_total_time=${ARG_SECONDS}
+                   -max_len=${ARG_MAX_LEN} -rss_limit_mb=2048 -timeout=10
+                   --seeds ${ARG_SEEDS})
+  math(EXPR limit "${ARG_SECONDS} * 4 + 60")
+  set_tests_properties(${ARG_TEST} PROPERTIES LABELS fuzz TIMEOUT ${limit})
+endfunction()
