@@ -104,15 +104,16 @@ int32_t CAudioFramer::Frame(const CMediaBuffer* in, CMediaBuffer* out) {
             (in->frame.data == nullptr && length > 0)) {
             return QX_PLAYER_ERR_BUFFER;
         }
+        // An empty piece may come without data: nothing to copy then.
         if (pending_ == 0) {
-            std::memcpy(store_, in->frame.data, length);
+            if (length > 0) std::memcpy(store_, in->frame.data, length);
             readOffset_ = 0;
             pending_ = length;
             base_ = next_ = in->frame.timeStamp;
         } else {
             std::memmove(store_, store_ + readOffset_, pending_);
             readOffset_ = 0;
-            std::memcpy(store_ + pending_, in->frame.data, length);
+            if (length > 0) std::memcpy(store_ + pending_, in->frame.data, length);
             const uint32_t oldPending = pending_;
             pending_ += length;
             if (pending_ < frameSize_) return QX_PLAYER_ERR_NEED_DATA;

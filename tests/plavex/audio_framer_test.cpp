@@ -56,6 +56,20 @@ TEST(AudioFramer, TwoHalfPacketsMakeOneFrameStampedWithTheFirst) {
     EXPECT_EQ(framer.NextTimeStamp(), T + 400000);
 }
 
+// An empty piece may come without data, first or after a partial frame: it
+// adds nothing (the sanitizers watch the copy of nothing from NULL).
+TEST(AudioFramer, AnEmptyPieceWithoutDataAddsNothing) {
+    CAudioFramer framer;
+    ASSERT_EQ(framer.Open(&kG711), 0);
+    CMediaBuffer empty;
+    CMediaBuffer out;
+    EXPECT_EQ(framer.Frame(&empty, &out), QX_PLAYER_ERR_NEED_DATA);
+    Packet half(160, 1000);
+    EXPECT_EQ(framer.Frame(&half.buffer, &out), QX_PLAYER_ERR_NEED_DATA);
+    EXPECT_EQ(framer.Frame(&empty, &out), QX_PLAYER_ERR_NEED_DATA);
+    EXPECT_EQ(framer.Pending(), 160u);
+}
+
 TEST(AudioFramer, ALongPacketIsDrainedByCallsWithoutInput) {
     CAudioFramer framer;
     ASSERT_EQ(framer.Open(&kG711), 0);

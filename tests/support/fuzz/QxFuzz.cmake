@@ -1,8 +1,8 @@
 # libFuzzer targets of the fuzz tree (QX_FUZZ ON, clang). Each target's
 # libraries are compiled once more with coverage and the sanitizers; ctest
 # runs every target for a bounded time (label fuzz) on a fresh corpus, and
-# fuzz_targets builds them all.
-include_guard(GLOBAL)
+# fuzz_targets builds them all. Included by every folder with fuzz targets
+# (its settings are variables of the including folder).
 
 set(QX_FUZZ_ENABLED OFF)
 if(QX_FUZZ AND NOT QX_WIN32)
@@ -20,7 +20,9 @@ set(QX_FUZZ_SECONDS 30 CACHE STRING "Seconds each fuzz target runs under ctest")
 set(QX_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -g)
 set(QX_FUZZ_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run_fuzzer.py)
 set(QX_FUZZ_RATES ${CMAKE_BINARY_DIR}/fuzz-rates)
-add_custom_target(fuzz_targets)
+if(NOT TARGET fuzz_targets)
+  add_custom_target(fuzz_targets)
+endif()
 
 # qx_fuzz_library(<library> [NO_CMP_TRACING <source>...])
 # <library>_fuzz: the library's sources (or those of the object library it is
