@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "live/byte_source.h"
 #include "live/live_client.h"
 
 namespace strevo {
@@ -28,8 +29,9 @@ enum class LiveAction { kPlay, kPause, kReplay };
 // text does not fit.
 bool BuildLiveRequest(LiveClientSession* s, LiveAction action, int32_t mask, uint16_t clientPort);
 
-// Reads a reply (header block, body, second block) into Reply.
+// Reads a reply (header block, body, second block) into reply.
 // 0, LIVE_ERR_IO or LIVE_ERR_CONTENT_LENGTH.
+int ReadLiveReply(ByteSource& source, char* reply, size_t capacity);
 int ReadLiveReply(plat::TcpSocket& socket, char* reply, size_t capacity);
 
 // Checks the reply in s->Reply for the action; stores Session, Transport,

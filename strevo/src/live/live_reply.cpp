@@ -10,12 +10,12 @@ namespace {
 
 // Lines up to one that is only "\r\n", byte by byte, so that nothing of the
 // media that may follow on the connection is consumed.
-int ReadBlock(plat::TcpSocket& socket, char* reply, size_t capacity, size_t* used) {
+int ReadBlock(ByteSource& source, char* reply, size_t capacity, size_t* used) {
     size_t lineStart = *used;
     for (;;) {
         if (*used + 1 >= capacity) return LIVE_ERR_IO;
         char c = 0;
-        if (socket.Recv(&c, 1, kLiveIoTimeoutMs) != 1) return LIVE_ERR_IO;
+        if (source.Recv(&c, 1, kLiveIoTimeoutMs) != 1) return LIVE_ERR_IO;
         reply[(*used)++] = c;
         reply[*used] = '\0';
         if (c != '\n' || *used - lineStart < 2 || reply[*used - 2] != '\r') continue;
@@ -24,14 +24,14 @@ int ReadBlock(plat::TcpSocket& socket, char* reply, size_t capacity, size_t* use
     }
 }
 
-int ReadBody(plat::TcpSocket& socket, char* reply, size_t capacity, size_t* used) {
+int ReadBody(ByteSource& source, char* reply, size_t capacity, size_t* used) {
     const char* field = strstr(reply, "Content-Length");
     if (field == nullptr) return 0;
     long length = 0;
     if (ReadDecimal(SkipWord(field), &length) == nullptr) return LIVE_ERR_CONTENT_LENGTH;
     // The body must fit beside the header blocks in the reply buffer.
     if (length < 0 || size_t(length) >= capacity - *used) return LIVE_ERR_IO;
-    if (length > 0 && socket.RecvExact(reply + *used, size_t(length), kLiveIoTimeoutMs) != length) {
+    if (length > 0 && source.RecvExact(reply + *used, size_t(length), kLiveIoTimeoutMs) != length) {
         return LIVE_ERR_IO;
     }
     *used += size_t(length);
@@ -181,12 +181,17 @@ int CheckAudioLine(LiveClientSession* s) {
 
 }  // namespace
 
-int ReadLiveReply(plat::TcpSocket& socket, char* reply, size_t capacity) {
+int ReadLiveReply(ByteSource& source, char* reply, size_t capacity) {
     memset(reply, 0, capacity);
     size_t used = 0;
-    if (int r = ReadBlock(socket, reply, capacity, &used)) return r;
-    if (int r = ReadBody(socket, reply, capacity, &used)) return r;
-    return ReadBlock(socket, reply, capacity, &used);
+    if (int r = ReadBlock(source, reply, capacity, &used)) return r;
+    if (int r = ReadBody(source, reply, capacity, &used)) return r;
+    return ReadBlock(source, reply, capacity, &used);
+}
+
+int ReadLiveReply(plat::TcpSocket& socket, char* reply, size_t capacity) {
+    SocketSource source(socket);
+    return ReadLiveReply(source, reply, capacity);
 }
 
 int CheckLiveReply(LiveClientSession* s, LiveAction action) {

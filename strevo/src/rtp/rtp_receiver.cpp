@@ -44,38 +44,14 @@ WaitResult WaitForPacket(RtpReceiver* r) {
     }
 }
 
-void HandOn(RtpReceiver* r, const uint8_t* packet, size_t length) {
-    RtpPacketView view;
-    if (!ParseRtpPacket(packet, length, &view)) return;
-    LiveClientFrameFn fn = nullptr;
-    switch (RtpKindOfPayloadType(view.payloadType)) {
-        case kRtpKindVideo:
-            fn = r->VideoFn;
-            break;
-        case kRtpKindAudio:
-            fn = r->AudioFn;
-            break;
-        case kRtpKindData:
-            fn = r->DataFn;
-            break;
-        default:
-            return;
-    }
-    if (fn != nullptr) fn(view.payload, int32_t(view.payloadLength), view.timeStamp, r->Owner);
-}
-
 // One framed packet from the stream: false when the stream cannot be
 // followed any more (closed, failed, or a length beyond the buffer).
 bool ReadStreamPacket(RtpReceiver* r, std::vector<uint8_t>& buffer) {
-    const size_t prefix = r->Framing == LIVE_FRAMING_INTERLEAVED ? 4 : 8;
-    uint8_t head[8];
-    if (r->Tcp->RecvExact(head, prefix, kLiveIoTimeoutMs) != int(prefix)) return false;
-    const size_t length = prefix == 4 ? ReadBe16(head + 2) : ReadBe32(head + 4);
-    if (length > buffer.size()) return false;
-    if (length > 0 && r->Tcp->RecvExact(buffer.data(), length, kLiveIoTimeoutMs) != int(length)) {
-        return false;
-    }
-    HandOn(r, buffer.data(), length);  // a packet shorter than its header is dropped there
+    SocketSource source(*r->Tcp);
+    size_t length = 0;
+    if (!ReadFramedPacket(source, r->Framing, buffer.data(), buffer.size(), &length)) return false;
+    // A packet shorter than its header is dropped there.
+    RtpReceiver_HandOn(r, buffer.data(), length);
     return true;
 }
 
@@ -83,7 +59,7 @@ bool ReadDatagram(RtpReceiver* r, std::vector<uint8_t>& buffer) {
     int n = r->Udp.RecvFrom(buffer.data(), buffer.size());
     if (n == plat::kSocketTruncated) return true;  // cannot be a camera packet; dropped
     if (n < 1) return false;
-    HandOn(r, buffer.data(), size_t(n));
+    RtpReceiver_HandOn(r, buffer.data(), size_t(n));
     return true;
 }
 
@@ -134,6 +110,36 @@ int ReceiveThread(void* argument) {
 }
 
 }  // namespace
+
+bool ReadFramedPacket(ByteSource& source, int32_t framing, uint8_t* buffer, size_t capacity,
+                      size_t* length) {
+    const size_t prefix = framing == LIVE_FRAMING_INTERLEAVED ? 4 : 8;
+    uint8_t head[8];
+    if (source.RecvExact(head, prefix, kLiveIoTimeoutMs) != int(prefix)) return false;
+    *length = prefix == 4 ? ReadBe16(head + 2) : ReadBe32(head + 4);
+    if (*length > capacity) return false;
+    return *length == 0 || source.RecvExact(buffer, *length, kLiveIoTimeoutMs) == int(*length);
+}
+
+void RtpReceiver_HandOn(RtpReceiver* r, const uint8_t* packet, size_t length) {
+    RtpPacketView view;
+    if (!ParseRtpPacket(packet, length, &view)) return;
+    LiveClientFrameFn fn = nullptr;
+    switch (RtpKindOfPayloadType(view.payloadType)) {
+        case kRtpKindVideo:
+            fn = r->VideoFn;
+            break;
+        case kRtpKindAudio:
+            fn = r->AudioFn;
+            break;
+        case kRtpKindData:
+            fn = r->DataFn;
+            break;
+        default:
+            return;
+    }
+    if (fn != nullptr) fn(view.payload, int32_t(view.payloadLength), view.timeStamp, r->Owner);
+}
 
 int RtpReceiver_CreateUdp(RtpReceiver** out, int kind, uint16_t port, LiveClientFrameFn fn,
                           void* owner) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "live/byte_source.h"
 #include "live/live_types.h"
 #include "platform/socket.h"
 #include "threads/thread_registry.h"
@@ -44,6 +45,15 @@ int RtpReceiver_CreateTcp(RtpReceiver** out, plat::TcpSocket* socket, LiveClient
                           LiveClientFrameFn audioFn, LiveClientFrameFn dataFn, void* owner);
 int RtpReceiver_Start(RtpReceiver* receiver);
 int RtpReceiver_SetState(RtpReceiver* receiver, int32_t state);
+// One packet of a TCP stream behind its framing prefix (the "$" prefix of
+// LIVE_FRAMING_INTERLEAVED, else the camera's private 8-byte header) into
+// buffer, its length in *length: false when the stream cannot be followed any
+// more (closed, failed, or a length beyond capacity).
+bool ReadFramedPacket(ByteSource& source, int32_t framing, uint8_t* buffer, size_t capacity,
+                      size_t* length);
+// Hands one received packet to the callback of its medium; a packet that does
+// not parse, or of no known medium, is dropped.
+void RtpReceiver_HandOn(RtpReceiver* receiver, const uint8_t* packet, size_t length);
 // Stops the thread, waits for it, frees the record. Never from the receive
 // thread or one of its callbacks.
 int RtpReceiver_Free(RtpReceiver* receiver);
