@@ -28,6 +28,26 @@ void FillRequest(const char* text, int32_t length, uint8_t* out) {
     std::memcpy(out, text, n);
 }
 
+int32_t ByteReplyResult(const Reply& reply, bool write) {
+    if (write) return reply.BeginsWith(kSuccessPrefix) ? kOk : kNotSuccess;
+    if (!reply.BeginsWith(kReadResultPrefix)) return kNotReadResult;
+    return ReplyByteValue(reply);
+}
+
+int32_t DwordReplyResult(const Reply& reply, bool write, uint32_t* value) {
+    if (write) return reply.BeginsWith(kSuccessPrefix) ? kOk : kBadArgument;
+    if (!reply.BeginsWith(kReadResultPrefix)) return kBadArgument;
+    *value = ReplyDwordValue(reply);
+    return kOk;
+}
+
+int32_t ListReplyResult(const Reply& reply, bool write, int32_t* values, int32_t capacity) {
+    if (write) return reply.BeginsWith(kSuccessPrefix) ? kOk : kNotSuccess;
+    if (!reply.BeginsWith(kReadResultPrefix)) return kNotReadResult;
+    ReplyListValues(reply, values, capacity);
+    return kOk;
+}
+
 CCmdClient::CCmdClient() {
     std::memset(address_, 0, sizeof address_);
     std::strcpy(address_, QORA_DEFAULT_BOARD_ADDRESS);
@@ -87,10 +107,7 @@ int32_t CCmdClient::TransactByte(const char* request, int32_t length) {
     size_t received;
     const int32_t rc = Exchange(request, length, 0, buffer, sizeof buffer, &received);
     if (rc != kOk) return rc;
-    const Reply reply{buffer, received};
-    if (IsWriteRequest(request)) return reply.BeginsWith(kSuccessPrefix) ? kOk : kNotSuccess;
-    if (!reply.BeginsWith(kReadResultPrefix)) return kNotReadResult;
-    return ReplyByteValue(reply);
+    return ByteReplyResult(Reply{buffer, received}, IsWriteRequest(request));
 }
 
 int32_t CCmdClient::TransactDword(const char* request, int32_t length, uint32_t* value) {
@@ -98,11 +115,7 @@ int32_t CCmdClient::TransactDword(const char* request, int32_t length, uint32_t*
     size_t received;
     const int32_t rc = Exchange(request, length, kDwordPauseMs, buffer, sizeof buffer, &received);
     if (rc != kOk) return rc;
-    const Reply reply{buffer, received};
-    if (IsWriteRequest(request)) return reply.BeginsWith(kSuccessPrefix) ? kOk : kBadArgument;
-    if (!reply.BeginsWith(kReadResultPrefix)) return kBadArgument;
-    *value = ReplyDwordValue(reply);
-    return kOk;
+    return DwordReplyResult(Reply{buffer, received}, IsWriteRequest(request), value);
 }
 
 int32_t CCmdClient::TransactDword(const char* request, int32_t length) {
@@ -117,11 +130,8 @@ int32_t CCmdClient::TransactList(const char* request, int32_t length, int32_t* v
     size_t received;
     const int32_t rc = Exchange(request, length, 0, buffer.data(), buffer.size(), &received);
     if (rc != kOk) return rc;
-    const Reply reply{buffer.data(), received};
-    if (IsWriteRequest(request)) return reply.BeginsWith(kSuccessPrefix) ? kOk : kNotSuccess;
-    if (!reply.BeginsWith(kReadResultPrefix)) return kNotReadResult;
-    ReplyListValues(reply, values, capacity);
-    return kOk;
+    return ListReplyResult(Reply{buffer.data(), received}, IsWriteRequest(request), values,
+                           capacity);
 }
 
 }  // namespace tunolink

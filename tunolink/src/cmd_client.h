@@ -3,9 +3,12 @@
 // on a socket made for that exchange alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/socket.h"
+#include "reply_parse.h"
 
 namespace tunolink {
 
@@ -85,6 +88,26 @@ private:
 
 // A request counts as a write when its text begins with "write".
 bool IsWriteRequest(const char* request);
+
+// What the board's reply means for a write or a read request, by kind of
+// exchange (the Transact* results above, apart from transport failures).
+int32_t ByteReplyResult(const Reply& reply, bool write);
+int32_t DwordReplyResult(const Reply& reply, bool write, uint32_t* value);
+int32_t ListReplyResult(const Reply& reply, bool write, int32_t* values, int32_t capacity);
+
+// The board address of the connection file: text holds its first twelve
+// characters (NUL-padded when the file is shorter); each leading pair of
+// hexadecimal digits gives an octet. At most capacity - 1 characters.
+void ConnectionFileAddress(const char* text, char* address, size_t capacity);
+
+// A download's chunk replies after its size: next() gives one reply into the
+// buffer (its length, or a negative code), append() stores a piece of the
+// file. kOk once size bytes arrived, kNotSuccess when the board ended the
+// transfer ("failure" or an empty reply), next's code, or kBadArgument when
+// a piece could not be stored.
+using ChunkReplyFn = std::function<int(uint8_t* buffer, size_t capacity)>;
+using ChunkAppendFn = std::function<bool(const uint8_t* data, size_t length)>;
+int32_t ReceiveChunks(uint32_t size, const ChunkReplyFn& next, const ChunkAppendFn& append);
 
 // The datagram of a request: the text, then NULs up to length; a text of
 // length characters or more is cut to length bytes without a NUL. The text is

@@ -41,11 +41,13 @@ void CCmdClient::LoadConnectionFile() {
     // A short file leaves NULs, which count as no digit.
     text[std::fread(text, 1, kConnectionChars, f)] = 0;
     std::fclose(f);
-    char address[sizeof address_];
-    std::snprintf(address, sizeof address, "%d.%d.%d.%d", PairValue(text), PairValue(text + 2),
-                  PairValue(text + 4), PairValue(text + 6));
-    std::strcpy(address_, address);
+    ConnectionFileAddress(text, address_, sizeof address_);
     port_ = kBoardPort;
+}
+
+void ConnectionFileAddress(const char* text, char* address, size_t capacity) {
+    std::snprintf(address, capacity, "%d.%d.%d.%d", PairValue(text), PairValue(text + 2),
+                  PairValue(text + 4), PairValue(text + 6));
 }
 
 }  // namespace tunolink

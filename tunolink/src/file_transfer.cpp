@@ -118,19 +118,28 @@ int32_t CCmdClient::DownloadFile(const char* path) {
         if (!OpenEndpoint(&socket, &to)) return kTransport;
         char request[kRegisterRequestLength];
         FillRequest(kDownloadChunk, kRegisterRequestLength, reinterpret_cast<uint8_t*>(request));
-        std::vector<uint8_t> chunk(kChunkReplyCapacity);
-        for (uint64_t total = 0; total < size;) {
-            const int n =
-                Roundtrip(socket, to, request, sizeof request, chunk.data(), chunk.size());
-            if (n < 0) return n;
-            // The board ends a transfer it cannot finish with "failure".
-            if (n == 0 || Reply{chunk.data(), size_t(n)}.BeginsWith(kFailurePrefix))
-                return kNotSuccess;
-            if (!sink.Append(chunk.data(), size_t(n))) return kBadArgument;
-            total += uint64_t(n);
-        }
+        const int32_t received = ReceiveChunks(
+            size,
+            [&](uint8_t* buffer, size_t capacity) {
+                return Roundtrip(socket, to, request, sizeof request, buffer, capacity);
+            },
+            [&](const uint8_t* data, size_t length) { return sink.Append(data, length); });
+        if (received != kOk) return received;
     }
     return sink.MoveTo(target) ? kOk : kBadArgument;
+}
+
+int32_t ReceiveChunks(uint32_t size, const ChunkReplyFn& next, const ChunkAppendFn& append) {
+    std::vector<uint8_t> chunk(kChunkReplyCapacity);
+    for (uint64_t total = 0; total < size;) {
+        const int n = next(chunk.data(), chunk.size());
+        if (n < 0) return n;
+        // The board ends a transfer it cannot finish with "failure".
+        if (n == 0 || Reply{chunk.data(), size_t(n)}.BeginsWith(kFailurePrefix)) return kNotSuccess;
+        if (!append(chunk.data(), size_t(n))) return kBadArgument;
+        total += uint64_t(n);
+    }
+    return kOk;
 }
 
 }  // namespace tunolink
