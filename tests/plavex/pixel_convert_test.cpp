@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "picture_files.h"
+
 namespace {
 
 using plavex::ConverterSet;
@@ -47,26 +49,6 @@ Picture RandomPicture(int w, int h, bool is422, unsigned seed) {
     return p;
 }
 
-// The formulas as written: high halves of signed products, 16-bit
-// saturated sums, results clamped to bytes.
-struct Rgb {
-    int r, g, b;
-};
-int Hi(int x, int c) {
-    return static_cast<int>((static_cast<long long>(x) * c) >> 16);
-}
-int S16(int v) {
-    return std::min(32767, std::max(-32768, v));
-}
-int U8(int v) {
-    return std::min(255, std::max(0, v));
-}
-Rgb Formula(int Y, int U, int V) {
-    const int y = Hi(std::max(Y - 16, 0) * 8, 9576), u = (U - 128) * 8, v = (V - 128) * 8;
-    return {U8(S16(y + Hi(v, 13123))), U8(S16(y + S16(Hi(u, -3218) + Hi(v, -6686)))),
-            U8(S16(y + Hi(u, 16591)))};
-}
-
 // Expected bytes of destination row i.
 std::vector<uint8_t> ReferenceRow(PixelFormat f, const Picture& p, int row, bool is422) {
     const int c = is422 ? row : row / 2;
@@ -86,7 +68,7 @@ std::vector<uint8_t> ReferenceRow(PixelFormat f, const Picture& p, int row, bool
         return out;
     }
     for (int x = 0; x < p.w; ++x) {
-        const Rgb c3 = Formula(Y[x], U[x / 2], V[x / 2]);
+        const qxtest::Rgb c3 = qxtest::PlayerRgb(Y[x], U[x / 2], V[x / 2]);
         const auto b = static_cast<uint8_t>(c3.b), g = static_cast<uint8_t>(c3.g),
                    r = static_cast<uint8_t>(c3.r);
         int word = 0;
@@ -177,7 +159,7 @@ TEST(PixelConverters, BothSetsMatchTheFormulasOnEverySize) {
 TEST(PixelConverters, NamedColours) {
     const struct {
         int y, u, v;
-        Rgb want;
+        qxtest::Rgb want;
     } colours[] = {{16, 128, 128, {0, 0, 0}},   {235, 128, 128, {255, 255, 255}},
                    {81, 90, 240, {254, 0, 0}},  {145, 54, 34, {0, 255, 0}},
                    {41, 240, 110, {0, 0, 255}}, {5, 128, 128, {0, 0, 0}}};
