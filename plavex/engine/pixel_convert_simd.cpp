@@ -49,6 +49,13 @@ QX_SSE2 inline __m128i Add(__m128i luma, __m128i chroma) {
     return _mm_adds_epi16(luma, chroma);
 }
 
+// One chroma term serves two neighbouring pixels.
+QX_SSE2 inline __m128i Channel(__m128i lumaLo, __m128i lumaHi, __m128i chroma) {
+    const __m128i lo = Add(lumaLo, _mm_unpacklo_epi16(chroma, chroma));
+    const __m128i hi = Add(lumaHi, _mm_unpackhi_epi16(chroma, chroma));
+    return _mm_packus_epi16(lo, hi);
+}
+
 QX_SSE2 Bgr16 ConvertStep(const RowSource& s, int32_t x) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i y = _mm_subs_epu8(Load16(s.y + x), _mm_set1_epi8(16));
@@ -62,13 +69,7 @@ QX_SSE2 Bgr16 ConvertStep(const RowSource& s, int32_t x) {
     const __m128i gc = _mm_adds_epi16(_mm_mulhi_epi16(cb, _mm_set1_epi16(-3218)),
                                       _mm_mulhi_epi16(cr, _mm_set1_epi16(-6686)));
     const __m128i bc = _mm_mulhi_epi16(cb, _mm_set1_epi16(16591));
-    // One chroma term serves two neighbouring pixels.
-    auto channel = [&](__m128i c) {
-        const __m128i lo = Add(lumaLo, _mm_unpacklo_epi16(c, c));
-        const __m128i hi = Add(lumaHi, _mm_unpackhi_epi16(c, c));
-        return _mm_packus_epi16(lo, hi);
-    };
-    return {channel(bc), channel(gc), channel(rc)};
+    return {Channel(lumaLo, lumaHi, bc), Channel(lumaLo, lumaHi, gc), Channel(lumaLo, lumaHi, rc)};
 }
 
 // Four registers of four B, G, R, 0 pixels each.
@@ -112,20 +113,24 @@ QX_SSE2 void Rgb24Row(const RowSource& s, uint8_t* dst, int32_t width) {
     Rgb24Span(s, dst, x, width);
 }
 
-// 16-bit words from the top five bits of each channel.
+// 16-bit words from the top five bits of each channel (16-bit lanes).
+template <int kRedShift, int kGreenShift>
+QX_SSE2 inline __m128i Rgb16Words(__m128i b, __m128i g, __m128i r) {
+    const __m128i top = _mm_set1_epi16(0xF8);
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, top), kRedShift),
+                                     _mm_slli_epi16(_mm_and_si128(g, top), kGreenShift)),
+                        _mm_srli_epi16(b, 3));
+}
+
 template <int kRedShift, int kGreenShift>
 QX_SSE2 void Rgb16Step(const Bgr16& c, uint8_t* d) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_set1_epi16(0xF8);
-    auto word = [&](__m128i b, __m128i g, __m128i r) {
-        return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(r, top), kRedShift),
-                                         _mm_slli_epi16(_mm_and_si128(g, top), kGreenShift)),
-                            _mm_srli_epi16(b, 3));
-    };
-    Store16(d, word(_mm_unpacklo_epi8(c.b, zero), _mm_unpacklo_epi8(c.g, zero),
-                    _mm_unpacklo_epi8(c.r, zero)));
-    Store16(d + 16, word(_mm_unpackhi_epi8(c.b, zero), _mm_unpackhi_epi8(c.g, zero),
-                         _mm_unpackhi_epi8(c.r, zero)));
+    Store16(d, Rgb16Words<kRedShift, kGreenShift>(_mm_unpacklo_epi8(c.b, zero),
+                                                  _mm_unpacklo_epi8(c.g, zero),
+                                                  _mm_unpacklo_epi8(c.r, zero)));
+    Store16(d + 16, Rgb16Words<kRedShift, kGreenShift>(_mm_unpackhi_epi8(c.b, zero),
+                                                       _mm_unpackhi_epi8(c.g, zero),
+                                                       _mm_unpackhi_epi8(c.r, zero)));
 }
 
 QX_SSE2 void Rgb565Row(const RowSource& s, uint8_t* dst, int32_t width) {

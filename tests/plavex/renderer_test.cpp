@@ -305,6 +305,23 @@ TEST_F(Renderer, SnapshotTakesTheNextPicture) {
     }
 }
 
+// A 4:2:2 picture (a chroma row per luma row) reaches the snapshot as 4:2:0:
+// every second chroma row.
+TEST_F(Renderer, SnapshotOf422PictureKeepsEverySecondChromaRow) {
+    Make(nullptr);
+    YuvPicture p = qxtest::WavePicture(64, 40);
+    p.height = 20;  // 20 luma rows over the 20 chroma rows made for 40
+    SnapBuffers snap(1 << 16, 1 << 14);
+    auto taken = std::async(std::launch::async,
+                            [&]() -> int32_t { return renderer_->Snapshot(&snap.request); });
+    ASSERT_EQ(RenderUntilTaken(taken, [&] { Draw(p, 1); }), 0);
+    for (int r = 0; r < 10; ++r) {
+        for (int x = 0; x < 32; ++x) {
+            ASSERT_EQ(snap.v[r * p.uvStride + x], p.v[2 * r * p.uvStride + x]) << r << "," << x;
+        }
+    }
+}
+
 // A picture whose planes do not fit the request's buffers is refused, and
 // nothing is written into them.
 TEST_F(Renderer, SnapshotRefusesPlanesLargerThanItsBuffers) {

@@ -79,6 +79,27 @@ TEST(SnapshotFiles, JpegDecodesCleanlyAtEverySize) {
     }
 }
 
+// The largest coefficients there are: a one-pixel checkerboard of 0 and 255
+// at quality 100 still codes within baseline's ranges.
+TEST(SnapshotFiles, ExtremeCheckerboardAtQuality100) {
+    const std::string dir = qxtest::ScratchDir();
+    YuvPicture p = qxtest::FlatPicture(64, 64, 0, 0, 255);
+    for (int r = 0; r < 64; ++r) {
+        for (int x = 0; x < 64; ++x) p.y[r * p.yStride + x] = ((x + r) & 1) ? 255 : 0;
+    }
+    for (size_t i = 0; i < p.u.size(); ++i) p.u[i] = (i & 1) ? 255 : 0;
+    std::vector<uint8_t> out(1 << 20);
+    int32_t length = 0;
+    ASSERT_EQ(qxjpeg::JpegEncodePicture(
+                  {p.y.data(), p.yStride, p.u.data(), p.v.data(), p.uvStride, 64, 64},
+                  {out.data(), static_cast<int32_t>(out.size()), &length}, 100),
+              qxjpeg::kJpegOk);
+    const std::string jpg = dir + "/board.jpg";
+    qxtest::WriteFile(jpg, out.data(), length);
+    const qxtest::Pnm grey = Djpeg(dir, jpg, "-grayscale -pnm");
+    EXPECT_GE(qxtest::Psnr(grey.samples, Luma(p)), 35.0);
+}
+
 // Every pixel of "x,y: (r,g,b) ..." lines against the player's formulas.
 TEST(SnapshotFiles, BmpReadsBackPixelForPixel) {
     const std::string dir = qxtest::ScratchDir();
