@@ -85,9 +85,12 @@ int32_t CDisplay::SetPostDraw(QX_PLAYER_Handle handle, QX_PLAYER_PostDrawCallBac
                               void* user) {
     if (!renderer_) return QX_PLAYER_ERR_NO_RENDERER;
     if (handle == nullptr || fn == nullptr) return QX_PLAYER_ERR_NULL_PTR;
-    postDrawHandle_ = handle;
-    postDraw_ = fn;
-    postDrawUser_ = user;
+    {
+        std::lock_guard<std::mutex> lock(postDrawMutex_);
+        postDrawHandle_ = handle;
+        postDraw_ = fn;
+        postDrawUser_ = user;
+    }
     return renderer_->SetDrawCallback(&CDisplay::PostDrawTrampoline, this);
 }
 
@@ -97,8 +100,17 @@ int32_t CDisplay::PostDrawTrampoline(VideoRenderer* renderer, HDC* dc, int32_t p
                                      uint32_t timeStampHigh, void* context) {
     auto* self = static_cast<CDisplay*>(context);
     if (self == nullptr || renderer != self->renderer_.get()) return -1;
-    self->postDraw_(self->postDrawHandle_, dc, pictureWidth, pictureHeight, windowWidth,
-                    windowHeight, timeStampLow, timeStampHigh, self->postDrawUser_);
+    QX_PLAYER_PostDrawCallBackFn fn;
+    QX_PLAYER_Handle handle;
+    void* user;
+    {
+        std::lock_guard<std::mutex> lock(self->postDrawMutex_);
+        fn = self->postDraw_;
+        handle = self->postDrawHandle_;
+        user = self->postDrawUser_;
+    }
+    fn(handle, dc, pictureWidth, pictureHeight, windowWidth, windowHeight, timeStampLow,
+       timeStampHigh, user);
     return 0;
 }
 

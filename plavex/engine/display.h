@@ -2,8 +2,10 @@
 // last picture and carries the caller's post-draw callback.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "player_parts.h"
 #include "video_renderer.h"
@@ -46,10 +48,11 @@ private:
 
     DrawDeviceFactory makeDevice_;
     std::unique_ptr<VideoRenderer> renderer_;
+    std::mutex postDrawMutex_;  // the caller sets, the rendering thread calls
     QX_PLAYER_PostDrawCallBackFn postDraw_ = nullptr;
     QX_PLAYER_Handle postDrawHandle_ = nullptr;
     void* postDrawUser_ = nullptr;
-    int32_t width_ = 0, height_ = 0;
+    std::atomic<int32_t> width_{0}, height_{0};
 };
 
 }  // namespace plavex
