@@ -1,16 +1,10 @@
 #include "deinterlace_line.h"
-
-#if defined(__i386__) || defined(__x86_64__)
-#include <emmintrin.h>
-#define QX_HAVE_SSE2_KERNEL 1
-#endif
+#include "simd_target.h"
 
 namespace plavex {
 
 #ifdef QX_HAVE_SSE2_KERNEL
 namespace {
-
-#define QX_SSE2 __attribute__((target("sse2")))
 
 QX_SSE2 inline __m128i Load8(const uint8_t* p) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),

@@ -103,6 +103,7 @@ private:
     int32_t StopLive();
     int32_t FileStep(int32_t op, const std::function<int32_t(IFileEngine&)>& work);
     int32_t SetDisplayAttr(const QX_PLAYER_DisplayAttr& attr);
+    int32_t CheckSnapshot(int32_t op);
     int32_t ApplyMediaAttr(int32_t kind, const void* attr);
     void Deliver(int32_t type, int32_t value) override;
     int32_t CallStateCallBack(int32_t type, int32_t value);

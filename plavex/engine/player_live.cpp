@@ -118,24 +118,27 @@ int32_t CPlayer::StopTalk() {
     return talk_->StopTalk();
 }
 
+// The snapshot waits up to a second for the renderer outside the guard, so
+// the live input that brings the picture keeps flowing meanwhile.
+int32_t CPlayer::CheckSnapshot(int32_t op) {
+    HandleGuard::Scope hold(guard_);
+    const int32_t result = Check(op);
+    if (result != 0) return result;
+    return snapshot_ ? 0 : QX_PLAYER_ERR_NULL_PTR;
+}
+
 int32_t CPlayer::SnapBmp(uint8_t* buffer, int32_t* size) {
     if (buffer == nullptr || size == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     if (*size < 15178806) return QX_PLAYER_ERR_INVALID_ARG;
-    HandleGuard::Scope hold(guard_);
-    const int32_t result = Check(kOpSnapBmp);
-    if (result != 0) return result;
-    if (!snapshot_) return QX_PLAYER_ERR_NULL_PTR;
-    return snapshot_->Take(0, buffer, size, 50);
+    const int32_t result = CheckSnapshot(kOpSnapBmp);
+    return result != 0 ? result : snapshot_->Take(0, buffer, size, 50);
 }
 
 int32_t CPlayer::SnapJpeg(uint8_t* buffer, int32_t* size, int32_t quality) {
     if (buffer == nullptr || size == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     if (*size < 7589376 || quality < 1 || quality > 100) return QX_PLAYER_ERR_INVALID_ARG;
-    HandleGuard::Scope hold(guard_);
-    const int32_t result = Check(kOpSnapJpeg);
-    if (result != 0) return result;
-    if (!snapshot_) return QX_PLAYER_ERR_NULL_PTR;
-    return snapshot_->Take(1, buffer, size, quality);
+    const int32_t result = CheckSnapshot(kOpSnapJpeg);
+    return result != 0 ? result : snapshot_->Take(1, buffer, size, quality);
 }
 
 }  // namespace plavex

@@ -1,5 +1,8 @@
 #include "player_parts.h"
 
+#include "display.h"
+#include "snapshot.h"
+
 namespace plavex {
 
 // The parts below come with their own libraries; until one is linked in, the
@@ -8,7 +11,7 @@ std::unique_ptr<IVideoDecodeManager> PlayerPartFactory::MakeVideoDecodeManager(I
     return nullptr;
 }
 std::unique_ptr<IDisplay> PlayerPartFactory::MakeDisplay() {
-    return nullptr;
+    return std::make_unique<CDisplay>(&MakeDrawDevice);
 }
 std::unique_ptr<IAudioDecodeManager> PlayerPartFactory::MakeAudioDecodeManager() {
     return nullptr;
@@ -16,8 +19,8 @@ std::unique_ptr<IAudioDecodeManager> PlayerPartFactory::MakeAudioDecodeManager()
 std::unique_ptr<ISoundOutput> PlayerPartFactory::MakeSoundOutput() {
     return nullptr;
 }
-std::unique_ptr<ISnapshot> PlayerPartFactory::MakeSnapshot(IDisplay*) {
-    return nullptr;
+std::unique_ptr<ISnapshot> PlayerPartFactory::MakeSnapshot(IDisplay* display) {
+    return std::make_unique<CSnapshot>(display);
 }
 std::unique_ptr<IWatermarkCtl> PlayerPartFactory::MakeWatermarkCtl(IDisplay*,
                                                                    IVideoDecodeManager*) {

@@ -14,6 +14,7 @@ namespace plavex {
 
 class CMediaBuffer;
 class CVideoFrameBuffer;
+struct SnapshotRequest;
 
 // Video decode manager: owns the decoder of the current video type and the
 // deinterlacer, and hands decoded pictures on.
@@ -52,6 +53,9 @@ public:
     virtual int32_t EnableOsd(int32_t enable) = 0;
     virtual int32_t SetPostDraw(QX_PLAYER_Handle handle, QX_PLAYER_PostDrawCallBackFn fn,
                                 void* user) = 0;
+    // The next rendered picture, copied into the request's planes.
+    virtual int32_t Snapshot(SnapshotRequest*) { return QX_PLAYER_ERR_NO_RENDERER; }
+    virtual int32_t SetOsdText(const char*) { return QX_PLAYER_ERR_NO_RENDERER; }
 };
 
 // Sound output: plays decoded audio on the wave-out device.

@@ -105,7 +105,6 @@ TEST_F(Player, MissingPartsAnswerAsMissing) {
     uint8_t b[16] = {};
     int i = 0;
     QX_PLAYER_PlayBackAttr pb;
-    const QX_PLAYER_DisplayAttr display = {1, 0, 0, 1, 0};
     const QX_PLAYER_AudioAttr talk = {1, 8000, 8, 64000, 1, 1, 0, 0};
     const struct {
         const char* name;
@@ -113,10 +112,6 @@ TEST_F(Player, MissingPartsAnswerAsMissing) {
         int expected;
     } cases[] = {
         {"Play (live engine parts)", [&] { return QX_PLAYER_Play(h_); }, NULLP},
-        {"SetDrawWnd", [&] { return QX_PLAYER_SetDrawWnd(h_, nullptr); }, NULLP},
-        {"SetPostDrawCallBack", [&] { return QX_PLAYER_SetPostDrawCallBack(h_, nullptr, nullptr); },
-         NULLP},
-        {"SetMediaAttr display", [&] { return QX_PLAYER_SetMediaAttr(h_, 1, &display); }, NULLP},
         {"SetMediaAttr talk", [&] { return QX_PLAYER_SetMediaAttr(h_, 3, &talk); }, -3},
         {"OpenFile", [&] { return QX_PLAYER_OpenFile(h_, "clip.avi"); }, NULLP},
         {"Fast", [&] { return QX_PLAYER_Fast(h_); }, NULLP},
@@ -145,6 +140,26 @@ TEST_F(Player, MissingPartsAnswerAsMissing) {
     EXPECT_EQ(i, 0);
     EXPECT_EQ(QX_PLAYER_GetState(h_, 2, &i), 0);
     EXPECT_EQ(i, 0);
+}
+
+int QX_STDCALL IgnorePostDraw(QX_PLAYER_Handle, HDC*, int, int, int, int, uint32_t, uint32_t,
+                              void*) {
+    return 0;
+}
+
+// The display part is there: window, overlay callback and display record.
+TEST_F(Player, DisplayCallsReachTheRenderer) {
+    EXPECT_EQ(QX_PLAYER_SetDrawWnd(h_, nullptr), 0);
+    EXPECT_EQ(QX_PLAYER_SetPostDrawCallBack(h_, nullptr, nullptr), NULLP);
+    EXPECT_EQ(QX_PLAYER_SetPostDrawCallBack(h_, IgnorePostDraw, nullptr), 0);
+    const QX_PLAYER_DisplayAttr display = {4, 0, 0, 1, 1};
+    EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 1, &display), 0);
+    QX_PLAYER_DisplayAttr back = {};
+    EXPECT_EQ(QX_PLAYER_GetMediaAttr(h_, 1, &back), 0);
+    EXPECT_EQ(back.SurfaceMode, 4);
+    EXPECT_EQ(back.Freeze, 1);
+    const QX_PLAYER_DisplayAttr badMode = {5, 0, 0, 1, 1};
+    EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 1, &badMode), BAD);
 }
 
 TEST_F(Player, StateRefusalsInIdle) {

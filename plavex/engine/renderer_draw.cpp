@@ -1,0 +1,105 @@
+// Drawing a picture: conversion into the video surface or the bitmap, then
+// presentation through DirectDraw or GDI.
+#include "video_renderer.h"
+
+namespace plavex {
+
+void VideoRenderer::Convert(const PlanarPicture& in, const SurfaceBits& bits) {
+    const PixelTarget out{bits.bits, width_, height_, bits.pitch};
+    switch (format_) {
+        case kYuy2:
+            if (layout_ == 0) converter_.ConvertI420ToYuy2(in, out);
+            if (layout_ == 1) converter_.ConvertI422ToYuy2(in, out);
+            break;
+        case kUyvy:
+            converter_.ConvertI420ToUyvy(in, out);
+            break;
+        case kRgb32:
+            converter_.ConvertI420ToRgb32(in, out);
+            break;
+        case kRgb24:
+            converter_.ConvertI420ToRgb24(in, out);
+            break;
+        case kRgb565:
+            converter_.ConvertI420ToRgb565(in, out);
+            break;
+        case kRgb555:
+            converter_.ConvertI420ToRgb555(in, out);
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t VideoRenderer::DrawDirectDraw(const PlanarPicture& in) {
+    if (!device_->HasSurfaces()) return QX_PLAYER_ERR_RENDER_SURFACE;
+    SurfaceBits bits{};
+    if (!device_->LockVideo(&bits)) {
+        device_->RestoreVideo();
+        // A lost RGB surface is made again at the next picture.
+        if (format_ != kYuy2 && format_ != kUyvy) state_ = kInitNeeded;
+        return QX_PLAYER_ERR_DDRAW_LOCK;
+    }
+    if (lastFlag_ != kRepaint && freeze_ == 0) {
+        Convert(in, bits);
+        pictureValid_ = true;
+    }
+    device_->UnlockVideo();
+    if (!pictureValid_) return -1;
+
+    Rect client{};
+    device_->ClientRectOnScreen(window_, &client);
+    if (client.top != saved_.top) {
+        saved_ = client;  // the window moved: this frame is dropped
+        return QX_PLAYER_ERR_RENDER_INIT;
+    }
+    if (clearRequest_) {
+        device_->FillPrimaryBlack(client);
+        clearRequest_ = false;
+    }
+    Present(client);
+    return 0;
+}
+
+void VideoRenderer::Present(const Rect& client) {
+    uint32_t fx = 0;
+    if (!cannotMirror_ && (format_ == kYuy2 || format_ == kUyvy)) {
+        fx = (mirrorLeftRight_ != 0 ? kFxMirrorLeftRight : 0) |
+             (mirrorUpDown_ != 0 ? kFxMirrorUpDown : 0);
+    }
+    if (!device_->BlitVideoToBack(source_, fx)) device_->RestoreVideoAndBack();
+    HDC dc = device_->GetBackDC();
+    if (dc != nullptr) {
+        if (osdEnabled_ != 0) device_->DrawOsdText(dc, osdText_.c_str());
+        if (drawFn_ != nullptr) {
+            drawFn_(this, &dc, width_, height_, client.Width(), client.Height(), timeStampLow_,
+                    timeStampHigh_, drawContext_);
+        }
+        device_->ReleaseBackDC(dc);
+    }
+    if (vsyncWait_ != 0) device_->WaitForVerticalBlank();
+    if (device_->BlitBackToPrimary(source_, client) == BlitResult::kLost) {
+        device_->RestorePrimaryAndBack();
+    }
+}
+
+// The bitmap is bottom-up: its first row is the picture's last.
+int32_t VideoRenderer::DrawGdi(const PlanarPicture& in) {
+    Rect client{};
+    device_->ClientRectOnScreen(window_, &client);
+    if (clearRequest_) {
+        device_->InvalidateWindow(window_);
+        clearRequest_ = false;
+        return 0;
+    }
+    if (lastFlag_ != kRepaint && freeze_ == 0) {
+        const SurfaceBits dib = device_->DibBits();
+        converter_.ConvertI420ToRgb24(in, {dib.bits, width_, -height_, dib.pitch});
+        pictureValid_ = true;
+    }
+    if (!pictureValid_) return 0;
+    device_->PresentDib(window_, client);
+    return 0;
+}
+
+}  // namespace plavex

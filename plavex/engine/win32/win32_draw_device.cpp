@@ -1,0 +1,273 @@
+// The Windows draw device: DirectDraw 7 in windowed mode and GDI.
+#include <windows.h>
+// windows.h first: ddraw.h builds on its types.
+#include <ddraw.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "draw_device.h"
+
+namespace plavex {
+namespace {
+
+template <typename T>
+void ReleaseCom(T*& p) {
+    if (p != nullptr) p->Release();
+    p = nullptr;
+}
+
+RECT ToRect(const Rect& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+// Black of a surface format, one pixel pair (4 bytes) at a time.
+uint32_t BlackPair(VideoSurfaceKind kind) {
+    switch (kind) {
+        case VideoSurfaceKind::kYuy2:
+            return 0x80108010u;  // Y 16, U 128, Y 16, V 128
+        case VideoSurfaceKind::kUyvy:
+            return 0x10801080u;  // U 128, Y 16, V 128, Y 16
+        default:
+            return 0;
+    }
+}
+
+class Win32DrawDevice : public IDrawDevice {
+public:
+    ~Win32DrawDevice() override {
+        ReleaseDirectDraw();
+        ReleaseGdi();
+    }
+
+    bool WindowRect(HWND window, Rect* out) override {
+        RECT r;
+        if (window == nullptr || !GetWindowRect(window, &r)) return false;
+        *out = {r.left, r.top, r.right, r.bottom};
+        return true;
+    }
+    bool ClientRectOnScreen(HWND window, Rect* out) override {
+        RECT r;
+        if (window == nullptr || !GetClientRect(window, &r)) return false;
+        POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        MapWindowPoints(window, nullptr, corners, 2);
+        *out = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+        return true;
+    }
+
+    void ReleaseDirectDraw() override {
+        ReleaseCom(video_);
+        ReleaseCom(back_);
+        ReleaseCom(primary_);
+        ReleaseCom(dd_);
+    }
+    bool CreateDirectDraw() override {
+        return DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd_), IID_IDirectDraw7,
+                                  nullptr) == DD_OK;
+    }
+    bool SetCooperativeLevel(HWND window) override {
+        return dd_->SetCooperativeLevel(window, DDSCL_NORMAL) == DD_OK;
+    }
+    bool GetBlitFxCaps(uint32_t* fxCaps) override {
+        DDCAPS caps{};
+        caps.dwSize = sizeof(caps);
+        if (dd_->GetCaps(&caps, nullptr) != DD_OK) return false;
+        *fxCaps = caps.dwFXCaps;
+        return true;
+    }
+    bool CreatePrimary() override {
+        DDSURFACEDESC2 d = Desc(DDSD_CAPS);
+        d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+        return dd_->CreateSurface(&d, &primary_, nullptr) == DD_OK;
+    }
+    bool DescribePrimary(ScreenFormat* out) override {
+        if (primary_ == nullptr) return false;
+        DDSURFACEDESC2 d = Desc(0);
+        if (primary_->GetSurfaceDesc(&d) != DD_OK) return false;
+        screen_ = d.ddpfPixelFormat;
+        *out = {static_cast<int32_t>(screen_.dwRGBBitCount),
+                static_cast<uint32_t>(screen_.dwRBitMask)};
+        return true;
+    }
+    bool CreateBack(int32_t width, int32_t height) override {
+        DDSURFACEDESC2 d = Offscreen(width, height);
+        d.ddpfPixelFormat = screen_;
+        return dd_->CreateSurface(&d, &back_, nullptr) == DD_OK;
+    }
+    bool CreateVideo(VideoSurfaceKind kind, int32_t width, int32_t height) override {
+        ReleaseCom(video_);
+        kind_ = kind;
+        DDSURFACEDESC2 d =
+            Offscreen(kind == VideoSurfaceKind::kRgb ? width : (width + 1) & ~1, height);
+        if (kind == VideoSurfaceKind::kRgb) {
+            d.ddpfPixelFormat = screen_;
+        } else {
+            d.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+            d.ddpfPixelFormat.dwFlags = DDPF_FOURCC;
+            d.ddpfPixelFormat.dwFourCC = kind == VideoSurfaceKind::kYuy2
+                                             ? MAKEFOURCC('Y', 'U', 'Y', '2')
+                                             : MAKEFOURCC('U', 'Y', 'V', 'Y');
+        }
+        videoHeight_ = height;
+        return dd_->CreateSurface(&d, &video_, nullptr) == DD_OK;
+    }
+    // Through a lock rather than a colour-fill blit, which YUV surfaces do
+    // not take everywhere (Wine refuses it).
+    bool ClearVideo() override {
+        SurfaceBits bits{};
+        if (!LockVideo(&bits)) return false;
+        const uint32_t pair = BlackPair(kind_);
+        const int32_t words = std::abs(bits.pitch) / 4;
+        for (int32_t row = 0; row < videoHeight_; ++row) {
+            auto* p =
+                reinterpret_cast<uint32_t*>(bits.bits + static_cast<intptr_t>(row) * bits.pitch);
+            for (int32_t i = 0; i < words; ++i) p[i] = pair;
+        }
+        UnlockVideo();
+        return true;
+    }
+    // Without a window there is nothing to clip to.
+    bool AttachClipper(HWND window) override {
+        if (window == nullptr) return true;
+        IDirectDrawClipper* clipper = nullptr;
+        if (dd_->CreateClipper(0, &clipper, nullptr) != DD_OK) return false;
+        const bool ok =
+            clipper->SetHWnd(0, window) == DD_OK && primary_->SetClipper(clipper) == DD_OK;
+        clipper->Release();
+        return ok;
+    }
+    bool FillPrimaryBlack(const Rect& screen) override {
+        if (primary_ == nullptr || screen.Width() <= 0 || screen.Height() <= 0) return false;
+        DDBLTFX fx{};
+        fx.dwSize = sizeof(fx);
+        RECT r = ToRect(screen);
+        return primary_->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx) == DD_OK;
+    }
+    bool HasSurfaces() const override {
+        return primary_ != nullptr && back_ != nullptr && video_ != nullptr;
+    }
+
+    bool LockVideo(SurfaceBits* out) override {
+        if (video_ == nullptr) return false;
+        DDSURFACEDESC2 d = Desc(0);
+        if (video_->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_WRITEONLY | DDLOCK_SURFACEMEMORYPTR,
+                         nullptr) != DD_OK) {
+            return false;
+        }
+        *out = {static_cast<uint8_t*>(d.lpSurface), static_cast<int32_t>(d.lPitch)};
+        return true;
+    }
+    void UnlockVideo() override { video_->Unlock(nullptr); }
+    void RestoreVideo() override {
+        if (video_ != nullptr) video_->Restore();
+    }
+    bool BlitVideoToBack(const Rect& source, uint32_t mirrorFx) override {
+        RECT r = ToRect(source);
+        DDBLTFX fx{};
+        fx.dwSize = sizeof(fx);
+        fx.dwDDFX = mirrorFx;
+        const DWORD flags = DDBLT_WAIT | (mirrorFx != 0 ? DDBLT_DDFX : 0);
+        return back_->Blt(&r, video_, &r, flags, mirrorFx != 0 ? &fx : nullptr) == DD_OK;
+    }
+    void RestoreVideoAndBack() override {
+        video_->Restore();
+        back_->Restore();
+    }
+    HDC GetBackDC() override {
+        HDC dc = nullptr;
+        return back_->GetDC(&dc) == DD_OK ? dc : nullptr;
+    }
+    void ReleaseBackDC(HDC dc) override { back_->ReleaseDC(dc); }
+    void DrawOsdText(HDC dc, const char* text) override {
+        const int old = SetBkMode(dc, TRANSPARENT);
+        TextOutA(dc, 0, 0, text, static_cast<int>(std::strlen(text)));
+        SetBkMode(dc, old);
+    }
+    void WaitForVerticalBlank() override {
+        dd_->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr);
+    }
+    BlitResult BlitBackToPrimary(const Rect& source, const Rect& screen) override {
+        RECT s = ToRect(source), d = ToRect(screen);
+        const HRESULT hr = primary_->Blt(&d, back_, &s, DDBLT_WAIT, nullptr);
+        if (hr == DD_OK) return BlitResult::kOk;
+        return hr == DDERR_SURFACELOST ? BlitResult::kLost : BlitResult::kFailed;
+    }
+    void RestorePrimaryAndBack() override {
+        primary_->Restore();
+        back_->Restore();
+    }
+
+    void ReleaseGdi() override {
+        if (dib_ != nullptr) {
+            GlobalUnlock(dib_);
+            GlobalFree(dib_);
+        }
+        dib_ = nullptr;
+        header_ = nullptr;
+    }
+    // A 24-bit bottom-up DIB, rows padded to whole 4-byte words (zeros).
+    bool SetUpGdi(HWND, int32_t width, int32_t height) override {
+        ReleaseGdi();
+        dibPitch_ = (width * 3 + 3) & ~3;
+        const SIZE_T image = static_cast<SIZE_T>(dibPitch_) * height;
+        dib_ = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + image);
+        if (dib_ == nullptr) return false;
+        header_ = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib_));
+        header_->biSize = sizeof(BITMAPINFOHEADER);
+        header_->biWidth = width;
+        header_->biHeight = height;
+        header_->biPlanes = 1;
+        header_->biBitCount = 24;
+        header_->biCompression = BI_RGB;
+        header_->biSizeImage = static_cast<DWORD>(image);
+        return true;
+    }
+    SurfaceBits DibBits() override { return {reinterpret_cast<uint8_t*>(header_ + 1), dibPitch_}; }
+    void InvalidateWindow(HWND window) override {
+        if (window != nullptr) InvalidateRect(window, nullptr, TRUE);
+    }
+    void PresentDib(HWND window, const Rect& client) override {
+        if (header_ == nullptr) return;
+        HDC dc = GetDC(window);
+        const int old = SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, 0, 0, client.Width(), client.Height(), 0, 0, header_->biWidth,
+                      header_->biHeight, header_ + 1, reinterpret_cast<BITMAPINFO*>(header_),
+                      DIB_RGB_COLORS, SRCCOPY);
+        SetStretchBltMode(dc, old);
+        ReleaseDC(window, dc);
+    }
+
+private:
+    static DDSURFACEDESC2 Desc(DWORD flags) {
+        DDSURFACEDESC2 d{};
+        d.dwSize = sizeof(d);
+        d.dwFlags = flags;
+        return d;
+    }
+    static DDSURFACEDESC2 Offscreen(int32_t width, int32_t height) {
+        DDSURFACEDESC2 d = Desc(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT);
+        d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+        d.dwWidth = static_cast<DWORD>(width);
+        d.dwHeight = static_cast<DWORD>(height);
+        return d;
+    }
+
+    IDirectDraw7* dd_ = nullptr;
+    IDirectDrawSurface7* primary_ = nullptr;
+    IDirectDrawSurface7* back_ = nullptr;
+    IDirectDrawSurface7* video_ = nullptr;
+    DDPIXELFORMAT screen_{};
+    VideoSurfaceKind kind_ = VideoSurfaceKind::kYuy2;
+    int32_t videoHeight_ = 0;
+    HGLOBAL dib_ = nullptr;
+    BITMAPINFOHEADER* header_ = nullptr;
+    int32_t dibPitch_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<IDrawDevice> MakeDrawDevice() {
+    return std::make_unique<Win32DrawDevice>();
+}
+
+}  // namespace plavex

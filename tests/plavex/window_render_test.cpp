@@ -1,0 +1,165 @@
+// The display part drawing into a real window under the window system:
+// the picture read back from a screenshot of the screen, exactly for the
+// RGB32 surface and the GDI bitmap, within a tolerance for YUV surfaces
+// (the window system converts those itself), with the post-draw overlay.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display.h"
+#include "picture_files.h"
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+const RECT kOverlay = {8, 8, 40, 24};
+const COLORREF kOverlayColour = RGB(255, 0, 255);
+
+LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+void Pump() {
+    MSG msg;
+    for (int i = 0; i < 100 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        DispatchMessageW(&msg);
+    }
+}
+
+class TestWindow {
+public:
+    TestWindow() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = PlainProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QxRenderTest";
+        RegisterClassW(&wc);
+        hwnd_ = CreateWindowExW(WS_EX_TOPMOST, L"QxRenderTest", L"render", WS_POPUP | WS_VISIBLE,
+                                40, 40, kWidth, kHeight, nullptr, nullptr, wc.hInstance, nullptr);
+        UpdateWindow(hwnd_);
+        Pump();
+    }
+    ~TestWindow() { DestroyWindow(hwnd_); }
+    HWND hwnd() const { return hwnd_; }
+
+private:
+    HWND hwnd_ = nullptr;
+};
+
+// The window's client area as it stands on the screen, B, G, R, 0 per pixel.
+std::vector<uint8_t> Screenshot(HWND window) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, kWidth, kHeight, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    std::vector<uint8_t> out(static_cast<const uint8_t*>(bits),
+                             static_cast<const uint8_t*>(bits) + kWidth * kHeight * 4);
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+int QX_STDCALL DrawOverlay(QX_PLAYER_Handle, HDC* dc, int pw, int ph, int, int, uint32_t, uint32_t,
+                           void* user) {
+    HBRUSH brush = CreateSolidBrush(kOverlayColour);
+    FillRect(*dc, &kOverlay, brush);
+    DeleteObject(brush);
+    *static_cast<int*>(user) += pw == kWidth && ph == kHeight;
+    return 0;
+}
+
+bool InOverlay(int x, int y) {
+    return x >= kOverlay.left && x < kOverlay.right && y >= kOverlay.top && y < kOverlay.bottom;
+}
+
+struct Comparison {
+    int exact = 0, compared = 0, overlay = 0;
+    double meanError = 0;
+};
+
+Comparison Compare(const std::vector<uint8_t>& shot, const qxtest::YuvPicture& p) {
+    Comparison c;
+    double error = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* px = &shot[(y * kWidth + x) * 4];
+            if (InOverlay(x, y)) {
+                c.overlay += px[0] == 255 && px[1] == 0 && px[2] == 255;
+                continue;
+            }
+            const qxtest::Rgb want = qxtest::PlayerRgb(p.Y(x, y), p.U(x, y), p.V(x, y));
+            const int d =
+                std::abs(px[2] - want.r) + std::abs(px[1] - want.g) + std::abs(px[0] - want.b);
+            c.exact += d == 0;
+            error += d / 3.0;
+            ++c.compared;
+        }
+    }
+    c.meanError = error / c.compared;
+    return c;
+}
+
+// YUV surfaces reach the screen through the window system's own
+// conversion: close, not exact. The overlay is drawn on the DirectDraw path.
+bool Shown(const Comparison& c, int mode) {
+    const int overlayPixels = (kOverlay.right - kOverlay.left) * (kOverlay.bottom - kOverlay.top);
+    if (c.compared == 0) return false;
+    const bool picture = mode == 1 ? c.meanError < 12.0 : c.exact == c.compared;
+    return picture && c.overlay == (mode == 4 ? 0 : overlayPixels);
+}
+
+class WindowRender : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowRender, PictureAppearsInTheScreenshot) {
+    const int mode = GetParam();
+    TestWindow window;
+    plavex::CDisplay display(&plavex::MakeDrawDevice);
+    ASSERT_EQ(display.Init(), 0);
+    ASSERT_EQ(display.SetWindow(window.hwnd()), 0);
+    ASSERT_EQ(display.SetSurfaceMode(mode), 0);
+    int overlays = 0;
+    ASSERT_EQ(display.SetPostDraw(reinterpret_cast<QX_PLAYER_Handle>(1), DrawOverlay, &overlays),
+              0);
+    const qxtest::YuvPicture p = qxtest::WavePicture(kWidth, kHeight);
+    const int expectedFormat[] = {0, 1, 2, 3, 7};
+    // The window system maps the window and shows drawings in its own time:
+    // draw and look again until the picture is there, a bounded number of
+    // times. The first picture after the set-up is dropped (the window is
+    // taken in).
+    Comparison c;
+    int result = -1;
+    for (int i = 0; i < 100 && !Shown(c, mode); ++i) {
+        result = display.Render(p.y.data(), p.u.data(), p.v.data(), kWidth, kHeight, p.yStride,
+                                p.uvStride, 1, 2, 0);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+        if (result == 0) c = Compare(Screenshot(window.hwnd()), p);
+    }
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(display.Renderer()->ActiveFormat(), expectedFormat[mode]);
+    RecordProperty("meanError", std::to_string(c.meanError));
+    EXPECT_TRUE(Shown(c, mode)) << c.exact << " of " << c.compared << " pixels exact, mean error "
+                                << c.meanError << ", overlay pixels " << c.overlay;
+    if (mode == 4) {
+        EXPECT_EQ(overlays, 0);  // GDI: no overlay
+    } else {
+        EXPECT_GE(overlays, 1);
+    }
+}
+
+// Surface modes 1 (YUY2), 3 (RGB) and 4 (GDI).
+INSTANTIATE_TEST_SUITE_P(Modes, WindowRender, ::testing::Values(1, 3, 4));
+
+}  // namespace
