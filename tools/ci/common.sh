@@ -61,6 +61,10 @@ build_preset() {
     local steps
     steps="$(cmake --build --preset "$preset" "${targets[@]}" -- -n 2>/dev/null |
         grep -c '^\[' || true)"
+    if [ "$steps" -eq 0 ]; then
+        echo "=== $preset: ${*:-all targets} up to date"
+        return 0
+    fi
     echo "=== $preset: building ${*:-all targets} ($steps steps)"
     if ! run_logged "$preset: building" "$tree/build.log" ninja_progress \
         cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"; then

@@ -7,9 +7,10 @@
 #      user's display or an Xvfb of its own, with a screenshot of its Top page.
 # Where the kernel cannot execute 32-bit programs, the same Windows code runs
 # from the win64-check build under 64-bit Wine, and the job says so.
+# --no-install skips the package step.
 source "$(dirname "$0")/common.sh"
 
-install_dependencies
+[ "${1:-}" = "--no-install" ] || install_dependencies
 # Only what the job runs: the simulator natively, the demo, the library and
 # the tuning program for Windows.
 windows_targets=(tunolink-demo Tunolink QORA_Tunoractl)
