@@ -69,9 +69,9 @@ run_tests() {
     # The passing tests are in the log; failures and skips are shown here.
     grep -v -E '^ *Start +[0-9]+: |Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$tree/ctest.log" |
         grep -v '^ *$' | tail -n 400 || true
-    if [ -f "$tree/test-results.xml" ]; then
-        local counts
-        counts="$(python3 tools/ci/ctest_results.py "$tree/test-results.xml")"
+    local counts=""
+    if [ -f "$tree/test-results.xml" ] &&
+        counts="$(python3 tools/ci/ctest_results.py "$tree/test-results.xml")"; then
         read -r passed[$preset] failed[$preset] skipped[$preset] <<<"$(head -n 1 <<<"$counts")"
         failed_names[$preset]="$(tail -n +2 <<<"$counts")"
         # ctest failing with no failed test (no tests, a bad preset) still fails.
@@ -81,7 +81,7 @@ run_tests() {
         fi
     else
         passed[$preset]=0 failed[$preset]=1 skipped[$preset]=0
-        failed_names[$preset]="ctest wrote no results (status $status)"
+        failed_names[$preset]="ctest wrote no readable results (status $status)"
     fi
 }
 
