@@ -26,10 +26,10 @@ flavours=("$@")
 
 [ -n "$install" ] && install_dependencies
 
-# A private network stack needs root (unshare --net); elsewhere the tests
-# share the machine's, and say so.
+# A private network stack needs root (unshare --net) and ip (iproute2) to
+# bring its loopback up; elsewhere the tests share the machine's, and say so.
 netns=""
-if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then
+if [ "$(id -u)" -eq 0 ] && unshare --net ip link set lo up 2>/dev/null; then
     netns=1
 else
     echo "note: no private network namespace here (unshare --net refused);" \
