@@ -15,9 +15,13 @@ if(NOT EXISTS "${QX_TESTDATA_DIR}")
 endif()
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
-# Warnings and sanitizers for everything we compile ourselves.
+# Warnings and sanitizers for everything we compile ourselves. The native
+# flavours make our warnings errors; third-party code (GoogleTest) keeps its
+# own flags.
+option(QX_WERROR "Treat warnings in our own code as errors" OFF)
 function(qx_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter
+                                           $<$<BOOL:${QX_WERROR}>:-Werror>)
   if(QX_WIN32)
     target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX
                                                  _WIN32_WINNT=0x0601)
@@ -31,8 +35,11 @@ if(QX_SANITIZE AND NOT QX_WIN32)
 endif()
 
 # GoogleTest from the distribution's sources, built in both flavours.
+# Tests write only into the tree: the test presets point TMPDIR at its tmp
+# folder, and natively the drives a test reaches are scratch folders.
 macro(qx_setup_tests)
   enable_testing()
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tmp)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   if(QX_WIN32)
@@ -67,10 +74,15 @@ function(qx_add_gtest name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 1800
                                              SKIP_RETURN_CODE 77 ${props})
   else()
-    # Drive paths ("D:\\x") land in the tree's scratch folders, as under Wine.
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/scratch/d)
-    list(APPEND props ENVIRONMENT QX_DRIVE_D=${CMAKE_BINARY_DIR}/scratch/d)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+    # Drive paths ("C:\\x", "D:\\x") land in the tree's scratch folders, as
+    # under Wine (where C: is inside the tree's prefix).
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/scratch/c ${CMAKE_BINARY_DIR}/scratch/d)
+    # (Discovered tests take one value per property: hence two properties.)
+    list(APPEND props ENVIRONMENT QX_DRIVE_D=${CMAKE_BINARY_DIR}/scratch/d
+         ENVIRONMENT_MODIFICATION QX_DRIVE_C=set:${CMAKE_BINARY_DIR}/scratch/c)
+    # Test names carry the case names, never printed parameter values (which
+    # can be raw bytes or addresses that change from build to build).
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${props})
   endif()
 endfunction()
 

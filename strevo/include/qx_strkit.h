@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "platform/api.h"
+#include "qx_api.h"
 #include "qx_player.h"
 
 #ifdef __cplusplus

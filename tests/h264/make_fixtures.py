@@ -3,7 +3,7 @@
 and, for each, the per-picture MD5s that ffmpeg's decoder gives
 (single-threaded).
 
-usage: make_fixtures.py OUTDIR
+usage: make_fixtures.py OUTDIR FFMPEG X264
 Writes OUTDIR/NAME.264 (x264 streams and the field-picture writer's),
 OUTDIR/NAME.md5 (one MD5 per picture) and
 OUTDIR/cases.txt (the names), all made on the build machine.
@@ -14,6 +14,10 @@ import subprocess
 import sys
 
 import write_field_streams
+
+# The encoder and the reference decoder, as the build found them.
+FFMPEG = "ffmpeg"
+X264 = "x264"
 
 # Raw sources: name -> (lavfi graph, size, frames).
 SOURCES = {
@@ -84,7 +88,7 @@ def run(args, **kw):
 def write_md5s(out, name):
     """One MD5 per picture of ffmpeg's single-threaded decode of NAME.264."""
     stream = os.path.join(out, name + ".264")
-    md5 = subprocess.run(["ffmpeg", "-threads", "1", "-i", stream, "-fps_mode", "passthrough",
+    md5 = subprocess.run([FFMPEG, "-threads", "1", "-i", stream, "-fps_mode", "passthrough",
                           "-f", "framemd5", "-"],
                          check=True, capture_output=True, text=True).stdout
     lines = [l.split(",")[-1].strip() for l in md5.splitlines() if l and not l.startswith("#")]
@@ -93,10 +97,11 @@ def write_md5s(out, name):
 
 
 def main():
-    out = sys.argv[1]
+    global FFMPEG, X264
+    out, FFMPEG, X264 = sys.argv[1:4]
     os.makedirs(out, exist_ok=True)
     for name, (graph, size, frames) in SOURCES.items():
-        run(["ffmpeg", "-y", "-f", "lavfi", "-i", graph, "-frames:v", str(frames),
+        run([FFMPEG, "-y", "-f", "lavfi", "-i", graph, "-frames:v", str(frames),
              "-pix_fmt", "yuv420p", "-f", "rawvideo", os.path.join(out, name + ".yuv")])
     cqm = os.path.join(out, "random.cqm")
     write_random_cqm(cqm)
@@ -104,7 +109,7 @@ def main():
         graph, size, frames = SOURCES[source]
         args = [cqm if a == "@random.cqm" else a for a in args]
         stream = os.path.join(out, name + ".264")
-        run(["x264", "--quiet", "--threads", "1", "--input-res", size, "--fps", "25"] + args +
+        run([X264, "--quiet", "--threads", "1", "--input-res", size, "--fps", "25"] + args +
             ["-o", stream, os.path.join(out, source + ".yuv")])
         write_md5s(out, name)
     names = list(CASES) + write_field_streams.write_all(out)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -48,7 +49,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, EventStateTest,
                          ::testing::Values(StateCase{true, true, true, true},
                                            StateCase{true, false, false, false},
                                            StateCase{false, true, true, false},
-                                           StateCase{false, false, false, false}));
+                                           StateCase{false, false, false, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.manualReset ? "Manual" : "Auto") +
+                                    (info.param.initiallySet ? "Set" : "Unset");
+                         });
 
 TEST(EventTest, TimedWaitOnUnsetEventReturnsFalse) {
     plat::Event event(true, false);

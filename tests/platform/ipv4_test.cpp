@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/socket.h"
+#include "test_support.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1.2.3.4 ", false, 0}, ParseCase{" 1.2.3.4", false, 0},
                       ParseCase{"-1.2.3.4", false, 0}, ParseCase{"0x7f.0.0.1", false, 0},
                       ParseCase{"camera", false, 0}, ParseCase{"1.2.3.", false, 0},
-                      ParseCase{"", false, 0}));
+                      ParseCase{"", false, 0}),
+    [](const auto& info) { return qxtest::CaseName(info.index, info.param.text); });
 
 TEST(Ipv4Test, NullArgumentsAreRefused) {
     uint32_t address = 0;

@@ -33,18 +33,18 @@ TEST_P(NativePathTest, MapsDrivePathsOntoTheHost) {
     EXPECT_EQ(plat::NativePath(c.path), qxtest::kWindows ? c.path : c.posix) << c.path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NativePathTest,
-                         ::testing::Values(NativeCase{"D:\\config.cfg", "/srv/dee/config.cfg"},
-                                           NativeCase{"d:\\Rec\\a.avi", "/srv/dee/Rec/a.avi"},
-                                           NativeCase{"D:/x/y", "/srv/dee/x/y"},
-                                           NativeCase{"D:\\", "/srv/dee/"},
-                                           NativeCase{"D:", "/srv/dee"},
-                                           NativeCase{"E:\\a\\b", "/tmp/qx-drive-e/a/b"},
-                                           NativeCase{"e:\\", "/tmp/qx-drive-e/"},
-                                           NativeCase{"C:relative", "C:relative"},
-                                           NativeCase{"dir\\file.txt", "dir/file.txt"},
-                                           NativeCase{"/already/native", "/already/native"},
-                                           NativeCase{"1:\\x", "1:/x"}, NativeCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, NativePathTest,
+    ::testing::Values(NativeCase{"D:\\config.cfg", "/srv/dee/config.cfg"},
+                      NativeCase{"d:\\Rec\\a.avi", "/srv/dee/Rec/a.avi"},
+                      NativeCase{"D:/x/y", "/srv/dee/x/y"}, NativeCase{"D:\\", "/srv/dee/"},
+                      NativeCase{"D:", "/srv/dee"}, NativeCase{"E:\\a\\b", "/tmp/qx-drive-e/a/b"},
+                      NativeCase{"e:\\", "/tmp/qx-drive-e/"},
+                      NativeCase{"C:relative", "C:relative"},
+                      NativeCase{"dir\\file.txt", "dir/file.txt"},
+                      NativeCase{"/already/native", "/already/native"}, NativeCase{"1:\\x", "1:/x"},
+                      NativeCase{"", ""}),
+    [](const auto& info) { return qxtest::CaseName(info.index, info.param.path); });
 
 struct DirCase {
     const char* path;
@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Table, DirNameTest,
                          ::testing::Values(DirCase{"a\\b\\c.txt", "a\\b"}, DirCase{"a/b/c", "a/b"},
                                            DirCase{"a\\b/c", "a\\b"}, DirCase{"c.txt", "."},
                                            DirCase{"", "."}, DirCase{"/x", "/"},
-                                           DirCase{"C:\\x", "C:\\"}, DirCase{"C:\\a\\x", "C:\\a"}));
+                                           DirCase{"C:\\x", "C:\\"}, DirCase{"C:\\a\\x", "C:\\a"}),
+                         [](const auto& info) {
+                             return qxtest::CaseName(info.index, info.param.path);
+                         });
 
 TEST(JoinPathTest, AddsOneSeparatorOfTheHost) {
     const std::string sep = qxtest::kWindows ? "\\" : "/";

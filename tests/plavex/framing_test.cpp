@@ -86,7 +86,8 @@ TEST_P(H264Framing, RecordsDoNotDependOnChunking) {
 }
 
 INSTANTIATE_TEST_SUITE_P(X264, H264Framing,
-                         ::testing::Values("single_slice.264", "four_slices.264"));
+                         ::testing::Values("single_slice.264", "four_slices.264"),
+                         [](const auto& info) { return qxtest::CaseName(info.param); });
 
 TEST(MjpegFraming, RecordsDoNotDependOnChunking) {
     const Bytes stream = ReadFixture("clip.mjpeg");

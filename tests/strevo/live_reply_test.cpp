@@ -4,6 +4,7 @@
 #include <string>
 
 #include "live_fixture.h"
+#include "test_support.h"
 
 namespace strevotest {
 namespace {
@@ -26,13 +27,6 @@ struct ReplyCase {
     std::string reply;
     int result;
 };
-
-std::string TestName(std::string text) {
-    for (char& ch : text) {
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    }
-    return text;
-}
 
 class LiveReplyTest : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -141,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "HTTP/1.1 200 OK\r\nX: " + std::string(5000, 'x') + "\r\n\r\n", LIVE_ERR_IO},
         ReplyCase{"no end of headers", "HTTP/1.1 200 OK\r\nSession: 77\r\n", LIVE_ERR_IO},
         ReplyCase{"no second block", kOkHead + "Content-Length: 0\r\n\r\n", LIVE_ERR_IO}),
-    [](const auto& info) { return TestName(info.param.what); });
+    [](const auto& info) { return qxtest::CaseName(info.param.what); });
 
 TEST(LiveReply, ReplyFieldsGiveTheMediaDescription) {
     camsim::Options options = CameraOptions();

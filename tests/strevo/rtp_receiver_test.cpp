@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <initializer_list>
 #include <mutex>
 #include <vector>
 
@@ -82,17 +84,21 @@ protected:
     void Send(const std::vector<uint8_t>& bytes) {
         ASSERT_EQ(camera.SendAll(bytes.data(), bytes.size()), int(bytes.size()));
     }
-    static std::vector<uint8_t> Rtp(uint8_t pt, uint32_t ts, std::vector<uint8_t> payload) {
-        std::vector<uint8_t> p = {
-            0x80, pt, 0, 7, uint8_t(ts >> 24), uint8_t(ts >> 16), uint8_t(ts >> 8), uint8_t(ts),
-            0,    0,  0, 1};
-        p.insert(p.end(), payload.begin(), payload.end());
-        return p;
+    // Head and body are copied into a vector sized once: growing a vector
+    // made from a short initializer list trips GCC 12's -Warray-bounds.
+    static std::vector<uint8_t> Joined(std::initializer_list<uint8_t> head,
+                                       const std::vector<uint8_t>& body) {
+        std::vector<uint8_t> out(head.size() + body.size());
+        std::copy(body.begin(), body.end(), std::copy(head.begin(), head.end(), out.begin()));
+        return out;
+    }
+    static std::vector<uint8_t> Rtp(uint8_t pt, uint32_t ts, const std::vector<uint8_t>& payload) {
+        return Joined({0x80, pt, 0, 7, uint8_t(ts >> 24), uint8_t(ts >> 16), uint8_t(ts >> 8),
+                       uint8_t(ts), 0, 0, 0, 1},
+                      payload);
     }
     static std::vector<uint8_t> Dollar(const std::vector<uint8_t>& rtp) {
-        std::vector<uint8_t> out = {'$', 0, uint8_t(rtp.size() >> 8), uint8_t(rtp.size())};
-        out.insert(out.end(), rtp.begin(), rtp.end());
-        return out;
+        return Joined({'$', 0, uint8_t(rtp.size() >> 8), uint8_t(rtp.size())}, rtp);
     }
 
     plat::TcpListener listener;

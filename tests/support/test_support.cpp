@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 namespace qxtest {
@@ -44,6 +45,17 @@ std::string ScratchDir() {
     std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir, ec);
     return dir.string();
+}
+
+std::string CaseName(const std::string& text) {
+    std::string name = text;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+std::string CaseName(size_t index, const std::string& text) {
+    return std::to_string(index) + "_" + CaseName(text);
 }
 
 }  // namespace qxtest

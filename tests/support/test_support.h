@@ -1,6 +1,7 @@
 // Paths that tests need, the same way in both flavours.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace qxtest {
@@ -13,6 +14,12 @@ std::string SourcePath(const std::string& relative);
 std::string BinaryPath(const std::string& relative);
 // A fresh, empty folder for the calling test, inside the build tree.
 std::string ScratchDir();
+// A parameterised case's name made from a text of the case: its letters and
+// digits, every other character '_' (gtest takes nothing else). Test names
+// then read as the case, never as raw bytes or addresses of printed values.
+std::string CaseName(const std::string& text);
+// The same behind the case's index, for texts that may be alike or empty.
+std::string CaseName(size_t index, const std::string& text);
 // True in the Windows build (tests run under Wine).
 constexpr bool kWindows =
 #ifdef _WIN32

@@ -4,7 +4,10 @@ set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$repo"
-jobs="$(nproc 2>/dev/null || echo 2)"
+# Parallel jobs for builds and tests: QX_JOBS, else one per processor.
+jobs="${QX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# Seconds between the progress lines of a long step.
+heartbeat=30
 
 install_dependencies() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -17,12 +20,56 @@ install_dependencies() {
     fi
 }
 
-build_preset() {  # build_preset PRESET [TARGET...]
+# run_logged LABEL LOG PROGRESS CMD...: runs CMD with its output in LOG and,
+# while it runs, prints "LABEL: <what PROGRESS LOG says>" every $heartbeat
+# seconds, so that no long step is silent. Returns CMD's status.
+run_logged() {
+    local label="$1" log="$2" progress="$3"; shift 3
+    "$@" >"$log" 2>&1 &
+    local pid=$! waited=0
+    while kill -0 "$pid" 2>/dev/null; do
+        sleep 1
+        waited=$((waited + 1))
+        if [ $((waited % heartbeat)) -eq 0 ]; then
+            echo "    $label: $("$progress" "$log"), ${waited}s"
+        fi
+    done
+    wait "$pid"
+}
+
+# The last "[done/total]" step line of a ninja log.
+ninja_progress() {
+    local step
+    step="$(grep -o '^\[[0-9]*/[0-9]*\]' "$1" | tail -n 1 | tr -d '[]')"
+    echo "${step:-0/?} steps"
+}
+
+# build_preset PRESET [TARGET...]: configures quietly (the output goes to
+# build/PRESET/configure.log and is shown when configuration fails), then
+# builds the preset's targets, or only TARGETs, saying how many steps.
+build_preset() {
     local preset="$1"; shift
-    cmake --preset "$preset" >/dev/null
-    if [ $# -gt 0 ]; then
-        cmake --build --preset "$preset" -j "$jobs" --target "$@"
-    else
-        cmake --build --preset "$preset" -j "$jobs"
+    local tree="$repo/build/$preset"
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    mkdir -p "$tree"
+    if ! cmake --preset "$preset" >"$tree/configure.log" 2>&1; then
+        cat "$tree/configure.log"
+        echo "=== $preset: configuration FAILED"
+        return 1
+    fi
+    local steps
+    steps="$(cmake --build --preset "$preset" "${targets[@]}" -- -n 2>/dev/null |
+        grep -c '^\[' || true)"
+    if [ "$steps" -eq 0 ]; then
+        echo "=== $preset: ${*:-all targets} up to date"
+        return 0
+    fi
+    echo "=== $preset: building ${*:-all targets} ($steps steps)"
+    if ! run_logged "$preset: building" "$tree/build.log" ninja_progress \
+        cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"; then
+        grep -A 30 '^FAILED' "$tree/build.log" | head -n 120 || tail -n 60 "$tree/build.log"
+        echo "=== $preset: build FAILED (whole log: $tree/build.log)"
+        return 1
     fi
 }

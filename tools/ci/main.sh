@@ -7,20 +7,24 @@
 #      user's display or an Xvfb of its own, with a screenshot of its Top page.
 # Where the kernel cannot execute 32-bit programs, the same Windows code runs
 # from the win64-check build under 64-bit Wine, and the job says so.
+# --no-install skips the package step.
 source "$(dirname "$0")/common.sh"
 
-install_dependencies
-build_preset native-release boardsim tunolink-demo
-build_preset win32
+[ "${1:-}" = "--no-install" ] || install_dependencies
+# Only what the job runs: the simulator natively, the demo, the library and
+# the tuning program for Windows.
+windows_targets=(tunolink-demo Tunolink QORA_Tunoractl)
+build_preset native-release boardsim
 
 arch=32
-win_tree="$repo/build/win32"
-if ! tools/wine/qxwine --tree "$win_tree" --env >/dev/null 2>&1; then
+win_preset=win32
+if ! tools/wine/qxwine --tree "$repo/build/win32" --env >/dev/null 2>&1; then
     echo "main: 32-bit Wine cannot run here; using the win64-check build under 64-bit Wine"
     arch=64
-    win_tree="$repo/build/win64-check"
-    build_preset win64-check tunolink-demo QORA_Tunoractl Tunolink
+    win_preset=win64-check
 fi
+build_preset $win_preset "${windows_targets[@]}"
+win_tree="$repo/build/$win_preset"
 
 set +e
 bin_native="$repo/build/native-release/bin"

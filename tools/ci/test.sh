@@ -3,20 +3,127 @@
 #   native          Linux, AddressSanitizer + UBSan: the portable code's tests
 #   native-release  optimised: tools, benchmarks, the ThreadSanitizer run
 #   fuzz            clang + libFuzzer: every parser's fuzz target, time-bounded
-#   win32           the Windows deliverables; their tests run under Wine
-#   win64-check     the same Windows code for x86-64, its tests under 64-bit
-#                   Wine: it runs where the kernel cannot execute 32-bit programs
+#   win32           the Windows deliverables; their tests run under 32-bit Wine
+#   win64-check     the same Windows code for x86-64, its tests under 64-bit Wine
+#
+#   tools/ci/test.sh [--no-install] [FLAVOUR...]   (default: all five)
+#
+# Each flavour's tests run in a network namespace of their own (loopback
+# only), so that fixed ports (the board's UDP 8000, the camera ports) never
+# meet another run on the machine; everything they write lies in the build
+# tree (TMPDIR included). One run at a time per tree: a second run of the same
+# tree waits for the first. The run ends with one summary table and the line
+# "N passed, N failed, N skipped"; the status is non-zero when anything failed.
 source "$(dirname "$0")/common.sh"
 
-install_dependencies
+install=1
+if [ "${1:-}" = "--no-install" ]; then
+    install=""
+    shift
+fi
+flavours=("$@")
+[ ${#flavours[@]} -gt 0 ] || flavours=(native native-release fuzz win32 win64-check)
 
-status=0
-for preset in native native-release fuzz win32 win64-check; do
-    echo "=== $preset: build"
-    build_preset "$preset"
-    echo "=== $preset: test"
-    ctest --preset "$preset" -j "$jobs" || status=1
+[ -n "$install" ] && install_dependencies
+
+# A private network stack needs root (unshare --net) and ip (iproute2) to
+# bring its loopback up; elsewhere the tests share the machine's, and say so.
+netns=""
+if [ "$(id -u)" -eq 0 ] && unshare --net ip link set lo up 2>/dev/null; then
+    netns=1
+else
+    echo "note: no private network namespace here (unshare --net refused);" \
+        "tests use the machine's network stack and may meet other runs' ports"
+fi
+
+in_own_network() {  # CMD...: runs CMD in a fresh network namespace, loopback up
+    if [ -n "$netns" ]; then
+        unshare --net bash -c 'ip link set lo up && exec "$@"' in_own_network "$@"
+    else
+        "$@"
+    fi
+}
+
+ctest_progress() {
+    echo "$(grep -c ' Test *#[0-9]*: ' "$1" || true) tests done"
+}
+
+# Results per flavour, for the summary.
+declare -A passed failed skipped seconds failed_names
+
+# run_tests PRESET: the tree's tests, results in build/PRESET/test-results.xml.
+run_tests() {
+    local preset="$1" tree="$repo/build/$1"
+    local total
+    total="$(ctest --preset "$preset" -N 2>/dev/null | sed -n 's/^Total Tests: //p')"
+    echo "=== $preset: testing (${total:-?} tests${netns:+, in a network namespace of their own})"
+    rm -rf "$tree/tmp" "$tree/test-results.xml"
+    mkdir -p "$tree/tmp"
+    local status=0
+    (
+        export TMPDIR="$tree/tmp"
+        run_logged "$preset: testing" "$tree/ctest.log" ctest_progress \
+            in_own_network ctest --preset "$preset" -j "$jobs" \
+            --output-junit "$tree/test-results.xml"
+    ) || status=$?
+    # The passing tests are in the log; failures and skips are shown here.
+    grep -v -E '^ *Start +[0-9]+: |Test +#[0-9]+: .* Passed +[0-9.]+ sec$' "$tree/ctest.log" |
+        grep -v '^ *$' | tail -n 400 || true
+    local counts=""
+    if [ -f "$tree/test-results.xml" ] &&
+        counts="$(python3 tools/ci/ctest_results.py "$tree/test-results.xml")"; then
+        read -r passed[$preset] failed[$preset] skipped[$preset] <<<"$(head -n 1 <<<"$counts")"
+        failed_names[$preset]="$(tail -n +2 <<<"$counts")"
+        # ctest failing with no failed test (no tests, a bad preset) still fails.
+        if [ "$status" -ne 0 ] && [ "${failed[$preset]}" -eq 0 ]; then
+            failed[$preset]=1
+            failed_names[$preset]="ctest ended with status $status"
+        fi
+    else
+        passed[$preset]=0 failed[$preset]=1 skipped[$preset]=0
+        failed_names[$preset]="ctest wrote no readable results (status $status)"
+    fi
     # Fuzz targets: their executions per second, one line each.
-    if [ "$preset" = fuzz ]; then cat build/fuzz/fuzz-rates/*.rate 2>/dev/null || true; fi
+    if [ "$preset" = fuzz ]; then cat "$tree"/fuzz-rates/*.rate 2>/dev/null || true; fi
+}
+
+# The tree's lock is held on descriptor 9 by this shell only: the steps run
+# with it closed ("9>&-"), so that no program they leave behind (a Wine
+# server, an Xvfb) keeps the tree locked.
+for preset in "${flavours[@]}"; do
+    start=$SECONDS
+    mkdir -p "build/$preset"
+    exec 9>"build/$preset/.test-run.lock"
+    if ! flock -n 9; then
+        echo "=== $preset: waiting for another run of this tree to finish"
+        flock 9
+    fi
+    if build_preset "$preset" 9>&-; then
+        run_tests "$preset" 9>&-
+    else
+        passed[$preset]=0 failed[$preset]=1 skipped[$preset]=0
+        failed_names[$preset]="the build"
+    fi
+    exec 9>&-
+    seconds[$preset]=$((SECONDS - start))
 done
-exit $status
+
+# The summary: one row per flavour, then the failed tests, then the totals.
+sum_passed=0 sum_failed=0 sum_skipped=0
+echo
+echo "=== summary"
+printf '%-14s %8s %8s %8s %9s\n' flavour passed failed skipped time
+for preset in "${flavours[@]}"; do
+    printf '%-14s %8d %8d %8d %6dm%02ds\n' "$preset" "${passed[$preset]}" "${failed[$preset]}" \
+        "${skipped[$preset]}" $((seconds[$preset] / 60)) $((seconds[$preset] % 60))
+    sum_passed=$((sum_passed + passed[$preset]))
+    sum_failed=$((sum_failed + failed[$preset]))
+    sum_skipped=$((sum_skipped + skipped[$preset]))
+done
+for preset in "${flavours[@]}"; do
+    [ "${failed[$preset]}" -gt 0 ] || continue
+    echo "failed in $preset:"
+    sed 's/^/    /' <<<"${failed_names[$preset]}"
+done
+echo "$sum_passed passed, $sum_failed failed, $sum_skipped skipped"
+[ "$sum_failed" -eq 0 ]

@@ -48,7 +48,8 @@ packages="
 # clang, libclang-rt-14-dev ................ libFuzzer targets and ThreadSanitizer runs
 # libopencore-amrnb-dev .................... AMR-NB codec for the native build
 # ffmpeg, x264, libjpeg-turbo-progs, sox ... test oracles and fixture makers (never linked)
-# python3, procps, iproute2, file .......... test helpers and the Wine runner's process control
+# python3, procps, iproute2, file .......... test helpers, the Wine runner's process control,
+#                                            the tests' own network namespace (ip)
 
 # shellcheck disable=SC2086
 apt-get install -y --no-install-recommends $packages

@@ -15,7 +15,7 @@
 
 #include <stdint.h>
 
-#include "platform/api.h"
+#include "qx_api.h"
 
 #ifdef __cplusplus
 extern "C" {
