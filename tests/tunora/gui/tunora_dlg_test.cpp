@@ -95,7 +95,7 @@ TEST_F(TunoraDialogTest, StartupShowsTheTopPageWithTheBoardsValues) {
     wf::TreeView tree;
     tree.Attach(dialog.Item(IDC_PAGE_TREE));
     EXPECT_EQ(tree.ItemText(tree.Root()), "Top");
-    EXPECT_EQ(tree.Count(), 1);  // the other pages come later
+    EXPECT_EQ(tree.Count(), 10);  // Gamma, Exposure, Statistics and Config File come later
     ASSERT_NE(dialog.CurrentPage(), nullptr);
     EXPECT_TRUE(dialog.CurrentPage()->IsVisible());
     EXPECT_EQ(::SendMessageA(PageItem(dialog, IDC_TOP_RGGB), CB_GETCURSEL, 0, 0), 2);
@@ -411,15 +411,26 @@ TEST_F(TunoraDialogTest, FailedRereadKeepsTheShownValueAndSaysSo) {
     page.DestroyWindow();
 }
 
-TEST(PageFactory, CreatesTheTopPageAndRefusesOtherIds) {
+TEST(PageFactory, CreatesTheBuiltPagesAndRefusesOtherIds) {
+    struct Case {
+        int32_t type;
+        const char* name;
+    };
+    const Case built[] = {{0, "Top"},     {1, "Defect Pixel"},  {3, "Shading"},
+                          {4, "3D NR"},   {5, "Sharpen"},       {7, "WDR"},
+                          {8, "Demosaic"}, {9, "Auto Iris"},    {10, "White Balance"},
+                          {11, "Color"}};
     CFactoryPanel factory;
-    CTreePanelDlg* top = factory.CreatePanel(0);
-    ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->PanelType(), qxTREEPANEL_TOP);
-    EXPECT_EQ(top->PageName(), "Top");
-    EXPECT_EQ(top->Handle(), nullptr);
-    delete top;
-    for (int32_t type : {-1, 1, 2, 13, 14, 100}) EXPECT_EQ(factory.CreatePanel(type), nullptr);
+    for (const Case& c : built) {
+        CTreePanelDlg* page = factory.CreatePanel(c.type);
+        ASSERT_NE(page, nullptr) << c.type;
+        EXPECT_EQ(page->PanelType(), c.type);
+        EXPECT_EQ(page->PageName(), c.name);
+        EXPECT_EQ(page->Handle(), nullptr);
+        delete page;
+    }
+    // Not built yet (2, 6, 12, 13) or no page at all.
+    for (int32_t type : {-1, 2, 6, 12, 13, 14, 100}) EXPECT_EQ(factory.CreatePanel(type), nullptr);
 }
 
 TEST_F(TunoraDialogTest, ScreenshotOfTheMainDialog) {
