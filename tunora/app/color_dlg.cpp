@@ -18,23 +18,42 @@ constexpr uint32_t kMax = CColorDlg::kCoefficientMaximum;
 constexpr SliderLayout kStd = SliderLayout::kStandard;
 
 const PageRow kRows[] = {
-    {.id = IDC_COLOR_MAN_SATU, .kind = RowKind::kCheck, .get = QORA_Color_GetManSatuEnable,
-     .set = QORA_Color_SetManSatuEnable, .maximum = 1, .tooltip = 188,
-     .dependants = kSaturation, .enableOnRead = true},
+    {.id = IDC_COLOR_MAN_SATU,
+     .kind = RowKind::kCheck,
+     .get = QORA_Color_GetManSatuEnable,
+     .set = QORA_Color_SetManSatuEnable,
+     .maximum = 1,
+     .tooltip = 188,
+     .dependants = kSaturation,
+     .enableOnRead = true},
     {IDC_COLOR_SATU_TARGET, RowKind::kSlider, QORA_Color_GetSatuTarget, QORA_Color_SetSatuTarget,
      255, 189},
-    {.id = IDC_COLOR_MATRIX_ENABLE, .kind = RowKind::kCheck,
-     .get = QORA_Color_GetColorMatrixEnable, .set = QORA_Color_SetColorMatrixEnable,
-     .maximum = 1, .tooltip = 190, .dependants = kMatrix, .enableOnRead = true},
-    {Cell(0), kCell, QORA_Color_GetColorMatrixRR, QORA_Color_SetColorMatrixRR, kMax, 191, kStd, "RR"},
-    {Cell(1), kCell, QORA_Color_GetColorMatrixRG, QORA_Color_SetColorMatrixRG, kMax, 192, kStd, "RG"},
-    {Cell(2), kCell, QORA_Color_GetColorMatrixRB, QORA_Color_SetColorMatrixRB, kMax, 193, kStd, "RB"},
-    {Cell(3), kCell, QORA_Color_GetColorMatrixGR, QORA_Color_SetColorMatrixGR, kMax, 194, kStd, "GR"},
-    {Cell(4), kCell, QORA_Color_GetColorMatrixGG, QORA_Color_SetColorMatrixGG, kMax, 195, kStd, "GG"},
-    {Cell(5), kCell, QORA_Color_GetColorMatrixGB, QORA_Color_SetColorMatrixGB, kMax, 196, kStd, "GB"},
-    {Cell(6), kCell, QORA_Color_GetColorMatrixBR, QORA_Color_SetColorMatrixBR, kMax, 197, kStd, "BR"},
-    {Cell(7), kCell, QORA_Color_GetColorMatrixBG, QORA_Color_SetColorMatrixBG, kMax, 198, kStd, "BG"},
-    {Cell(8), kCell, QORA_Color_GetColorMatrixBB, QORA_Color_SetColorMatrixBB, kMax, 199, kStd, "BB"},
+    {.id = IDC_COLOR_MATRIX_ENABLE,
+     .kind = RowKind::kCheck,
+     .get = QORA_Color_GetColorMatrixEnable,
+     .set = QORA_Color_SetColorMatrixEnable,
+     .maximum = 1,
+     .tooltip = 190,
+     .dependants = kMatrix,
+     .enableOnRead = true},
+    {Cell(0), kCell, QORA_Color_GetColorMatrixRR, QORA_Color_SetColorMatrixRR, kMax, 191, kStd,
+     "RR"},
+    {Cell(1), kCell, QORA_Color_GetColorMatrixRG, QORA_Color_SetColorMatrixRG, kMax, 192, kStd,
+     "RG"},
+    {Cell(2), kCell, QORA_Color_GetColorMatrixRB, QORA_Color_SetColorMatrixRB, kMax, 193, kStd,
+     "RB"},
+    {Cell(3), kCell, QORA_Color_GetColorMatrixGR, QORA_Color_SetColorMatrixGR, kMax, 194, kStd,
+     "GR"},
+    {Cell(4), kCell, QORA_Color_GetColorMatrixGG, QORA_Color_SetColorMatrixGG, kMax, 195, kStd,
+     "GG"},
+    {Cell(5), kCell, QORA_Color_GetColorMatrixGB, QORA_Color_SetColorMatrixGB, kMax, 196, kStd,
+     "GB"},
+    {Cell(6), kCell, QORA_Color_GetColorMatrixBR, QORA_Color_SetColorMatrixBR, kMax, 197, kStd,
+     "BR"},
+    {Cell(7), kCell, QORA_Color_GetColorMatrixBG, QORA_Color_SetColorMatrixBG, kMax, 198, kStd,
+     "BG"},
+    {Cell(8), kCell, QORA_Color_GetColorMatrixBB, QORA_Color_SetColorMatrixBB, kMax, 199, kStd,
+     "BB"},
 };
 
 const PageTable kTable{.rows = kRows};
@@ -69,8 +88,7 @@ void CColorDlg::SetCustomFormat(int32_t format) {
         ::ShowWindow(Item(IDC_COLOR_PREFIX_FIRST + static_cast<UINT>(cell)),
                      format != 0 ? SW_HIDE : SW_SHOW);
         std::string converted;
-        tunora::ConvertValueText(ControlText(Cell(cell)), format, kCoefficientMaximum,
-                                 &converted);
+        tunora::ConvertValueText(ControlText(Cell(cell)), format, kCoefficientMaximum, &converted);
         ::SetWindowTextA(Item(Cell(cell)), converted.c_str());
     }
 }

@@ -8,14 +8,28 @@ const UINT k2dNr[] = {IDC_NR_TAR_THRESH, IDC_NR_THRESH};
 const UINT k3dNr[] = {IDC_NR_SPACE_RANGE, IDC_NR_TIME_STRENGTH, IDC_NR_TIME_LIMIT};
 
 const PageRow kRows[] = {
-    {.id = IDC_NR_2D_ENABLE, .kind = RowKind::kCheck, .get = QORA_NR_GetIspEnbale,
-     .set = QORA_NR_SetIspEnbale, .maximum = 1, .tooltip = 134, .dependants = k2dNr},
-    {.id = IDC_NR_TAR_THRESH, .kind = RowKind::kSlider, .get = QORA_NR_GetTarThred,
-     .set = QORA_NR_SetTarThred, .maximum = 255, .tooltip = 135,
+    {.id = IDC_NR_2D_ENABLE,
+     .kind = RowKind::kCheck,
+     .get = QORA_NR_GetIspEnbale,
+     .set = QORA_NR_SetIspEnbale,
+     .maximum = 1,
+     .tooltip = 134,
+     .dependants = k2dNr},
+    {.id = IDC_NR_TAR_THRESH,
+     .kind = RowKind::kSlider,
+     .get = QORA_NR_GetTarThred,
+     .set = QORA_NR_SetTarThred,
+     .maximum = 255,
+     .tooltip = 135,
      .reread = {IDC_NR_THRESH, 500}},
     {IDC_NR_THRESH, RowKind::kSlider, QORA_NR_GetThresh, nullptr, 255, 136},
-    {.id = IDC_NR_3D_ENABLE, .kind = RowKind::kCheck, .get = QORA_NR_Get3DNREnbale,
-     .set = QORA_NR_Set3DNREnbale, .maximum = 1, .tooltip = 137, .dependants = k3dNr},
+    {.id = IDC_NR_3D_ENABLE,
+     .kind = RowKind::kCheck,
+     .get = QORA_NR_Get3DNREnbale,
+     .set = QORA_NR_Set3DNREnbale,
+     .maximum = 1,
+     .tooltip = 137,
+     .dependants = k3dNr},
     {IDC_NR_WND_SIZE, RowKind::kCustom, QORA_NR_GetWndSize, QORA_NR_SetWndSize, 3},
     {IDC_NR_SPACE_RANGE, RowKind::kSlider, QORA_NR_GetSpaceRange, QORA_NR_SetSpaceRange, 255, 139},
     {IDC_NR_TIME_STRENGTH, RowKind::kSlider, QORA_NR_GetTimeStrength, QORA_NR_SetTimeStrength, 15,
@@ -26,9 +40,8 @@ const PageRow kRows[] = {
 // Showing the page writes both enable flags back (their click handlers run).
 const UINT kWriteBack[] = {IDC_NR_2D_ENABLE, IDC_NR_3D_ENABLE};
 
-const PageTable kTable{.rows = kRows,
-                       .afterRead = AfterRead::kWriteBackChecks,
-                       .afterReadChecks = kWriteBack};
+const PageTable kTable{
+    .rows = kRows, .afterRead = AfterRead::kWriteBackChecks, .afterReadChecks = kWriteBack};
 
 const char* const kWindowSizes[] = {"3*3", "5*5", "7*7", "9*9"};
 

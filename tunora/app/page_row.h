@@ -53,7 +53,7 @@ enum class AfterRead : uint8_t {
 };
 
 struct PageTable {
-    std::span<const PageRow> rows;  // in the order the page reads them
+    std::span<const PageRow> rows;         // in the order the page reads them
     std::span<const UINT> initOrder = {};  // edit-sliders in set-up order; empty: row order
     AfterRead afterRead = AfterRead::kNothing;
     std::span<const UINT> afterReadChecks = {};

@@ -190,7 +190,8 @@ int32_t CRowTablePage::WriteSlider(size_t row, LPARAM value) {
 bool CRowTablePage::OnCommand(UINT id, UINT code, HWND control) {
     if (code != BN_CLICKED) return false;
     int i = RowIndex(id);
-    if (i < 0 || !checks_[static_cast<size_t>(i)] || table_.rows[static_cast<size_t>(i)].set == nullptr)
+    if (i < 0 || !checks_[static_cast<size_t>(i)] ||
+        table_.rows[static_cast<size_t>(i)].set == nullptr)
         return false;
     ClickCheck(static_cast<size_t>(i));
     return true;

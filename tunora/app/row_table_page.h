@@ -57,6 +57,6 @@ private:
     std::string StatusName(size_t row) const;
 
     const PageTable& table_;
-    std::vector<std::unique_ptr<wf::Button>> checks_;      // by row; null for other kinds
-    std::vector<std::unique_ptr<CEditSlider>> sliders_;    // by row
+    std::vector<std::unique_ptr<wf::Button>> checks_;    // by row; null for other kinds
+    std::vector<std::unique_ptr<CEditSlider>> sliders_;  // by row
 };

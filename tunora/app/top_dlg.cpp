@@ -6,8 +6,12 @@ namespace {
 
 // In the order the page reads them.
 const PageRow kRows[] = {
-    {.id = IDC_TOP_RGGB, .kind = RowKind::kCustom, .get = QORA_Top_GetRggb, .set = QORA_Top_SetRggb,
-     .maximum = 3, .tooltip = 102},
+    {.id = IDC_TOP_RGGB,
+     .kind = RowKind::kCustom,
+     .get = QORA_Top_GetRggb,
+     .set = QORA_Top_SetRggb,
+     .maximum = 3,
+     .tooltip = 102},
     {IDC_TOP_BYPASS_HOTPIXEL, RowKind::kCheck, QORA_Top_GetBypassHotPixel,
      QORA_Top_SetBypassHotPixel, 1, 105},
     {IDC_TOP_BYPASS_3DNR, RowKind::kCheck, QORA_Top_GetBypass3DNR, QORA_Top_SetBypass3DNR, 1, 106},
@@ -38,7 +42,7 @@ const PageRow kRows[] = {
     {IDC_TOP_HUE, RowKind::kSlider, QORA_Top_GetHue, QORA_Top_SetHue, 100, 119},
 };
 
-const UINT kInitOrder[] = {IDC_TOP_SLOW_FRAME_RATE, IDC_TOP_LUM,  IDC_TOP_CONTRAST,
+const UINT kInitOrder[] = {IDC_TOP_SLOW_FRAME_RATE, IDC_TOP_LUM, IDC_TOP_CONTRAST,
                            IDC_TOP_SATURATION,      IDC_TOP_HUE, IDC_TOP_BASE_FPS};
 
 const PageTable kTable{.rows = kRows, .initOrder = kInitOrder};

@@ -10,12 +10,11 @@
 
 #include "Tunolink.h"
 #include "edit_slider.h"
-#include "page_row.h"
 #include "page_colours.h"
+#include "page_row.h"
 #include "tunora/panel_table.h"
 #include "winframe/controls.h"
 #include "winframe/dialog.h"
-
 
 class CTreePanelDlg : public wf::Dialog {
 public:

@@ -10,8 +10,13 @@ const UINT kEnabled[] = {IDC_WDR_MANUAL,      IDC_WDR_TAR_STRENGTH, IDC_WDR_WHIT
                          IDC_WDR_BLACK_LEVEL, IDC_WDR_INTENSITY,    IDC_WDR_SLOPE_MIN};
 
 const PageRow kRows[] = {
-    {.id = IDC_WDR_ENABLE, .kind = RowKind::kCheck, .get = QORA_WDR_GetEnable,
-     .set = QORA_WDR_SetEnable, .maximum = 1, .tooltip = 165, .statusName = "Enable",
+    {.id = IDC_WDR_ENABLE,
+     .kind = RowKind::kCheck,
+     .get = QORA_WDR_GetEnable,
+     .set = QORA_WDR_SetEnable,
+     .maximum = 1,
+     .tooltip = 165,
+     .statusName = "Enable",
      .dependants = kEnabled},
     {IDC_WDR_STRENGTH, RowKind::kSlider, QORA_WDR_GetStrength, nullptr, 255, 168},
     {IDC_WDR_SPACE, RowKind::kSlider, QORA_WDR_GetSpaceVal, QORA_WDR_SetSpaceVal, 15, 169},
@@ -22,21 +27,30 @@ const PageRow kRows[] = {
      173},
     {IDC_WDR_WHITE_LEVEL, RowKind::kSlider, QORA_WDR_GetWhiteLevel, QORA_WDR_SetWhiteLevel, 4095,
      174},
-    {.id = IDC_WDR_MANUAL, .kind = RowKind::kCheck, .get = QORA_WDR_GetManuelEnable,
-     .set = QORA_WDR_SetManuelEnable, .maximum = 1, .tooltip = 166, .statusName = "Manuel WDR",
+    {.id = IDC_WDR_MANUAL,
+     .kind = RowKind::kCheck,
+     .get = QORA_WDR_GetManuelEnable,
+     .set = QORA_WDR_SetManuelEnable,
+     .maximum = 1,
+     .tooltip = 166,
+     .statusName = "Manuel WDR",
      .reread = {IDC_WDR_STRENGTH, 0}},
-    {.id = IDC_WDR_TAR_STRENGTH, .kind = RowKind::kSlider, .get = QORA_WDR_GetTarStrength,
-     .set = QORA_WDR_SetTarStrength, .maximum = 255, .tooltip = 167,
-     .statusName = "Strength Target", .reread = {IDC_WDR_STRENGTH, 500}},
+    {.id = IDC_WDR_TAR_STRENGTH,
+     .kind = RowKind::kSlider,
+     .get = QORA_WDR_GetTarStrength,
+     .set = QORA_WDR_SetTarStrength,
+     .maximum = 255,
+     .tooltip = 167,
+     .statusName = "Strength Target",
+     .reread = {IDC_WDR_STRENGTH, 500}},
 };
 
 // Showing the page switches the dependants by the enable flag read; nothing
 // is written.
 const UINT kAfterRead[] = {IDC_WDR_ENABLE};
 
-const PageTable kTable{.rows = kRows,
-                       .afterRead = AfterRead::kEnableDependants,
-                       .afterReadChecks = kAfterRead};
+const PageTable kTable{
+    .rows = kRows, .afterRead = AfterRead::kEnableDependants, .afterReadChecks = kAfterRead};
 
 }  // namespace
 

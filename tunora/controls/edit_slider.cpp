@@ -98,12 +98,13 @@ void CEditSlider::PaintCaption() {
     wf::SelectGuard select(dc, font != nullptr ? font : ::GetStockObject(SYSTEM_FONT));
     RECT box = client;
     box.right = caption_.Handle() != nullptr ? caption_.WindowRect().right - WindowRect().left
-                                              : client.right;
+                                             : client.right;
     RECT measured = box;
     ::DrawTextA(dc, text.c_str(), -1, &measured, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
     box.top = std::max<LONG>(0, client.bottom - (measured.bottom - measured.top));
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(Handle()) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    ::SetTextColor(dc,
+                   ::GetSysColor(::IsWindowEnabled(Handle()) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
     ::DrawTextA(dc, text.c_str(), -1, &box, DT_NOPREFIX | DT_WORDBREAK);
 }
 
