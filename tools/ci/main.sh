@@ -4,7 +4,8 @@
 #   1. the board simulator (a native program) on 127.0.0.1:8000 and a short
 #      tuning session against it through Tunolink.dll (tunolink-demo);
 #   2. the tuning program QORA_Tunoractl.exe against the simulator, on the
-#      user's display or an Xvfb of its own, with a screenshot of its Top page.
+#      user's display or an Xvfb of its own, with a screenshot of its Top page
+#      and then of every built page, shown one by one.
 # Where the kernel cannot execute 32-bit programs, the same Windows code runs
 # from the win64-check build under 64-bit Wine, and the job says so.
 source "$(dirname "$0")/common.sh"
@@ -19,7 +20,7 @@ if ! tools/wine/qxwine --tree "$win_tree" --env >/dev/null 2>&1; then
     echo "main: 32-bit Wine cannot run here; using the win64-check build under 64-bit Wine"
     arch=64
     win_tree="$repo/build/win64-check"
-    build_preset win64-check tunolink-demo QORA_Tunoractl Tunolink
+    build_preset win64-check tunolink-demo QORA_Tunoractl Tunolink tunora-pager
 fi
 
 set +e

@@ -1,0 +1,94 @@
+// tunora-pager OUTPUT_PREFIX: finds the running tuning program's main
+// dialog (the top-level dialog holding the page tree), selects each tree
+// item in turn, which makes the program read that page from the board, and
+// saves the dialog's picture as OUTPUT_PREFIX-NN.bmp. Exit status 0 when
+// every page was saved, 1 otherwise.
+#include <commctrl.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTreeId = 1007;
+constexpr int kMaxPages = 32;
+
+BOOL CALLBACK TakeProgram(HWND hwnd, LPARAM out) {
+    if (::GetDlgItem(hwnd, kTreeId) == nullptr) return TRUE;
+    *reinterpret_cast<HWND*>(out) = hwnd;
+    return FALSE;
+}
+
+HWND FindProgram() {
+    HWND found = nullptr;
+    ::EnumWindows(TakeProgram, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+bool SaveBitmap(HWND hwnd, const std::string& path) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::SelectObject(memory, old);
+    BITMAPINFOHEADER info{sizeof(info), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const int stride = (w * 3 + 3) & ~3;
+    std::vector<unsigned char> pixels(static_cast<size_t>(stride) * h);
+    const int rows = ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(),
+                                 reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    if (rows != h) return false;
+    BITMAPFILEHEADER file{
+        0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(info) + pixels.size()), 0, 0,
+        sizeof(BITMAPFILEHEADER) + sizeof(info)};
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) return false;
+    bool ok = std::fwrite(&file, sizeof(file), 1, out) == 1 &&
+              std::fwrite(&info, sizeof(info), 1, out) == 1 &&
+              std::fwrite(pixels.data(), 1, pixels.size(), out) == pixels.size();
+    return std::fclose(out) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tunora-pager OUTPUT_PREFIX\n");
+        return 2;
+    }
+    HWND program = nullptr;
+    for (int i = 0; i < 100 && program == nullptr; ++i) {
+        program = FindProgram();
+        if (program == nullptr) ::Sleep(100);
+    }
+    if (program == nullptr) {
+        std::fprintf(stderr, "tunora-pager: no tuning program window\n");
+        return 1;
+    }
+    HWND tree = ::GetDlgItem(program, kTreeId);
+    ::SetForegroundWindow(program);
+    int saved = 0, pages = 0;
+    auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (; item != nullptr && pages < kMaxPages; ++pages) {
+        // Returns once the program has read the page from the board.
+        ::SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        ::RedrawWindow(program, nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ::Sleep(500);
+        char path[MAX_PATH];
+        std::snprintf(path, sizeof(path), "%s-%02d.bmp", argv[1], pages + 1);
+        if (SaveBitmap(program, path)) ++saved;
+        std::printf("tunora-pager: page %d -> %s\n", pages + 1, path);
+        item = reinterpret_cast<HTREEITEM>(
+            ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+    }
+    return pages > 0 && saved == pages ? 0 : 1;
+}
