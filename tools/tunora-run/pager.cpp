@@ -3,8 +3,9 @@
 // item in turn, which makes the program read that page from the board, and
 // saves the dialog's picture as OUTPUT_PREFIX-NN.bmp. Exit status 0 when
 // every page was saved, 1 otherwise.
-#include <commctrl.h>
 #include <windows.h>
+// After windows.h, which it builds on.
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>

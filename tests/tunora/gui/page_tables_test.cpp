@@ -73,7 +73,9 @@ void Compare(const ExpectedPage& page) {
         EXPECT_EQ(r.kind, e.kind);
         EXPECT_EQ(r.get, e.get);
         EXPECT_EQ(r.set, e.set);
-        if (e.kind != C) EXPECT_EQ(r.maximum, e.maximum);
+        if (e.kind != C) {
+            EXPECT_EQ(r.maximum, e.maximum);
+        }
         EXPECT_EQ(r.tooltip, e.tooltip);
         EXPECT_EQ(r.layout, e.layout);
         EXPECT_EQ(std::string(r.statusName ? r.statusName : "<caption>"),
