@@ -8,25 +8,33 @@
 namespace tunora_test {
 namespace {
 
-constexpr uint32_t kBoard = plat::Ipv4(127, 0, 0, 41);
+// The loopback addresses the board may take: 127.0.0.41 and the next ones.
+constexpr uint8_t kFirstHost = 41;
+constexpr uint8_t kHosts = 20;
 
 }  // namespace
 
 void BoardDialogTest::SetUp() {
     ASSERT_TRUE(plat::SocketLayerStart());
     socketsStarted_ = true;
-    // The library always sends to the board port. Another process may hold
-    // it for a while (a board test of another program): wait for it, within
-    // bounds, and say so plainly when it stays taken.
+    // The library always sends to the board port 8000, so the board takes a
+    // free address instead of a free port. Under Wine a board on any
+    // loopback address holds the port on all of them: then the test waits,
+    // within bounds, for another program's board to end, and says so plainly
+    // when it does not.
     bool started = false;
     for (int attempt = 0; attempt < 100 && !started; ++attempt) {
-        started = board_.Start(kBoard, boardsim::kBoardPort);
+        for (uint8_t host = kFirstHost; host < kFirstHost + kHosts && !started; ++host) {
+            started = board_.Start(plat::Ipv4(127, 0, 0, host), boardsim::kBoardPort);
+            if (started) host_ = host;
+        }
         if (!started) ::Sleep(100);
     }
     if (!started) GTEST_SKIP() << "the board port 8000 is held by another process";
     port_ = board_.LocalEndpoint().port;
     char file[32];
-    std::snprintf(file, sizeof(file), "7f000029%04xC:\\", static_cast<unsigned>(port_));
+    std::snprintf(file, sizeof(file), "7f0000%02x%04xC:\\", static_cast<unsigned>(host_),
+                  static_cast<unsigned>(port_));
     ASSERT_TRUE(WriteDriveDConnection(file));
 }
 
@@ -39,7 +47,7 @@ void BoardDialogTest::TearDown() {
 }
 
 std::string BoardDialogTest::BoardAddressText() const {
-    return "127.0.0.41:" + std::to_string(port_);
+    return "127.0.0." + std::to_string(host_) + ":" + std::to_string(port_);
 }
 
 void BoardDialogTest::Open(CTunoraDlg& dialog) {

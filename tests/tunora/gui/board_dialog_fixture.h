@@ -1,4 +1,4 @@
-// The main dialog against a board simulator on a free loopback port: the
+// The main dialog against a board simulator on a free loopback address: the
 // fixture of the tuning program's window tests.
 #pragma once
 
@@ -22,7 +22,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The address as the address label shows it ("127.0.0.41:<port>").
+    // The address as the address label shows it ("127.0.0.N:8000").
     std::string BoardAddressText() const;
     uint16_t BoardPort() const { return port_; }
 
@@ -43,6 +43,7 @@ protected:
     std::vector<CTunoraDlg*> opened_;
     bool socketsStarted_ = false;
     uint16_t port_ = 0;
+    uint8_t host_ = 0;  // the board's address is 127.0.0.host_
 };
 
 // Asks a window for the tooltip text of one of its tools, as a tooltip does.
