@@ -49,8 +49,8 @@ void CheckChildren(HWND parent, const std::string& where) {
     std::vector<HWND> children = VisibleChildren(parent);
     for (HWND child : children) {
         RECT r = ClientRectIn(child);
-        EXPECT_TRUE(Contains(client, r)) << where << ": control " << ::GetDlgCtrlID(child)
-                                         << " outside its parent";
+        EXPECT_TRUE(Contains(client, r))
+            << where << ": control " << ::GetDlgCtrlID(child) << " outside its parent";
     }
     for (size_t i = 0; i < children.size(); ++i) {
         for (size_t j = i + 1; j < children.size(); ++j) {
@@ -99,6 +99,41 @@ TEST_F(LayoutTest, NothingOverlapsOrLeavesItsParentAndTheTitleBandHoldsOnlyTheTi
                       client.bottom)
                 << where;
         }
+    }
+}
+
+// A page that gives an edit-slider a layout of its own lays it out again:
+// caption and edit widths in half "0x" units.
+TEST_F(LayoutTest, EditSlidersTakeTheLayoutTheirPageGives) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    const struct {
+        qxTREEPANEL_E page;
+        UINT id;
+        int captionUnits, editUnits;  // 0: the standard quarter widths
+    } cases[] = {
+        {qxTREEPANEL_DEFECT_PIXEL, IDC_DP_T0, 5, 7},
+        {qxTREEPANEL_DEFECT_PIXEL, IDC_DP_THRESH, 0, 0},
+        {qxTREEPANEL_WHITE_BALANCE, IDC_WB_GAIN_GB, 2, 5},
+        {qxTREEPANEL_WHITE_BALANCE, IDC_WB_OFFSET_B, 1, 6},
+        {qxTREEPANEL_WHITE_BALANCE, IDC_WB_RG_STRENGTH, 0, 0},
+    };
+    for (const auto& c : cases) {
+        HWND control = PageItem(dialog, c.id, c.page);
+        RECT client{};
+        ::GetClientRect(control, &client);
+        const RECT prefix = ClientRectIn(::GetDlgItem(control, CEditSlider::kPrefixId));
+        const RECT caption = ClientRectIn(::GetDlgItem(control, CEditSlider::kCaptionId));
+        const RECT edit = ClientRectIn(::GetDlgItem(control, CEditSlider::kEditId));
+        const int cx = prefix.right - prefix.left;
+        const int w = client.right;
+        EXPECT_EQ(caption.right - caption.left, c.captionUnits ? c.captionUnits * cx / 2 : w / 4)
+            << c.id;
+        EXPECT_EQ(edit.right - edit.left, c.editUnits ? c.editUnits * cx / 2 : w / 4 - cx) << c.id;
+        EXPECT_EQ(ClientRectIn(::GetDlgItem(control, CEditSlider::kSliderId)).bottom -
+                      ClientRectIn(::GetDlgItem(control, CEditSlider::kSliderId)).top,
+                  11)
+            << c.id;
     }
 }
 
