@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "winframe/gdi.h"
+
 namespace {
 
 constexpr int kTreeId = 1007;
@@ -29,33 +31,12 @@ HWND FindProgram() {
 }
 
 bool SaveBitmap(HWND hwnd, const std::string& path) {
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::SelectObject(memory, old);
-    BITMAPINFOHEADER info{sizeof(info), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    const int stride = (w * 3 + 3) & ~3;
-    std::vector<unsigned char> pixels(static_cast<size_t>(stride) * h);
-    const int rows = ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(),
-                                 reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-    if (rows != h) return false;
-    BITMAPFILEHEADER file{
-        0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(info) + pixels.size()), 0, 0,
-        sizeof(BITMAPFILEHEADER) + sizeof(info)};
+    std::vector<unsigned char> picture;
+    if (!wf::WindowPictureBmp(hwnd, &picture)) return false;
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) return false;
-    bool ok = std::fwrite(&file, sizeof(file), 1, out) == 1 &&
-              std::fwrite(&info, sizeof(info), 1, out) == 1 &&
-              std::fwrite(pixels.data(), 1, pixels.size(), out) == pixels.size();
-    return std::fclose(out) == 0 && ok;
+    const bool written = std::fwrite(picture.data(), 1, picture.size(), out) == picture.size();
+    return std::fclose(out) == 0 && written;
 }
 
 }  // namespace
