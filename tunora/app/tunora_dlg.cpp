@@ -109,7 +109,13 @@ void CTunoraDlg::ApplyConnection() {
     if (handle_ != nullptr) QORA_SetUrl(handle_, addressText_.c_str(), port_);
     ShowAddress();
     ::RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
-    if (current_ != nullptr && handle_ != nullptr) current_->GetValues();
+    if (current_ != nullptr && handle_ != nullptr) {
+        current_->GetValues();
+        // No status follows this read, so a write-back failure noted by it
+        // must not surface at the next, unrelated showing.
+        std::string ignored;
+        current_->TakeWriteBackFailure(&ignored);
+    }
 }
 
 void CTunoraDlg::OpenIpSetting() {

@@ -414,6 +414,13 @@ TEST_F(PagesTest, ManualSwitchesReportTheirWriteAndReadTheStrengthAtOnce) {
     board_.InjectFault(NextExchange() + 1, boardsim::Fault{boardsim::Fault::kFailure, ""});
     Click(dialog, IDC_SHARPEN_MANUAL, qxTREEPANEL_SHARPEN);
     EXPECT_EQ(Status(dialog), "Set Manual Sharpen Fail.");
+    // The write's four exchanges succeed, the re-read's first fails: the
+    // strength keeps what it showed (not 0) and the line says so.
+    board_.SetRegister(0x8e, 9, 0x42, 0x63);
+    board_.InjectFault(NextExchange() + 4, boardsim::Fault{boardsim::Fault::kFailure, ""});
+    Click(dialog, IDC_SHARPEN_MANUAL, qxTREEPANEL_SHARPEN);
+    EXPECT_EQ(Shown(dialog, qxTREEPANEL_SHARPEN, IDC_SHARPEN_STRENGTH), "62");
+    EXPECT_EQ(Status(dialog), "Get Values Fail.");
 
     Show(dialog, qxTREEPANEL_WDR);
     Click(dialog, IDC_WDR_MANUAL, qxTREEPANEL_WDR);

@@ -353,6 +353,38 @@ TEST_F(TunoraDialogTest, FailedRereadKeepsTheShownValueAndSaysSo) {
     page.DestroyWindow();
 }
 
+TEST_F(TunoraDialogTest, TheTreeListsTheBuiltPagesInTableOrder) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    const struct {
+        const char* name;
+        qxTREEPANEL_E type;
+    } expected[] = {{"Top", qxTREEPANEL_TOP},
+                    {"Defect Pixel", qxTREEPANEL_DEFECT_PIXEL},
+                    {"3D NR", qxTREEPANEL_3DNR},
+                    {"Sharpen", qxTREEPANEL_SHARPEN},
+                    {"Shading", qxTREEPANEL_SHADING},
+                    {"WDR", qxTREEPANEL_WDR},
+                    {"Demosaic", qxTREEPANEL_DEMOSAIC},
+                    {"Auto Iris", qxTREEPANEL_AUTO_IRIS},
+                    {"White Balance", qxTREEPANEL_WHITE_BALANCE},
+                    {"Color", qxTREEPANEL_COLOR}};
+    wf::TreeView tree;
+    tree.Attach(dialog.Item(IDC_PAGE_TREE));
+    HTREEITEM item = tree.Root();
+    for (const auto& e : expected) {
+        ASSERT_NE(item, nullptr) << e.name;
+        EXPECT_EQ(tree.ItemText(item), e.name);
+        EXPECT_EQ(tree.ItemData(item), e.type);
+        // Selecting the item shows that page and reads it.
+        tree.Select(item);
+        EXPECT_EQ(dialog.CurrentPage(), dialog.Page(e.type)) << e.name;
+        EXPECT_EQ(Status(dialog), "Get Values Success.") << e.name;
+        item = tree.Next(item);
+    }
+    EXPECT_EQ(item, nullptr);
+}
+
 TEST(PageFactory, CreatesTheBuiltPagesAndRefusesOtherIds) {
     struct Case {
         int32_t type;
