@@ -320,6 +320,11 @@ TEST_F(RegisterMap, OnlyTheSettersThatSaySoCutTheValue) {
     EXPECT_EQ(TakeTexts().back(), "write 38 40 7");
     EXPECT_EQ(QORA_Top_SetRggb(handle, 0x123), 0);  // plain value unmasked
     EXPECT_EQ(TakeTexts().back(), "write 38 4 123");
+    EXPECT_EQ(QORA_Exposure_SetZone(handle, 0, 1, 0x123), 0);  // zone weights unmasked
+    EXPECT_EQ(TakeTexts().back(), "write 38 1 123");
+    const uint32_t thresholds[4] = {1, 2, 3, 0x100};  // thresholds unmasked
+    EXPECT_EQ(QORA_Stat_SetHistThresh(handle, thresholds), 0);
+    EXPECT_EQ(TakeTexts().back(), "write 38 6 100");
     // A text longer than the 14-byte request is cut by the request, not by
     // the setter.
     EXPECT_EQ(QORA_Top_SetHue(handle, 0x1ab), 0);
