@@ -35,21 +35,21 @@ CRowTablePage::CRowTablePage(UINT templateId, const PageTable& table)
     }
 }
 
-int CRowTablePage::RowIndex(UINT id) const {
+size_t CRowTablePage::RowIndex(UINT id) const {
     for (size_t i = 0; i < table_.rows.size(); ++i) {
-        if (table_.rows[i].id == id) return static_cast<int>(i);
+        if (table_.rows[i].id == id) return i;
     }
-    return -1;
+    return kNoRow;
 }
 
 CEditSlider* CRowTablePage::SliderOf(UINT id) {
-    int i = RowIndex(id);
-    return i < 0 ? nullptr : sliders_[static_cast<size_t>(i)].get();
+    size_t i = RowIndex(id);
+    return i == kNoRow ? nullptr : sliders_[i].get();
 }
 
 wf::Button* CRowTablePage::CheckOf(UINT id) {
-    int i = RowIndex(id);
-    return i < 0 ? nullptr : checks_[static_cast<size_t>(i)].get();
+    size_t i = RowIndex(id);
+    return i == kNoRow ? nullptr : checks_[i].get();
 }
 
 void CRowTablePage::BindControls() {
@@ -81,8 +81,8 @@ void CRowTablePage::InitControls() {
         }
     } else {
         for (UINT id : table_.initOrder) {
-            int i = RowIndex(id);
-            if (i >= 0 && sliders_[static_cast<size_t>(i)]) SetUpSlider(static_cast<size_t>(i));
+            size_t i = RowIndex(id);
+            if (i != kNoRow && sliders_[i]) SetUpSlider(i);
         }
     }
     InitCustom();
@@ -100,9 +100,8 @@ int32_t CRowTablePage::GetValues() {
         if (row.enableOnRead) EnableDependants(row, value != 0);
     }
     for (UINT id : table_.afterReadChecks) {
-        int i = RowIndex(id);
-        if (i < 0 || !checks_[static_cast<size_t>(i)]) continue;
-        size_t row = static_cast<size_t>(i);
+        size_t row = RowIndex(id);
+        if (row == kNoRow || !checks_[row]) continue;
         if (table_.afterRead == AfterRead::kEnableDependants) {
             EnableDependants(table_.rows[row], checks_[row]->Check() == BST_CHECKED);
         } else if (table_.afterRead == AfterRead::kWriteBackChecks && ClickCheck(row) != 0) {
@@ -126,16 +125,16 @@ void CRowTablePage::SetValueFormat(int32_t format) {
 BOOL CRowTablePage::OnToolTipNotify(UINT id, NMHDR* header, LRESULT* result) {
     // Edit-sliders answer their own tooltips.
     return AnswerToolTipFor(header, result, [this](UINT control) -> UINT {
-        int i = RowIndex(control);
-        if (i < 0 || table_.rows[static_cast<size_t>(i)].kind == RowKind::kSlider) return 0;
-        return table_.rows[static_cast<size_t>(i)].tooltip;
+        size_t i = RowIndex(control);
+        if (i == kNoRow || table_.rows[i].kind == RowKind::kSlider) return 0;
+        return table_.rows[i].tooltip;
     });
 }
 
 void CRowTablePage::EnableRow(UINT id, bool enable) {
-    int i = RowIndex(id);
-    if (i >= 0 && sliders_[static_cast<size_t>(i)]) {
-        sliders_[static_cast<size_t>(i)]->EnableAll(enable);
+    size_t i = RowIndex(id);
+    if (i != kNoRow && sliders_[i]) {
+        sliders_[i]->EnableAll(enable);
         return;
     }
     ::EnableWindow(Item(id), enable ? TRUE : FALSE);
@@ -153,10 +152,9 @@ std::string CRowTablePage::StatusName(size_t row) const {
 
 int32_t CRowTablePage::RereadAfter(const PageRow& row) {
     if (row.reread.target == 0) return 0;
-    int i = RowIndex(row.reread.target);
-    if (i < 0 || !sliders_[static_cast<size_t>(i)]) return 0;
-    return Reread(row.reread.delayMs, table_.rows[static_cast<size_t>(i)].get,
-                  *sliders_[static_cast<size_t>(i)]);
+    size_t i = RowIndex(row.reread.target);
+    if (i == kNoRow || !sliders_[i]) return 0;
+    return Reread(row.reread.delayMs, table_.rows[i].get, *sliders_[i]);
 }
 
 void CRowTablePage::ReportWrite(const std::string& name, int32_t result, int32_t rereadResult) {
@@ -189,23 +187,21 @@ int32_t CRowTablePage::WriteSlider(size_t row, LPARAM value) {
 
 bool CRowTablePage::OnCommand(UINT id, UINT code, HWND control) {
     if (code != BN_CLICKED) return false;
-    int i = RowIndex(id);
-    if (i < 0 || !checks_[static_cast<size_t>(i)] ||
-        table_.rows[static_cast<size_t>(i)].set == nullptr)
-        return false;
-    ClickCheck(static_cast<size_t>(i));
+    size_t i = RowIndex(id);
+    if (i == kNoRow || !checks_[i] || table_.rows[i].set == nullptr) return false;
+    ClickCheck(i);
     return true;
 }
 
 bool CRowTablePage::OnMessage(wf::Message& m) {
     if (m.id != WM_VALUE_CHANGED) return CTreePanelDlg::OnMessage(m);
-    int i = RowIndex(static_cast<UINT>(m.wParam));
-    if (i < 0 || !sliders_[static_cast<size_t>(i)] ||
-        table_.rows[static_cast<size_t>(i)].set == nullptr) {
+    // A display-only or unknown control writes nothing.
+    size_t i = RowIndex(static_cast<UINT>(m.wParam));
+    if (i == kNoRow || !sliders_[i] || table_.rows[i].set == nullptr) {
         m.result = 0;
         return true;
     }
-    WriteSlider(static_cast<size_t>(i), m.lParam);
+    WriteSlider(i, m.lParam);
     m.result = 1;
     return true;
 }

@@ -42,8 +42,9 @@ protected:
     int32_t ClickCheck(size_t row);
     // An edit-slider's committed value: setter, re-read, status.
     int32_t WriteSlider(size_t row, LPARAM value);
-    // Index of the row with this id, or -1.
-    int RowIndex(UINT id) const;
+    static constexpr size_t kNoRow = static_cast<size_t>(-1);
+    // Index of the row with this id, or kNoRow.
+    size_t RowIndex(UINT id) const;
     void EnableRow(UINT id, bool enable);
     // Status of a write: a failed write is always reported; a successful one
     // only when the re-read after it did not fail (its report stays).
