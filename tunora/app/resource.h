@@ -7,7 +7,6 @@
 
 #define IDD_ABOUTBOX 100
 #define IDD_TUNORA_DIALOG 102
-#define IDD_GAMMA 129
 #define IDD_TOP 143
 #define IDD_3DNR 144
 #define IDD_SHARPEN 145
