@@ -27,4 +27,14 @@ TEST(PanelTable, StatusAfterReadingAPage) {
     EXPECT_EQ(tunora::StatusAfterRead(-3, -5), tunora::kStatusGetValuesFail);
 }
 
+// The string ids the pages take from the string table run from 101 to 225
+// (225 is the Exposure page's "ae tolerance"); the status messages are 212
+// to 224. A status of the program's own must not borrow one of them.
+TEST(PanelTable, StatusIdsOfTheProgramsOwnAreFree) {
+    EXPECT_GT(tunora::kStatusNoSession, 225);
+    for (int32_t id = tunora::kStatusGetValuesSuccess; id <= tunora::kStatusNetDisconnected; ++id) {
+        EXPECT_NE(tunora::kStatusNoSession, id);
+    }
+}
+
 }  // namespace

@@ -45,8 +45,9 @@ TEST(ValueText, ConvertValueTextBetweenFormats) {
     EXPECT_EQ(out, "64");
 }
 
-// A typed value that is not a number must never turn into a board write of 0.
-TEST(ValueText, TypedValueAcceptsOnlyWholeNumbers) {
+// A typed value that is not a number must never turn into a board write of
+// 0; a number followed by other text is read as a scan reads it.
+TEST(ValueText, TypedValueIsTheLeadingNumber) {
     struct Case {
         const char* text;
         int32_t decimal;
@@ -56,9 +57,10 @@ TEST(ValueText, TypedValueAcceptsOnlyWholeNumbers) {
     const Case cases[] = {
         {"ff", 0, true, 255},       {"0x1f", 0, true, 31},       {"0X1F", 0, true, 31},
         {" 7 ", 0, true, 7},        {"300", 1, true, 300},       {"zz", 0, false, 0},
-        {"", 0, false, 0},          {"0x", 0, false, 0},         {"12abc", 1, false, 0},
-        {"ff", 1, false, 0},        {"-1", 1, false, 0},         {"0x0x1", 0, false, 0},
-        {"1ffffffff", 0, false, 0}, {"4294967296", 1, false, 0},
+        {"", 0, false, 0},          {"0x", 0, true, 0},          {"12abc", 1, true, 12},
+        {"ff", 1, false, 0},        {"-1", 1, true, 0xFFFFFFFF}, {"0x0x1", 0, true, 0},
+        {"1ffffffff", 0, false, 0}, {"4294967296", 1, false, 0}, {"12zz", 0, true, 0x12},
+        {"x1", 0, false, 0},        {" ", 1, false, 0},          {"7 8", 1, true, 7},
     };
     for (const Case& c : cases) {
         uint32_t value = 12345;

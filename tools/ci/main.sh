@@ -4,7 +4,8 @@
 #   1. the board simulator (a native program) on 127.0.0.1:8000 and a short
 #      tuning session against it through Tunolink.dll (tunolink-demo);
 #   2. the tuning program QORA_Tunoractl.exe against the simulator, on the
-#      user's display or an Xvfb of its own, with a screenshot of its Top page.
+#      user's display or an Xvfb of its own, with a screenshot of its Top page
+#      and then of every built page, shown one by one.
 # Where the kernel cannot execute 32-bit programs, the same Windows code runs
 # from the win64-check build under 64-bit Wine, and the job says so.
 # --no-install skips the package step.
@@ -13,7 +14,7 @@ source "$(dirname "$0")/common.sh"
 [ "${1:-}" = "--no-install" ] || install_dependencies
 # Only what the job runs: the simulator natively, the demo, the library and
 # the tuning program for Windows.
-windows_targets=(tunolink-demo Tunolink QORA_Tunoractl)
+windows_targets=(tunolink-demo Tunolink QORA_Tunoractl tunora-pager)
 build_preset native-release boardsim
 
 arch=32

@@ -9,9 +9,10 @@ int32_t SendFixed(CCmdClient& client, const char* command) {
 }
 
 int32_t WriteRegister(CCmdClient& client, uint32_t reg, uint32_t value) {
-    // Wider values would not fit the fixed-length request and arrive cut.
+    // The value goes as the caller gave it: keeping it within the register
+    // is the caller's part (a wider one is cut with the fixed-length request).
     char text[32];
-    std::snprintf(text, sizeof text, "write 38 %x %x", reg & 0xffu, value & 0xffu);
+    std::snprintf(text, sizeof text, "write 38 %x %x", reg & 0xffu, value);
     return SendFixed(client, text);
 }
 

@@ -12,7 +12,8 @@ namespace tunolink {
 // A fixed command text ("write 38 8e 6"): 0 or a negative code for a write,
 // the value 0..255 or a negative code for a read.
 int32_t SendFixed(CCmdClient& client, const char* command);
-// "write 38 <reg> <value>" with the value cut to the register's 8 bits.
+// "write 38 <reg> <value>" with the value as given (the request's fixed
+// length cuts a text that is too long).
 int32_t WriteRegister(CCmdClient& client, uint32_t reg, uint32_t value);
 // "read 38 <reg>": the value 0..255 or a negative code.
 int32_t ReadRegister(CCmdClient& client, uint32_t reg);

@@ -18,8 +18,8 @@ int32_t Modify(CCmdClient& client, const RegisterDesc& d, Change change) {
 }
 
 int32_t SetField(CCmdClient& client, const RegisterDesc& d, uint32_t value) {
-    return Modify(client, d,
-                  [&](uint32_t v) { return (v & d.keep) | ((value & d.mask) << d.shift); });
+    const uint32_t bits = d.maskValue ? value & d.mask : value;
+    return Modify(client, d, [&](uint32_t v) { return (v & d.keep) | (bits << d.shift); });
 }
 
 int32_t SetSwitchBit(CCmdClient& client, const RegisterDesc& d, uint32_t value) {

@@ -28,6 +28,7 @@ struct RegisterDesc {
     uint8_t shift = 0;            // field: position
     uint8_t mask = 0xff;          // field: width; mailbox-a getter mask; pair: setter's high mask
     uint8_t keep = 0;             // field setter: the bits of the old value that stay
+    bool maskValue = false;       // field setter: the value is cut to the field first
     uint8_t readHighMask = 0xff;  // pair getter: the high register's bits that count
     const char* readText = nullptr;   // a getter read sent instead of "read 38 <reg>"
     const char* onCommand = nullptr;  // on/off
@@ -45,6 +46,13 @@ constexpr RegisterDesc Field(const char* select, uint8_t reg, uint8_t bit) {
             .shift = bit,
             .mask = 1,
             .keep = uint8_t(~(1u << bit))};
+}
+// A one-bit field whose setter uses only bit 0 of the value; the other field
+// setters send the value shifted as it comes (the caller keeps it in range).
+constexpr RegisterDesc FieldOfBit0(const char* select, uint8_t reg, uint8_t bit) {
+    RegisterDesc d = Field(select, reg, bit);
+    d.maskValue = true;
+    return d;
 }
 constexpr RegisterDesc SwitchBit(const char* select, uint8_t reg, uint8_t bit) {
     return {.family = Family::kSwitchBit, .select = select, .reg = reg, .shift = bit, .mask = 1};
@@ -88,7 +96,8 @@ constexpr RegisterDesc MeshPage(const char* select, uint8_t reg, uint8_t shift) 
             .reg = reg,
             .shift = shift,
             .mask = 3,
-            .keep = uint8_t(0x3f & ~(3u << shift))};
+            .keep = uint8_t(0x3f & ~(3u << shift)),
+            .maskValue = true};
 }
 constexpr RegisterDesc Nibble(const char* select, uint8_t reg, uint8_t shift) {
     return {.family = Family::kNibble, .select = select, .reg = reg, .shift = shift, .mask = 0xf};

@@ -8,6 +8,15 @@
 #define IDD_ABOUTBOX 100
 #define IDD_TUNORA_DIALOG 102
 #define IDD_TOP 143
+#define IDD_3DNR 144
+#define IDD_SHARPEN 145
+#define IDD_SHADING 147
+#define IDD_WDR 148
+#define IDD_DEMOSAIC 149
+#define IDD_WHITE_BALANCE 150
+#define IDD_COLOR 151
+#define IDD_DEFECT_PIXEL 156
+#define IDD_AUTO_IRIS 207
 #define IDD_IP_SETTING 209
 
 #define IDR_MAINFRAME 128
@@ -38,6 +47,9 @@
 #define IDC_ADDRESS_LABEL 1171
 #define IDC_STATUS_LINE 1172
 #define IDC_REFRESH 1175
+// The frames of the tree and of the page area.
+#define IDC_TREE_FRAME 1180
+#define IDC_PAGE_FRAME 1181
 
 // Connection settings.
 #define IDC_IP_ADDRESS 1168
@@ -64,8 +76,94 @@
 #define IDC_TOP_SATURATION 1093
 #define IDC_TOP_HUE 1092
 
+// Defect Pixel page.
+#define IDC_DP_ALG_OPEN 1101
+#define IDC_DP_CORRECT 1038
+#define IDC_DP_SHOW_HOT 1103
+#define IDC_DP_DY_FILTER 1104
+#define IDC_DP_CLUSTER_DET 1105
+#define IDC_DP_SHOW_DY_HOT 1106
+#define IDC_DP_THRESH 1094
+#define IDC_DP_T0 1095
+#define IDC_DP_T1 1096
+#define IDC_DP_T2 1097
+#define IDC_DP_T3 1098
+#define IDC_DP_T4 1099
+#define IDC_DP_HOT_COUNT 1100
+
+// Demosaic page.
+#define IDC_DEMOSAIC_LINEAR_SLOPE 1042
+#define IDC_DEMOSAIC_OFFSET 1043
+
+// 3D NR page.
+#define IDC_NR_2D_ENABLE 1069
+#define IDC_NR_TAR_THRESH 1071
+#define IDC_NR_THRESH 1072
+#define IDC_NR_3D_ENABLE 1070
+#define IDC_NR_WND_SIZE 1025
+#define IDC_NR_WND_TEXT 1174
+#define IDC_NR_SPACE_RANGE 1074
+#define IDC_NR_TIME_STRENGTH 1075
+#define IDC_NR_TIME_LIMIT 1076
+
+// Sharpen page.
+#define IDC_SHARPEN_PRE_ENABLE 1069
+#define IDC_SHARPEN_MANUAL 1070
+#define IDC_SHARPEN_TAR_STRENGTH 1085
+#define IDC_SHARPEN_STRENGTH 1078
+#define IDC_SHARPEN_VPP_ENABLE 1079
+#define IDC_SHARPEN_SP_STRENGTH 1080
+#define IDC_SHARPEN_SP_LIMIT 1081
+#define IDC_SHARPEN_IE_ENABLE 1082
+#define IDC_SHARPEN_IE_STRENGTH 1083
+#define IDC_SHARPEN_IE_LIMIT 1084
+
+// Shading page.
+#define IDC_SHADING_ENABLE 1088
+#define IDC_SHADING_MESH_R 1085
+#define IDC_SHADING_MESH_G 1086
+#define IDC_SHADING_MESH_B 1087
+
+// WDR page.
+#define IDC_WDR_ENABLE 1037
+#define IDC_WDR_MANUAL 1039
+#define IDC_WDR_TAR_STRENGTH 1068
+#define IDC_WDR_STRENGTH 1061
+#define IDC_WDR_SPACE 1062
+#define IDC_WDR_INTENSITY 1063
+#define IDC_WDR_SLOPE_MAX 1064
+#define IDC_WDR_SLOPE_MIN 1065
+#define IDC_WDR_BLACK_LEVEL 1066
+#define IDC_WDR_WHITE_LEVEL 1067
+
+// White Balance page.
+#define IDC_WB_GAIN_R 1107
+#define IDC_WB_GAIN_GR 1109
+#define IDC_WB_GAIN_GB 1111
+#define IDC_WB_GAIN_B 1113
+#define IDC_WB_OFFSET_R 1108
+#define IDC_WB_OFFSET_GR 1110
+#define IDC_WB_OFFSET_GB 1112
+#define IDC_WB_OFFSET_B 1114
+#define IDC_WB_RG_STRENGTH 1115
+#define IDC_WB_BG_STRENGTH 1116
+#define IDC_WB_AWB_ENABLE 1117
+
+// Color page: the matrix cell of row r, column c is edit 1155 + 3r + c with
+// its "0x" static 1143 + 3r + c.
+#define IDC_COLOR_MAN_SATU 1130
+#define IDC_COLOR_SATU_TARGET 1077
+#define IDC_COLOR_MATRIX_ENABLE 1131
+#define IDC_COLOR_MATRIX_FIRST 1155
+#define IDC_COLOR_PREFIX_FIRST 1143
+
+// Auto Iris page.
+#define IDC_AI_ENABLE 1160
+#define IDC_AI_ALG_ENABLE 1161
+
 // Strings beyond the status messages (212..224).
 #define IDS_BAD_PORT 230
 #define IDS_BAD_ADDRESS 231
 #define IDS_CONFIG_NOT_WRITTEN 232
+#define IDS_NO_SESSION 233
 #define IDS_GAMMA_RANGE 240

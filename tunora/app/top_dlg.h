@@ -2,29 +2,21 @@
 // freeze, frame-rate controls and picture adjustments.
 #pragma once
 
-#include "tree_panel_dlg.h"
+#include "row_table_page.h"
 
-class CTopDlg : public CTreePanelDlg {
+class CTopDlg : public CRowTablePage {
 public:
     CTopDlg();
-
-    int32_t GetValues() override;
-    void SetValueFormat(int32_t format) override;
-    void InitControls() override;
-    BOOL OnToolTipNotify(UINT id, NMHDR* header, LRESULT* result) override;
-
-    static constexpr int kCheckCount = 12;
-    static constexpr int kSliderCount = 6;
+    static const PageTable& Rows();
 
 protected:
-    void BindControls() override;
-    bool OnMessage(wf::Message& m) override;
+    void BindCustom() override;
+    void InitCustom() override;
+    void ShowCustom(const PageRow& row, uint32_t value) override;
     bool OnCommand(UINT id, UINT code, HWND control) override;
 
 private:
     void OnBayerChanged();
 
     wf::ComboBox bayer_;
-    wf::Button checks_[kCheckCount];
-    CEditSlider sliders_[kSliderCount];
 };

@@ -93,15 +93,35 @@ int32_t CTreePanelDlg::Reread(uint32_t sleepMs, QoraGetter get, CEditSlider& con
 
 BOOL CTreePanelDlg::AnswerToolTipFromTable(NMHDR* header, const UINT (*table)[2], size_t rows,
                                            LRESULT* result) {
+    return AnswerToolTipFor(header, result, [&](UINT id) -> UINT {
+        for (size_t i = 0; i < rows; ++i) {
+            if (table[i][0] == id) return table[i][1];
+        }
+        return 0;
+    });
+}
+
+BOOL CTreePanelDlg::AnswerToolTipFor(NMHDR* header, LRESULT* result,
+                                     const std::function<UINT(UINT)>& stringOf) {
     *result = 0;
     HWND tool = wf::ToolTipWindow(header);
     if (tool == nullptr) return FALSE;
-    UINT id = static_cast<UINT>(::GetDlgCtrlID(tool));
-    for (size_t i = 0; i < rows; ++i) {
-        if (table[i][0] != id) continue;
-        tooltipBuffer_ = wf::String::Load(table[i][1]);
-        wf::AnswerToolTip(header, tooltipBuffer_);
-        return TRUE;
-    }
-    return FALSE;
+    UINT stringId = stringOf(static_cast<UINT>(::GetDlgCtrlID(tool)));
+    if (stringId == 0) return FALSE;
+    tooltipBuffer_ = wf::String::Load(stringId);
+    wf::AnswerToolTip(header, tooltipBuffer_);
+    return TRUE;
+}
+
+bool CTreePanelDlg::TakeWriteBackFailure(std::string* name) {
+    if (!writeBackFailed_) return false;
+    *name = writeBackFailure_;
+    writeBackFailed_ = false;
+    return true;
+}
+
+std::string CTreePanelDlg::ControlText(UINT id) const {
+    char text[256] = {};
+    ::GetWindowTextA(Item(id), text, sizeof(text));
+    return text;
 }

@@ -5,18 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Tunolink.h"
 #include "edit_slider.h"
 #include "page_colours.h"
+#include "page_row.h"
 #include "tunora/panel_table.h"
 #include "winframe/controls.h"
 #include "winframe/dialog.h"
-
-// The library's getter and setter shapes.
-using QoraGetter = int32_t(QX_STDCALL*)(QORA_Handle, int32_t*);
-using QoraSetter = int32_t(QX_STDCALL*)(QORA_Handle, int32_t);
 
 class CTreePanelDlg : public wf::Dialog {
 public:
@@ -38,6 +36,10 @@ public:
     // To the main dialog's status line; with a caption the string is a
     // format for it.
     void ReportStatus(int32_t stringId, const char* caption) const;
+    // The status name of a write the page made while it was read (a value
+    // written back) and that failed; false when there was none. Taking it
+    // clears it.
+    bool TakeWriteBackFailure(std::string* name);
 
 protected:
     bool OnMessage(wf::Message& m) override;
@@ -62,6 +64,16 @@ protected:
     // A tooltip request answered from the string table.
     BOOL AnswerToolTipFromTable(NMHDR* header, const UINT (*table)[2], size_t rows,
                                 LRESULT* result);
+    // The same with the string id given by a function of the control id (0:
+    // none).
+    BOOL AnswerToolTipFor(NMHDR* header, LRESULT* result,
+                          const std::function<UINT(UINT)>& stringOf);
+    void NoteWriteBackFailure(const std::string& name) {
+        writeBackFailure_ = name;
+        writeBackFailed_ = true;
+    }
+    // The window text of a control of the page (its template caption).
+    std::string ControlText(UINT id) const;
 
     QORA_Handle handle_ = nullptr;
     int32_t valueFormat_ = 0;
@@ -70,5 +82,7 @@ private:
     qxTREEPANEL_E panelType_ = qxTREEPANEL_NONE;
     std::string pageName_;
     std::string tooltipBuffer_;
+    std::string writeBackFailure_;
+    bool writeBackFailed_ = false;
     wf::ToolTip tip_;
 };

@@ -13,6 +13,17 @@ namespace {
 constexpr int kBandHeight = 27;
 constexpr int kPageX = 232;
 constexpr int kPageY = 60;
+// The frames start below the title band and end above the bottom band.
+constexpr int kFrameTop = kBandHeight + 8;
+constexpr int kFrameGap = 4;
+constexpr int kTreeFrameX = 12;
+constexpr int kTreeFrameWidth = 190;
+constexpr int kPageFrameX = 210;
+constexpr int kRightMargin = 16;
+// The row of the connection button and the format combo, inside the page
+// frame above the page.
+constexpr int kToolRowY = kFrameTop + 3;
+constexpr int kToolRowHeight = 19;
 
 }  // namespace
 
@@ -58,7 +69,14 @@ void CTunoraDlg::ShowPanel(qxTREEPANEL_E type) {
         int32_t first = page->GetValues();
         status = tunora::StatusAfterRead(first, first == 0 ? 0 : page->GetValues());
     }
-    ShowStatus(status);
+    std::string failedWrite;
+    // A value the page wrote back while it was read and that did not reach
+    // the board must not be hidden by "Get Values Success.".
+    if (page->TakeWriteBackFailure(&failedWrite) && status == tunora::kStatusGetValuesSuccess) {
+        ShowStatusFormat(tunora::kStatusSetFail, failedWrite.c_str());
+    } else {
+        ShowStatus(status);
+    }
     page->Show(SW_SHOW);
     current_ = page;
 }
@@ -91,7 +109,13 @@ void CTunoraDlg::ApplyConnection() {
     if (handle_ != nullptr) QORA_SetUrl(handle_, addressText_.c_str(), port_);
     ShowAddress();
     ::RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
-    if (current_ != nullptr && handle_ != nullptr) current_->GetValues();
+    if (current_ != nullptr && handle_ != nullptr) {
+        current_->GetValues();
+        // No status follows this read, so a write-back failure noted by it
+        // must not surface at the next, unrelated showing.
+        std::string ignored;
+        current_->TakeWriteBackFailure(&ignored);
+    }
 }
 
 void CTunoraDlg::OpenIpSetting() {
@@ -116,7 +140,18 @@ void CTunoraDlg::LayOut() {
     ::MoveWindow(Item(IDC_TITLE), 30, 5, 125, 21, TRUE);
     close_.Move(w - 30, 4, 23, 19);
     minimise_.Move(w - 51, 4, 21, 19);
-    format_.Move(w - 100, client.top + 26, 80, 60);
+    // The format combo and the connection button sit in a row of their own
+    // above the page: below the title band, inside the page frame.
+    format_.Move(w - 100, kToolRowY, 80, 60);
+    ::MoveWindow(Item(IDC_IP_SETTING), kPageX, kToolRowY, 74, kToolRowHeight, TRUE);
+    int frameBottom = client.bottom - kBandHeight - kFrameGap;
+    ::MoveWindow(Item(IDC_TREE_FRAME), kTreeFrameX, kFrameTop, kTreeFrameWidth,
+                 frameBottom - kFrameTop, TRUE);
+    ::MoveWindow(Item(IDC_PAGE_FRAME), kPageFrameX, kFrameTop, w - kRightMargin - kPageFrameX,
+                 frameBottom - kFrameTop, TRUE);
+    // The tree fills its frame below the frame's top line.
+    ::MoveWindow(Item(IDC_PAGE_TREE), kTreeFrameX + 5, kFrameTop + 10, kTreeFrameWidth - 10,
+                 frameBottom - kFrameTop - 15, TRUE);
 }
 
 void CTunoraDlg::CreatePanels() {

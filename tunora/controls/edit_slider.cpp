@@ -1,5 +1,7 @@
 #include "edit_slider.h"
 
+#include <algorithm>
+
 #include "page_colours.h"
 #include "tunora/value_text.h"
 
@@ -66,6 +68,46 @@ void CEditSlider::LayOut() {
     place(edit_, l.edit);
 }
 
+void CEditSlider::SetDisplayOnly() {
+    displayOnly_ = true;
+    edit_.SetReadOnly(true);
+    slider_.SetEnabled(FALSE);
+    ::EnableWindow(slider_, FALSE);
+}
+
+void CEditSlider::EnableAll(bool enable) {
+    Enable(enable);
+    for (HWND part : {caption_.Handle(), edit_.Handle(), prefix_.Handle()}) {
+        ::EnableWindow(part, enable ? TRUE : FALSE);
+    }
+    const bool sliderOn = enable && !displayOnly_;
+    slider_.SetEnabled(sliderOn ? TRUE : FALSE);
+    ::EnableWindow(slider_, sliderOn ? TRUE : FALSE);
+    Invalidate(true);
+}
+
+// The template's caption, drawn so that its last line sits on the line of
+// the slider and the edit (the static's own drawing puts it at the top).
+void CEditSlider::PaintCaption() {
+    wf::PaintDc dc(Handle());
+    RECT client = ClientRect();
+    dc.FillSolidRect(client, kPageBackground);
+    std::string text = Text();
+    if (text.empty()) return;
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(Send(WM_GETFONT));
+    wf::SelectGuard select(dc, font != nullptr ? font : ::GetStockObject(SYSTEM_FONT));
+    RECT box = client;
+    box.right = caption_.Handle() != nullptr ? caption_.WindowRect().right - WindowRect().left
+                                             : client.right;
+    RECT measured = box;
+    ::DrawTextA(dc, text.c_str(), -1, &measured, DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK);
+    box.top = std::max<LONG>(0, client.bottom - (measured.bottom - measured.top));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc,
+                   ::GetSysColor(::IsWindowEnabled(Handle()) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
+    ::DrawTextA(dc, text.c_str(), -1, &box, DT_NOPREFIX | DT_WORDBREAK);
+}
+
 void CEditSlider::ShowInEdit(uint32_t value) {
     edit_.SetText(wf::String::Format(format_ != 0 ? "%d" : "%x", value).c_str());
 }
@@ -120,6 +162,12 @@ bool CEditSlider::OnMessage(wf::Message& m) {
         case WM_SIZE:
             m.result = Default(m);
             LayOut();
+            return true;
+        case WM_PAINT:
+            PaintCaption();
+            return true;
+        case WM_ERASEBKGND:
+            m.result = 1;
             return true;
         case WM_SLIDER_MOVING:
         case WM_SLIDER_MOVED:

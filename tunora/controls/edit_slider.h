@@ -31,6 +31,14 @@ public:
     void SetCaptionWidth(int32_t width) { captionWidth_ = width; }
     void SetEditWidth(int32_t width) { editWidth_ = width; }
     void SetSliderHeight(int32_t height) { sliderHeight_ = height; }
+    // After the layout parameters changed.
+    void LayOutAgain() { LayOut(); }
+    // Read-only edit and disabled slider, for values the board derives.
+    void SetDisplayOnly();
+    bool IsDisplayOnly() const { return displayOnly_; }
+    // Enables or disables the control with its parts; a display-only slider
+    // stays disabled.
+    void EnableAll(bool enable);
     CBitmapSlider& Slider() { return slider_; }
     wf::Edit& EditBox() { return edit_; }
     const std::string& TooltipText() const { return tooltip_; }
@@ -48,6 +56,7 @@ private:
     void Commit();
     void ShowInEdit(uint32_t value);
     void OnSlider(UINT message, LPARAM position);
+    void PaintCaption();
 
     CBitmapSlider slider_;
     wf::Static caption_;
@@ -60,4 +69,5 @@ private:
     int32_t captionWidth_ = 0;
     int32_t editWidth_ = 0;
     int32_t sliderHeight_ = 11;
+    bool displayOnly_ = false;
 };

@@ -132,4 +132,35 @@ void DrawTransparent(HDC dc, int x, int y, HBITMAP bitmap, HBITMAP mask) {
     ::SetBkColor(dc, oldBack);
 }
 
+bool WindowPictureBmp(HWND hwnd, std::vector<unsigned char>* file) {
+    RECT r{};
+    ::GetWindowRect(hwnd, &r);
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::SelectObject(memory, old);
+    BITMAPINFOHEADER info{sizeof(info), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const int stride = (w * 3 + 3) & ~3;
+    std::vector<unsigned char> pixels(static_cast<size_t>(stride) * h);
+    const int rows = ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(),
+                                 reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    if (rows != h) return false;
+    const BITMAPFILEHEADER header{
+        0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(info) + pixels.size()), 0, 0,
+        sizeof(BITMAPFILEHEADER) + sizeof(info)};
+    const auto* head = reinterpret_cast<const unsigned char*>(&header);
+    const auto* body = reinterpret_cast<const unsigned char*>(&info);
+    file->assign(head, head + sizeof(header));
+    file->insert(file->end(), body, body + sizeof(info));
+    file->insert(file->end(), pixels.begin(), pixels.end());
+    return true;
+}
+
 }  // namespace wf

@@ -5,6 +5,7 @@
 
 #include "platform/file.h"
 #include "winframe/app.h"
+#include "winframe/gdi.h"
 
 namespace tunora_test {
 namespace {
@@ -48,34 +49,9 @@ bool WriteDriveDConnection(const std::string& content) {
 }
 
 bool SaveWindowBitmap(HWND hwnd, const std::string& path) {
-    RECT r{};
-    ::GetWindowRect(hwnd, &r);
-    int w = r.right - r.left;
-    int h = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::SelectObject(memory, old);
-    BITMAPINFOHEADER info{sizeof(info), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    int stride = (w * 3 + 3) & ~3;
-    std::vector<unsigned char> pixels(static_cast<size_t>(stride) * h);
-    int rows = ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(),
-                           reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-    if (rows != h) return false;
-    BITMAPFILEHEADER file{
-        0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(info) + pixels.size()), 0, 0,
-        sizeof(BITMAPFILEHEADER) + sizeof(info)};
-    std::vector<unsigned char> out(reinterpret_cast<unsigned char*>(&file),
-                                   reinterpret_cast<unsigned char*>(&file) + sizeof(file));
-    out.insert(out.end(), reinterpret_cast<unsigned char*>(&info),
-               reinterpret_cast<unsigned char*>(&info) + sizeof(info));
-    out.insert(out.end(), pixels.begin(), pixels.end());
-    return plat::WriteWholeFile(path, out.data(), out.size());
+    std::vector<unsigned char> file;
+    return wf::WindowPictureBmp(hwnd, &file) &&
+           plat::WriteWholeFile(path, file.data(), file.size());
 }
 
 }  // namespace tunora_test

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "board_dialog_fixture.h"
 #include "factory_panel.h"
 #include "gui_support.h"
 #include "ip_setting_dlg.h"
@@ -20,58 +21,10 @@ using tunora_test::Pump;
 using tunora_test::PumpUntil;
 using tunora_test::TextOf;
 
-constexpr uint32_t kBoard = plat::Ipv4(127, 0, 0, 41);
-constexpr char kBoardFile[] = "7f0000291f40C:\\";
-constexpr unsigned kWaitMs = 10000;
+using tunora_test::ToolTipText;
+constexpr unsigned kWaitMs = tunora_test::BoardDialogTest::kWaitMs;
 
-class TunoraDialogTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(plat::SocketLayerStart());
-        socketsStarted_ = true;
-        ASSERT_TRUE(board_.Start(kBoard));
-        ASSERT_TRUE(tunora_test::WriteDriveDConnection(kBoardFile));
-    }
-    void TearDown() override {
-        for (CTunoraDlg* dialog : opened_) {
-            if (dialog->Handle() != nullptr) ::DestroyWindow(dialog->Handle());
-        }
-        board_.Stop();
-        if (socketsStarted_) plat::SocketLayerStop();
-    }
-
-    void Open(CTunoraDlg& dialog) {
-        ASSERT_TRUE(dialog.CreateModeless(nullptr));
-        opened_.push_back(&dialog);
-        dialog.Show(SW_SHOW);
-        Pump(100);
-    }
-
-    HWND PageItem(CTunoraDlg& dialog, UINT id) {
-        return ::GetDlgItem(dialog.Page(qxTREEPANEL_TOP)->Handle(), id);
-    }
-    HWND EditOf(CTunoraDlg& dialog, UINT id) {
-        return ::GetDlgItem(PageItem(dialog, id), CEditSlider::kEditId);
-    }
-    HWND SliderOf(CTunoraDlg& dialog, UINT id) {
-        return ::GetDlgItem(PageItem(dialog, id), CEditSlider::kSliderId);
-    }
-    std::string Status(CTunoraDlg& dialog) { return TextOf(dialog.Item(IDC_STATUS_LINE)); }
-
-    // Types text into an edit-slider and presses Return, as a user would.
-    void Type(CTunoraDlg& dialog, UINT id, const char* text) {
-        HWND edit = EditOf(dialog, id);
-        ::SetWindowTextA(edit, text);
-        ::SetFocus(edit);
-        ::PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
-        ::PostMessageA(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
-        Pump(100);
-    }
-
-    boardsim::BoardSimulator board_;
-    std::vector<CTunoraDlg*> opened_;
-    bool socketsStarted_ = false;
-};
+class TunoraDialogTest : public tunora_test::BoardDialogTest {};
 
 class FailingSessionDlg : public CTunoraDlg {
 protected:
@@ -90,12 +43,12 @@ TEST_F(TunoraDialogTest, StartupShowsTheTopPageWithTheBoardsValues) {
     CTunoraDlg dialog;
     Open(dialog);
     EXPECT_EQ(Status(dialog), "Get Values Success.");
-    EXPECT_EQ(TextOf(dialog.Item(IDC_ADDRESS_LABEL)), "127.0.0.41:8000");
+    EXPECT_EQ(TextOf(dialog.Item(IDC_ADDRESS_LABEL)), BoardAddressText());
     EXPECT_FALSE(::IsWindowVisible(dialog.Item(IDC_REFRESH)));
     wf::TreeView tree;
     tree.Attach(dialog.Item(IDC_PAGE_TREE));
     EXPECT_EQ(tree.ItemText(tree.Root()), "Top");
-    EXPECT_EQ(tree.Count(), 1);  // the other pages come later
+    EXPECT_EQ(tree.Count(), 10);  // Gamma, Exposure, Statistics and Config File come later
     ASSERT_NE(dialog.CurrentPage(), nullptr);
     EXPECT_TRUE(dialog.CurrentPage()->IsVisible());
     EXPECT_EQ(::SendMessageA(PageItem(dialog, IDC_TOP_RGGB), CB_GETCURSEL, 0, 0), 2);
@@ -355,17 +308,6 @@ TEST_F(TunoraDialogTest, ConnectionSettingsSayWhenTheFileCannotBeWritten) {
     EXPECT_EQ(TextOf(dialog.Item(IDC_ADDRESS_LABEL)).find("127.0.0.41"), std::string::npos);
 }
 
-// Asks a window for the tooltip text of one of its tools, as a tooltip does.
-std::string ToolTipText(HWND owner, HWND tool) {
-    NMTTDISPINFOA request{};
-    request.hdr.hwndFrom = nullptr;
-    request.hdr.idFrom = reinterpret_cast<UINT_PTR>(tool);
-    request.hdr.code = TTN_NEEDTEXTA;
-    request.uFlags = TTF_IDISHWND;
-    ::SendMessageA(owner, WM_NOTIFY, request.hdr.idFrom, reinterpret_cast<LPARAM>(&request));
-    return request.lpszText != nullptr ? request.lpszText : "";
-}
-
 TEST_F(TunoraDialogTest, ToolTipsComeFromTheStringTable) {
     CTunoraDlg dialog;
     Open(dialog);
@@ -411,15 +353,57 @@ TEST_F(TunoraDialogTest, FailedRereadKeepsTheShownValueAndSaysSo) {
     page.DestroyWindow();
 }
 
-TEST(PageFactory, CreatesTheTopPageAndRefusesOtherIds) {
+TEST_F(TunoraDialogTest, TheTreeListsTheBuiltPagesInTableOrder) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    const struct {
+        const char* name;
+        qxTREEPANEL_E type;
+    } expected[] = {{"Top", qxTREEPANEL_TOP},
+                    {"Defect Pixel", qxTREEPANEL_DEFECT_PIXEL},
+                    {"3D NR", qxTREEPANEL_3DNR},
+                    {"Sharpen", qxTREEPANEL_SHARPEN},
+                    {"Shading", qxTREEPANEL_SHADING},
+                    {"WDR", qxTREEPANEL_WDR},
+                    {"Demosaic", qxTREEPANEL_DEMOSAIC},
+                    {"Auto Iris", qxTREEPANEL_AUTO_IRIS},
+                    {"White Balance", qxTREEPANEL_WHITE_BALANCE},
+                    {"Color", qxTREEPANEL_COLOR}};
+    wf::TreeView tree;
+    tree.Attach(dialog.Item(IDC_PAGE_TREE));
+    HTREEITEM item = tree.Root();
+    for (const auto& e : expected) {
+        ASSERT_NE(item, nullptr) << e.name;
+        EXPECT_EQ(tree.ItemText(item), e.name);
+        EXPECT_EQ(tree.ItemData(item), e.type);
+        // Selecting the item shows that page and reads it.
+        tree.Select(item);
+        EXPECT_EQ(dialog.CurrentPage(), dialog.Page(e.type)) << e.name;
+        EXPECT_EQ(Status(dialog), "Get Values Success.") << e.name;
+        item = tree.Next(item);
+    }
+    EXPECT_EQ(item, nullptr);
+}
+
+TEST(PageFactory, CreatesTheBuiltPagesAndRefusesOtherIds) {
+    struct Case {
+        int32_t type;
+        const char* name;
+    };
+    const Case built[] = {
+        {0, "Top"}, {1, "Defect Pixel"}, {3, "Shading"},   {4, "3D NR"},          {5, "Sharpen"},
+        {7, "WDR"}, {8, "Demosaic"},     {9, "Auto Iris"}, {10, "White Balance"}, {11, "Color"}};
     CFactoryPanel factory;
-    CTreePanelDlg* top = factory.CreatePanel(0);
-    ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->PanelType(), qxTREEPANEL_TOP);
-    EXPECT_EQ(top->PageName(), "Top");
-    EXPECT_EQ(top->Handle(), nullptr);
-    delete top;
-    for (int32_t type : {-1, 1, 2, 13, 14, 100}) EXPECT_EQ(factory.CreatePanel(type), nullptr);
+    for (const Case& c : built) {
+        CTreePanelDlg* page = factory.CreatePanel(c.type);
+        ASSERT_NE(page, nullptr) << c.type;
+        EXPECT_EQ(page->PanelType(), c.type);
+        EXPECT_EQ(page->PageName(), c.name);
+        EXPECT_EQ(page->Handle(), nullptr);
+        delete page;
+    }
+    // Not built yet (2, 6, 12, 13) or no page at all.
+    for (int32_t type : {-1, 2, 6, 12, 13, 14, 100}) EXPECT_EQ(factory.CreatePanel(type), nullptr);
 }
 
 TEST_F(TunoraDialogTest, ScreenshotOfTheMainDialog) {

@@ -71,21 +71,25 @@ int32_t ConvertValueText(const std::string& text, int32_t toDecimal, uint32_t ma
 }
 
 bool ParseTypedValue(const std::string& text, int32_t decimal, uint32_t* value) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    if (decimal == 0 && HasHexPrefix(text, begin) && begin + 2 < end) begin += 2;
-    if (begin == end) return false;
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    const bool prefixed = decimal == 0 && HasHexPrefix(text, i);
+    if (prefixed) i += 2;
+    const uint64_t base = decimal != 0 ? 10u : 16u;
     uint64_t result = 0;
-    for (size_t i = begin; i < end; ++i) {
+    size_t digits = 0;
+    for (; i < text.size(); ++i, ++digits) {
         int digit = decimal != 0 ? (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1)
                                  : HexDigit(text[i]);
-        if (digit < 0) return false;
-        result = result * (decimal != 0 ? 10u : 16u) + static_cast<uint64_t>(digit);
+        if (digit < 0) break;
+        result = result * base + static_cast<uint64_t>(digit);
         if (result > 0xFFFFFFFFull) return false;
     }
-    *value = static_cast<uint32_t>(result);
+    // A "0x" with no digit after it is the number 0 followed by text.
+    if (digits == 0 && !prefixed) return false;
+    *value = negative ? 0u - static_cast<uint32_t>(result) : static_cast<uint32_t>(result);
     return true;
 }
 

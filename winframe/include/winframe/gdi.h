@@ -3,6 +3,8 @@
 // and the mask technique for drawing bitmaps with a transparent colour.
 #pragma once
 
+#include <vector>
+
 #include "winframe/win.h"
 
 namespace wf {
@@ -187,5 +189,8 @@ COLORREF BitmapPixel(HBITMAP bitmap, int x, int y);
 // Draws a bitmap prepared by MakeTransparentMask at (x, y): destination AND
 // mask, then OR bitmap.
 void DrawTransparent(HDC dc, int x, int y, HBITMAP bitmap, HBITMAP mask);
+// What the screen shows of a window, as the bytes of a 24-bit BMP file
+// (for screenshots of tests and tours). False when it could not be read.
+bool WindowPictureBmp(HWND hwnd, std::vector<unsigned char>* file);
 
 }  // namespace wf

@@ -50,8 +50,9 @@ enum StatusId : int32_t {
     kStatusUploadSuccess = 222,
     kStatusUploadFail = 223,
     kStatusNetDisconnected = 224,
-    // The library session could not be opened.
-    kStatusNoSession = 225,
+    // The library session could not be opened. Outside the string ids the
+    // pages use (225 is a tooltip of the Exposure page).
+    kStatusNoSession = 233,
 };
 
 // Library result meaning "no answer from the board".

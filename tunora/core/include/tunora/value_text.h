@@ -16,9 +16,11 @@ uint32_t ParseValue(const std::string& text, int32_t decimal);
 // maximum becomes 0. Always returns 1.
 int32_t ConvertValueText(const std::string& text, int32_t toDecimal, uint32_t maximum,
                          std::string* out);
-// A value typed by the user: the whole text (blanks around it aside) must
-// be one number, decimal digits or hexadecimal digits with an optional "0x".
-// False for anything else, so that a typo never reaches the board.
+// A value typed by the user, read as a scan reads it: blanks, a sign, then
+// decimal digits, or hexadecimal digits after an optional "0x"; what follows
+// the number is ignored ("12abc" is 12). False when no number begins the
+// text or it does not fit 32 bits, so that such a typo never reaches the
+// board as 0.
 bool ParseTypedValue(const std::string& text, int32_t decimal, uint32_t* value);
 
 }  // namespace tunora
