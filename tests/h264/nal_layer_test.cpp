@@ -6,7 +6,7 @@
 
 #include "error_codes.h"
 #include "nal_writer.h"
-#include "residual_cavlc.h"
+#include "mb_reconstruct.h"
 
 namespace {
 

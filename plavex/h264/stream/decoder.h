@@ -8,6 +8,7 @@
 #include "kernels/kernel_table.h"
 #include "kernels/mb_records.h"
 #include "kernels/mc_jobs.h"
+#include "mb_syntax.h"
 #include "param_sets.h"
 #include "picture_buffer.h"
 #include "slice_header.h"
@@ -130,4 +131,5 @@ struct H264Decoder {
     uint32_t decodingState;
 
     h264::MbWorkBuffer work;
+    h264::MbSyntax mb;  // the current macroblock's syntax, for the reconstruction
 };

@@ -7,6 +7,7 @@
 #include "inter_pred.h"
 #include "intra_setup.h"
 #include "mb_cavlc.h"
+#include "mb_qp.h"
 
 namespace h264 {
 
@@ -66,10 +67,7 @@ uint32_t SetupSliceDecoding(H264Decoder& d) {
     d.unavailableCtx.available = 0;
     FillNeighbourSet(d);
     d.runningQp = 26 + d.activePps.picInitQpMinus26 + sh.sliceQpDelta;
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    cur->qpY = uint8_t(d.runningQp);
-    cur->qpCb = ChromaQp(d.runningQp, d.activePps.chromaQpIndexOffset);
-    cur->qpCr = ChromaQp(d.runningQp, d.activePps.secondChromaQpIndexOffset);
+    StoreMbQp(d);
     return 0;
 }
 
@@ -116,9 +114,7 @@ void SetupSkipMb(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     d.nb.motion[kCurrent]->mbType = kMbPSkip;
     d.mbWork->codedBlockPattern = 0;
-    cur->qpY = uint8_t(d.runningQp);
-    cur->qpCb = ChromaQp(d.runningQp, d.activePps.chromaQpIndexOffset);
-    cur->qpCr = ChromaQp(d.runningQp, d.activePps.secondChromaQpIndexOffset);
+    StoreMbQp(d);
     std::memset(cur->totalCoeff, 0, 16);
     std::memset(cur->codedFlag, 0, 16);
     std::memset(cur->cbTotalCoeff, 0, 4);
