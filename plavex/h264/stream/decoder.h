@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bit_reader.h"
+#include "cabac_engine.h"
 #include "h264dec.h"
 #include "kernels/kernel_table.h"
 #include "kernels/mb_records.h"
@@ -110,6 +111,9 @@ struct H264Decoder {
     h264::MbContextRecord unavailableCtx;
     h264::MbMotionRecord unavailableMotion;
     int32_t runningQp;
+    int32_t lastQpDelta;  // of the previous macroblock of a CABAC slice
+    h264::CabacEngine cabac;
+    h264::CabacContext cabacCtx[h264::kCabacContexts];
 
     h264::NalScanner scan;
     h264::H264KernelTable kt;

@@ -31,6 +31,7 @@ struct MbLevels {
 
 struct MbSyntax {
     InterSyntax inter;
+    uint8_t quadrantRefIdx[4];  // ref_idx_l0 by 8x8 quadrant, for the CABAC contexts
     MbLevels levels;
 };
 

@@ -53,7 +53,7 @@ uint32_t DecodeSlice(H264Decoder& d, uint32_t nalUnitType) {
     SavePreviousSlice(d);
     KeepMarkingOfPicture(d);
     if (BuildReferenceLists(d) != 0) return kErrRefLists;
-    const uint32_t e = DecodeSliceCavlc(d);
+    const uint32_t e = d.activePps.entropyCodingMode ? DecodeSliceCabac(d) : DecodeSliceCavlc(d);
     return e ? kErrSliceDataBase + e : result;
 }
 

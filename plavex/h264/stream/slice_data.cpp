@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "cabac_syntax.h"
 #include "deblock_driver.h"
 #include "decoder.h"
 #include "inter_pred.h"
 #include "intra_setup.h"
+#include "mb_cabac.h"
 #include "mb_cavlc.h"
 #include "mb_qp.h"
 
@@ -13,9 +15,10 @@ namespace h264 {
 
 namespace {
 
-// Slice data of a kind this decoder does not reconstruct yet (CABAC): the
-// slice is dropped like a damaged one.
-constexpr uint32_t kSliceNotDecoded = 0xFFFFFFFFu;
+// A CABAC slice that reads on this many bytes past its NAL unit ran out of
+// data.
+constexpr uint32_t kCabacEndSlack = 8;
+constexpr uint32_t kCabacOverrunError = 1u << 3;
 
 MbContextRecord* CurrentRow(H264Decoder& d) {
     return d.ctxRows[d.currentRow];
@@ -145,10 +148,36 @@ uint32_t DecodeSkipRunCavlcP(H264Decoder& d) {
     }
 }
 
+void SkipMbCabac(H264Decoder& d) {
+    SetupSkipMb(d);
+    ClearCabacRecord(d);
+    d.lastQpDelta = 0;
+    InterPredMbSkip(d);
+}
+
 }  // namespace
 
+uint32_t DecodeSliceCabac(H264Decoder& d) {
+    if (const uint32_t e = SetupSliceDecoding(d)) return e;
+    BitReader& br = d.scan.br;
+    AlignToByte(br);
+    CabacInitContexts(d.cabacCtx, d.sh.sliceType != kSliceP, d.sh.cabacInitIdc, d.runningQp);
+    CabacStart(d.cabac, br.data, br.length, br.pos >> 3);
+    d.lastQpDelta = 0;
+    for (;;) {
+        if (d.sh.sliceType == kSliceP && CabacMbSkipFlag(d)) {
+            SkipMbCabac(d);
+        } else if (const uint32_t e = DecodeMbCabac(d)) {
+            return e;
+        }
+        const bool end = DeblockCurrentMb(d);
+        ++d.mbCounter;
+        if (end || CabacEndOfSlice(d.cabac)) return 0;
+        if (d.cabac.pos > d.cabac.length + kCabacEndSlack) return kCabacOverrunError;
+    }
+}
+
 uint32_t DecodeSliceCavlc(H264Decoder& d) {
-    if (d.activePps.entropyCodingMode) return kSliceNotDecoded;
     if (const uint32_t e = SetupSliceDecoding(d)) return e;
     if (d.sh.sliceType == kSliceP) return DecodeSkipRunCavlcP(d);
     for (;;) {
