@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "error_codes.h"
-#include "nal_writer.h"
 #include "mb_reconstruct.h"
+#include "nal_writer.h"
 
 namespace {
 

@@ -88,6 +88,14 @@ const ConformanceCase kConformance[] = {
     {"MR1_BT_A.h264", true},
 };
 
+// CABAC streams of the encoder test set (Main and High, I_PCM, slices).
+const ConformanceCase kCabacConformance[] = {
+    {"test_cif_I_CABAC_slice.264", true},
+    {"test_cif_P_CABAC_slice.264", true},
+    {"test_qcif_cabac.264", true},
+    {"QCIF_2P_I_allIPCM.264", true},
+};
+
 class ConformanceStreams : public ::testing::TestWithParam<ConformanceCase> {};
 
 // Every picture against the per-picture MD5s (the first difference shows
@@ -124,6 +132,14 @@ INSTANTIATE_TEST_SUITE_P(Cavlc, ConformanceStreams, ::testing::ValuesIn(kConform
                              return n;
                          });
 
+INSTANTIATE_TEST_SUITE_P(Cabac, ConformanceStreams, ::testing::ValuesIn(kCabacConformance),
+                         [](const auto& info) {
+                             std::string n = info.param.file;
+                             for (char& ch : n)
+                                 if (ch == '.') ch = '_';
+                             return n;
+                         });
+
 // Damaged streams and those with slice kinds this decoder drops must run
 // through without a crash, a hang or a leak.
 TEST(DamagedStreams, DecodeWithoutFailure) {
@@ -149,10 +165,6 @@ struct RefusedCase {
 };
 
 const RefusedCase kRefused[] = {
-    {"test_cif_I_CABAC_slice.264", 16, h264::kErrSliceDataBase + 0xFFFFFFFFu},
-    {"test_cif_P_CABAC_slice.264", 16, h264::kErrSliceDataBase + 0xFFFFFFFFu},
-    {"test_qcif_cabac.264", 16, h264::kErrSliceDataBase + 0xFFFFFFFFu},
-    {"QCIF_2P_I_allIPCM.264", 16, h264::kErrSliceDataBase + 0xFFFFFFFFu},
     {"MR1_BT_A.h264", 1, h264::kErrSpsRefFramesLimit},
 };
 
@@ -188,7 +200,8 @@ TEST(DamagedStreams, RandomCorruptionIsSurvived) {
     std::mt19937 rng(31337);
     for (const char* name :
          {"baseline_slices.264", "high_cqm_jvt.264", "baseline_odd_size.264", "p_baseline_ref2.264",
-          "p_high_8x8.264", "p_high_fake_interlaced.264"}) {
+          "p_high_8x8.264", "p_high_fake_interlaced.264", "cabac_high.264",
+          "cabac_high_slice_max_mbs7.264", "cabac_main_odd_size.264"}) {
         const std::vector<uint8_t> clean = h264test::ReadBytes(FixturePath(name));
         ASSERT_FALSE(clean.empty());
         for (int iter = 0; iter < 30; ++iter) {
