@@ -43,6 +43,9 @@ struct NalScanner {
 // top-left, current.
 enum NeighbourIndex { kLeft = 0, kTop = 1, kTopRight = 2, kTopLeft = 3, kCurrent = 4 };
 
+struct SliceWorkers;
+struct DeferredDeblock;
+
 struct NeighbourSet {
     MbContextRecord* ctx[5];
     MbMotionRecord* motion[5];
@@ -132,6 +135,13 @@ struct H264Decoder {
 
     uint32_t deinterlace;
     uint32_t workersOn;
+    // Slice workers (flag 0x20) and the deblocking of the pictures they
+    // reconstruct; both null without workers, and in a worker's snapshot
+    // `workers` is null and `deferDeblock` is 1.
+    h264::SliceWorkers* workers;
+    h264::DeferredDeblock* deferred;
+    uint32_t deferDeblock;
+    uint32_t sliceSerial;
     uint32_t decodingState;
 
     h264::MbWorkBuffer work;

@@ -5,6 +5,7 @@
 #include "cabac_syntax.h"
 #include "deblock_driver.h"
 #include "decoder.h"
+#include "deferred_deblock.h"
 #include "inter_pred.h"
 #include "intra_setup.h"
 #include "mb_cabac.h"
@@ -88,7 +89,9 @@ bool DeblockCurrentMb(H264Decoder& d) {
         cur->uBottomRow[i] = w->u.samples[56 + i];
         cur->vBottomRow[i] = w->v.samples[56 + i];
     }
-    if (d.sh.disableDeblockingIdc == 1) {
+    if (d.deferDeblock) {
+        SaveMbForDeferredDeblock(d);
+    } else if (d.sh.disableDeblockingIdc == 1) {
         const uint32_t pool = d.curPic->poolIndex;
         const int32_t pitch = LumaPitch(d) << d.sh.fieldPic;
         d.kt.StoreLumaMb(d.poolY[pool] + w->lumaRowOffset + 16 * w->mbX, l, pitch);

@@ -1,0 +1,182 @@
+#include "slice_workers.h"
+
+#include <cstring>
+#include <new>
+
+#include "decoder.h"
+#include "deferred_deblock.h"
+#include "platform/aligned.h"
+#include "platform/event.h"
+#include "platform/thread.h"
+#include "slice_data.h"
+
+namespace h264 {
+
+constexpr int kWorkerCount = 4;
+
+struct SliceWorker {
+    plat::Event start{true, false};
+    plat::Event exit{true, false};
+    plat::Event done{true, false};
+    plat::Thread thread;
+    H264Decoder* snapshot = nullptr;
+    MbContextRecord* ctxBlock = nullptr;
+    MbMotionRecord* motionBlock = nullptr;
+    uint8_t* spareNal = nullptr;
+    bool busy = false;
+};
+
+struct SliceWorkers {
+    SliceWorker worker[kWorkerCount];
+};
+
+namespace {
+
+template <typename T>
+void Rebind(T*& p, const H264Decoder& original, H264Decoder& copy) {
+    const auto* from = reinterpret_cast<const uint8_t*>(&original);
+    const auto* at = reinterpret_cast<const uint8_t*>(p);
+    if (at >= from && at < from + sizeof(H264Decoder))
+        p = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(&copy) + (at - from));
+}
+
+// Start (first) or exit: a slice handed over before the exit is decoded.
+void RunWorker(SliceWorker& w) {
+    plat::Event* startOrExit[2] = {&w.start, &w.exit};
+    for (;;) {
+        if (plat::WaitAny(startOrExit, 2, plat::kWaitForever) != 0) return;
+        w.start.Reset();
+        H264Decoder& s = *w.snapshot;
+        if (s.activePps.entropyCodingMode)
+            DecodeSliceCabac(s);
+        else
+            DecodeSliceCavlc(s);
+        w.done.Set();
+    }
+}
+
+// A finished worker's macroblocks count for the picture.
+void Collect(H264Decoder& d, SliceWorker& w) {
+    w.done.Reset();
+    d.mbCounter += w.snapshot->mbCounter;
+    w.snapshot->mbCounter = 0;
+}
+
+// An idle worker, or the first to finish when all are busy.
+SliceWorker& AcquireSliceWorker(H264Decoder& d) {
+    SliceWorkers& all = *d.workers;
+    for (SliceWorker& w : all.worker) {
+        if (w.busy) continue;
+        w.busy = true;
+        return w;
+    }
+    plat::Event* done[kWorkerCount];
+    for (int i = 0; i < kWorkerCount; ++i) done[i] = &all.worker[i].done;
+    int i = plat::WaitAny(done, kWorkerCount, plat::kWaitForever);
+    if (i < 0) {
+        // The wait cannot fail on valid events; fall back to waiting in turn.
+        i = 0;
+        all.worker[0].done.Wait(plat::kWaitForever);
+    }
+    Collect(d, all.worker[i]);
+    return all.worker[i];
+}
+
+void FreeWorker(SliceWorker& w) {
+    plat::AlignedFree(w.snapshot);
+    plat::AlignedFree(w.ctxBlock);
+    plat::AlignedFree(w.motionBlock);
+    plat::AlignedFree(w.spareNal);
+}
+
+bool AllocateWorker(const H264Decoder& d, SliceWorker& w) {
+    const size_t width = size_t(d.maxWidthMbs);
+    w.snapshot = static_cast<H264Decoder*>(plat::AlignedCalloc(sizeof(H264Decoder)));
+    w.ctxBlock =
+        static_cast<MbContextRecord*>(plat::AlignedCalloc(4 * width * sizeof(MbContextRecord)));
+    w.motionBlock =
+        static_cast<MbMotionRecord*>(plat::AlignedCalloc(4 * width * sizeof(MbMotionRecord)));
+    w.spareNal = static_cast<uint8_t*>(plat::AlignedCalloc(d.scan.br.capacity));
+    return w.snapshot && w.ctxBlock && w.motionBlock && w.spareNal;
+}
+
+}  // namespace
+
+void RebindInstance(H264Decoder& copy, const H264Decoder& original, MbContextRecord* ctxBlock,
+                    MbMotionRecord* motionBlock, int32_t width) {
+    Rebind(copy.mbWork, original, copy);
+    for (int i = 0; i < 5; ++i) {
+        Rebind(copy.nb.ctx[i], original, copy);
+        Rebind(copy.nb.motion[i], original, copy);
+    }
+    Rebind(copy.curPic, original, copy);
+    for (auto& list : copy.refList)
+        for (PictureDescriptor*& p : list) Rebind(p, original, copy);
+    Rebind(copy.userData.payload, original, copy);
+    for (int i = 0; i < 4; ++i) {
+        copy.ctxRows[i] = ctxBlock + i * width;
+        copy.motionRows[i] = motionBlock + i * width;
+    }
+}
+
+bool CreateSliceWorkers(H264Decoder& d) {
+    d.deferred = CreateDeferredDeblock(uint32_t(d.maxWidthMbs) * uint32_t(d.maxHeightMbs));
+    d.workers = new (std::nothrow) SliceWorkers;
+    if (!d.deferred || !d.workers) return false;
+    for (SliceWorker& w : d.workers->worker) {
+        if (!AllocateWorker(d, w)) return false;
+        SliceWorker* self = &w;
+        if (!w.thread.Start([self] { RunWorker(*self); })) return false;
+    }
+    return true;
+}
+
+void DestroySliceWorkers(H264Decoder& d) {
+    if (d.workers) {
+        WaitAllSliceWorkers(d);
+        for (SliceWorker& w : d.workers->worker) {
+            w.exit.Set();
+            w.thread.Join();
+            FreeWorker(w);
+        }
+        delete d.workers;
+        d.workers = nullptr;
+    }
+    DestroyDeferredDeblock(d.deferred);
+    d.deferred = nullptr;
+}
+
+void DispatchSlice(H264Decoder& d) {
+    SliceWorker& w = AcquireSliceWorker(d);
+    H264Decoder& s = *w.snapshot;
+    std::memcpy(static_cast<void*>(&s), &d, sizeof(H264Decoder));
+    RebindInstance(s, d, w.ctxBlock, w.motionBlock, d.maxWidthMbs);
+    s.workers = nullptr;
+    s.deferDeblock = 1;
+    s.mbCounter = 0;
+    s.sliceSerial = NoteDeferredSlice(d);
+    // The snapshot keeps the buffer that holds the slice; the instance
+    // collects on in the worker's spare one.
+    uint8_t* slice = const_cast<uint8_t*>(d.scan.br.data);
+    d.scan.br.data = w.spareNal;
+    w.spareNal = slice;
+    w.start.Set();
+}
+
+void WaitAllSliceWorkers(H264Decoder& d) {
+    if (!d.workers) return;
+    for (SliceWorker& w : d.workers->worker) {
+        if (!w.busy) continue;
+        w.done.Wait(plat::kWaitForever);
+        Collect(d, w);
+        w.busy = false;
+    }
+}
+
+void FinishWorkerSlices(H264Decoder& d) {
+    if (!d.workers) return;
+    WaitAllSliceWorkers(d);
+    DeblockDeferredPicture(d);
+}
+
+}  // namespace h264
