@@ -42,7 +42,9 @@ TEST_P(EncoderStreams, DecodeToReferencePictures) {
 
 INSTANTIATE_TEST_SUITE_P(Output, EncoderStreams,
                          ::testing::Values(OutputMode{"PictureOrder", H264DEC_FLAG_PICTURE_ORDER},
-                                           OutputMode{"Immediate", 0}),
+                                           OutputMode{"Immediate", 0},
+                                           OutputMode{"Workers", H264DEC_FLAG_PICTURE_ORDER |
+                                                                     H264DEC_FLAG_WORKERS}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ConformanceCase {
@@ -99,7 +101,8 @@ const ConformanceCase kCabacConformance[] = {
 class ConformanceStreams : public ::testing::TestWithParam<ConformanceCase> {};
 
 // Every picture against the per-picture MD5s (the first difference shows
-// which picture broke), and the whole output against the MANIFEST.
+// which picture broke), and the whole output against the MANIFEST; in both
+// output modes, and with the slices decoded on the slice workers.
 TEST_P(ConformanceStreams, DecodeToReference) {
     const ConformanceCase& c = GetParam();
     std::string base = c.file;
@@ -107,7 +110,8 @@ TEST_P(ConformanceStreams, DecodeToReference) {
     const std::vector<std::string> expected =
         h264test::ReadFrameMd5(qxtest::TestDataPath("h264/framemd5/" + base + ".framemd5"));
     ASSERT_FALSE(expected.empty());
-    for (uint32_t flags : {0u, uint32_t(H264DEC_FLAG_PICTURE_ORDER)}) {
+    for (uint32_t flags : {0u, uint32_t(H264DEC_FLAG_PICTURE_ORDER),
+                           uint32_t(H264DEC_FLAG_PICTURE_ORDER | H264DEC_FLAG_WORKERS)}) {
         SCOPED_TRACE(flags);
         h264tool::Md5 whole;
         DecodeOptions o;
