@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "cabac_tables.h"
+#include "kernels/clip.h"
 
 namespace h264 {
 
@@ -110,8 +111,7 @@ inline uint32_t CabacEndOfSlice(CabacEngine& e) {
 
 // One context from (m, n) at a slice QP.
 inline void CabacInitContext(CabacContext& c, int32_t m, int32_t n, int32_t sliceQp) {
-    int32_t pre = ((m * sliceQp) >> 4) + n;
-    pre = pre < 1 ? 1 : (pre > 126 ? 126 : pre);
+    const int32_t pre = Clip3(1, 126, ((m * sliceQp) >> 4) + n);
     c.state = uint8_t(pre <= 63 ? 63 - pre : pre - 64);
     c.mps = uint8_t(pre <= 63 ? 0 : 1);
 }

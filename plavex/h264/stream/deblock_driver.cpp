@@ -1,6 +1,7 @@
 #include "deblock_driver.h"
 
 #include "decoder.h"
+#include "kernels/clip.h"
 
 namespace h264 {
 
@@ -29,12 +30,9 @@ struct Threshold {
     const uint8_t* tc0;  // by bS - 1
 };
 
-int ClipIndex(int v) {
-    return v < 0 ? 0 : (v > 51 ? 51 : v);
-}
-
 Threshold MakeThreshold(int qpAverage, int offsetA, int offsetB) {
-    const int indexA = ClipIndex(qpAverage + offsetA), indexB = ClipIndex(qpAverage + offsetB);
+    const int indexA = Clip3(0, 51, qpAverage + offsetA),
+              indexB = Clip3(0, 51, qpAverage + offsetB);
     return {uint32_t(kAlpha[indexA]) * 0x01010101u, kBeta[indexB], kTc0[indexA]};
 }
 

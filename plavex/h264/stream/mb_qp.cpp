@@ -1,6 +1,7 @@
 #include "mb_qp.h"
 
 #include "decoder.h"
+#include "kernels/clip.h"
 
 namespace h264 {
 
@@ -9,9 +10,7 @@ uint8_t ChromaQp(int32_t qpY, int32_t offset) {
                                          13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                                          26, 27, 28, 29, 29, 30, 31, 32, 32, 33, 34, 34, 35,
                                          35, 36, 36, 37, 37, 37, 38, 38, 38, 39, 39, 39, 39};
-    int32_t q = qpY + offset;
-    q = q < 0 ? 0 : (q > 51 ? 51 : q);
-    return kQpc[q];
+    return kQpc[Clip3(0, 51, qpY + offset)];
 }
 
 void StoreMbQp(H264Decoder& d) {
