@@ -35,6 +35,12 @@ INTRA_HIGH = ["--profile", "high", "--no-cabac", "--keyint", "1"]
 P_BASELINE = ["--profile", "baseline", "--partitions", "all", "--me", "umh", "--merange", "32"]
 P_HIGH = ["--profile", "high", "--no-cabac", "--bframes", "0", "--weightp", "0",
           "--partitions", "all"]
+# CABAC, P pictures with two references (x264's --qp 0 is lossless High
+# 4:4:4, which the decoder refuses: QP 1 is the lowest lossy one).
+P_MAIN_CABAC = ["--profile", "main", "--bframes", "0", "--weightp", "0", "--ref", "2",
+                "--partitions", "all"]
+P_HIGH_CABAC = ["--profile", "high", "--bframes", "0", "--weightp", "0", "--ref", "2",
+                "--partitions", "all"]
 
 # name -> (source, x264 arguments)
 CASES = {
@@ -66,6 +72,19 @@ CASES = {
     "p_high_8x8_cqm": ("odd_motion", P_HIGH + ["--ref", "2", "--cqm", "jvt", "--qp", "30"]),
     "p_high_fake_interlaced": ("qcif_motion", P_HIGH + ["--ref", "2", "--fake-interlaced"]),
     "p_high_fake_interlaced_slices": ("cif_motion", P_HIGH + ["--fake-interlaced", "--slices", "4"]),
+    "cabac_main": ("qcif_motion", P_MAIN_CABAC),
+    "cabac_main_odd_size": ("odd_motion", P_MAIN_CABAC + ["--qp", "30"]),
+    "cabac_high": ("qcif_motion", P_HIGH_CABAC),
+    "cabac_high_qp1": ("qcif_motion", P_HIGH_CABAC + ["--qp", "1"]),
+    "cabac_high_qp51": ("qcif_motion", P_HIGH_CABAC + ["--qp", "51"]),
+    "cabac_high_slices4": ("cif_motion", P_HIGH_CABAC + ["--slices", "4"]),
+    "cabac_high_slice_max_mbs7": ("odd_motion", P_HIGH_CABAC + ["--slice-max-mbs", "7"]),
+    "cabac_high_deblock_offsets": ("qcif_motion", P_HIGH_CABAC + ["--deblock", "-3:2"]),
+    "cabac_high_no_deblock": ("qcif_motion", P_HIGH_CABAC + ["--no-deblock"]),
+    "cabac_high_odd_size_cqm": ("odd_motion", P_HIGH_CABAC + ["--cqm", "jvt", "--qp", "24"]),
+    "cabac_high_intra": ("odd", ["--profile", "high", "--keyint", "1", "--qp", "20"]),
+    "cabac_high_fake_interlaced": ("qcif_motion", P_HIGH_CABAC + ["--fake-interlaced"]),
+    "cabac_high_init_qp": ("cif_motion", P_HIGH_CABAC + ["--crf", "20", "--chroma-qp-offset", "-3"]),
 }
 
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "error_codes.h"
+#include "mb_reconstruct.h"
 #include "nal_writer.h"
-#include "residual_cavlc.h"
 
 namespace {
 
@@ -209,6 +209,29 @@ TEST_F(NalLayer, LargeMbTypeIsRefusedBeforeAnyTableLookup) {
         w.Ue(mbType);
         EXPECT_EQ(Send(w.Finish()), h264::kErrSliceDataBase + (1u << 3));
     }
+}
+
+// A picture none of whose slices decoded is no decoded picture: the flush
+// has none to give, and one-shot decoding of the same units gives none.
+TEST_F(NalLayer, PictureWithoutADecodedSliceIsNotOutput) {
+    SendParameterSets();
+    NalWriter w = IdrSliceHeader(0);
+    w.Ue(26);  // mb_type out of range: the slice starts the picture, then fails
+    const std::vector<uint8_t> slice = w.Finish();
+    ASSERT_EQ(Send(slice), h264::kErrSliceDataBase + (1u << 3));
+    DecodedPicture pic{};
+    EXPECT_EQ(H264Dec_Decode(d_, nullptr, 0, 0, 0, &pic, H264DEC_DECODE_FLUSH), H264DEC_NO_PICTURE);
+    EXPECT_EQ(pic.y, nullptr);
+
+    std::vector<uint8_t> stream;
+    for (const std::vector<uint8_t>& nal : {MakeSps({}), MakePps({}), slice}) {
+        stream.insert(stream.end(), {0, 0, 0, 1});
+        stream.insert(stream.end(), nal.begin(), nal.end());
+    }
+    H264Dec_Reset(d_);
+    EXPECT_EQ(H264Dec_DecodeImmediate(d_, stream.data(), uint32_t(stream.size()), 0, 0, &pic),
+              H264DEC_NO_PICTURE);
+    EXPECT_EQ(pic.y, nullptr);
 }
 
 // Reads past a unit's end give zeros, not whatever the NAL buffer held.

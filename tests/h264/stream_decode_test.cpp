@@ -43,7 +43,9 @@ TEST_P(EncoderStreams, DecodeToReferencePictures) {
 
 INSTANTIATE_TEST_SUITE_P(Output, EncoderStreams,
                          ::testing::Values(OutputMode{"PictureOrder", H264DEC_FLAG_PICTURE_ORDER},
-                                           OutputMode{"Immediate", 0}),
+                                           OutputMode{"Immediate", 0},
+                                           OutputMode{"Workers", H264DEC_FLAG_PICTURE_ORDER |
+                                                                     H264DEC_FLAG_WORKERS}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ConformanceCase {
@@ -89,10 +91,19 @@ const ConformanceCase kConformance[] = {
     {"MR1_BT_A.h264", true},
 };
 
+// CABAC streams of the encoder test set (Main and High, I_PCM, slices).
+const ConformanceCase kCabacConformance[] = {
+    {"test_cif_I_CABAC_slice.264", true},
+    {"test_cif_P_CABAC_slice.264", true},
+    {"test_qcif_cabac.264", true},
+    {"QCIF_2P_I_allIPCM.264", true},
+};
+
 class ConformanceStreams : public ::testing::TestWithParam<ConformanceCase> {};
 
 // Every picture against the per-picture MD5s (the first difference shows
-// which picture broke), and the whole output against the MANIFEST.
+// which picture broke), and the whole output against the MANIFEST; in both
+// output modes, and with the slices decoded on the slice workers.
 TEST_P(ConformanceStreams, DecodeToReference) {
     const ConformanceCase& c = GetParam();
     std::string base = c.file;
@@ -100,7 +111,8 @@ TEST_P(ConformanceStreams, DecodeToReference) {
     const std::vector<std::string> expected =
         h264test::ReadFrameMd5(qxtest::TestDataPath("h264/framemd5/" + base + ".framemd5"));
     ASSERT_FALSE(expected.empty());
-    for (uint32_t flags : {0u, uint32_t(H264DEC_FLAG_PICTURE_ORDER)}) {
+    for (uint32_t flags : {0u, uint32_t(H264DEC_FLAG_PICTURE_ORDER),
+                           uint32_t(H264DEC_FLAG_PICTURE_ORDER | H264DEC_FLAG_WORKERS)}) {
         SCOPED_TRACE(flags);
         h264tool::Md5 whole;
         DecodeOptions o;
@@ -118,6 +130,14 @@ TEST_P(ConformanceStreams, DecodeToReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cavlc, ConformanceStreams, ::testing::ValuesIn(kConformance),
+                         [](const auto& info) {
+                             std::string n = info.param.file;
+                             for (char& ch : n)
+                                 if (ch == '.') ch = '_';
+                             return n;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Cabac, ConformanceStreams, ::testing::ValuesIn(kCabacConformance),
                          [](const auto& info) {
                              std::string n = info.param.file;
                              for (char& ch : n)
@@ -150,10 +170,6 @@ struct RefusedCase {
 };
 
 const RefusedCase kRefused[] = {
-    {"test_cif_I_CABAC_slice.264", 16, h264::kErrSliceDataBase + 0xFFFFFFFFu},
-    {"test_cif_P_CABAC_slice.264", 16, h264::kErrSliceDataBase + 0xFFFFFFFFu},
-    {"test_qcif_cabac.264", 16, h264::kErrSliceDataBase + 0xFFFFFFFFu},
-    {"QCIF_2P_I_allIPCM.264", 16, h264::kErrSliceDataBase + 0xFFFFFFFFu},
     {"MR1_BT_A.h264", 1, h264::kErrSpsRefFramesLimit},
 };
 
@@ -183,51 +199,15 @@ TEST(RefusedStreams, AreRefusedWithTheirCodes) {
     }
 }
 
-// A picture none of whose slices decoded is no decoded picture: through the
-// decoding call such a stream uses up every input without a picture, and the
-// flush has none to give, in both output modes and in one-shot decoding.
-TEST(RefusedStreams, GiveNoPicture) {
-    for (const char* file : {"test_qcif_cabac.264", "test_cif_P_CABAC_slice.264",
-                             "test_cif_I_CABAC_slice.264", "QCIF_2P_I_allIPCM.264"}) {
-        const std::vector<uint8_t> s =
-            h264test::ReadBytes(qxtest::TestDataPath(std::string("h264/") + file));
-        ASSERT_FALSE(s.empty()) << file;
-        for (uint32_t flags : {0u, uint32_t(H264DEC_FLAG_PICTURE_ORDER)}) {
-            SCOPED_TRACE(std::string(file) + (flags ? " picture order" : " immediate"));
-            H264DecoderParams p{};
-            p.maxWidthMbs = 22;
-            p.maxHeightMbs = 18;
-            p.maxRefFrames = 16;
-            p.flags = flags;
-            H264Decoder* d = H264Dec_Create(&p);
-            ASSERT_NE(d, nullptr);
-            DecodedPicture pic{};
-            constexpr size_t kPiece = 65536;
-            for (size_t at = 0; at < s.size(); at += kPiece) {
-                const uint32_t n = uint32_t(std::min(kPiece, s.size() - at));
-                ASSERT_EQ(H264Dec_Decode(d, s.data() + at, n, 0, 0, &pic, 0), H264DEC_NEED_INPUT)
-                    << "at byte " << at;
-                EXPECT_EQ(pic.y, nullptr);
-            }
-            EXPECT_EQ(H264Dec_Decode(d, nullptr, 0, 0, 0, &pic, H264DEC_DECODE_FLUSH),
-                      H264DEC_NO_PICTURE);
-            EXPECT_EQ(pic.y, nullptr);
-            H264Dec_Reset(d);
-            EXPECT_EQ(H264Dec_DecodeImmediate(
-                          d, s.data(), uint32_t(std::min<size_t>(s.size(), 200000)), 0, 0, &pic),
-                      H264DEC_NO_PICTURE);
-            H264Dec_Destroy(d);
-        }
-    }
-}
-
-// Random damage to intra streams of both profiles: every run ends, and the
-// sanitizers see no access outside the decoder's buffers.
+// Random damage to streams of both profiles and entropy coders, with and
+// without slice workers: every run ends, and the sanitizers see no access
+// outside the decoder's buffers.
 TEST(DamagedStreams, RandomCorruptionIsSurvived) {
     std::mt19937 rng(31337);
     for (const char* name :
          {"baseline_slices.264", "high_cqm_jvt.264", "baseline_odd_size.264", "p_baseline_ref2.264",
-          "p_high_8x8.264", "p_high_fake_interlaced.264"}) {
+          "p_high_8x8.264", "p_high_fake_interlaced.264", "cabac_high.264",
+          "cabac_high_slice_max_mbs7.264", "cabac_main_odd_size.264"}) {
         const std::vector<uint8_t> clean = h264test::ReadBytes(FixturePath(name));
         ASSERT_FALSE(clean.empty());
         for (int iter = 0; iter < 30; ++iter) {
@@ -238,7 +218,10 @@ TEST(DamagedStreams, RandomCorruptionIsSurvived) {
                 s[at] = uint8_t(std::uniform_int_distribution<int>(0, 255)(rng));
             }
             if (iter % 4 == 0) s.resize(s.size() * 2 / 3);  // cut short
-            DecodeMd5s(s);
+            // Every other run decodes the slices on the slice workers.
+            DecodeOptions o;
+            if (iter % 2) o.flags |= H264DEC_FLAG_WORKERS;
+            DecodeMd5s(s, o);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,40 @@ TEST(EventTest, ManualResetReleasesEveryWaiter) {
     for (auto& t : waiters) t.Join();
     EXPECT_EQ(woken.load(), 3);
     EXPECT_TRUE(event.Wait(0));
+}
+
+// Waits for any of several events, as the Win32 multiple-object wait.
+TEST(EventWaitAny, GivesTheLowestSetEventAndConsumesAutoReset) {
+    plat::Event manual(true, false), autoReset(false, false), other(true, false);
+    plat::Event* events[3] = {&manual, &autoReset, &other};
+    EXPECT_EQ(plat::WaitAny(events, 3, 0), -1);
+    EXPECT_EQ(plat::WaitAny(events, 3, 30), -1);
+    other.Set();
+    autoReset.Set();
+    EXPECT_EQ(plat::WaitAny(events, 3, 0), 1);
+    EXPECT_EQ(plat::WaitAny(events, 3, 0), 2);  // the auto-reset one was consumed
+    manual.Set();
+    EXPECT_EQ(plat::WaitAny(events, 3, kLong), 0);
+    EXPECT_TRUE(manual.Wait(0));  // manual-reset events stay set
+}
+
+TEST(EventWaitAny, SetFromAnotherThreadWakesTheWaiter) {
+    for (int which = 0; which < 4; ++which) {
+        std::vector<std::unique_ptr<plat::Event>> owned;
+        plat::Event* events[4];
+        for (auto*& e : events) {
+            owned.push_back(std::make_unique<plat::Event>(false, false));
+            e = owned.back().get();
+        }
+        std::atomic<int> got{-2};
+        plat::Thread waiter;
+        ASSERT_TRUE(waiter.Start([&] { got = plat::WaitAny(events, 4, kLong); }));
+        plat::SleepMs(10);
+        events[which]->Set();
+        waiter.Join();
+        EXPECT_EQ(got.load(), which);
+        EXPECT_FALSE(events[which]->Wait(0));
+    }
 }
 
 }  // namespace

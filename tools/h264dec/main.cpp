@@ -20,8 +20,8 @@ const char kUsage[] =
     "  --kernels portable force the portable kernel set\n"
     "  --kernels simd     the SIMD kernel set where the processor has it; while no SIMD\n"
     "                     set is built in, the portable set is used\n"
-    "  --workers 0|1      decode slices on worker threads (1); until slice workers are\n"
-    "                     built in, slices are decoded on the calling thread either way\n"
+    "  --workers 0|1      1: decode the slices of each picture on four worker threads\n"
+    "                     (the pictures are the same as with 0, the calling thread)\n"
     "  Exit status 0 when the input was read to its end.\n";
 
 struct Options {

@@ -24,7 +24,14 @@ public:
     struct Impl;
 
 private:
+    friend int WaitAny(Event* const* events, int count, uint32_t timeoutMs);
     std::unique_ptr<Impl> impl_;
 };
+
+// Waits until one of `count` events (at most 64) is set, as the Win32
+// multiple-object wait: the index of the lowest set event (consumed when it
+// is auto-reset), or -1 when none was set within timeoutMs or the wait
+// failed.
+int WaitAny(Event* const* events, int count, uint32_t timeoutMs);
 
 }  // namespace plat

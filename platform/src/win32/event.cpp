@@ -31,4 +31,16 @@ bool Event::Wait(uint32_t timeoutMs) {
            WaitForSingleObject(impl_->handle, timeoutMs) == WAIT_OBJECT_0;
 }
 
+int WaitAny(Event* const* events, int count, uint32_t timeoutMs) {
+    if (count < 1 || count > MAXIMUM_WAIT_OBJECTS) return -1;
+    HANDLE handles[MAXIMUM_WAIT_OBJECTS];
+    for (int i = 0; i < count; ++i) {
+        handles[i] = events[i]->impl_->handle;
+        if (handles[i] == nullptr) return -1;
+    }
+    const DWORD r = WaitForMultipleObjects(DWORD(count), handles, FALSE, timeoutMs);
+    if (r >= WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + DWORD(count)) return int(r - WAIT_OBJECT_0);
+    return -1;
+}
+
 }  // namespace plat

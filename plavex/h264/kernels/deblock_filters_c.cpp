@@ -3,18 +3,12 @@
 // line of samples across the edge.
 #include <cstdlib>
 
+#include "clip.h"
 #include "portable_set.h"
 
 namespace h264 {
 
 namespace {
-
-inline int Clip3(int lo, int hi, int v) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-inline uint8_t Clip1(int v) {
-    return static_cast<uint8_t>(Clip3(0, 255, v));
-}
 
 // Whether a line is filtered at all.
 inline bool Active(int p1, int p0, int q0, int q1, int alpha, int beta) {

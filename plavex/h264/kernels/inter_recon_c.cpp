@@ -1,6 +1,7 @@
 // Inter reconstruction of one 8x8 quadrant and its two 4x4 chroma blocks:
 // the prediction of one or both lists (plain or weighted) plus the residual
 // where the macroblock has one.
+#include "clip.h"
 #include "decoder.h"
 #include "mc_kernels.h"
 #include "portable_set.h"
@@ -10,10 +11,6 @@ namespace h264 {
 namespace {
 
 constexpr int kChromaOffset[4] = {0, 4, 32, 36};
-
-inline int32_t Clip1(int32_t v) {
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
 
 // Component c (0 luma, 1 Cb, 2 Cr) of quadrant q: prediction pointers,
 // output, residual and size.
@@ -92,10 +89,6 @@ int32_t WeightOne(const H264Decoder* d, int list, int32_t ref, int c, int32_t p)
     const int32_t w = d->weights.weight[list][ref][c], o = d->weights.offset[list][ref][c];
     if (logWd >= 1) return Clip1(((p * w + (1 << (logWd - 1))) >> logWd) + o);
     return Clip1(p * w + o);
-}
-
-int32_t Clip3(int32_t lo, int32_t hi, int32_t v) {
-    return v < lo ? lo : (v > hi ? hi : v);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "clip.h"
 #include "mb_records.h"
 
 namespace h264::intra {
@@ -77,10 +78,6 @@ int PredictSample(const Edges<N>& e, int x, int y) {
         if (z == 2 * N - 3) return (e.L(N - 2) + 3 * e.L(N - 1) + 2) >> 2;
         return e.L(N - 1);
     }
-}
-
-inline uint8_t Clip1(int v) {
-    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
 // Byte offset of luma sample (x, y) in the quadrant layout of the work area.

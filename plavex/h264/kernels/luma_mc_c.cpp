@@ -1,14 +1,11 @@
 // Portable luma motion compensation: quarter-sample interpolation with the
 // six-tap filter, one member per block shape and fractional position.
+#include "clip.h"
 #include "portable_set.h"
 
 namespace h264 {
 
 namespace {
-
-inline int32_t Clip1(int32_t v) {
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
 
 inline int32_t Tap(int32_t e, int32_t f, int32_t g, int32_t h, int32_t i, int32_t j) {
     return e - 5 * f + 20 * g + 20 * h - 5 * i + j;

@@ -2,6 +2,7 @@
 
 #include "error_codes.h"
 #include "nal_unit.h"
+#include "slice_workers.h"
 
 namespace h264 {
 
@@ -158,6 +159,7 @@ int32_t DecodeImmediate(H264Decoder& d, const uint8_t* data, uint32_t length, ui
         DecodeCollected(d, s.collected);
         SkipOutput(d);
     }
+    FinishWorkerSlices(d);
     if (!d.pictureStarted || !d.curPic || NothingDecoded(d)) return H264DEC_NO_PICTURE;
     if (d.mbCounter != d.curPic->picSizeInMbs) d.curPic->frame->incomplete = 1;
     FillPicture(d, *d.curPic->frame, picture);

@@ -11,3 +11,15 @@ inline int BlockAt(int bx, int by) {
 }
 
 }  // namespace h264
+
+namespace h264 {
+
+// Column and row (0..3) of block n.
+inline int BlockX(int n) {
+    return ((n >> 2) & 1) * 2 + (n & 1);
+}
+inline int BlockY(int n) {
+    return (n >> 3) * 2 + ((n >> 1) & 1);
+}
+
+}  // namespace h264

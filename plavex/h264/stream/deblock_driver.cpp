@@ -1,6 +1,7 @@
 #include "deblock_driver.h"
 
 #include "decoder.h"
+#include "kernels/clip.h"
 
 namespace h264 {
 
@@ -29,12 +30,9 @@ struct Threshold {
     const uint8_t* tc0;  // by bS - 1
 };
 
-int ClipIndex(int v) {
-    return v < 0 ? 0 : (v > 51 ? 51 : v);
-}
-
 Threshold MakeThreshold(int qpAverage, int offsetA, int offsetB) {
-    const int indexA = ClipIndex(qpAverage + offsetA), indexB = ClipIndex(qpAverage + offsetB);
+    const int indexA = Clip3(0, 51, qpAverage + offsetA),
+              indexB = Clip3(0, 51, qpAverage + offsetB);
     return {uint32_t(kAlpha[indexA]) * 0x01010101u, kBeta[indexB], kTc0[indexA]};
 }
 
@@ -46,9 +44,9 @@ struct EdgeThresholds {
     Threshold y, cb, cr;
 };
 
-EdgeThresholds Thresholds(const H264Decoder& d, const MbContextRecord* p,
+EdgeThresholds Thresholds(const DeblockMbJob& d, const MbContextRecord* p,
                           const MbContextRecord* q) {
-    const int offA = 2 * d.sh.sliceAlphaC0OffsetDiv2, offB = 2 * d.sh.sliceBetaOffsetDiv2;
+    const int offA = d.filterOffsetA, offB = d.filterOffsetB;
     return {MakeThreshold((p->qpY + q->qpY + 1) >> 1, offA, offB),
             MakeThreshold((p->qpCb + q->qpCb + 1) >> 1, offA, offB),
             MakeThreshold((p->qpCr + q->qpCr + 1) >> 1, offA, offB)};
@@ -56,18 +54,18 @@ EdgeThresholds Thresholds(const H264Decoder& d, const MbContextRecord* p,
 
 // Luma call over two segments (8 lines); alpha lanes of zero-strength
 // segments are cleared.
-void LumaCall(const H264Decoder& d, uint8_t* p, uint8_t* q, const Threshold& t, const uint8_t* bs,
+void LumaCall(const DeblockMbJob& d, uint8_t* p, uint8_t* q, const Threshold& t, const uint8_t* bs,
               bool strong) {
     if (bs[0] == 0 && bs[1] == 0) return;
     if (strong) {
-        d.kt.DeblockLumaStrong(p, q, t.alphaWord, t.beta);
+        d.kt->DeblockLumaStrong(p, q, t.alphaWord, t.beta);
         return;
     }
     uint32_t alpha = t.alphaWord;
     if (bs[0] == 0) alpha &= 0xFFFF0000u;
     if (bs[1] == 0) alpha &= 0x0000FFFFu;
     const uint8_t tc0[4] = {Tc0(t, bs[0]), Tc0(t, bs[0]), Tc0(t, bs[1]), Tc0(t, bs[1])};
-    d.kt.DeblockLumaNormal(p, q, alpha, t.beta, tc0);
+    d.kt->DeblockLumaNormal(p, q, alpha, t.beta, tc0);
 }
 
 uint32_t MaskAlpha(uint32_t alphaWord, const uint8_t* bs) {
@@ -76,12 +74,12 @@ uint32_t MaskAlpha(uint32_t alphaWord, const uint8_t* bs) {
     return alphaWord;
 }
 
-void ChromaCall(const H264Decoder& d, uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV,
+void ChromaCall(const DeblockMbJob& d, uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV,
                 const EdgeThresholds& t, const uint8_t* bs, bool strong) {
     if ((bs[0] | bs[1] | bs[2] | bs[3]) == 0) return;
     if (strong) {
-        d.kt.DeblockChromaStrong(pU, qU, pV, qV, t.cb.alphaWord, t.cb.beta, t.cr.alphaWord,
-                                 t.cr.beta);
+        d.kt->DeblockChromaStrong(pU, qU, pV, qV, t.cb.alphaWord, t.cb.beta, t.cr.alphaWord,
+                                  t.cr.beta);
         return;
     }
     uint8_t tc0[8];
@@ -89,8 +87,8 @@ void ChromaCall(const H264Decoder& d, uint8_t* pU, uint8_t* qU, uint8_t* pV, uin
         tc0[k] = Tc0(t.cb, bs[k]);
         tc0[4 + k] = Tc0(t.cr, bs[k]);
     }
-    d.kt.DeblockChromaNormal(pU, qU, pV, qV, MaskAlpha(t.cb.alphaWord, bs), t.cb.beta,
-                             MaskAlpha(t.cr.alphaWord, bs), t.cr.beta, tc0, 8);
+    d.kt->DeblockChromaNormal(pU, qU, pV, qV, MaskAlpha(t.cb.alphaWord, bs), t.cb.beta,
+                              MaskAlpha(t.cr.alphaWord, bs), t.cr.beta, tc0, 8);
 }
 
 bool AnyStrength(const uint8_t* bs) {
@@ -105,11 +103,11 @@ struct Planes {
     int32_t chromaPitch;
 };
 
-void TransposeAll(H264Decoder& d) {
-    MbWorkBuffer* w = d.mbWork;
-    for (int q = 0; q < 4; ++q) d.kt.DeblockTranspose8x8(w->luma.samples + 64 * q);
-    d.kt.DeblockTranspose8x8(w->u.samples);
-    d.kt.DeblockTranspose8x8(w->v.samples);
+void TransposeAll(const DeblockMbJob& d) {
+    MbWorkBuffer* w = d.work;
+    for (int q = 0; q < 4; ++q) d.kt->DeblockTranspose8x8(w->luma.samples + 64 * q);
+    d.kt->DeblockTranspose8x8(w->u.samples);
+    d.kt->DeblockTranspose8x8(w->v.samples);
 }
 
 // The inner luma edges as calls on pairs of 8-row blocks: p block, q block
@@ -129,9 +127,9 @@ constexpr InnerCall kInnerHorizontal[6] = {{0, 32, kBsInnerH4},     {64, 96, kBs
 
 // Inner luma edges, then the one inner chroma edge (with the strengths of
 // the luma edge at 8).
-void InnerEdges(H264Decoder& d, const InnerCall (&calls)[6], int chromaBs,
+void InnerEdges(const DeblockMbJob& d, const InnerCall (&calls)[6], int chromaBs,
                 const EdgeThresholds& inner) {
-    MbWorkBuffer* w = d.mbWork;
+    MbWorkBuffer* w = d.work;
     uint8_t* l = w->luma.samples;
     for (const InnerCall& c : calls)
         LumaCall(d, l + c.p, l + c.q, inner.y, w->boundaryStrength + c.bs, false);
@@ -140,67 +138,80 @@ void InnerEdges(H264Decoder& d, const InnerCall (&calls)[6], int chromaBs,
 }
 
 // Vertical edges, done as rows of the transposed blocks.
-void VerticalEdges(H264Decoder& d, const Planes& pl, const EdgeThresholds& inner) {
-    MbWorkBuffer* w = d.mbWork;
+void VerticalEdges(const DeblockMbJob& d, const Planes& pl, const EdgeThresholds& inner) {
+    MbWorkBuffer* w = d.work;
     const uint8_t* bs = w->boundaryStrength;
     uint8_t* l = w->luma.samples;
     uint8_t* u = w->u.samples;
     uint8_t* v = w->v.samples;
     if (AnyStrength(bs + kBsLeft)) {
         alignas(16) uint8_t lumaCols[64], chromaCols[64];
-        const EdgeThresholds t = Thresholds(d, d.nb.ctx[kLeft], d.nb.ctx[kCurrent]);
+        const EdgeThresholds t = Thresholds(d, d.left, d.cur);
         const bool strong = bs[kBsLeft] == 4;
-        d.kt.DeblockLoadCols8x8(pl.y - 4, pl.y - 4 + 8 * pl.pitch, lumaCols, pl.pitch);
-        d.kt.DeblockLoadCols8x8(pl.u - 4, pl.v - 4, chromaCols, pl.chromaPitch);
+        d.kt->DeblockLoadCols8x8(pl.y - 4, pl.y - 4 + 8 * pl.pitch, lumaCols, pl.pitch);
+        d.kt->DeblockLoadCols8x8(pl.u - 4, pl.v - 4, chromaCols, pl.chromaPitch);
         LumaCall(d, lumaCols, l, t.y, bs + kBsLeft, strong);
         LumaCall(d, lumaCols + 32, l + 128, t.y, bs + kBsLeft + 2, strong);
         ChromaCall(d, chromaCols + 16, u, chromaCols + 48, v, t, bs + kBsLeft, strong);
-        d.kt.DeblockStoreCols8x8(pl.y - 4, pl.y - 4 + 8 * pl.pitch, lumaCols, pl.pitch);
-        d.kt.DeblockStoreCols8x8(pl.u - 4, pl.v - 4, chromaCols, pl.chromaPitch);
+        d.kt->DeblockStoreCols8x8(pl.y - 4, pl.y - 4 + 8 * pl.pitch, lumaCols, pl.pitch);
+        d.kt->DeblockStoreCols8x8(pl.u - 4, pl.v - 4, chromaCols, pl.chromaPitch);
     }
     InnerEdges(d, kInnerVertical, kBsInnerV8, inner);
 }
 
-void HorizontalEdges(H264Decoder& d, const Planes& pl, const EdgeThresholds& inner) {
-    MbWorkBuffer* w = d.mbWork;
+void HorizontalEdges(const DeblockMbJob& d, const Planes& pl, const EdgeThresholds& inner) {
+    MbWorkBuffer* w = d.work;
     const uint8_t* bs = w->boundaryStrength;
     uint8_t* l = w->luma.samples;
     uint8_t* u = w->u.samples;
     uint8_t* v = w->v.samples;
     if (AnyStrength(bs + kBsTop)) {
         alignas(16) uint8_t left[32], right[32], uRows[16], vRows[16];
-        const EdgeThresholds t = Thresholds(d, d.nb.ctx[kTop], d.nb.ctx[kCurrent]);
+        const EdgeThresholds t = Thresholds(d, d.top, d.cur);
         const bool strong = bs[kBsTop] == 4;
-        d.kt.DeblockLoadRows4x16(left, right, pl.y - 4 * pl.pitch, pl.pitch);
-        d.kt.DeblockLoadRows2x8(uRows, pl.u - 2 * pl.chromaPitch, pl.chromaPitch);
-        d.kt.DeblockLoadRows2x8(vRows, pl.v - 2 * pl.chromaPitch, pl.chromaPitch);
+        d.kt->DeblockLoadRows4x16(left, right, pl.y - 4 * pl.pitch, pl.pitch);
+        d.kt->DeblockLoadRows2x8(uRows, pl.u - 2 * pl.chromaPitch, pl.chromaPitch);
+        d.kt->DeblockLoadRows2x8(vRows, pl.v - 2 * pl.chromaPitch, pl.chromaPitch);
         LumaCall(d, left, l, t.y, bs + kBsTop, strong);
         LumaCall(d, right, l + 64, t.y, bs + kBsTop + 2, strong);
         ChromaCall(d, uRows, u, vRows, v, t, bs + kBsTop, strong);
-        d.kt.DeblockStoreRows3x16(left + 8, right + 8, pl.y - 3 * pl.pitch, pl.pitch);
-        d.kt.DeblockStoreRow8(uRows + 8, pl.u - pl.chromaPitch);
-        d.kt.DeblockStoreRow8(vRows + 8, pl.v - pl.chromaPitch);
+        d.kt->DeblockStoreRows3x16(left + 8, right + 8, pl.y - 3 * pl.pitch, pl.pitch);
+        d.kt->DeblockStoreRow8(uRows + 8, pl.u - pl.chromaPitch);
+        d.kt->DeblockStoreRow8(vRows + 8, pl.v - pl.chromaPitch);
     }
     InnerEdges(d, kInnerHorizontal, kBsInnerH8, inner);
 }
 
 }  // namespace
 
-void DeblockMacroblock(H264Decoder& d) {
-    MbWorkBuffer* w = d.mbWork;
-    const uint32_t pool = d.curPic->poolIndex;
-    const int32_t pitch = d.activeLumaWidth << d.sh.fieldPic;
-    const Planes pl{d.poolY[pool] + w->lumaRowOffset + 16 * w->mbX,
-                    d.poolU[pool] + w->chromaRowOffset + 8 * w->mbX,
-                    d.poolV[pool] + w->chromaRowOffset + 8 * w->mbX, pitch, pitch / 2};
-    const MbContextRecord* cur = d.nb.ctx[kCurrent];
-    const EdgeThresholds inner = Thresholds(d, cur, cur);
+void DeblockMb(const DeblockMbJob& d) {
+    MbWorkBuffer* w = d.work;
+    const Planes pl{d.y, d.u, d.v, d.pitch, d.pitch / 2};
+    const EdgeThresholds inner = Thresholds(d, d.cur, d.cur);
     TransposeAll(d);
     VerticalEdges(d, pl, inner);
     TransposeAll(d);
     HorizontalEdges(d, pl, inner);
-    d.kt.StoreLumaMb(pl.y, w->luma.samples, pl.pitch);
-    d.kt.StoreChromaMb(pl.u, pl.v, w->u.samples, w->v.samples, pl.chromaPitch);
+    d.kt->StoreLumaMb(pl.y, w->luma.samples, pl.pitch);
+    d.kt->StoreChromaMb(pl.u, pl.v, w->u.samples, w->v.samples, pl.chromaPitch);
+}
+
+void DeblockMacroblock(H264Decoder& d) {
+    MbWorkBuffer* w = d.mbWork;
+    const uint32_t pool = d.curPic->poolIndex;
+    DeblockMbJob job;
+    job.kt = &d.kt;
+    job.work = w;
+    job.cur = d.nb.ctx[kCurrent];
+    job.left = d.nb.ctx[kLeft];
+    job.top = d.nb.ctx[kTop];
+    job.filterOffsetA = 2 * d.sh.sliceAlphaC0OffsetDiv2;
+    job.filterOffsetB = 2 * d.sh.sliceBetaOffsetDiv2;
+    job.y = d.poolY[pool] + w->lumaRowOffset + 16 * w->mbX;
+    job.u = d.poolU[pool] + w->chromaRowOffset + 8 * w->mbX;
+    job.v = d.poolV[pool] + w->chromaRowOffset + 8 * w->mbX;
+    job.pitch = d.activeLumaWidth << d.sh.fieldPic;
+    DeblockMb(job);
 }
 
 }  // namespace h264

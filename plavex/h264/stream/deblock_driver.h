@@ -1,10 +1,34 @@
 // The loop filter of one reconstructed macroblock, written into the picture.
 #pragma once
 
+#include <cstdint>
+
+#include "kernels/kernel_table.h"
+#include "kernels/mb_records.h"
+
 struct H264Decoder;
 
 namespace h264 {
 
+// One macroblock's filtering: its samples and strengths in the work area,
+// the QPs of it and its left and top neighbours, the slice's filter
+// offsets, and its place in the picture (field pictures: doubled pitch).
+struct DeblockMbJob {
+    const H264KernelTable* kt;
+    MbWorkBuffer* work;
+    const MbContextRecord* cur;
+    const MbContextRecord* left;
+    const MbContextRecord* top;
+    int32_t filterOffsetA;
+    int32_t filterOffsetB;
+    uint8_t* y;
+    uint8_t* u;
+    uint8_t* v;
+    int32_t pitch;
+};
+
+void DeblockMb(const DeblockMbJob& job);
+// The current macroblock of the slice loop.
 void DeblockMacroblock(H264Decoder& d);
 
 }  // namespace h264

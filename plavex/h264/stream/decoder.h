@@ -4,10 +4,12 @@
 #include <cstdint>
 
 #include "bit_reader.h"
+#include "cabac_engine.h"
 #include "h264dec.h"
 #include "kernels/kernel_table.h"
 #include "kernels/mb_records.h"
 #include "kernels/mc_jobs.h"
+#include "mb_syntax.h"
 #include "param_sets.h"
 #include "picture_buffer.h"
 #include "slice_header.h"
@@ -40,6 +42,9 @@ struct NalScanner {
 // The five neighbours of the current macroblock: left, top, top-right,
 // top-left, current.
 enum NeighbourIndex { kLeft = 0, kTop = 1, kTopRight = 2, kTopLeft = 3, kCurrent = 4 };
+
+struct SliceWorkers;
+struct DeferredDeblock;
 
 struct NeighbourSet {
     MbContextRecord* ctx[5];
@@ -109,6 +114,9 @@ struct H264Decoder {
     h264::MbContextRecord unavailableCtx;
     h264::MbMotionRecord unavailableMotion;
     int32_t runningQp;
+    int32_t lastQpDelta;  // of the previous macroblock of a CABAC slice
+    h264::CabacEngine cabac;
+    h264::CabacContext cabacCtx[h264::kCabacContexts];
 
     h264::NalScanner scan;
     h264::H264KernelTable kt;
@@ -127,7 +135,15 @@ struct H264Decoder {
 
     uint32_t deinterlace;
     uint32_t workersOn;
+    // Slice workers (flag 0x20) and the deblocking of the pictures they
+    // reconstruct; both null without workers, and in a worker's snapshot
+    // `workers` is null and `deferDeblock` is 1.
+    h264::SliceWorkers* workers;
+    h264::DeferredDeblock* deferred;
+    uint32_t deferDeblock;
+    uint32_t sliceSerial;
     uint32_t decodingState;
 
     h264::MbWorkBuffer work;
+    h264::MbSyntax mb;  // the current macroblock's syntax, for the reconstruction
 };

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "deferred_deblock.h"
 #include "platform/aligned.h"
+#include "slice_workers.h"
 
 namespace h264 {
 
@@ -77,11 +79,17 @@ H264Decoder* CreateDecoder(const H264DecoderParams& params, int32_t processorLev
     d->activeLumaWidth = d->maxWidthMbs * 16;
     ResetDecoder(*d);
     SelectKernels(*d, processorLevel);
+    if (d->workersOn && !CreateSliceWorkers(*d)) {
+        DestroyDecoder(d);
+        return nullptr;
+    }
     return d;
 }
 
 void DestroyDecoder(H264Decoder* d) {
     if (!d) return;
+    // Slices in flight use the instance's memory: they end first.
+    DestroySliceWorkers(*d);
     plat::AlignedFree(d->frameStores);
     plat::AlignedFree(d->spsSlots);
     plat::AlignedFree(d->ppsSlots);
@@ -101,6 +109,8 @@ void SelectKernels(H264Decoder& d, int32_t processorLevel) {
 }
 
 void ResetDecoder(H264Decoder& d) {
+    WaitAllSliceWorkers(d);
+    if (d.deferred) d.deferred->pending = 0;
     NalScanner& s = d.scan;
     s.collected = 0;
     s.br.length = s.br.bitLength = s.br.pos = 0;

@@ -6,6 +6,7 @@
 #include "decoder.h"
 #include "dpb_internal.h"
 #include "picture_buffer.h"
+#include "slice_workers.h"
 
 namespace h264 {
 
@@ -379,6 +380,7 @@ bool NothingDecoded(const H264Decoder& d) {
 }
 
 void FinishCurrentPicture(H264Decoder& d) {
+    FinishWorkerSlices(d);
     PictureDescriptor* p = d.curPic;
     if (!p) return;
     if (d.mbCounter != p->picSizeInMbs) {

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "block_index.h"
 #include "decoder.h"
+#include "mb_qp.h"
 
 namespace h264 {
 
@@ -85,10 +87,6 @@ void PredictChroma(H264Decoder& d) {
                                                           w->crResidual, w->codedBlockPattern >> 4);
 }
 
-inline int BlockAt(int bx, int by) {
-    return 4 * ((by >> 1) * 2 + (bx >> 1)) + (by & 1) * 2 + (bx & 1);
-}
-
 // Predicted mode of the 4x4 block at (bx, by) from its left and top blocks.
 int PredictedMode(const H264Decoder& d, int bx, int by) {
     const MbContextRecord* cur = d.nb.ctx[kCurrent];
@@ -122,16 +120,6 @@ bool NeedsTop4x4(int mode) {
 
 }  // namespace
 
-uint8_t ChromaQp(int32_t qpY, int32_t offset) {
-    static constexpr uint8_t kQpc[52] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                         13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-                                         26, 27, 28, 29, 29, 30, 31, 32, 32, 33, 34, 34, 35,
-                                         35, 36, 36, 37, 37, 37, 38, 38, 38, 39, 39, 39, 39};
-    int32_t q = qpY + offset;
-    q = q < 0 ? 0 : (q > 51 ? 51 : q);
-    return kQpc[q];
-}
-
 uint32_t IntraPredMb4x4(H264Decoder& d) {
     SetIntraBs(d, false);
     FillNeighbours(d, 4);
@@ -139,7 +127,7 @@ uint32_t IntraPredMb4x4(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     uint32_t bad = 0;
     for (int n = 0; n < 16; ++n) {
-        const int bx = ((n >> 2) & 1) * 2 + (n & 1), by = (n >> 3) * 2 + ((n >> 1) & 1);
+        const int bx = BlockX(n), by = BlockY(n);
         const int mode = DeriveMode(d, n, bx, by);
         cur->intraPredMode[n] = int8_t(mode);
         const bool left = bx > 0 || w->luma.availLeft;

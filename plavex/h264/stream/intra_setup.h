@@ -12,7 +12,5 @@ uint32_t IntraPredMb4x4(H264Decoder& d);
 uint32_t IntraPredMb8x8(H264Decoder& d);
 uint32_t IntraPredMb16x16(H264Decoder& d);
 void ReadPcmMacroblock(H264Decoder& d);
-// Chroma QP for a luma QP and an offset (Table 8-15 with the clip).
-uint8_t ChromaQp(int32_t qpY, int32_t offset);
 
 }  // namespace h264

@@ -2,7 +2,9 @@
 
 #include "decoder.h"
 #include "intra_setup.h"
-#include "residual_cavlc.h"
+#include "mb_qp.h"
+#include "mb_reconstruct.h"
+#include "residual_cavlc_mb.h"
 
 namespace h264 {
 
@@ -14,13 +16,6 @@ constexpr uint8_t kIntraCbp[48] = {47, 31, 15, 0,  23, 27, 29, 30, 7,  11, 13, 1
                                    8,  17, 18, 20, 24, 6,  9,  22, 25, 32, 33, 34, 36, 40, 38, 41};
 
 constexpr uint32_t kMaxIMbType = 25;
-
-void StoreQps(H264Decoder& d) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    cur->qpY = uint8_t(d.runningQp);
-    cur->qpCb = ChromaQp(d.runningQp, d.activePps.chromaQpIndexOffset);
-    cur->qpCr = ChromaQp(d.runningQp, d.activePps.secondChromaQpIndexOffset);
-}
 
 // mb_qp_delta outside -26..+25 is refused; the new QP is a true modulo.
 uint32_t ApplyQpDelta(H264Decoder& d) {
@@ -62,7 +57,7 @@ uint32_t ParseIntra16x16Cavlc(H264Decoder& d, uint32_t n) {
     w->intra16x16PredMode = n % 4;
     uint32_t bad = ReadChromaMode(d);
     bad |= ApplyQpDelta(d);
-    StoreQps(d);
+    StoreMbQp(d);
     return bad | (br.error ? 1 : 0);
 }
 
@@ -74,7 +69,7 @@ uint32_t Flag(uint32_t v) {
 
 uint32_t ReadMbQpDeltaCavlc(H264Decoder& d) {
     const uint32_t bad = d.mbWork->codedBlockPattern != 0 ? ApplyQpDelta(d) : 0;
-    StoreQps(d);
+    StoreMbQp(d);
     return bad;
 }
 
@@ -88,19 +83,19 @@ uint32_t DecodeMbCavlcI(H264Decoder& d) {
 
 uint32_t DecodeIntraMbCavlc(H264Decoder& d, int32_t t) {
     d.nb.motion[kCurrent]->mbType = t;
-    if (t == kMbINxN) {
-        const uint32_t e1 = ParseIntraNxNCavlc(d);
-        const uint32_t e2 = (e1 << 1) | Flag(DecodeResidualCavlc(d));
-        const bool t8 = d.nb.ctx[kCurrent]->transformSize8x8Flag != 0;
-        return ((e2 << 1) | (t8 ? IntraPredMb8x8(d) : IntraPredMb4x4(d))) << 1;
-    }
     if (t == kMbIPcm) {
         ReadPcmMacroblock(d);
         return 0;
     }
-    const uint32_t e1 = ParseIntra16x16Cavlc(d, uint32_t(t - kMbI16x16First));
-    const uint32_t e2 = (e1 << 1) | Flag(DecodeResidualI16x16Cavlc(d));
-    return ((e2 << 1) | IntraPredMb16x16(d)) << 1;
+    uint32_t e2;
+    if (t == kMbINxN) {
+        const uint32_t e1 = ParseIntraNxNCavlc(d);
+        e2 = (e1 << 1) | Flag(DecodeResidualCavlc(d));
+    } else {
+        const uint32_t e1 = ParseIntra16x16Cavlc(d, uint32_t(t - kMbI16x16First));
+        e2 = (e1 << 1) | Flag(DecodeResidualI16x16Cavlc(d));
+    }
+    return ((e2 << 1) | ReconstructMb(d)) << 1;
 }
 
 }  // namespace h264

@@ -3,7 +3,8 @@
 #include "decoder.h"
 #include "inter_pred.h"
 #include "mb_cavlc.h"
-#include "residual_cavlc.h"
+#include "mb_reconstruct.h"
+#include "residual_cavlc_mb.h"
 
 namespace h264 {
 
@@ -15,12 +16,6 @@ constexpr uint8_t kInterCbp[48] = {0,  16, 1,  2,  4,  8,  32, 3,  5,  10, 12, 1
                                    17, 18, 20, 24, 19, 21, 26, 28, 23, 27, 29, 30, 22, 25, 38, 41};
 
 constexpr uint32_t kMaxPMbType = 30;
-
-struct InterSyntax {
-    uint8_t refIdx[4] = {};
-    int16_t mvdX[16] = {};
-    int16_t mvdY[16] = {};
-};
 
 // ref_idx_l0 as te(v) with range m; the value is kept in 0..31.
 uint32_t ReadRefIdx(BitReader& br, uint32_t m) {
@@ -96,7 +91,8 @@ uint32_t DecodeMbCavlcP(H264Decoder& d) {
     const int32_t t = int32_t(code) + kMbP16x16;
     if (t >= kMbINxN) return DecodeIntraMbCavlc(d, t);
     d.nb.motion[kCurrent]->mbType = t;
-    InterSyntax s;
+    InterSyntax& s = d.mb.inter;
+    s = InterSyntax{};
     uint32_t parse = 0;
     bool smallParts = false;
     if (t == kMbP16x16) {
@@ -109,15 +105,7 @@ uint32_t DecodeMbCavlcP(H264Decoder& d) {
     }
     parse |= ParseInterTail(d, smallParts);
     const uint32_t residual = DecodeResidualCavlc(d) ? 1 : 0;
-    if (t == kMbP16x16)
-        InterPredMb16x16(d, s.refIdx, s.mvdX, s.mvdY);
-    else if (t == kMbP16x8)
-        InterPredMb16x8(d, s.refIdx, s.mvdX, s.mvdY);
-    else if (t == kMbP8x16)
-        InterPredMb8x16(d, s.refIdx, s.mvdX, s.mvdY);
-    else
-        InterPredMb8x8(d, s.refIdx, s.mvdX, s.mvdY);
-    return ((parse << 1) | residual) << 2;
+    return ((((parse << 1) | residual) << 1) | ReconstructMb(d)) << 1;
 }
 
 }  // namespace h264

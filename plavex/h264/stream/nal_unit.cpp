@@ -5,6 +5,7 @@
 #include "error_codes.h"
 #include "slice_data.h"
 #include "slice_header_parse.h"
+#include "slice_workers.h"
 
 namespace h264 {
 
@@ -38,6 +39,9 @@ uint32_t DecodeSlice(H264Decoder& d, uint32_t nalUnitType) {
         if (d.sh.sliceType != kSliceI) return kErrSliceOrder;
         d.decodingState = kStateDecoding;
     }
+    // The counter rule of a slice that starts at macroblock 0 needs the
+    // workers' counts.
+    if (d.sh.firstMbInSlice == 0) WaitAllSliceWorkers(d);
     uint32_t result = kNalSamePicture;
     // A slice that continues no picture in progress (the earlier one was
     // stored or flushed) starts its own.
@@ -53,7 +57,13 @@ uint32_t DecodeSlice(H264Decoder& d, uint32_t nalUnitType) {
     SavePreviousSlice(d);
     KeepMarkingOfPicture(d);
     if (BuildReferenceLists(d) != 0) return kErrRefLists;
-    const uint32_t e = DecodeSliceCavlc(d);
+    // Slice-data errors of a worker are not reported: the picture keeps
+    // what the slice wrote.
+    if (d.workers) {
+        DispatchSlice(d);
+        return result;
+    }
+    const uint32_t e = d.activePps.entropyCodingMode ? DecodeSliceCabac(d) : DecodeSliceCavlc(d);
     return e ? kErrSliceDataBase + e : result;
 }
 

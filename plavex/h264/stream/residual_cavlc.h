@@ -1,12 +1,9 @@
-// CAVLC residual of one macroblock into the residual areas of the work
-// buffer, dequantised and inverse-transformed.
+// CAVLC residual blocks: coeff_token, levels, zeros and runs.
 #pragma once
 
 #include <cstdint>
 
 #include "bit_reader.h"
-
-struct H264Decoder;
 
 namespace h264 {
 
@@ -15,13 +12,5 @@ namespace h264 {
 // *error gets 1 for counts or runs out of range, 128 for an invalid token.
 int32_t DecodeResidualBlockCavlc(BitReader& br, int32_t nC, int32_t maxNumCoeff,
                                  int32_t* coeffLevel, uint32_t* error);
-// (value x scale x 2^shift + round) >> down, in 64 bits and clamped to 16
-// bits: no input can overflow it, and conforming streams never reach the
-// clamp.
-int16_t DequantCoefficient(int32_t value, int32_t scale, int32_t shift, int32_t round,
-                           int32_t down);
-
-uint32_t DecodeResidualCavlc(H264Decoder& d);
-uint32_t DecodeResidualI16x16Cavlc(H264Decoder& d);
 
 }  // namespace h264

@@ -2,19 +2,24 @@
 
 #include <cstring>
 
+#include "cabac_syntax.h"
 #include "deblock_driver.h"
 #include "decoder.h"
+#include "deferred_deblock.h"
 #include "inter_pred.h"
 #include "intra_setup.h"
+#include "mb_cabac.h"
 #include "mb_cavlc.h"
+#include "mb_qp.h"
 
 namespace h264 {
 
 namespace {
 
-// Slice data of a kind this decoder does not reconstruct yet (CABAC): the
-// slice is dropped like a damaged one.
-constexpr uint32_t kSliceNotDecoded = 0xFFFFFFFFu;
+// A CABAC slice that reads on this many bytes past its NAL unit ran out of
+// data.
+constexpr uint32_t kCabacEndSlack = 8;
+constexpr uint32_t kCabacOverrunError = 1u << 3;
 
 MbContextRecord* CurrentRow(H264Decoder& d) {
     return d.ctxRows[d.currentRow];
@@ -66,10 +71,7 @@ uint32_t SetupSliceDecoding(H264Decoder& d) {
     d.unavailableCtx.available = 0;
     FillNeighbourSet(d);
     d.runningQp = 26 + d.activePps.picInitQpMinus26 + sh.sliceQpDelta;
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    cur->qpY = uint8_t(d.runningQp);
-    cur->qpCb = ChromaQp(d.runningQp, d.activePps.chromaQpIndexOffset);
-    cur->qpCr = ChromaQp(d.runningQp, d.activePps.secondChromaQpIndexOffset);
+    StoreMbQp(d);
     return 0;
 }
 
@@ -87,7 +89,9 @@ bool DeblockCurrentMb(H264Decoder& d) {
         cur->uBottomRow[i] = w->u.samples[56 + i];
         cur->vBottomRow[i] = w->v.samples[56 + i];
     }
-    if (d.sh.disableDeblockingIdc == 1) {
+    if (d.deferDeblock) {
+        SaveMbForDeferredDeblock(d);
+    } else if (d.sh.disableDeblockingIdc == 1) {
         const uint32_t pool = d.curPic->poolIndex;
         const int32_t pitch = LumaPitch(d) << d.sh.fieldPic;
         d.kt.StoreLumaMb(d.poolY[pool] + w->lumaRowOffset + 16 * w->mbX, l, pitch);
@@ -116,9 +120,7 @@ void SetupSkipMb(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     d.nb.motion[kCurrent]->mbType = kMbPSkip;
     d.mbWork->codedBlockPattern = 0;
-    cur->qpY = uint8_t(d.runningQp);
-    cur->qpCb = ChromaQp(d.runningQp, d.activePps.chromaQpIndexOffset);
-    cur->qpCr = ChromaQp(d.runningQp, d.activePps.secondChromaQpIndexOffset);
+    StoreMbQp(d);
     std::memset(cur->totalCoeff, 0, 16);
     std::memset(cur->codedFlag, 0, 16);
     std::memset(cur->cbTotalCoeff, 0, 4);
@@ -149,10 +151,36 @@ uint32_t DecodeSkipRunCavlcP(H264Decoder& d) {
     }
 }
 
+void SkipMbCabac(H264Decoder& d) {
+    SetupSkipMb(d);
+    ClearCabacRecord(d);
+    d.lastQpDelta = 0;
+    InterPredMbSkip(d);
+}
+
 }  // namespace
 
+uint32_t DecodeSliceCabac(H264Decoder& d) {
+    if (const uint32_t e = SetupSliceDecoding(d)) return e;
+    BitReader& br = d.scan.br;
+    AlignToByte(br);
+    CabacInitContexts(d.cabacCtx, d.sh.sliceType != kSliceP, d.sh.cabacInitIdc, d.runningQp);
+    CabacStart(d.cabac, br.data, br.length, br.pos >> 3);
+    d.lastQpDelta = 0;
+    for (;;) {
+        if (d.sh.sliceType == kSliceP && CabacMbSkipFlag(d)) {
+            SkipMbCabac(d);
+        } else if (const uint32_t e = DecodeMbCabac(d)) {
+            return e;
+        }
+        const bool end = DeblockCurrentMb(d);
+        ++d.mbCounter;
+        if (end || CabacEndOfSlice(d.cabac)) return 0;
+        if (d.cabac.pos > d.cabac.length + kCabacEndSlack) return kCabacOverrunError;
+    }
+}
+
 uint32_t DecodeSliceCavlc(H264Decoder& d) {
-    if (d.activePps.entropyCodingMode) return kSliceNotDecoded;
     if (const uint32_t e = SetupSliceDecoding(d)) return e;
     if (d.sh.sliceType == kSliceP) return DecodeSkipRunCavlcP(d);
     for (;;) {

@@ -1,5 +1,6 @@
 // libFuzzer entry: any bytes through H264Dec_Decode in both output modes,
-// fed in two calls so that NAL units span calls, then flushed and drained.
+// with and without slice workers (the first byte chooses), fed in two calls so that NAL units span
+// calls, then flushed and drained.
 #include <cstddef>
 #include <cstdint>
 
@@ -36,9 +37,11 @@ void Drain(H264Decoder* d, const uint8_t* data, uint32_t length, uint32_t flags)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static H264Decoder* decoders[2] = {MakeDecoder(0), MakeDecoder(H264DEC_FLAG_PICTURE_ORDER)};
+    static H264Decoder* decoders[4] = {
+        MakeDecoder(0), MakeDecoder(H264DEC_FLAG_PICTURE_ORDER), MakeDecoder(H264DEC_FLAG_WORKERS),
+        MakeDecoder(H264DEC_FLAG_PICTURE_ORDER | H264DEC_FLAG_WORKERS)};
     if (size < 1 || size > (1u << 20)) return 0;
-    H264Decoder* d = decoders[data[0] & 1];
+    H264Decoder* d = decoders[data[0] & 3];
     if (!d) return 0;
     H264Dec_Reset(d);
     const uint32_t length = uint32_t(size - 1), half = length / 2;

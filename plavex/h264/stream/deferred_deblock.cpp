@@ -1,0 +1,150 @@
+#include "deferred_deblock.h"
+
+#include <cstring>
+#include <new>
+
+#include "deblock_driver.h"
+#include "decoder.h"
+#include "platform/aligned.h"
+
+namespace h264 {
+
+namespace {
+
+bool IsIntra(const MbMotionRecord& m) {
+    return m.mbType >= kMbINxN;
+}
+
+// The macroblock's samples from the picture into the work area's layout
+// (four 8x8 luma quadrants, 8x8 chroma blocks).
+void LoadMb(MbWorkBuffer* w, const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t pitch) {
+    for (int row = 0; row < 16; ++row)
+        for (int x = 0; x < 16; ++x)
+            w->luma.samples[64 * (2 * (row >> 3) + (x >> 3)) + 8 * (row & 7) + (x & 7)] =
+                y[row * pitch + x];
+    const int32_t chromaPitch = pitch / 2;
+    for (int row = 0; row < 8; ++row) {
+        std::memcpy(w->u.samples + 8 * row, u + row * chromaPitch, 8);
+        std::memcpy(w->v.samples + 8 * row, v + row * chromaPitch, 8);
+    }
+}
+
+// Strengths of the edges to a macroblock of another slice, which the
+// worker could not see: as the slice loop computes them for an inter
+// macroblock with disable_deblocking_filter_idc 0 (intra macroblocks and
+// idc 2 need no neighbour data).
+void CrossSliceStrengths(const H264Decoder& d, const DeferredDeblock& dd, uint32_t a, uint32_t x,
+                         uint32_t y, uint8_t* bs) {
+    const DeferredMbFilter& f = dd.filter[a];
+    if (f.disableIdc != 0 || IsIntra(dd.motion[a])) return;
+    if (x > 0 && dd.filter[a - 1].slice != f.slice) {
+        if (IsIntra(dd.motion[a - 1]))
+            std::memset(bs + kBsLeft, 4, 4);
+        else
+            d.kt.BsMbEdgeLeft(&dd.motion[a - 1], &dd.motion[a], &dd.ctx[a - 1], &dd.ctx[a], bs);
+    }
+    const uint32_t above = a - dd.widthMbs;
+    if (y > 0 && dd.filter[above].slice != f.slice) {
+        if (IsIntra(dd.motion[above]))
+            std::memset(bs + kBsTop, int(4 - dd.fieldPic), 4);
+        else
+            d.kt.BsMbEdgeTop(&dd.motion[above], &dd.motion[a], &dd.ctx[above], &dd.ctx[a], bs);
+    }
+}
+
+}  // namespace
+
+DeferredDeblock* CreateDeferredDeblock(uint32_t capacity) {
+    auto* dd = static_cast<DeferredDeblock*>(plat::AlignedCalloc(sizeof(DeferredDeblock)));
+    if (!dd) return nullptr;
+    dd->capacity = capacity;
+    dd->ctx =
+        static_cast<MbContextRecord*>(plat::AlignedCalloc(sizeof(MbContextRecord) * capacity));
+    dd->motion =
+        static_cast<MbMotionRecord*>(plat::AlignedCalloc(sizeof(MbMotionRecord) * capacity));
+    dd->filter =
+        static_cast<DeferredMbFilter*>(plat::AlignedCalloc(sizeof(DeferredMbFilter) * capacity));
+    if (!dd->ctx || !dd->motion || !dd->filter) {
+        DestroyDeferredDeblock(dd);
+        return nullptr;
+    }
+    return dd;
+}
+
+void DestroyDeferredDeblock(DeferredDeblock* dd) {
+    if (!dd) return;
+    plat::AlignedFree(dd->ctx);
+    plat::AlignedFree(dd->motion);
+    plat::AlignedFree(dd->filter);
+    plat::AlignedFree(dd);
+}
+
+uint32_t NoteDeferredSlice(H264Decoder& d) {
+    DeferredDeblock& dd = *d.deferred;
+    if (!dd.pending) {
+        dd.pending = 1;
+        ++dd.picture;
+        dd.pool = d.curPic->poolIndex;
+        dd.fieldPic = d.sh.fieldPic;
+        dd.bottomField = d.sh.bottomField;
+        dd.widthMbs = d.sh.picWidthInMbs;
+        dd.heightMbs = d.sh.picHeightInMbs;
+        dd.lumaWidth = d.activeLumaWidth;
+    }
+    return ++dd.slices;
+}
+
+void SaveMbForDeferredDeblock(H264Decoder& d) {
+    DeferredDeblock& dd = *d.deferred;
+    const MbWorkBuffer* w = d.mbWork;
+    const uint32_t a = w->mbAddr;
+    const uint32_t pool = d.curPic->poolIndex;
+    const int32_t pitch = d.activeLumaWidth << d.sh.fieldPic;
+    d.kt.StoreLumaMb(d.poolY[pool] + w->lumaRowOffset + 16 * w->mbX, w->luma.samples, pitch);
+    d.kt.StoreChromaMb(d.poolU[pool] + w->chromaRowOffset + 8 * w->mbX,
+                       d.poolV[pool] + w->chromaRowOffset + 8 * w->mbX, w->u.samples, w->v.samples,
+                       pitch / 2);
+    if (a >= dd.capacity) return;
+    dd.ctx[a] = *d.nb.ctx[kCurrent];
+    dd.motion[a] = *d.nb.motion[kCurrent];
+    DeferredMbFilter& f = dd.filter[a];
+    f.picture = dd.picture;
+    f.slice = d.sliceSerial;
+    f.filterOffsetA = int8_t(2 * d.sh.sliceAlphaC0OffsetDiv2);
+    f.filterOffsetB = int8_t(2 * d.sh.sliceBetaOffsetDiv2);
+    f.disableIdc = uint8_t(d.sh.disableDeblockingIdc);
+    std::memcpy(f.bs, w->boundaryStrength, sizeof(f.bs));
+}
+
+bool DeferredPassFits(const DeferredDeblock& dd) {
+    return uint64_t(dd.widthMbs) * dd.heightMbs <= dd.capacity;
+}
+
+void DeblockDeferredMb(const H264Decoder& d, const DeferredDeblock& dd, MbWorkBuffer* w, uint32_t x,
+                       uint32_t y) {
+    const uint32_t a = y * dd.widthMbs + x;
+    const DeferredMbFilter& f = dd.filter[a];
+    if (f.picture != dd.picture || f.disableIdc == 1) return;
+    const int32_t pitch = dd.lumaWidth << dd.fieldPic;
+    const uint32_t lumaRow = uint32_t(dd.lumaWidth) << (dd.fieldPic + 4);
+    const uint32_t chromaRow = uint32_t(dd.lumaWidth) << (dd.fieldPic + 2);
+    const uint32_t first = dd.bottomField * uint32_t(dd.lumaWidth);
+    DeblockMbJob job;
+    job.kt = &d.kt;
+    job.work = w;
+    job.cur = &dd.ctx[a];
+    job.left = x > 0 ? &dd.ctx[a - 1] : job.cur;
+    job.top = y > 0 ? &dd.ctx[a - dd.widthMbs] : job.cur;
+    job.filterOffsetA = f.filterOffsetA;
+    job.filterOffsetB = f.filterOffsetB;
+    job.y = d.poolY[dd.pool] + first + y * lumaRow + 16 * x;
+    job.u = d.poolU[dd.pool] + first / 2 + y * chromaRow + 8 * x;
+    job.v = d.poolV[dd.pool] + first / 2 + y * chromaRow + 8 * x;
+    job.pitch = pitch;
+    std::memcpy(w->boundaryStrength, f.bs, sizeof(f.bs));
+    CrossSliceStrengths(d, dd, a, x, y, w->boundaryStrength);
+    LoadMb(w, job.y, job.u, job.v, pitch);
+    DeblockMb(job);
+}
+
+}  // namespace h264

@@ -1,0 +1,59 @@
+// Deblocking of pictures whose slices the slice workers reconstructed: each
+// worker saves per macroblock what the loop filter needs (records, the
+// strengths within its slice, the slice's filter parameters); when the
+// picture is complete a pass filters it (as a row wavefront on the workers,
+// each macroblock after those it depends on in macroblock order), with the
+// strengths across slice edges taken from the saved records, exactly as
+// the calling thread's slice loop filters it.
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/mb_records.h"
+
+struct H264Decoder;
+
+namespace h264 {
+
+struct DeferredMbFilter {
+    uint32_t picture;  // serial of the picture that saved it
+    uint32_t slice;    // serial of its slice
+    int8_t filterOffsetA;
+    int8_t filterOffsetB;
+    uint8_t disableIdc;
+    uint8_t bs[40];
+};
+
+struct DeferredDeblock {
+    uint32_t capacity;  // macroblocks of the largest picture
+    MbContextRecord* ctx;
+    MbMotionRecord* motion;
+    DeferredMbFilter* filter;
+    // The picture whose slices are out (set by the dispatching thread).
+    uint32_t pending;
+    uint32_t picture;
+    uint32_t slices;
+    uint32_t pool;
+    uint32_t fieldPic;
+    uint32_t bottomField;
+    uint32_t widthMbs;
+    uint32_t heightMbs;
+    int32_t lumaWidth;  // the pool's luma pitch of a frame
+};
+
+DeferredDeblock* CreateDeferredDeblock(uint32_t capacity);
+void DestroyDeferredDeblock(DeferredDeblock* dd);
+// Dispatching thread: a slice of the current picture goes out; its serial.
+uint32_t NoteDeferredSlice(H264Decoder& d);
+// Worker: the current macroblock, unfiltered, into the picture, and what
+// the pass needs of it.
+void SaveMbForDeferredDeblock(H264Decoder& d);
+// The pass over the pending picture (run by the slice workers): whether the
+// picture fits the saved records, and one macroblock, filtered after its
+// left and top neighbours and the macroblock above and right of it, with
+// the work area w.
+bool DeferredPassFits(const DeferredDeblock& dd);
+void DeblockDeferredMb(const H264Decoder& d, const DeferredDeblock& dd, MbWorkBuffer* w, uint32_t x,
+                       uint32_t y);
+
+}  // namespace h264

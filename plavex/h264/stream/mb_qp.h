@@ -1,0 +1,16 @@
+// Quantisation parameters of a macroblock: the chroma QPs and the record's
+// copy of the running QP that the deblocking and the levels read.
+#pragma once
+
+#include <cstdint>
+
+struct H264Decoder;
+
+namespace h264 {
+
+// Chroma QP for a luma QP and an offset (Table 8-15 with the clip).
+uint8_t ChromaQp(int32_t qpY, int32_t offset);
+// qpY, qpCb and qpCr of the current record from the running QP.
+void StoreMbQp(H264Decoder& d);
+
+}  // namespace h264

@@ -1,0 +1,208 @@
+// Dequantisation, DC transforms and inverse-transform kernels of the
+// residual levels, then the intra or inter prediction that adds them.
+#include "mb_reconstruct.h"
+
+#include <cstring>
+
+#include "block_index.h"
+#include "decoder.h"
+#include "inter_pred.h"
+#include "intra_setup.h"
+#include "scan_tables.h"
+
+namespace h264 {
+
+namespace {
+
+bool IsInter(const H264Decoder& d) {
+    return d.nb.motion[kCurrent]->mbType < kMbINxN;
+}
+
+const uint8_t* Scan4x4(const H264Decoder& d) {
+    return d.nb.ctx[kCurrent]->fieldFlag ? kField4x4 : kZigzag4x4;
+}
+
+// Residual destination of luma block n: its place in its quadrant.
+int16_t* LumaBlock(H264Decoder& d, int n) {
+    return d.mbWork->lumaResidual + 64 * (n >> 2) + 32 * ((n >> 1) & 1) + 4 * (n & 1);
+}
+
+void FillBlock(int16_t* dst, int16_t value) {
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) dst[8 * y + x] = value;
+}
+
+// Dequantises the levels (scan indices from `start`) of a 4x4 block into
+// raster coefficients.
+void DequantAc4x4(const int32_t* levels, int start, const uint8_t* scan, const uint16_t* scale,
+                  int32_t qp, int16_t* coeffs) {
+    const int32_t m = qp % 6, dd = qp / 6;
+    for (int s = start; s < 16; ++s) {
+        const int32_t level = levels[s];
+        if (level) coeffs[scan[s]] = DequantCoefficient(level, scale[16 * m + scan[s]], dd, 8, 4);
+    }
+}
+
+void Luma4x4(H264Decoder& d, int n, int listIndex) {
+    const MbContextRecord* cur = d.nb.ctx[kCurrent];
+    int16_t* dst = LumaBlock(d, n);
+    if (!d.mb.levels.lumaCoded[n]) {
+        FillBlock(dst, 0);
+        return;
+    }
+    int16_t coeffs[16] = {};
+    DequantAc4x4(d.mb.levels.luma + 16 * n, 0, Scan4x4(d), &d.dq.levelScale4x4[listIndex][0][0],
+                 cur->qpY, coeffs);
+    d.kt.Idct4x4(coeffs, dst);
+}
+
+void Luma8x8(H264Decoder& d, int q, bool inter) {
+    const MbContextRecord* cur = d.nb.ctx[kCurrent];
+    int16_t* dst = d.mbWork->lumaResidual + 64 * q;
+    if (!d.mb.levels.lumaCoded[4 * q]) {
+        std::memset(dst, 0, 64 * sizeof(int16_t));
+        return;
+    }
+    const int32_t* levels = d.mb.levels.luma + 64 * q;
+    const uint8_t* scan = cur->fieldFlag ? kField8x8 : kZigzag8x8;
+    const uint16_t* scale = &d.dq.levelScale8x8[inter ? 1 : 0][cur->qpY % 6][0];
+    const int32_t dd = cur->qpY / 6;
+    int16_t coeffs[64] = {};
+    for (int s = 0; s < 64; ++s)
+        if (levels[s]) coeffs[scan[s]] = DequantCoefficient(levels[s], scale[scan[s]], dd, 32, 6);
+    d.kt.Idct8x8(coeffs, dst);
+}
+
+// Chroma DC of both components, then their AC blocks (or the DC-only fill).
+void Chroma(H264Decoder& d) {
+    const MbContextRecord* cur = d.nb.ctx[kCurrent];
+    MbWorkBuffer* w = d.mbWork;
+    const uint32_t chromaCbp = (w->codedBlockPattern >> 4) & 3;
+    if (chromaCbp == 0) return;
+    const bool inter = IsInter(d);
+    int16_t dc[2][4];
+    for (int c = 0; c < 2; ++c) {
+        const int32_t* l = d.mb.levels.chromaDc[c];
+        const int32_t f[4] = {l[0] + l[1] + l[2] + l[3], l[0] - l[1] + l[2] - l[3],
+                              l[0] + l[1] - l[2] - l[3], l[0] - l[1] - l[2] + l[3]};
+        const int32_t qp = c == 0 ? cur->qpCb : cur->qpCr;
+        const int32_t scale = d.dq.levelScale4x4[(inter ? 3 : 0) + 1 + c][qp % 6][0];
+        for (int k = 0; k < 4; ++k) dc[c][k] = DequantCoefficient(f[k], scale, qp / 6, 0, 5);
+    }
+    for (int c = 0; c < 2; ++c) {
+        int16_t* residual = c == 0 ? w->cbResidual : w->crResidual;
+        const int32_t qp = c == 0 ? cur->qpCb : cur->qpCr;
+        const int listIndex = (inter ? 3 : 0) + 1 + c;
+        for (int k = 0; k < 4; ++k) {
+            int16_t* dst = residual + 32 * (k >> 1) + 4 * (k & 1);
+            if (chromaCbp == 1) {
+                FillBlock(dst, int16_t((dc[c][k] + 32) >> 6));
+                continue;
+            }
+            int16_t coeffs[16] = {};
+            coeffs[0] = dc[c][k];
+            DequantAc4x4(d.mb.levels.chromaAc[c][k], 1, Scan4x4(d),
+                         &d.dq.levelScale4x4[listIndex][0][0], qp, coeffs);
+            d.kt.Idct4x4(coeffs, dst);
+        }
+    }
+}
+
+// Luma residual of a macroblock that is not I_16x16: quadrants whose
+// coded_block_pattern bit is 0 are left unwritten (the kernels skip them).
+void LumaResidual(H264Decoder& d) {
+    const MbContextRecord* cur = d.nb.ctx[kCurrent];
+    const uint32_t cbp = d.mbWork->codedBlockPattern;
+    const bool inter = IsInter(d);
+    for (int q = 0; q < 4; ++q) {
+        if (!((cbp >> q) & 1)) continue;
+        if (cur->transformSize8x8Flag) {
+            Luma8x8(d, q, inter);
+        } else {
+            for (int b = 0; b < 4; ++b) Luma4x4(d, 4 * q + b, inter ? 3 : 0);
+        }
+    }
+}
+
+// The 4x4 Hadamard of the DC levels and their dequantisation, by block.
+void LumaDc(const H264Decoder& d, int16_t* dc) {
+    const uint8_t* scan = Scan4x4(d);
+    int32_t c[16] = {};
+    for (int s = 0; s < 16; ++s) c[scan[s]] = d.mb.levels.lumaDc[s];
+    int32_t rows[16], f[16];
+    for (int i = 0; i < 4; ++i) {
+        const int32_t* r = c + 4 * i;
+        rows[4 * i + 0] = r[0] + r[1] + r[2] + r[3];
+        rows[4 * i + 1] = r[0] + r[1] - r[2] - r[3];
+        rows[4 * i + 2] = r[0] - r[1] - r[2] + r[3];
+        rows[4 * i + 3] = r[0] - r[1] + r[2] - r[3];
+    }
+    for (int j = 0; j < 4; ++j) {
+        const int32_t a = rows[j], b = rows[4 + j], e = rows[8 + j], g = rows[12 + j];
+        f[j] = a + b + e + g;
+        f[4 + j] = a + b - e - g;
+        f[8 + j] = a - b - e + g;
+        f[12 + j] = a - b + e - g;
+    }
+    const int32_t qp = d.nb.ctx[kCurrent]->qpY;
+    const int32_t scale = d.dq.levelScale4x4[0][qp % 6][0];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            dc[BlockAt(j, i)] = DequantCoefficient(f[4 * i + j], scale, qp / 6, 32, 6);
+}
+
+void LumaResidualI16x16(H264Decoder& d) {
+    const int32_t qp = d.nb.ctx[kCurrent]->qpY;
+    const bool ac = (d.mbWork->codedBlockPattern & 15) != 0;
+    int16_t dc[16];
+    LumaDc(d, dc);
+    for (int n = 0; n < 16; ++n) {
+        int16_t* dst = LumaBlock(d, n);
+        if (!ac) {
+            FillBlock(dst, int16_t((dc[n] + 32) >> 6));
+            continue;
+        }
+        int16_t coeffs[16] = {};
+        coeffs[0] = dc[n];
+        DequantAc4x4(d.mb.levels.luma + 16 * n, 1, Scan4x4(d), &d.dq.levelScale4x4[0][0][0], qp,
+                     coeffs);
+        d.kt.Idct4x4(coeffs, dst);
+    }
+}
+
+void PredictInter(H264Decoder& d, int32_t t) {
+    const InterSyntax& s = d.mb.inter;
+    if (t == kMbP16x16)
+        InterPredMb16x16(d, s.refIdx, s.mvdX, s.mvdY);
+    else if (t == kMbP16x8)
+        InterPredMb16x8(d, s.refIdx, s.mvdX, s.mvdY);
+    else if (t == kMbP8x16)
+        InterPredMb8x16(d, s.refIdx, s.mvdX, s.mvdY);
+    else
+        InterPredMb8x8(d, s.refIdx, s.mvdX, s.mvdY);
+}
+
+}  // namespace
+
+int16_t DequantCoefficient(int32_t value, int32_t scale, int32_t shift, int32_t round,
+                           int32_t down) {
+    const int64_t v = ((int64_t{value} * scale * (int64_t{1} << shift)) + round) >> down;
+    return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+}
+
+uint32_t ReconstructMb(H264Decoder& d) {
+    const int32_t t = d.nb.motion[kCurrent]->mbType;
+    if (t >= kMbI16x16First) {
+        LumaResidualI16x16(d);
+        Chroma(d);
+        return IntraPredMb16x16(d);
+    }
+    LumaResidual(d);
+    Chroma(d);
+    if (t == kMbINxN)
+        return d.nb.ctx[kCurrent]->transformSize8x8Flag ? IntraPredMb8x8(d) : IntraPredMb4x4(d);
+    PredictInter(d, t);
+    return 0;
+}
+
+}  // namespace h264

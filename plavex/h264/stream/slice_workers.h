@@ -1,0 +1,35 @@
+// Slice workers: four threads that decode the slice data of a picture on
+// private copies of the instance, reconstructing only; the picture is
+// deblocked in one pass when it is complete (deferred_deblock.h), so the
+// pictures equal those of the calling thread's slice loop.
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/mb_records.h"
+
+struct H264Decoder;
+
+namespace h264 {
+
+struct SliceWorkers;
+
+// Threads, events and per-worker memory; false when any of it fails.
+bool CreateSliceWorkers(H264Decoder& d);
+// Waits for the slices in flight, then stops and joins the threads.
+void DestroySliceWorkers(H264Decoder& d);
+// Hands the slice whose header was just parsed (lists built) to a worker.
+void DispatchSlice(H264Decoder& d);
+// Returns when no worker is busy; their macroblock counts are added to the
+// instance's counter.
+void WaitAllSliceWorkers(H264Decoder& d);
+// Waits for the workers and deblocks the picture they reconstructed.
+void FinishWorkerSlices(H264Decoder& d);
+
+// Points every pointer of `copy` that points into `original` at the same
+// place in `copy`, and the row buffers at the given blocks (four rows of
+// `width` records each).
+void RebindInstance(H264Decoder& copy, const H264Decoder& original, MbContextRecord* ctxBlock,
+                    MbMotionRecord* motionBlock, int32_t width);
+
+}  // namespace h264

@@ -1,0 +1,155 @@
+// Slice workers: the instance copy each worker decodes on, destroying a
+// decoder with slices in flight, and the macroblock counts that come back
+// from the workers. (Pictures with and without workers are compared in
+// stream_decode_test.cpp.)
+#include "slice_workers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "decode_helpers.h"
+#include "decoder.h"
+#include "nal_writer.h"
+#include "platform/aligned.h"
+#include "test_support.h"
+
+namespace {
+
+using h264test::DecodeMd5s;
+using h264test::DecodeOptions;
+
+std::vector<uint8_t> Fixture(const std::string& name) {
+    return h264test::ReadBytes(qxtest::BinaryPath("tests/h264/fixtures/" + name));
+}
+
+// Byte ranges of the NAL units of an Annex-B stream, start codes included.
+std::vector<std::vector<uint8_t>> RawUnits(const std::vector<uint8_t>& s) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i + 2 < s.size(); ++i)
+        if (s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 1) starts.push_back(i);
+    std::vector<std::vector<uint8_t>> units;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const size_t end = k + 1 < starts.size() ? starts[k + 1] : s.size();
+        units.emplace_back(s.begin() + long(starts[k]), s.begin() + long(end));
+    }
+    return units;
+}
+
+bool StartsPicture(const std::vector<uint8_t>& unit) {
+    const uint32_t type = unit[3] & 31;
+    return (type == 1 || type == 5) && (unit[4] & 0x80);  // first_mb_in_slice 0
+}
+
+bool PointsInto(const void* p, const H264Decoder& d) {
+    const auto* at = static_cast<const uint8_t*>(p);
+    const auto* from = reinterpret_cast<const uint8_t*>(&d);
+    return at >= from && at < from + sizeof(H264Decoder);
+}
+
+// A worker's copy of the instance keeps no pointer into the instance it
+// was copied from: each points at the same member of the copy, and the
+// row buffers are the worker's own.
+TEST(SliceWorkers, RebindingLeavesNoPointerIntoTheOriginal) {
+    H264DecoderParams p{};
+    p.maxWidthMbs = 22;
+    p.maxHeightMbs = 18;
+    p.maxRefFrames = 4;
+    H264Decoder* d = H264Dec_Create(&p);
+    ASSERT_NE(d, nullptr);
+    // A P picture under way: current picture, lists and neighbours set.
+    const auto units = h264test::SplitNalUnits(Fixture("p_baseline_slices4.264"));
+    int slices = 0;
+    for (const auto& nal : units) {
+        h264test::DecodeNal(d, nal);
+        const uint32_t type = nal[0] & 31;
+        if ((type == 1 || type == 5) && ++slices == 6) break;
+    }
+    ASSERT_NE(d->curPic, nullptr);
+    ASSERT_GT(d->refListSize[0], 0u);
+    auto* copy = static_cast<H264Decoder*>(plat::AlignedCalloc(sizeof(H264Decoder)));
+    std::vector<h264::MbContextRecord> ctx(4 * 22);
+    std::vector<h264::MbMotionRecord> motion(4 * 22);
+    std::memcpy(static_cast<void*>(copy), d, sizeof(H264Decoder));
+    h264::RebindInstance(*copy, *d, ctx.data(), motion.data(), 22);
+    auto same = [&](const void* inCopy, const void* inOriginal) {
+        return static_cast<const uint8_t*>(inCopy) - reinterpret_cast<const uint8_t*>(copy) ==
+               static_cast<const uint8_t*>(inOriginal) - reinterpret_cast<const uint8_t*>(d);
+    };
+    EXPECT_TRUE(same(copy->curPic, d->curPic));
+    EXPECT_TRUE(same(copy->mbWork, d->mbWork));
+    EXPECT_TRUE(same(copy->userData.payload, d->userData.payload));
+    EXPECT_FALSE(PointsInto(copy->curPic, *d));
+    for (const auto& list : copy->refList)
+        for (const h264::PictureDescriptor* r : list) EXPECT_FALSE(PointsInto(r, *d));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(PointsInto(copy->nb.ctx[i], *d));
+        EXPECT_FALSE(PointsInto(copy->nb.motion[i], *d));
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(copy->ctxRows[i], ctx.data() + 22 * i);
+        EXPECT_EQ(copy->motionRows[i], motion.data() + 22 * i);
+    }
+    plat::AlignedFree(copy);
+    H264Dec_Destroy(d);
+}
+
+// Destroying a decoder while its workers decode slices: the slices end,
+// then the threads; the sanitizer sees no use of freed memory.
+TEST(SliceWorkers, DestroyWithSlicesInFlight) {
+    std::mt19937 rng(99);
+    for (const char* name :
+         {"cabac_high_slices4.264", "p_baseline_slices4.264", "cabac_high_slice_max_mbs7.264"}) {
+        const std::vector<uint8_t> s = Fixture(name);
+        ASSERT_FALSE(s.empty());
+        for (int run = 0; run < 8; ++run) {
+            H264DecoderParams p{};
+            p.maxWidthMbs = 22;
+            p.maxHeightMbs = 18;
+            p.maxRefFrames = 4;
+            p.flags = H264DEC_FLAG_WORKERS;
+            H264Decoder* d = H264Dec_Create(&p);
+            ASSERT_NE(d, nullptr);
+            // Up to a random point; the last complete slices are in flight.
+            const uint32_t length = uint32_t(s.size() / 4 + rng() % (s.size() * 3 / 4));
+            DecodedPicture pic{};
+            const uint8_t* data = s.data();
+            uint32_t left = length;
+            for (int calls = 0; calls < 1000; ++calls) {
+                if (H264Dec_Decode(d, data, left, 0, 0, &pic, 0) != H264DEC_PICTURE) break;
+                data = nullptr;
+                left = 0;
+            }
+            H264Dec_Destroy(d);
+        }
+    }
+}
+
+// Two pictures whose slice headers are identical are told apart by the
+// macroblock count of the first: with workers the count comes back from
+// them before the rule is applied.
+TEST(SliceWorkers, MacroblockCountSeparatesPicturesWithEqualHeaders) {
+    for (const char* name : {"p_baseline_slices4.264", "cabac_high_slices4.264"}) {
+        SCOPED_TRACE(name);
+        const auto units = RawUnits(Fixture(name));
+        std::vector<uint8_t> stream;
+        std::vector<std::vector<uint8_t>> second;
+        int pictures = 0;
+        for (const auto& u : units) {
+            if (StartsPicture(u) && ++pictures == 3) break;
+            if (pictures == 2 && ((u[3] & 31) == 1)) second.push_back(u);
+            stream.insert(stream.end(), u.begin(), u.end());
+        }
+        ASSERT_EQ(second.size(), 4u);
+        for (const auto& u : second) stream.insert(stream.end(), u.begin(), u.end());
+        DecodeOptions o;
+        o.flags = 0;
+        const std::vector<std::string> oneThread = DecodeMd5s(stream, o);
+        o.flags = H264DEC_FLAG_WORKERS;
+        EXPECT_EQ(oneThread.size(), 3u);
+        EXPECT_EQ(DecodeMd5s(stream, o), oneThread);
+    }
+}
+
+}  // namespace
