@@ -1,5 +1,7 @@
 #include "player_parts.h"
 
+#include "recorder.h"
+
 namespace plavex {
 
 // The parts below come with their own libraries; until one is linked in, the
@@ -23,10 +25,10 @@ std::unique_ptr<IWatermarkCtl> PlayerPartFactory::MakeWatermarkCtl(IDisplay*,
                                                                    IVideoDecodeManager*) {
     return nullptr;
 }
-std::unique_ptr<IRecorder> PlayerPartFactory::MakeRecorder(const QX_PLAYER_VideoAttr*,
-                                                           const QX_PLAYER_AudioAttr*,
-                                                           IPlayerStateSink*) {
-    return nullptr;
+std::unique_ptr<IRecorder> PlayerPartFactory::MakeRecorder(const QX_PLAYER_VideoAttr* video,
+                                                           const QX_PLAYER_AudioAttr* audio,
+                                                           IPlayerStateSink* listener) {
+    return std::make_unique<CRecorder>(video, audio, listener);
 }
 std::unique_ptr<IFileEngine> PlayerPartFactory::MakeFileEngine() {
     return nullptr;
