@@ -214,9 +214,10 @@ int32_t CRecorder::StartSplitFile() {
 }
 
 std::string CRecorder::SplitName(int32_t format, int attempt) const {
-    std::string name = folder_ + LocalTimeName(clock_());
-    if (attempt > 0) name += "_" + std::to_string(attempt);
-    return name + (format == QX_PLAYER_RECORD_AVI ? ".avi" : ".264");
+    char suffix[16] = "";
+    if (attempt > 0) std::snprintf(suffix, sizeof suffix, "_%d", attempt);
+    return folder_ + LocalTimeName(clock_()) + suffix +
+           (format == QX_PLAYER_RECORD_AVI ? ".avi" : ".264");
 }
 
 void CRecorder::StopAfterFailure() {

@@ -27,7 +27,7 @@ inline void Put64(Bytes& b, uint64_t v) {
     Put32(b, uint32_t(v >> 32));
 }
 inline void PutText(Bytes& b, const char* s) {
-    b.insert(b.end(), s, s + std::strlen(s));
+    for (; *s != 0; ++s) b.push_back(uint8_t(*s));
 }
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes all;

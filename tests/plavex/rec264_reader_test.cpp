@@ -41,8 +41,10 @@ Bytes TzHeader(uint8_t channel) {
 
 Bytes VideoChunk(char channel, bool key, const Bytes& payload, uint64_t us, uint32_t extra = 0,
                  uint32_t sizeClaim = 0xFFFFFFFF) {
-    Bytes c = {uint8_t(channel), uint8_t(key ? '0' : '1'), 'd', 'c'};
-    PutText(c, "H264");
+    Bytes c;
+    c.reserve(32 + payload.size() + (extra & 0xFFFF));
+    PutText(c, key ? "?0dcH264" : "?1dcH264");
+    c[0] = uint8_t(channel);
     Put32(c, sizeClaim != 0xFFFFFFFF ? sizeClaim : uint32_t(payload.size()));
     Put32(c, extra);
     Put64(c, us);
@@ -53,7 +55,11 @@ Bytes VideoChunk(char channel, bool key, const Bytes& payload, uint64_t us, uint
 }
 
 Bytes AudioChunk(char channel, char codec, const Bytes& payload, uint32_t sizeClaim = 0xFFFFFFFF) {
-    Bytes c = {uint8_t(channel), uint8_t(codec), 'w', 'b'};
+    Bytes c;
+    c.reserve(16 + payload.size());
+    PutText(c, "??wb");
+    c[0] = uint8_t(channel);
+    c[1] = uint8_t(codec);
     Put32(c, sizeClaim != 0xFFFFFFFF ? sizeClaim : uint32_t(payload.size()));
     c.insert(c.end(), payload.begin(), payload.end());
     c.resize(c.size() + ((8 - payload.size() % 8) % 8), 0);
