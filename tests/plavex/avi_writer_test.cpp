@@ -185,3 +185,45 @@ TEST(AviWriter, RefusesWhatItCannotWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// More than 2 GiB of frames (the largest live size, 300 times): the closing
+// header and the index land where they belong, and the reader's index seek
+// reaches the last frame. Where a 32-bit position wraps, the index would
+// overwrite the frames at offset 512.
+TEST(AviWriter, IndexLandsAtTheEndPastTwoGibibytes) {
+    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "long.avi");
+    const ContainerVideoInfo video = {0, 1080, 1920, 0, 25};
+    AviWriterHandle w = AviWriter_Open(path.c_str(), &video, nullptr);
+    ASSERT_NE(w, nullptr);
+    Bytes frame(7558399, 0x5A);
+    for (int n = 0; n < 300; ++n) {
+        frame[0] = uint8_t(n);
+        WriterFrame f{};
+        f.data = frame.data();
+        f.size = uint32_t(frame.size());
+        f.kind = 1;
+        f.frameType = 1;
+        ASSERT_EQ(AviWriter_WriteFrame(w, &f), 0) << n;
+    }
+    const uint64_t expected = AviWriter_FileBytes(w);
+    ASSERT_GT(expected, uint64_t(1) << 31);
+    ASSERT_EQ(AviWriter_Finish(w), 0);
+    EXPECT_EQ(uint64_t(plat::FileSize(path)), expected);
+
+    AviReaderContext r = AviReader_Open(path.c_str());
+    ASSERT_NE(r, nullptr);
+    ContainerFrame f;
+    ASSERT_EQ(AviReader_ReadChunk(r, &f), 0);
+    EXPECT_EQ(f.data[0], 0);
+    ASSERT_EQ(AviReader_Seek(r, 299 * 40, 0), 0);
+    ASSERT_EQ(AviReader_ReadChunk(r, &f), 0);
+    EXPECT_EQ(f.size, frame.size());
+    EXPECT_EQ(f.data[0], 299 % 256);
+    EXPECT_EQ(AviReader_ReadChunk(r, &f), 1);  // then the index
+    AviReader_Close(r);
+    EXPECT_TRUE(plat::RemoveFile(path));
+}
+
+}  // namespace

@@ -349,6 +349,23 @@ TEST(Recorder, TwoRecordersIntoOneFolderAtOnce) {
     EXPECT_EQ(logs[0].Values().size() + logs[1].Values().size(), files.size() + 2);
 }
 
+// The default limits split before the file could reach 2 GiB; a writer
+// closes once, however often it is asked to.
+TEST(Recorder, DefaultLimitsStayBelowTwoGibibytesAndCloseIsIdempotent) {
+    const CRecorder::Limits limits;
+    EXPECT_EQ(limits.splitBytes, 0x73333333u);
+    EXPECT_LT(limits.hardSplitBytes + 7558400 + 64, uint64_t(1) << 31);
+    EXPECT_EQ(limits.minFreeBytes, 524288000u);
+    Fixture f;
+    ASSERT_EQ(f.recorder.StartRecord(f.Path("once.avi").c_str(), 4, 1), 0);
+    ASSERT_EQ(f.recorder.WriteVideo(Frame(0, 10).data(), 10, 0, 0, 1), 0);
+    EXPECT_EQ(f.recorder.StopRecord(), 0);
+    EXPECT_EQ(f.recorder.Reset(), 0);
+    EXPECT_EQ(f.recorder.Reset(), 0);
+    EXPECT_EQ(ReadAvi(f.Path("once.avi")).size(), 1u);
+    EXPECT_EQ(f.log.Values(), (std::vector<int32_t>{1, 0}));
+}
+
 #ifndef _WIN32
 // A full disk, made by a file-size limit: the write fails, the recording
 // ends with state 0, and the file holds every whole frame before it.
