@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "media/container.h"
@@ -66,5 +67,6 @@ void Exercise() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (WriteInput(data, size)) Exercise();
+    std::remove(InputPath().c_str());
     return 0;
 }
