@@ -182,11 +182,12 @@ int32_t CRecorder::Write(uint32_t stream, const uint8_t* data, uint32_t length, 
         StopAfterFailure();
         return result;
     }
-    AfterWrite(length);
+    AfterWrite();
     return 0;
 }
 
-void CRecorder::AfterWrite(uint32_t) {
+// Marks a split as due, and checks the free space every so many writes.
+void CRecorder::AfterWrite() {
     if (writer_ && writer_->FileBytes() >= limits_.splitBytes) splitDue_ = true;
     if (limits_.freeCheckEvery == 0 || ++writes_ % limits_.freeCheckEvery != 0) return;
     uint64_t free = 0;
@@ -234,7 +235,6 @@ void CRecorder::SetRecordState(int32_t flag) {
 }
 
 void CRecorder::ResetLocked() {
-    if (recording_.load() != 0 && writer_) writer_->Finish();
     if (writer_) writer_->Close();
     writer_.reset();
     SetRecordState(0);

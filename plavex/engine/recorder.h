@@ -60,7 +60,7 @@ private:
     int32_t StartSplitFile();
     int32_t Write(uint32_t stream, const uint8_t* data, uint32_t length, uint32_t tsLow,
                   uint32_t tsHigh, int32_t frameType, bool splitPoint);
-    void AfterWrite(uint32_t length);
+    void AfterWrite();
     void StopAfterFailure();
     void SetRecordState(int32_t flag);
     void ResetLocked();

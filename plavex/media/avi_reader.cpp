@@ -84,9 +84,8 @@ bool AviFileReader::WalkHeader() {
 // goes on. A chunk that claims to run past the file ends the walk there.
 bool AviFileReader::WalkChunk(uint32_t id, int64_t at) {
     uint8_t body[56];
-    uint32_t size = 0;
-    if (!ReadAt(at + 4, &size, 4)) return false;
-    size = GetLe32(reinterpret_cast<uint8_t*>(&size));
+    if (!ReadAt(at + 4, body, 4)) return false;
+    const uint32_t size = GetLe32(body);
     const int64_t data = at + 8;
     const int64_t next = data + Padded(size);
     if (id == FourCc("LIST")) {
