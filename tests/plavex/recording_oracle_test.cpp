@@ -161,55 +161,50 @@ Bytes FirstNal(const Bytes& stream) {
     return Bytes(stream.begin(), stream.begin() + long(next));
 }
 
-void Record(const std::string& streamName, int32_t format, int32_t mode, const std::string& path,
-            TeeRecorder** teeOut, std::unique_ptr<TeeRecorder>* keep, CRecorder* real) {
-    const QX_PLAYER_VideoAttr video = {QX_PLAYER_VIDEO_H264, 144, 176, 100000, 25};
-    plavex::CStreamRingBuffer ring;
-    ASSERT_EQ(ring.Init(4 << 20), 0);
-    plavex::CStreamInput input;
-    input.SetRing(&ring);
-    ASSERT_EQ(input.Open(&video, &kAlaw), 0);
-    keep->reset(new TeeRecorder(*real));
-    *teeOut = keep->get();
-    input.SetRecorder(keep->get());
-    ASSERT_EQ(real->SetMediaAttr(&video, &kAlaw), 0);
-    ASSERT_EQ(real->StartRecord(path.c_str(), format, mode), 0);
-    Bytes stream = ReadFile(qxtest::TestDataPath("h264/" + streamName));
-    ASSERT_FALSE(stream.empty());
-    const Bytes sps = FirstNal(stream);
+// A conformance stream with its own SPS once more at the end, which ends the
+// last picture.
+Bytes H264Stream(const std::string& name) {
+    Bytes stream = ReadFile(qxtest::TestDataPath("h264/" + name));
+    const Bytes sps = stream.empty() ? Bytes() : FirstNal(stream);
     stream.insert(stream.end(), sps.begin(), sps.end());
-    uint8_t tone = 0;
-    for (size_t at = 0; at < stream.size(); at += 1500) {
-        const size_t n = std::min<size_t>(1500, stream.size() - at);
-        ASSERT_EQ(input.InputVideo(stream.data() + at, int32_t(n), uint32_t(at), 0), 0);
-        DrainRing(ring);
-        Bytes packet = {0x00, 0x01, 80, 0x00};  // speech header of the live packet
-        for (int k = 0; k < 160; ++k) packet.push_back(uint8_t(0xD5 ^ (tone++ & 0x3F)));
-        input.InputAudio(packet.data(), int32_t(packet.size()), 0, 0);
-    }
-    ASSERT_EQ(real->StopRecord(), 0);
+    return stream;
 }
 
 class RecordingOracle : public ::testing::Test {
 protected:
-    NoState state_;
-    QX_PLAYER_VideoAttr video_ = {QX_PLAYER_VIDEO_H264, 144, 176, 100000, 25};
-    QX_PLAYER_AudioAttr audio_ = kAlaw;
-    CRecorder recorder_{&video_, &audio_, &state_};
-    std::unique_ptr<TeeRecorder> keep_;
-    TeeRecorder* tee_ = nullptr;
-};
+    // Feeds the stream to the live input in pieces as a camera would, with
+    // 20 ms of A-law sound after each piece, and records it.
+    void Record(const Bytes& stream, int32_t videoType, int32_t format, int32_t mode,
+                const std::string& path) {
+        ASSERT_FALSE(stream.empty());
+        video_.Type = videoType;
+        plavex::CStreamRingBuffer ring;
+        ASSERT_EQ(ring.Init(4 << 20), 0);
+        plavex::CStreamInput input;
+        input.SetRing(&ring);
+        ASSERT_EQ(input.Open(&video_, &audio_), 0);
+        tee_.reset(new TeeRecorder(recorder_));
+        input.SetRecorder(tee_.get());
+        ASSERT_EQ(recorder_.SetMediaAttr(&video_, &audio_), 0);
+        ASSERT_EQ(recorder_.StartRecord(path.c_str(), format, mode), 0);
+        uint8_t tone = 0;
+        for (size_t at = 0; at < stream.size(); at += 1500) {
+            const size_t n = std::min<size_t>(1500, stream.size() - at);
+            ASSERT_EQ(input.InputVideo(stream.data() + at, int32_t(n), uint32_t(at), 0), 0);
+            DrainRing(ring);
+            Bytes packet = {0x00, 0x01, 80, 0x00};  // speech header of the live packet
+            for (int k = 0; k < 160; ++k) packet.push_back(uint8_t(0xD5 ^ (tone++ & 0x3F)));
+            input.InputAudio(packet.data(), int32_t(packet.size()), 0, 0);
+        }
+        ASSERT_EQ(recorder_.StopRecord(), 0);
+    }
 
-TEST_F(RecordingOracle, AviMatchesWhatWasRecordedByteForByte) {
-    for (const char* name : {"BA_MW_D.264", "BANM_MW_D.264", "CI_MW_D.264"}) {
-        const std::string path = plat::JoinPath(qxtest::ScratchDir(), "rec.avi");
-        Record(name, QX_PLAYER_RECORD_AVI, QX_PLAYER_RECORD_AV, path, &tee_, &keep_, &recorder_);
-        ASSERT_FALSE(tee_->video.empty());
-        ASSERT_FALSE(tee_->audio.empty());
-        const std::vector<Packet> packets = Probe(path);
+    // ffprobe's packets are the recorded frames, byte for byte, with their
+    // key flags (video is stream 0 when present), of the streams recorded.
+    void ExpectPackets(const std::string& path, bool video, bool audio, const std::string& name) {
         size_t v = 0, a = 0;
-        for (const Packet& p : packets) {
-            if (p.stream == 0) {
+        for (const Packet& p : Probe(path)) {
+            if (video && p.stream == 0) {
                 ASSERT_LT(v, tee_->video.size()) << name;
                 EXPECT_EQ(p.md5, Md5Of(tee_->video[v].bytes)) << name << " video " << v;
                 EXPECT_EQ(p.key, tee_->video[v].key) << name << " video " << v;
@@ -220,37 +215,71 @@ TEST_F(RecordingOracle, AviMatchesWhatWasRecordedByteForByte) {
                 ++a;
             }
         }
-        EXPECT_EQ(v, tee_->video.size()) << name;
-        EXPECT_EQ(a, tee_->audio.size()) << name;
+        EXPECT_EQ(v, video ? tee_->video.size() : 0u) << name;
+        EXPECT_EQ(a, audio ? tee_->audio.size() : 0u) << name;
+    }
 
+    NoState state_;
+    QX_PLAYER_VideoAttr video_ = {QX_PLAYER_VIDEO_H264, 144, 176, 100000, 25};
+    QX_PLAYER_AudioAttr audio_ = kAlaw;
+    CRecorder recorder_{&video_, &audio_, &state_};
+    std::unique_ptr<TeeRecorder> tee_;
+};
+
+std::string DecodedMd5(const std::string& path) {
+    Bytes pictures;
+    RunTool(std::string(QX_FFMPEG) + " -nostdin -v error -i '" + path +
+                "' -map 0:v:0 -f rawvideo -pix_fmt yuv420p -",
+            &pictures);
+    return Md5Of(pictures);
+}
+
+TEST_F(RecordingOracle, AviMatchesWhatWasRecordedByteForByte) {
+    for (const char* name : {"BA_MW_D.264", "BANM_MW_D.264", "CI_MW_D.264"}) {
+        const std::string path = plat::JoinPath(qxtest::ScratchDir(), "rec.avi");
+        Record(H264Stream(name), QX_PLAYER_VIDEO_H264, QX_PLAYER_RECORD_AVI, QX_PLAYER_RECORD_AV,
+               path);
+        ASSERT_FALSE(tee_->video.empty());
+        ASSERT_FALSE(tee_->audio.empty());
+        ExpectPackets(path, true, true, name);
         ExpectNoWarningsBeyond(path,
                                qxtest::BinaryPath("tests/plavex/fixtures/ffmpeg_h264_alaw.avi"));
-        Bytes pictures;
-        RunTool(std::string(QX_FFMPEG) + " -nostdin -v error -i '" + path +
-                    "' -map 0:v:0 -f rawvideo -pix_fmt yuv420p -",
-                &pictures);
-        EXPECT_EQ(Md5Of(pictures), ManifestMd5(name)) << name;
+        EXPECT_EQ(DecodedMd5(path), ManifestMd5(name)) << name;
         // Audio timing: 40 ms of A-law per chunk, back to back.
         const std::string times =
             RunTool(std::string(QX_FFPROBE) +
-                    " -v error -select_streams a -show_entries packet=pts_time "
-                    "-of csv=p=0 '" +
+                    " -v error -select_streams a -show_entries packet=pts_time -of csv=p=0 '" +
                     path + "' | head -3");
         EXPECT_EQ(times, "0.000000\n0.040000\n0.080000\n") << name;
     }
 }
 
+// Motion JPEG is labelled as such: ffmpeg decodes every recorded picture as
+// it decodes the pictures themselves.
+TEST_F(RecordingOracle, MjpegAviIsLabelledAndDecodes) {
+    const std::string dir = qxtest::ScratchDir();
+    const std::string path = plat::JoinPath(dir, "mjpeg.avi");
+    Record(ReadFile(qxtest::BinaryPath("tests/plavex/fixtures/clip.mjpeg")), QX_PLAYER_VIDEO_MJPEG,
+           QX_PLAYER_RECORD_AVI, QX_PLAYER_RECORD_VIDEO, path);
+    ASSERT_GE(tee_->video.size(), 19u);
+    ExpectPackets(path, true, false, "mjpeg");
+    EXPECT_EQ(RunTool(std::string(QX_FFPROBE) +
+                      " -v error -show_entries stream=codec_name -of csv=p=0 '" + path + "'"),
+              "mjpeg\n");
+    ExpectNoWarningsBeyond(path, qxtest::BinaryPath("tests/plavex/fixtures/ffmpeg_mjpeg.avi"));
+    const std::string pictures = plat::JoinPath(dir, "pictures.mjpeg");
+    Bytes all;
+    for (const auto& v : tee_->video) all.insert(all.end(), v.bytes.begin(), v.bytes.end());
+    ASSERT_TRUE(plat::WriteWholeFile(pictures, all.data(), all.size()));
+    EXPECT_EQ(DecodedMd5(path), DecodedMd5(pictures));
+}
+
 TEST_F(RecordingOracle, AudioOnlyAviIsReadByFfprobe) {
     const std::string dir = qxtest::ScratchDir();
     const std::string path = plat::JoinPath(dir, "sound.avi");
-    Record("BA_MW_D.264", QX_PLAYER_RECORD_AVI, QX_PLAYER_RECORD_AUDIO, path, &tee_, &keep_,
-           &recorder_);
-    const std::vector<Packet> packets = Probe(path);
-    ASSERT_EQ(packets.size(), tee_->audio.size());
-    for (size_t a = 0; a < packets.size(); ++a) {
-        EXPECT_EQ(packets[a].stream, 0);
-        EXPECT_EQ(packets[a].md5, Md5Of(tee_->audio[a].bytes)) << a;
-    }
+    Record(H264Stream("BA_MW_D.264"), QX_PLAYER_VIDEO_H264, QX_PLAYER_RECORD_AVI,
+           QX_PLAYER_RECORD_AUDIO, path);
+    ExpectPackets(path, false, true, "audio only");
     const std::string reference = plat::JoinPath(dir, "ffmpeg_alaw.avi");
     RunTool(std::string(QX_FFMPEG) +
             " -nostdin -v error -y -f lavfi -i sine=sample_rate=8000:duration=1"
@@ -261,16 +290,12 @@ TEST_F(RecordingOracle, AudioOnlyAviIsReadByFfprobe) {
 
 TEST_F(RecordingOracle, RawStreamDecodesToTheManifest) {
     const std::string path = plat::JoinPath(qxtest::ScratchDir(), "rec.264");
-    Record("BA_MW_D.264", QX_PLAYER_RECORD_RAW264, QX_PLAYER_RECORD_AV, path, &tee_, &keep_,
-           &recorder_);
+    Record(H264Stream("BA_MW_D.264"), QX_PLAYER_VIDEO_H264, QX_PLAYER_RECORD_RAW264,
+           QX_PLAYER_RECORD_AV, path);
     Bytes all;
     for (const auto& v : tee_->video) all.insert(all.end(), v.bytes.begin(), v.bytes.end());
     EXPECT_TRUE(ReadFile(path) == all);
-    Bytes pictures;
-    RunTool(std::string(QX_FFMPEG) + " -nostdin -v error -i '" + path +
-                "' -f rawvideo -pix_fmt yuv420p -",
-            &pictures);
-    EXPECT_EQ(Md5Of(pictures), ManifestMd5("BA_MW_D.264"));
+    EXPECT_EQ(DecodedMd5(path), ManifestMd5("BA_MW_D.264"));
 }
 
 }  // namespace
