@@ -21,6 +21,7 @@
 #include "media/container.h"
 #include "media_bytes.h"
 #include "platform/file.h"
+#include "recording_feed.h"
 #include "test_support.h"
 
 namespace {
@@ -364,6 +365,37 @@ TEST(Recorder, DefaultLimitsStayBelowTwoGibibytesAndCloseIsIdempotent) {
     EXPECT_EQ(f.recorder.Reset(), 0);
     EXPECT_EQ(ReadAvi(f.Path("once.avi")).size(), 1u);
     EXPECT_EQ(f.log.Values(), (std::vector<int32_t>{1, 0}));
+}
+
+// The recording that the Windows flavours hand to ffprobe and ffmpeg
+// (check_recording.py): a conformance stream with A-law sound fed to the
+// live input, and beside it every frame the recorder was handed (stream,
+// key flag, size, bytes).
+TEST(Recorder, LeavesARecordingForTheOracle) {
+    const std::string dir = qxtest::BinaryPath("tests/plavex/recordings");
+    ASSERT_TRUE(plat::MakeDirectories(dir));
+    const std::string avi = plat::JoinPath(dir, "live.avi");
+    const std::string list = plat::JoinPath(dir, "live.frames");
+    plat::RemoveFile(avi);
+    plat::RemoveFile(list);
+    QX_PLAYER_VideoAttr video = kVideo;
+    QX_PLAYER_AudioAttr audio = kLiveAlaw;
+    NoState state;
+    CRecorder recorder(&video, &audio, &state);
+    TeeRecorder tee(recorder);
+    RecordThroughLiveInput(H264Stream("BA_MW_D.264"), &video, &audio, &tee, QX_PLAYER_RECORD_AVI,
+                           QX_PLAYER_RECORD_AV, avi);
+    Bytes frames;
+    for (int stream = 0; stream < 2; ++stream) {
+        for (const TeeRecorder::Seen& seen : stream == 0 ? tee.video : tee.audio) {
+            frames.push_back(uint8_t(stream));
+            frames.push_back(seen.key ? 1 : 0);
+            Put32(frames, uint32_t(seen.bytes.size()));
+            frames.insert(frames.end(), seen.bytes.begin(), seen.bytes.end());
+        }
+    }
+    ASSERT_TRUE(plat::WriteWholeFile(list, frames.data(), frames.size()));
+    EXPECT_EQ(ReadAvi(avi).size(), tee.video.size() + tee.audio.size());
 }
 
 #ifndef _WIN32

@@ -16,53 +16,13 @@
 #include "media_bytes.h"
 #include "platform/file.h"
 #include "recorder.h"
-#include "stream_input.h"
-#include "stream_records.h"
+#include "recording_feed.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace plavextest;
 using plavex::CRecorder;
-
-constexpr QX_PLAYER_AudioAttr kAlaw = {QX_PLAYER_AUDIO_G711A, 8000, 8, 64000, 1, 1, 0, 0};
-
-class NoState : public plavex::IPlayerStateSink {
-public:
-    int32_t ReportState(int32_t, int32_t) override { return 0; }
-};
-
-// Passes every frame on to the real recorder and keeps what was recorded.
-class TeeRecorder : public plavex::IRecorder {
-public:
-    explicit TeeRecorder(CRecorder& real) : real_(real) {}
-    int32_t SetMediaAttr(const QX_PLAYER_VideoAttr* v, const QX_PLAYER_AudioAttr* a) override {
-        return real_.SetMediaAttr(v, a);
-    }
-    int32_t StartRecord(const char* p, int32_t f, int32_t m) override {
-        return real_.StartRecord(p, f, m);
-    }
-    int32_t StopRecord() override { return real_.StopRecord(); }
-    int32_t IsRecording() const override { return real_.IsRecording(); }
-    int32_t WriteVideo(const uint8_t* d, int32_t n, uint32_t lo, uint32_t hi, int32_t t) override {
-        video.push_back({Bytes(d, d + n), t == 1});
-        return real_.WriteVideo(d, n, lo, hi, t);
-    }
-    int32_t WriteAudio(const uint8_t* d, int32_t n, uint32_t lo, uint32_t hi, int32_t t) override {
-        audio.push_back({Bytes(d + 4, d + n), true});
-        return real_.WriteAudio(d, n, lo, hi, t);
-    }
-    int32_t Reset() override { return real_.Reset(); }
-
-    struct Seen {
-        Bytes bytes;
-        bool key;
-    };
-    std::vector<Seen> video, audio;
-
-private:
-    CRecorder& real_;
-};
 
 std::string RunTool(const std::string& command, Bytes* binary = nullptr) {
     FILE* pipe = popen(command.c_str(), "r");
@@ -149,54 +109,13 @@ std::vector<Packet> Probe(const std::string& path) {
     return packets;
 }
 
-// The stream's first NAL unit (its SPS): pushed after the stream, it ends
-// the last picture and is itself kept back by the framing.
-Bytes FirstNal(const Bytes& stream) {
-    size_t next = 4;
-    while (next + 3 < stream.size() &&
-           !(stream[next] == 0 && stream[next + 1] == 0 && stream[next + 2] == 1)) {
-        ++next;
-    }
-    if (next > 0 && stream[next - 1] == 0) --next;
-    return Bytes(stream.begin(), stream.begin() + long(next));
-}
-
-// A conformance stream with its own SPS once more at the end, which ends the
-// last picture.
-Bytes H264Stream(const std::string& name) {
-    Bytes stream = ReadFile(qxtest::TestDataPath("h264/" + name));
-    const Bytes sps = stream.empty() ? Bytes() : FirstNal(stream);
-    stream.insert(stream.end(), sps.begin(), sps.end());
-    return stream;
-}
-
 class RecordingOracle : public ::testing::Test {
 protected:
-    // Feeds the stream to the live input in pieces as a camera would, with
-    // 20 ms of A-law sound after each piece, and records it.
     void Record(const Bytes& stream, int32_t videoType, int32_t format, int32_t mode,
                 const std::string& path) {
-        ASSERT_FALSE(stream.empty());
         video_.Type = videoType;
-        plavex::CStreamRingBuffer ring;
-        ASSERT_EQ(ring.Init(4 << 20), 0);
-        plavex::CStreamInput input;
-        input.SetRing(&ring);
-        ASSERT_EQ(input.Open(&video_, &audio_), 0);
         tee_.reset(new TeeRecorder(recorder_));
-        input.SetRecorder(tee_.get());
-        ASSERT_EQ(recorder_.SetMediaAttr(&video_, &audio_), 0);
-        ASSERT_EQ(recorder_.StartRecord(path.c_str(), format, mode), 0);
-        uint8_t tone = 0;
-        for (size_t at = 0; at < stream.size(); at += 1500) {
-            const size_t n = std::min<size_t>(1500, stream.size() - at);
-            ASSERT_EQ(input.InputVideo(stream.data() + at, int32_t(n), uint32_t(at), 0), 0);
-            DrainRing(ring);
-            Bytes packet = {0x00, 0x01, 80, 0x00};  // speech header of the live packet
-            for (int k = 0; k < 160; ++k) packet.push_back(uint8_t(0xD5 ^ (tone++ & 0x3F)));
-            input.InputAudio(packet.data(), int32_t(packet.size()), 0, 0);
-        }
-        ASSERT_EQ(recorder_.StopRecord(), 0);
+        RecordThroughLiveInput(stream, &video_, &audio_, tee_.get(), format, mode, path);
     }
 
     // ffprobe's packets are the recorded frames, byte for byte, with their
@@ -221,7 +140,7 @@ protected:
 
     NoState state_;
     QX_PLAYER_VideoAttr video_ = {QX_PLAYER_VIDEO_H264, 144, 176, 100000, 25};
-    QX_PLAYER_AudioAttr audio_ = kAlaw;
+    QX_PLAYER_AudioAttr audio_ = kLiveAlaw;
     CRecorder recorder_{&video_, &audio_, &state_};
     std::unique_ptr<TeeRecorder> tee_;
 };
