@@ -2,6 +2,7 @@
 
 #include "display.h"
 #include "snapshot.h"
+#include "recorder.h"
 
 namespace plavex {
 
@@ -26,10 +27,10 @@ std::unique_ptr<IWatermarkCtl> PlayerPartFactory::MakeWatermarkCtl(IDisplay*,
                                                                    IVideoDecodeManager*) {
     return nullptr;
 }
-std::unique_ptr<IRecorder> PlayerPartFactory::MakeRecorder(const QX_PLAYER_VideoAttr*,
-                                                           const QX_PLAYER_AudioAttr*,
-                                                           IPlayerStateSink*) {
-    return nullptr;
+std::unique_ptr<IRecorder> PlayerPartFactory::MakeRecorder(const QX_PLAYER_VideoAttr* video,
+                                                           const QX_PLAYER_AudioAttr* audio,
+                                                           IPlayerStateSink* listener) {
+    return std::make_unique<CRecorder>(video, audio, listener);
 }
 std::unique_ptr<IFileEngine> PlayerPartFactory::MakeFileEngine() {
     return nullptr;

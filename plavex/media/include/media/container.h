@@ -98,6 +98,16 @@ AviWriterHandle AviWriter_Open(const char* path, const ContainerVideoInfo* video
 int32_t AviWriter_WriteFrame(AviWriterHandle handle, const WriterFrame* frame);
 void AviWriter_Close(AviWriterHandle handle);
 
+// Open with flags: AVI_WRITER_CREATE_NEW refuses a path that exists already
+// (recordings of several players share a folder).
+#define AVI_WRITER_CREATE_NEW 1u
+AviWriterHandle AviWriter_OpenEx(const char* path, const ContainerVideoInfo* video,
+                                 const ContainerAudioInfo* audio, uint32_t flags);
+// Close that tells: 0, or -1 when a write failed (the writer is freed either way).
+int32_t AviWriter_Finish(AviWriterHandle handle);
+// Bytes the file will hold once closed (header, chunks, index).
+uint64_t AviWriter_FileBytes(AviWriterHandle handle);
+
 }  // extern "C"
 
 static_assert(offsetof(ContainerFrame, data) == 16, "data pointer is word 4");

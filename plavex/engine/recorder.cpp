@@ -1,0 +1,258 @@
+#include "recorder.h"
+
+#include <cstdio>
+
+#include "avi_record_writer.h"
+#include "platform/file.h"
+#include "platform/file_stream.h"
+#include "raw_record_writer.h"
+
+namespace plavex {
+namespace {
+
+constexpr int kSplitNameAttempts = 100;
+// Room for a chunk head, its pad and its index entry.
+constexpr uint64_t kFrameOverhead = 32;
+
+bool DefaultFreeSpace(const std::string& folder, uint64_t* bytes) {
+    return plat::QueryFreeDiskBytes(folder, bytes);
+}
+
+std::string LocalTimeName(std::time_t now) {
+    std::tm parts{};
+#ifdef _WIN32
+    localtime_s(&parts, &now);
+#else
+    localtime_r(&now, &parts);
+#endif
+    char name[64];
+    std::strftime(name, sizeof name, "RecordAt_%y_%m_%d_%H_%M_%S", &parts);
+    return name;
+}
+
+}  // namespace
+
+CRecorder::CRecorder(const QX_PLAYER_VideoAttr* video, const QX_PLAYER_AudioAttr* audio,
+                     IPlayerStateSink* listener)
+    : video_(video), audio_(audio), listener_(listener), freeSpace_(DefaultFreeSpace), clock_([] {
+          return std::time(nullptr);
+      }) {}
+
+CRecorder::~CRecorder() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (writer_) writer_->Close();
+}
+
+void CRecorder::SetListener(IPlayerStateSink* listener) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    listener_ = listener;
+}
+
+void CRecorder::SetLimits(const Limits& limits) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    limits_ = limits;
+}
+
+void CRecorder::SetFreeSpaceQuery(FreeSpaceQuery query) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    freeSpace_ = std::move(query);
+}
+
+void CRecorder::SetLocalClock(LocalClock clock) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    clock_ = std::move(clock);
+}
+
+int32_t CRecorder::SetMediaAttr(const QX_PLAYER_VideoAttr* video,
+                                const QX_PLAYER_AudioAttr* audio) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (recording_.load() != 0) return QX_PLAYER_ERR_STATE;
+    if (video == nullptr || audio == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    video_ = video;
+    audio_ = audio;
+    writes_ = 0;
+    return 0;
+}
+
+int32_t CRecorder::StartRecord(const char* path, int32_t format, int32_t mode) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (path == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    const std::string text(path);
+    const size_t slash = text.find_last_of("\\/");
+    if (slash != std::string::npos) folder_ = text.substr(0, slash + 1);
+    if (recording_.load() != 0) return QX_PLAYER_ERR_STATE;
+    return Start(text, format, mode, false);
+}
+
+int32_t CRecorder::Start(const std::string& path, int32_t format, int32_t mode, bool createNew) {
+    if (format == QX_PLAYER_RECORD_AVI) {
+        writer_.reset(new (std::nothrow) CAviRecordWriter);
+    } else if (format == QX_PLAYER_RECORD_RAW264) {
+        writer_.reset(new (std::nothrow) CRawRecordWriter);
+    } else {
+        return QX_PLAYER_ERR_INVALID_ARG;
+    }
+    if (!writer_) return QX_PLAYER_ERR_NULL_PTR;
+    int32_t result = writer_->Open(path.c_str(), createNew);
+    if (result == 0) {
+        switch (mode) {
+            case QX_PLAYER_RECORD_AV:
+                result = writer_->SetVideo(video_, &videoStream_);
+                if (result == 0) result = writer_->SetAudio(audio_, &audioStream_);
+                break;
+            case QX_PLAYER_RECORD_VIDEO:
+                result = writer_->SetVideo(video_, &videoStream_);
+                break;
+            case QX_PLAYER_RECORD_AUDIO:
+                result = writer_->SetAudio(audio_, &audioStream_);
+                break;
+            default:
+                result = QX_PLAYER_ERR_INVALID_ARG;
+        }
+    }
+    if (result == 0) result = writer_->Start();
+    if (result != 0) {
+        ResetLocked();
+        return result;
+    }
+    path_ = path;
+    format_ = format;
+    mode_ = mode;
+    splitDue_ = false;
+    SetRecordState(1);
+    return 0;
+}
+
+int32_t CRecorder::StopRecord() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (recording_.load() == 0) return QX_PLAYER_ERR_STATE;
+    if (!writer_) return QX_PLAYER_ERR_NULL_PTR;
+    // The writer is closed whatever Finish says: its failure is returned,
+    // and the recording is over either way.
+    const int32_t result = writer_->Finish();
+    SetRecordState(0);
+    writer_.reset();
+    path_.clear();
+    return result;
+}
+
+int32_t CRecorder::GetRecordState(uint32_t* out) const {
+    if (out == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    *out = uint32_t(recording_.load());
+    return 0;
+}
+
+int32_t CRecorder::WriteVideo(const uint8_t* frame, int32_t length, uint32_t timeStampLow,
+                              uint32_t timeStampHigh, int32_t frameType) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (length < 0) return QX_PLAYER_ERR_INVALID_ARG;
+    // A new file starts with a key frame, so that it decodes from its start.
+    return Write(videoStream_, frame, uint32_t(length), timeStampLow, timeStampHigh, frameType,
+                 frameType == 1);
+}
+
+int32_t CRecorder::WriteAudio(const uint8_t* frame, int32_t length, uint32_t timeStampLow,
+                              uint32_t timeStampHigh, int32_t frameType) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (recording_.load() == 0) return QX_PLAYER_ERR_STATE;
+    if (!writer_ || frame == nullptr || audio_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    // The speech header in front of the framed codecs is not recorded; a
+    // frame that is no more than the header carries nothing to record.
+    if (audio_->Type != QX_PLAYER_AUDIO_AMR && audio_->Type != 6) {
+        if (length <= 4) return 0;
+        frame += 4;
+        length -= 4;
+    }
+    if (length <= 0) return 0;
+    return Write(audioStream_, frame, uint32_t(length), timeStampLow, timeStampHigh, frameType,
+                 mode_ == QX_PLAYER_RECORD_AUDIO);
+}
+
+int32_t CRecorder::Write(uint32_t stream, const uint8_t* data, uint32_t length, uint32_t tsLow,
+                         uint32_t tsHigh, int32_t frameType, bool splitPoint) {
+    if (recording_.load() == 0) return QX_PLAYER_ERR_STATE;
+    if (!writer_ || data == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    const uint64_t after = writer_->FileBytes() + length + kFrameOverhead;
+    if ((splitDue_ && splitPoint) || after > limits_.hardSplitBytes) {
+        const int32_t result = StartSplitFile();
+        if (result != 0) return result;
+    }
+    const int32_t result = writer_->WriteFrame(stream, tsLow, tsHigh, data, length, frameType);
+    if (result != 0) {
+        StopAfterFailure();
+        return result;
+    }
+    AfterWrite();
+    return 0;
+}
+
+// Marks a split as due, and checks the free space every so many writes.
+void CRecorder::AfterWrite() {
+    if (writer_ && writer_->FileBytes() >= limits_.splitBytes) splitDue_ = true;
+    if (limits_.freeCheckEvery == 0 || ++writes_ % limits_.freeCheckEvery != 0) return;
+    uint64_t free = 0;
+    const std::string folder = plat::DirName(plat::NativePath(path_));
+    if (freeSpace_ && freeSpace_(folder, &free) && free <= limits_.minFreeBytes) StopRecord();
+}
+
+// Closes the current file and goes on in a new one named after the local
+// time; the name gets a suffix when another recorder took it first.
+int32_t CRecorder::StartSplitFile() {
+    int32_t result = writer_->Finish();
+    writer_.reset();
+    recording_.store(0);  // not reported: the recording goes on
+    for (int attempt = 0; result == 0 && attempt < kSplitNameAttempts; ++attempt) {
+        const std::string name = SplitName(format_, attempt);
+        result = Start(name, format_, mode_, true);
+        if (result == 0) return 0;
+        if (plat::FileExists(plat::NativePath(name))) result = 0;  // taken: next suffix
+    }
+    if (result == 0) result = QX_PLAYER_ERR_NULL_PTR;
+    // The recording has ended: say so.
+    ResetLocked();
+    if (listener_ != nullptr) listener_->ReportState(QX_PLAYER_STATE_TYPE_RECORD, 0);
+    return result;
+}
+
+std::string CRecorder::SplitName(int32_t format, int attempt) const {
+    char suffix[16] = "";
+    if (attempt > 0) std::snprintf(suffix, sizeof suffix, "_%d", attempt);
+    return folder_ + LocalTimeName(clock_()) + suffix +
+           (format == QX_PLAYER_RECORD_AVI ? ".avi" : ".264");
+}
+
+void CRecorder::StopAfterFailure() {
+    if (writer_) writer_->Finish();
+    writer_.reset();
+    path_.clear();
+    SetRecordState(0);
+}
+
+void CRecorder::SetRecordState(int32_t flag) {
+    if (recording_.load() == flag) return;
+    recording_.store(flag);
+    if (listener_ != nullptr) listener_->ReportState(QX_PLAYER_STATE_TYPE_RECORD, flag);
+}
+
+void CRecorder::ResetLocked() {
+    if (writer_) writer_->Close();
+    writer_.reset();
+    SetRecordState(0);
+    videoStream_ = audioStream_ = 0;
+    writes_ = 0;
+    splitDue_ = false;
+    path_.clear();
+}
+
+int32_t CRecorder::Reset() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    ResetLocked();
+    return 0;
+}
+
+std::string CRecorder::CurrentPath() const {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return path_;
+}
+
+}  // namespace plavex

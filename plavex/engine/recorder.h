@@ -1,0 +1,88 @@
+// The player's recorder: writes the live frames into AVI or raw ".264"
+// files, splits a long recording into files named after the local time (at
+// a key frame, well before a file reaches 2 GiB), stops when the disk runs
+// short of room or a write fails, and reports its state (type 1) to the
+// player.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "player_parts.h"
+#include "record_writer.h"
+
+namespace plavex {
+
+class CRecorder : public IRecorder {
+public:
+    struct Limits {
+        // A split is due from here on and happens at the next key frame...
+        uint64_t splitBytes = 0x73333333;
+        // ...or at any frame from here on, so that no file reaches 2 GiB.
+        uint64_t hardSplitBytes = 0x7F000000;
+        uint64_t minFreeBytes = 524288000;
+        uint32_t freeCheckEvery = 100;
+    };
+    using FreeSpaceQuery = std::function<bool(const std::string& folder, uint64_t* bytes)>;
+    using LocalClock = std::function<std::time_t()>;
+
+    CRecorder(const QX_PLAYER_VideoAttr* video, const QX_PLAYER_AudioAttr* audio,
+              IPlayerStateSink* listener);
+    ~CRecorder() override;
+
+    void SetListener(IPlayerStateSink* listener);
+    // Test and tuning hooks.
+    void SetLimits(const Limits& limits);
+    void SetFreeSpaceQuery(FreeSpaceQuery query);
+    void SetLocalClock(LocalClock clock);
+
+    int32_t SetMediaAttr(const QX_PLAYER_VideoAttr* video,
+                         const QX_PLAYER_AudioAttr* audio) override;
+    int32_t StartRecord(const char* path, int32_t format, int32_t mode) override;
+    int32_t StopRecord() override;
+    int32_t IsRecording() const override { return recording_.load(); }
+    int32_t GetRecordState(uint32_t* out) const;
+    int32_t WriteVideo(const uint8_t* frame, int32_t length, uint32_t timeStampLow,
+                       uint32_t timeStampHigh, int32_t frameType) override;
+    int32_t WriteAudio(const uint8_t* frame, int32_t length, uint32_t timeStampLow,
+                       uint32_t timeStampHigh, int32_t frameType) override;
+    int32_t Reset() override;
+    // The file written now ("" when not recording).
+    std::string CurrentPath() const;
+
+private:
+    int32_t Start(const std::string& path, int32_t format, int32_t mode, bool createNew);
+    int32_t StartSplitFile();
+    int32_t Write(uint32_t stream, const uint8_t* data, uint32_t length, uint32_t tsLow,
+                  uint32_t tsHigh, int32_t frameType, bool splitPoint);
+    void AfterWrite();
+    void StopAfterFailure();
+    void SetRecordState(int32_t flag);
+    void ResetLocked();
+    std::string SplitName(int32_t format, int attempt) const;
+
+    mutable std::recursive_mutex lock_;
+    std::string folder_;
+    int32_t format_ = QX_PLAYER_RECORD_AVI;
+    int32_t mode_ = QX_PLAYER_RECORD_AV;
+    std::unique_ptr<CRecordWriter> writer_;
+    std::string path_;
+    const QX_PLAYER_VideoAttr* video_;
+    const QX_PLAYER_AudioAttr* audio_;
+    uint32_t videoStream_ = 0;
+    uint32_t audioStream_ = 0;
+    std::atomic<int32_t> recording_{0};
+    uint32_t writes_ = 0;
+    bool splitDue_ = false;
+    IPlayerStateSink* listener_;
+    Limits limits_;
+    FreeSpaceQuery freeSpace_;
+    LocalClock clock_;
+};
+
+}  // namespace plavex
