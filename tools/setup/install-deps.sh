@@ -52,3 +52,7 @@ packages="
 
 # shellcheck disable=SC2086
 apt-get install -y --no-install-recommends $packages
+
+# The Windows builds link opencore-amr cross-built from Debian's source
+# package, once per machine, into the cache folder CMake looks in.
+"$(dirname "$0")/build-opencore-amr.sh"
