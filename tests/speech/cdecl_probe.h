@@ -37,6 +37,11 @@ inline ProbeResult CallWithFiveArguments(const void* function, const uint32_t (&
         : "esi", "edx", "memory", "cc");
     return {result, left};
 }
+
+// A callee-cleans function for the probe's own check.
+inline int __stdcall CalleeCleansTwo(int a, int b) {
+    return a + b;
+}
 #else
 constexpr bool kConventionsDiffer = false;
 #endif

@@ -36,8 +36,11 @@ std::vector<uint8_t> Encode(QX_VOICE_State* state, const int16_t* x, int n) {
 }
 
 std::vector<uint8_t> Header(int words) {
-    std::vector<uint8_t> f = {0x00, 0x01, static_cast<uint8_t>(words), 0x00};
-    f.resize(4 + 2 * words, 0x5A);
+    std::vector<uint8_t> f(4 + 2 * static_cast<size_t>(words), 0x5A);
+    f[0] = 0x00;
+    f[1] = 0x01;
+    f[2] = static_cast<uint8_t>(words);
+    f[3] = 0x00;
     return f;
 }
 
@@ -436,6 +439,13 @@ TEST(Voice, CheckedDecodingRefusesFramesPastTheBytesPresent) {
 TEST(Voice, ExportsLeaveTheStackToTheCaller) {
     if (!speechtest::kConventionsDiffer) GTEST_SKIP() << "one calling convention here";
 #if defined(_WIN32) && defined(__i386__)
+    // The probe tells the conventions apart: a callee-cleans function leaves
+    // three of the five argument words.
+    const uint32_t two[5] = {2, 3, 0, 0, 0};
+    const speechtest::ProbeResult probe = speechtest::CallWithFiveArguments(
+        reinterpret_cast<const void*>(&speechtest::CalleeCleansTwo), two);
+    EXPECT_EQ(5u, probe.result);
+    EXPECT_EQ(12u, probe.bytesLeft);
     QX_VOICE_State s;
     int16_t x[160] = {};
     uint8_t frame[QX_VOICE_MAX_FRAME_BYTES];
