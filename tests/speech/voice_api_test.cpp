@@ -104,7 +104,7 @@ TEST(Voice, DecodingLengthRules) {
         QX_VOICE_State s;
         ASSERT_EQ(0, QX_VOICE_DecReset(&s, c.id));
         std::vector<uint8_t> frame = Header(c.words);
-        if (c.id == 3 || c.id == 35) frame[6] = 10;  // a valid index byte
+        if ((c.id == 3 || c.id == 35) && frame.size() > 6) frame[6] = 10;  // a valid index
         const Decoded d = Decode(&s, frame.data());
         if (c.expectedCount < 0) {
             EXPECT_EQ(int(QX_VOICE_E_DEC_LENGTH), d.result) << c.id << "/" << c.words;
