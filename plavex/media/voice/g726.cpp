@@ -132,25 +132,9 @@ void Adapt(G726State& s, const RateTables& t, int code, const Prediction& p, Dif
         s.a1 = s.a2 = 0;
         for (int& b : s.b) b = 0;
     } else {
-        const int pks1 = pk0 ^ s.pk1;
-        a2p = s.a2 - (s.a2 >> 7);
-        if (dqsez != 0) {
-            const int fa1 = pks1 ? s.a1 : -s.a1;
-            if (fa1 < -8191) {
-                a2p -= 0x100;
-            } else if (fa1 > 8191) {
-                a2p += 0xFF;
-            } else {
-                a2p += fa1 >> 5;
-            }
-            a2p += (pk0 ^ s.pk2) ? -0x80 : 0x80;
-            a2p = std::clamp(a2p, -12288, 12288);
-        }
-        s.a2 = a2p;
-        s.a1 -= s.a1 >> 8;
-        if (dqsez != 0) s.a1 += pks1 ? -192 : 192;
-        const int a1Limit = 15360 - a2p;
-        s.a1 = std::clamp(s.a1, -a1Limit, a1Limit);
+        const g726::Poles poles = g726::NextPoles({s.a1, s.a2}, pk0, s.pk1, s.pk2, dqsez == 0);
+        s.a1 = poles.a1;
+        s.a2 = a2p = poles.a2;
         const int leak = s.bits == 5 ? 9 : 8;
         for (int i = 0; i < 6; ++i) {
             s.b[i] -= s.b[i] >> leak;

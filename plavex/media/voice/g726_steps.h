@@ -54,4 +54,26 @@ inline int NextSpeed(int ap, bool transition, int y, int td, int dms, int dml) {
     return ap + ((-ap) >> 4);
 }
 
+struct Poles {
+    int a1;
+    int a2;
+};
+
+// UPA2, LIMC, UPA1, LIMD: the pole coefficients after a sample, from the
+// signs of the latest three DQ + SEZ (1 negative) and whether it was 0.
+inline Poles NextPoles(Poles old, int pk0, int pk1, int pk2, bool dqsezZero) {
+    const int pks1 = pk0 ^ pk1;
+    int a2 = old.a2 - (old.a2 >> 7);
+    if (!dqsezZero) {
+        const int fa1 = pks1 ? old.a1 : -old.a1;
+        a2 += std::clamp(fa1, -8192, 8191) >> 5;
+        a2 += (pk0 ^ pk2) ? -0x80 : 0x80;
+        a2 = std::clamp(a2, -12288, 12288);
+    }
+    int a1 = old.a1 - (old.a1 >> 8);
+    if (!dqsezZero) a1 += pks1 ? -192 : 192;
+    const int a1Limit = 15360 - a2;
+    return {std::clamp(a1, -a1Limit, a1Limit), a2};
+}
+
 }  // namespace voice::g726

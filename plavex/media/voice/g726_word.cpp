@@ -56,22 +56,11 @@ void Adapt(G726WordState& s, int code, const Prediction& p, int dq, int sr) {
         s.a[0] = s.a[1] = 0;
         for (int16_t& b : s.b) b = 0;
     } else {
-        const int pk0 = Sign(dqsez);
-        const int pk1 = Sign(s.dqsez[0]);
-        const int pk2 = Sign(s.dqsez[1]);
-        int a1 = s.a[0];
-        a2 = s.a[1] - (s.a[1] >> 7);
-        if (dqsez != 0) {
-            const int fa1 = (pk0 ^ pk1) ? a1 : -a1;
-            a2 += std::clamp(fa1, -8192, 8191) >> 5;
-            a2 += (pk0 ^ pk2) ? -128 : 128;
-        }
-        a2 = std::clamp(a2, -12288, 12288);
-        a1 -= a1 >> 8;
-        if (dqsez != 0) a1 += (pk0 ^ pk1) ? -192 : 192;
-        a1 = std::clamp(a1, -(15360 - a2), 15360 - a2);
-        s.a[0] = static_cast<int16_t>(a1);
-        s.a[1] = static_cast<int16_t>(a2);
+        const g726::Poles poles = g726::NextPoles({s.a[0], s.a[1]}, Sign(dqsez), Sign(s.dqsez[0]),
+                                                  Sign(s.dqsez[1]), dqsez == 0);
+        a2 = poles.a2;
+        s.a[0] = static_cast<int16_t>(poles.a1);
+        s.a[1] = static_cast<int16_t>(poles.a2);
         for (int i = 0; i < 6; ++i) {
             int b = s.b[i] - (s.b[i] >> 8);
             if (dq != 0) b += (Sign(dq) == Sign(s.dq[5 - i])) ? 128 : -128;
