@@ -4,6 +4,7 @@
 #ifndef QX_VOICE_H
 #define QX_VOICE_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/api.h"
@@ -92,6 +93,7 @@ int QX_CDECL QX_VOICE_TransCodeFrame(QX_VOICE_TransCodeState* state, uint8_t* fr
 }
 static_assert(sizeof(QX_VOICE_State) == 128, "a codec state record is 128 bytes");
 static_assert(sizeof(QX_VOICE_TransCodeState) == 4096, "a transcoder state is 4,096 bytes");
+static_assert(offsetof(QX_VOICE_TransCodeState, Decoder) == 2048, "the decoder half at 2,048");
 #endif
 
 #endif /* QX_VOICE_H */

@@ -3,6 +3,7 @@
 // state record holds it, 27 32-bit words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace voice {
@@ -23,6 +24,7 @@ struct G726State {
     int32_t yu;        // fast scale factor
 };
 static_assert(sizeof(G726State) == 108, "27 words");
+static_assert(offsetof(G726State, yu) == 26 * 4, "YU is word 26");
 
 void G726Reset(G726State& state, uint16_t codecId, int bits);
 // Codes one sample into a code word of state.bits bits.

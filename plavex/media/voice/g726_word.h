@@ -3,6 +3,7 @@
 // is 24 signed 16-bit words and a 32-bit slow scale factor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace voice {
@@ -22,6 +23,7 @@ struct G726WordState {
     int32_t yl;
 };
 static_assert(sizeof(G726WordState) == 52, "24 words and a 32-bit word");
+static_assert(offsetof(G726WordState, yl) == 24 * 2, "YL follows the 24 words");
 
 void G726WordReset(G726WordState& state);
 uint8_t G726WordEncode(G726WordState& state, int16_t sample);
