@@ -294,7 +294,23 @@ TEST(Voice, ImaAdpcmMatchesFfmpegSsi) {
     const std::vector<uint8_t> ours = Kvag(codes);
     ASSERT_TRUE(speechtest::WriteBytes(dir + "/ours.kvag", ours.data(), ours.size()));
     ASSERT_TRUE(speechtest::RunFfmpeg(dir, "-f kvag -i ours.kvag -f s16le ours.raw"));
-    EXPECT_EQ(DecodeRaw(codes), speechtest::ReadSamples(dir + "/ours.raw"));
+    const std::vector<int16_t> oursDecoded = speechtest::ReadSamples(dir + "/ours.raw");
+    EXPECT_EQ(DecodeRaw(codes), oursDecoded);
+    // Block frames (id 3) carry the same codes behind a header that restates
+    // the state: with the headers taken out, ffmpeg decodes them alike.
+    QX_VOICE_State blockEnc, blockDec;
+    QX_VOICE_EncReset(&blockEnc, 3);
+    QX_VOICE_DecReset(&blockDec, 3);
+    std::vector<uint8_t> blockCodes;
+    std::vector<int16_t> blockDecoded;
+    for (size_t at = 0; at + 160 <= x.size(); at += 160) {
+        const std::vector<uint8_t> frame = Encode(&blockEnc, x.data() + at, 160);
+        blockCodes.insert(blockCodes.end(), frame.begin() + 8, frame.end());
+        const Decoded d = Decode(&blockDec, frame.data());
+        blockDecoded.insert(blockDecoded.end(), d.samples.begin(), d.samples.end());
+    }
+    EXPECT_EQ(codes, blockCodes);
+    EXPECT_EQ(oursDecoded, blockDecoded);
     // ffmpeg's frames decoded by us.
     ASSERT_TRUE(speechtest::WriteBytes(dir + "/in.raw", x.data(), x.size() * 2));
     ASSERT_TRUE(speechtest::RunFfmpeg(
