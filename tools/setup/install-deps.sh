@@ -31,7 +31,7 @@ packages="
     xvfb imagemagick
     libasound2:i386 libasound2-plugins:i386
     clang libclang-rt-14-dev
-    libopencore-amrnb-dev
+    libopencore-amrnb-dev make dpkg-dev
     ffmpeg x264 libjpeg-turbo-progs sox
     python3 procps iproute2 file
 "
@@ -47,9 +47,14 @@ packages="
 # libasound2(-plugins):i386 ................ file-backed ALSA devices so Wine has wave-in/out devices
 # clang, libclang-rt-14-dev ................ libFuzzer targets and ThreadSanitizer runs
 # libopencore-amrnb-dev .................... AMR-NB codec for the native build
+# make, dpkg-dev ........................... cross-building opencore-amr from its source package
 # ffmpeg, x264, libjpeg-turbo-progs, sox ... test oracles and fixture makers (never linked)
 # python3, procps, iproute2, file .......... test helpers, the Wine runner's process control,
 #                                            the tests' own network namespace (ip)
 
 # shellcheck disable=SC2086
 apt-get install -y --no-install-recommends $packages
+
+# The Windows builds link opencore-amr cross-built from Debian's source
+# package, once per machine, into the cache folder CMake looks in.
+"$(dirname "$0")/build-opencore-amr.sh"
