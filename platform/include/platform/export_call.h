@@ -64,4 +64,38 @@ int32_t ExportRelease(HandleRegistry<T>& registry, const ExportCodes& codes, H h
     }
 }
 
+// The handles of one interface: the registry of its live objects and its
+// codes, with the three ways in above. Each library keeps one per kind of
+// handle, never destroyed, so that objects still held at exit are not torn
+// down while the process or the DLL unloads.
+template <class T>
+class ExportedHandles {
+public:
+    ExportedHandles(typename HandleRegistry<T>::Teardown teardown, const ExportCodes& codes)
+        : registry_(teardown), codes_(codes) {}
+
+    const ExportCodes& Codes() const { return codes_; }
+    HandleRegistry<T>& Registry() { return registry_; }
+    // Registers a new object (see HandleRegistry::Add).
+    bool Add(T* object) noexcept { return registry_.Add(object); }
+
+    template <class H, class Fn, class... Args>
+    int32_t Call(H handle, Fn&& fn, Args&&... args) const noexcept {
+        return ExportCall(registry_, codes_, handle, std::forward<Fn>(fn),
+                          std::forward<Args>(args)...);
+    }
+    template <class Fn, class... Args>
+    int32_t Guard(Fn&& fn, Args&&... args) const noexcept {
+        return ExportGuard(codes_, std::forward<Fn>(fn), std::forward<Args>(args)...);
+    }
+    template <class H>
+    int32_t Release(H handle) noexcept {
+        return ExportRelease(registry_, codes_, handle);
+    }
+
+private:
+    HandleRegistry<T> registry_;
+    ExportCodes codes_;
+};
+
 }  // namespace plat
