@@ -5,6 +5,7 @@
 // only, and calls racing a release are answered or refused.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "Tunolink.h"
@@ -42,30 +43,21 @@ protected:
             EXPECT_EQ(QORA_DeInit(session_), 0);
         }
     }
-    // A handle of the kind under test; released ones are made by release.
-    void* Make(BadHandle kind, bool deinterlacer) {
-        switch (kind) {
-            case BadHandle::kNull:
-                return nullptr;
-            case BadHandle::kReleased:
-                return deinterlacer ? ReleasedDeinterlacer() : ReleasedPlayer();
-            case BadHandle::kForeign:
-                EXPECT_EQ(QORA_Init(&session_), 0);
-                return session_;
-            case BadHandle::kGarbageBytes:
-                return qxtest::GarbageBytes();
-            case BadHandle::kWildPointer:
-                return qxtest::WildPointer();
-        }
-        return nullptr;
+    // A handle of the kind under test; the foreign one is a tuning session.
+    template <class H>
+    H Make(BadHandle kind, std::function<H()> released) {
+        return qxtest::MakeBadHandle<H>(kind, released, [this] {
+            EXPECT_EQ(QORA_Init(&session_), 0);
+            return reinterpret_cast<H>(session_);
+        });
     }
-    static void* ReleasedPlayer() {
+    static QX_PLAYER_Handle ReleasedPlayer() {
         QX_PLAYER_Handle h = nullptr;
         EXPECT_EQ(QX_PLAYER_Initialize(&h), 0);
         EXPECT_EQ(QX_PLAYER_Uninitialize(h), 0);
         return h;
     }
-    static void* ReleasedDeinterlacer() {
+    static DeinterlaceContext* ReleasedDeinterlacer() {
         DeinterlaceContext* h = nullptr;
         EXPECT_EQ(QX_InitDeinterlace(&h), 0);
         EXPECT_EQ(QX_ReleaseDeinterlace(h), 0);
@@ -75,7 +67,7 @@ protected:
 };
 
 TEST_P(PlavexBadHandle, EveryPlayerExportRefusesIt) {
-    const auto handle = static_cast<QX_PLAYER_Handle>(Make(GetParam(), false));
+    const auto handle = Make<QX_PLAYER_Handle>(GetParam(), ReleasedPlayer);
     const auto cases = plavextest::PlayerHandleCalls();
     ASSERT_EQ(cases.size(), 39u);
     qxtest::ExpectEveryExportRefuses(cases, handle, kNoPlayer);
@@ -83,7 +75,7 @@ TEST_P(PlavexBadHandle, EveryPlayerExportRefusesIt) {
 }
 
 TEST_P(PlavexBadHandle, EveryDeinterlacerExportRefusesIt) {
-    const auto handle = static_cast<DeinterlaceContext*>(Make(GetParam(), true));
+    const auto handle = Make<DeinterlaceContext*>(GetParam(), ReleasedDeinterlacer);
     qxtest::ExpectEveryExportRefuses(DeinterlacerCalls(), handle, kNoDeinterlacer);
     EXPECT_EQ(QX_ReleaseDeinterlace(handle), kNoDeinterlacer);
 }
@@ -109,14 +101,10 @@ TEST(PlavexHandleKinds, APlayerIsNoDeinterlacerAndAgain) {
 }
 
 TEST(PlavexRelease, SecondReleaseIsRefused) {
-    QX_PLAYER_Handle player = nullptr;
-    ASSERT_EQ(QX_PLAYER_Initialize(&player), 0);
-    EXPECT_EQ(QX_PLAYER_Uninitialize(player), 0);
-    EXPECT_EQ(QX_PLAYER_Uninitialize(player), kNoPlayer);
-    DeinterlaceContext* deinterlacer = nullptr;
-    ASSERT_EQ(QX_InitDeinterlace(&deinterlacer), 0);
-    EXPECT_EQ(QX_ReleaseDeinterlace(deinterlacer), 0);
-    EXPECT_EQ(QX_ReleaseDeinterlace(deinterlacer), kNoDeinterlacer);
+    EXPECT_TRUE(qxtest::ReleasedOnceOnly<QX_PLAYER_Handle>(QX_PLAYER_Initialize,
+                                                           QX_PLAYER_Uninitialize, kNoPlayer));
+    EXPECT_TRUE(qxtest::ReleasedOnceOnly<DeinterlaceContext*>(
+        QX_InitDeinterlace, QX_ReleaseDeinterlace, kNoDeinterlacer));
 }
 
 TEST(PlavexRelease, CallsRacingAReleaseAreAnsweredOrRefused) {

@@ -53,6 +53,39 @@ inline void* WildPointer() {
     return reinterpret_cast<void*>(uintptr_t{0x10});
 }
 
+// A handle of the given kind; the library's test makes the released and
+// the foreign ones.
+template <class H>
+H MakeBadHandle(BadHandle kind, const std::function<H()>& released,
+                const std::function<H()>& foreign) {
+    switch (kind) {
+        case BadHandle::kNull:
+            return H{};
+        case BadHandle::kReleased:
+            return released();
+        case BadHandle::kForeign:
+            return foreign();
+        case BadHandle::kGarbageBytes:
+            return reinterpret_cast<H>(GarbageBytes());
+        case BadHandle::kWildPointer:
+            return reinterpret_cast<H>(WildPointer());
+    }
+    return H{};
+}
+
+// A handle made by create is released by its first release only.
+template <class H>
+::testing::AssertionResult ReleasedOnceOnly(const std::function<int32_t(H*)>& create,
+                                            const std::function<int32_t(H)>& release,
+                                            int32_t badCode) {
+    H handle{};
+    if (const int32_t r = create(&handle)) return ::testing::AssertionFailure() << "create: " << r;
+    if (const int32_t r = release(handle)) return ::testing::AssertionFailure() << "release: " << r;
+    const int32_t again = release(handle);
+    if (again != badCode) return ::testing::AssertionFailure() << "second release: " << again;
+    return ::testing::AssertionSuccess();
+}
+
 // One export called with a handle; out points at scratch words it may be
 // given as outputs (tables, records, buffers).
 template <class H>

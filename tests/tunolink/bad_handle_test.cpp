@@ -20,24 +20,18 @@ protected:
         }
     }
     QORA_Handle Make(BadHandle kind) {
-        switch (kind) {
-            case BadHandle::kNull:
-                return nullptr;
-            case BadHandle::kReleased: {
+        return qxtest::MakeBadHandle<QORA_Handle>(
+            kind,
+            [] {
                 QORA_Handle h = nullptr;
                 EXPECT_EQ(QORA_Init(&h), 0);
                 EXPECT_EQ(QORA_DeInit(h), 0);
                 return h;
-            }
-            case BadHandle::kForeign:
+            },
+            [this] {
                 EXPECT_EQ(QX_PLAYER_Initialize(&player_), 0);
                 return reinterpret_cast<QORA_Handle>(player_);
-            case BadHandle::kGarbageBytes:
-                return reinterpret_cast<QORA_Handle>(qxtest::GarbageBytes());
-            case BadHandle::kWildPointer:
-                return reinterpret_cast<QORA_Handle>(qxtest::WildPointer());
-        }
-        return nullptr;
+            });
     }
     QX_PLAYER_Handle player_ = nullptr;
 };
@@ -55,10 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TunolinkBadHandle, ::testing::ValuesIn(qxtest::k
                          qxtest::BadHandleName);
 
 TEST(TunolinkRelease, SecondReleaseIsRefused) {
-    QORA_Handle h = nullptr;
-    ASSERT_EQ(QORA_Init(&h), 0);
-    EXPECT_EQ(QORA_DeInit(h), 0);
-    EXPECT_EQ(QORA_DeInit(h), -1);
+    EXPECT_TRUE(qxtest::ReleasedOnceOnly<QORA_Handle>(QORA_Init, QORA_DeInit, -1));
 }
 
 TEST(TunolinkRelease, CallsRacingAReleaseAreAnsweredOrRefused) {
