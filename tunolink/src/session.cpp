@@ -6,6 +6,10 @@
 namespace tunolink {
 namespace {
 
+// Making a session reports every failure as the allocation failure it
+// specifies.
+constexpr plat::ExportCodes kCreateCodes{kBadArgument, QORA_E_NOMEMORY, QORA_E_NOMEMORY};
+
 int32_t TearDown(CCmdClient* client) {
     delete client;
     return kOk;
@@ -21,7 +25,7 @@ plat::ExportedHandles<CCmdClient>& Sessions() {
 
 int32_t OpenSession(QORA_Handle* handle) {
     *handle = nullptr;
-    return Sessions().Guard([handle]() -> int32_t {
+    return plat::ExportGuard(kCreateCodes, [handle]() -> int32_t {
         std::unique_ptr<CCmdClient> client(new (std::nothrow) CCmdClient);
         if (!client) return QORA_E_NOMEMORY;
         client->Construct();

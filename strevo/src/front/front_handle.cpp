@@ -15,6 +15,10 @@ constexpr char kLibraryLogPath[] = "C:\\windows\\system32\\QxIpcameraSysLog.txt"
 
 std::atomic<PartFactory> gFactory{MakeLibraryPart};
 
+// Making a handle reports no memory as a part that could not be made.
+constexpr plat::ExportCodes kCreateCodes{QX_STRKIT_ERR_NULL_HANDLE, QX_STRKIT_ERR_PART,
+                                         QX_STRKIT_ERR_PART};
+
 int32_t TearDown(StreamSdkContext* context) {
     delete context;
     Log_Stop();
@@ -47,7 +51,7 @@ plat::ExportedHandles<StreamSdkContext>& Contexts() {
 
 int32_t OpenContext(QX_STRKIT_Handle* out) {
     *out = nullptr;
-    return Contexts().Guard([out]() -> int32_t {
+    return plat::ExportGuard(kCreateCodes, [out]() -> int32_t {
         std::unique_ptr<StreamSdkContext> made(new (std::nothrow)
                                                    StreamSdkContext(gFactory.load()));
         if (!made) return QX_STRKIT_ERR_PART;
