@@ -6,8 +6,8 @@
 namespace tunolink {
 namespace {
 
-// Making a session reports every failure as the allocation failure it
-// specifies.
+// Making a session reports every failure with the interface's one code for
+// a session that could not be made.
 constexpr plat::ExportCodes kCreateCodes{kBadArgument, QORA_E_NOMEMORY, QORA_E_NOMEMORY};
 
 int32_t TearDown(CCmdClient* client) {

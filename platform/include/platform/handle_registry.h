@@ -1,6 +1,6 @@
 // The live objects of one kind behind the handles a library gives out.
 //
-// A handle is the object's address, as the interfaces specify, but it is
+// A handle is the object's address, as the interfaces define it, but it is
 // only ever looked up by value here and never dereferenced first: a NULL,
 // stale (released), foreign (another library's object) or garbage handle
 // is simply not found.
