@@ -27,7 +27,6 @@ public:
     // Stops everything, destroys the parts and frees the player.
     static int32_t Destroy(CPlayer* player);
 
-    static CPlayer* FromHandle(QX_PLAYER_Handle handle) { return static_cast<CPlayer*>(handle); }
     QX_PLAYER_Handle Handle() { return this; }
 
     // Listener operations.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "player_export_table.h"
 #include "qx_player.h"
 
 namespace {
@@ -50,54 +51,10 @@ TEST(PlayerInterface, LifeCycleAndVersion) {
 }
 
 TEST(PlayerInterface, EveryHandleFunctionRefusesANullHandle) {
-    uint8_t b[16] = {};
-    int i = 0;
-    QX_PLAYER_FileAttr file;
-    QX_PLAYER_PlayBackAttr pb;
-    QX_PLAYER_VideoCaps vc;
-    const std::vector<std::function<int()>> calls = {
-        [&] { return QX_PLAYER_Uninitialize(nullptr); },
-        [&] { return QX_PLAYER_SetDrawWnd(nullptr, nullptr); },
-        [&] { return QX_PLAYER_SetStateCallBack(nullptr, nullptr, nullptr); },
-        [&] { return QX_PLAYER_SetDecCallBack(nullptr, nullptr, nullptr); },
-        [&] { return QX_PLAYER_SetPostDrawCallBack(nullptr, nullptr, nullptr); },
-        [&] { return QX_PLAYER_Play(nullptr); },
-        [&] { return QX_PLAYER_Stop(nullptr); },
-        [&] { return QX_PLAYER_InputVideoData(nullptr, b, 4, 0, 0); },
-        [&] { return QX_PLAYER_InputAudioData(nullptr, b, 8, 0, 0); },
-        [&] { return QX_PLAYER_StartRecord(nullptr, "x", 4, 0); },
-        [&] { return QX_PLAYER_StopRecord(nullptr); },
-        [&] { return QX_PLAYER_StartTalk(nullptr, nullptr, nullptr); },
-        [&] { return QX_PLAYER_StopTalk(nullptr); },
-        [&] { return QX_PLAYER_SetMediaAttr(nullptr, 0, b); },
-        [&] { return QX_PLAYER_GetMediaAttr(nullptr, 0, b); },
-        [&] { return QX_PLAYER_GetMediaCaps(nullptr, &vc, nullptr, nullptr); },
-        [&] { return QX_PLAYER_OpenFile(nullptr, "x"); },
-        [&] { return QX_PLAYER_CloseFile(nullptr); },
-        [&] { return QX_PLAYER_Pause(nullptr); },
-        [&] { return QX_PLAYER_OneByOne(nullptr); },
-        [&] { return QX_PLAYER_Fast(nullptr); },
-        [&] { return QX_PLAYER_Slow(nullptr); },
-        [&] { return QX_PLAYER_SetPlayPos(nullptr, 5); },
-        [&] { return QX_PLAYER_GetPlayPos(nullptr, &i); },
-        [&] { return QX_PLAYER_GetFileAttr(nullptr, &file); },
-        [&] { return QX_PLAYER_SetPlayBackAttr(nullptr, 1, 1); },
-        [&] { return QX_PLAYER_GetPlayBackAttr(nullptr, &pb); },
-        [&] { return QX_PLAYER_SetPlayeDirection(nullptr, 0); },
-        [&] { return QX_PLAYER_SnapBMP(nullptr, b, &i); },
-        [&] { return QX_PLAYER_SnapJPEG(nullptr, b, &i, 50); },
-        [&] { return QX_PLAYER_GetState(nullptr, 0, &i); },
-        [&] { return QX_PLAYER_SetMute(nullptr, 0, 0); },
-        [&] { return QX_PLAYER_GetMute(nullptr, 0, &i); },
-        [&] { return QX_PLAYER_SetVolume(nullptr, 0, 1, 1); },
-        [&] { return QX_PLAYER_GetVolume(nullptr, 0, &i, &i); },
-        [&] { return QX_PLAYER_EnhanceImage(nullptr, 1, 1); },
-        [&] { return QX_PLAYER_GetEnhanceState(nullptr, &i, &i); },
-        [&] { return QX_PLAYER_SetWatermarkKey(nullptr, 1, "k"); },
-        [&] { return QX_PLAYER_EnableWatermarkOSD(nullptr, 1); },
-        [&] { return QX_PLAYER_EnableWatermarkLOG(nullptr, 1, "p"); },
-    };
-    for (size_t k = 0; k < calls.size(); ++k) EXPECT_EQ(calls[k](), NULLP) << "call " << k;
+    const auto calls = plavextest::PlayerHandleCalls();
+    ASSERT_EQ(calls.size(), 39u);  // all 42 but Initialize, Uninitialize and GetVersion
+    qxtest::ExpectEveryExportRefuses(calls, QX_PLAYER_Handle{nullptr}, NULLP);
+    EXPECT_EQ(QX_PLAYER_Uninitialize(nullptr), NULLP);
 }
 
 // Functions whose work belongs to a part this library does not hold yet.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "export_table.h"
 #include "player_standin.h"
 #include "qx_strkit.h"
 
@@ -38,65 +39,10 @@ int QX_STDCALL OnEvent(int32_t channel, int32_t event, void* data, int32_t lengt
 }
 
 TEST(Exports, EveryHandleFunctionRefusesANullHandleFirst) {
-    QX_STRKIT_Handle h = nullptr;
-    int32_t v = 0;
-    QX_STRKIT_DetectAttr attr[4] = {};
-    QX_STRKIT_PresetPoint preset = {};
-    uint8_t buffer[16];
-    const std::vector<std::function<int32_t()>> calls = {
-        [&] { return QX_STRKIT_Uninitialize(h); },
-        [&] { return QX_STRKIT_SetEventCallBack(h, 0, OnEvent, nullptr); },
-        [&] { return QX_STRKIT_SetDrawCallBack(h, 0, nullptr, nullptr); },
-        [&] { return QX_STRKIT_GetPlayerHandle(h, nullptr); },
-        [&] { return QX_STRKIT_SetUrl(h, "http://1.2.3.4/1"); },
-        [&] { return QX_STRKIT_Connect(h); },
-        [&] { return QX_STRKIT_Pause(h, 0); },
-        [&] { return QX_STRKIT_Resume(h, 0); },
-        [&] { return QX_STRKIT_DisConnect(h); },
-        [&] { return QX_STRKIT_GetState(h, 0, nullptr); },
-        [&] { return QX_STRKIT_GetPicInfo(h, nullptr, nullptr); },
-        [&] { return QX_STRKIT_GetBitRate(h, nullptr); },
-        [&] { return QX_STRKIT_GetFrameRate(h, nullptr); },
-        [&] { return QX_STRKIT_SetWnd(h, nullptr); },
-        [&] { return QX_STRKIT_Talk(h, 0); },
-        [&] { return QX_STRKIT_CloseTalk(h); },
-        [&] { return QX_STRKIT_SetMute(h, 9, 9); },
-        [&] { return QX_STRKIT_GetMute(h, 0, nullptr); },
-        [&] { return QX_STRKIT_SetVolume(h, 9, -1); },
-        [&] { return QX_STRKIT_GetVolume(h, 0, nullptr); },
-        [&] { return QX_STRKIT_Rec(h, nullptr, 4, 0); },
-        [&] { return QX_STRKIT_StopRec(h); },
-        [&] { return QX_STRKIT_Snap(h, 1, nullptr, nullptr, 50); },
-        [&] { return QX_STRKIT_OpenFile(h, nullptr); },
-        [&] { return QX_STRKIT_PlayBack(h); },
-        [&] { return QX_STRKIT_PlayBackPause(h); },
-        [&] { return QX_STRKIT_PlayBackStop(h); },
-        [&] { return QX_STRKIT_SetPlayPos(h, -1); },
-        [&] { return QX_STRKIT_GetPlayPos(h, nullptr); },
-        [&] { return QX_STRKIT_EnhanceImage(h, 1, 1); },
-        [&] { return QX_STRKIT_GetEnhance(h, &v, &v); },
-        [&] { return QX_STRKIT_GetMdAttr(h, attr, &v); },
-        [&] { return QX_STRKIT_GetDetectedAttr(h, 1, attr, &v); },
-        [&] { return QX_STRKIT_SetMdAttr(h, attr, 1); },
-        [&] { return QX_STRKIT_SetDetectedAttr(h, 1, attr, 1); },
-        [&] { return QX_STRKIT_SetDisplayAttr(h, 0, attr, 0); },
-        [&] { return QX_STRKIT_GetPrePointInfo(h, nullptr); },
-        [&] { return QX_STRKIT_GotoPrePoint(h, 1); },
-        [&] { return QX_STRKIT_SetPrePoint(h, &preset); },
-        [&] { return QX_STRKIT_StartCruise(h, 1); },
-        [&] { return QX_STRKIT_PTZRun(h, 1); },
-        [&] { return QX_STRKIT_StopPTZ(h); },
-        [&] { return QX_STRKIT_Home(h); },
-        [&] { return QX_STRKIT_InputDrawData(h, buffer, 1, 1); },
-        [&] { return QX_STRKIT_ClearDrawData(h, "a", 1); },
-        [&] { return QX_STRKIT_SelectPic(h, 1, 1); },
-        [&] { return QX_STRKIT_MouseMove(h, 1, 1, 1, 0, 0, 9, 9); },
-        [&] { return QX_STRKIT_EnablePic(h, "a", 1, 1); },
-    };
-    ASSERT_EQ(calls.size(), 48u);  // all 50 but Initialize and GetVersion
-    for (size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i](), QX_STRKIT_ERR_NULL_HANDLE) << "call " << i;
-    }
+    const auto calls = strevotest::HandleCallsButRelease();
+    ASSERT_EQ(calls.size(), 47u);  // all 50 but Initialize, Uninitialize and GetVersion
+    qxtest::ExpectEveryExportRefuses(calls, QX_STRKIT_Handle{nullptr}, QX_STRKIT_ERR_NULL_HANDLE);
+    EXPECT_EQ(QX_STRKIT_Uninitialize(nullptr), QX_STRKIT_ERR_NULL_HANDLE);
     EXPECT_EQ(QX_STRKIT_Initialize(nullptr), QX_STRKIT_ERR_NULL_PTR);
 }
 

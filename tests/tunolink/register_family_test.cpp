@@ -53,7 +53,7 @@ void SelectOf(const char* select, uint8_t* selector, uint8_t* page) {
 
 class RegisterFamilies : public tltest::BoardTest {
 protected:
-    tunolink::CCmdClient& client() { return *tunolink::ClientOf(handle); }
+    tunolink::CCmdClient& client() { return *tunolink::Sessions().Registry().Find(handle); }
 };
 
 TEST_F(RegisterFamilies, EveryParameterReadsBackWhatWasSet) {

@@ -7,13 +7,12 @@ namespace tunolink {
 namespace {
 
 int32_t SetById(QORA_Handle handle, RegisterId id, int32_t value) {
-    if (!handle) return kBadArgument;
-    return SetRegister(*ClientOf(handle), Register(id).desc, value);
+    return Sessions().Call(handle, SetRegister, Register(id).desc, value);
 }
 
 int32_t GetById(QORA_Handle handle, RegisterId id, int32_t* value) {
-    if (!handle || !value) return kBadArgument;
-    return GetRegister(*ClientOf(handle), Register(id).desc, value);
+    if (!value) return kBadArgument;
+    return Sessions().Call(handle, GetRegister, Register(id).desc, value);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// What the interface functions share: the handle's context and the parts
-// they forward to.
+// What the front functions share: the player of a context and the connected
+// check of the camera commands.
 #pragma once
 
 #include "context/stream_context.h"
@@ -7,23 +7,19 @@
 
 namespace strevo {
 
-inline StreamSdkContext* ContextOf(QX_STRKIT_Handle handle) {
-    return static_cast<StreamSdkContext*>(handle);
-}
-
 // The player handle of the context, made on first use (possibly NULL: the
 // player call then fails and reports it).
-inline QX_PLAYER_Handle PlayerOf(StreamSdkContext* context) {
+inline QX_PLAYER_Handle PlayerOf(StreamSdkContext& context) {
     QX_PLAYER_Handle player = nullptr;
-    context->LookupPlayer(&player);
+    context.LookupPlayer(&player);
     return player;
 }
 
 // Camera commands need a session that is connected (states 0 to 3); the
 // check makes no session.
-inline bool Connected(StreamSdkContext* context) {
+inline bool Connected(StreamSdkContext& context) {
     int32_t state = QX_STRKIT_SESSION_DISCONNECTED;
-    return context->ReadSessionState(&state) == 0 && state >= 0 && state < 4;
+    return context.ReadSessionState(&state) == 0 && state >= 0 && state < 4;
 }
 
 }  // namespace strevo
