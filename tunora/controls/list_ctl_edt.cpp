@@ -47,6 +47,8 @@ void CEditItem::Widen() {
 // The list's parent hears of the end as of a label edit; then the editor
 // goes, and with it this object: nothing may follow.
 void CEditItem::Finish() {
+    if (finished_) return;  // the focus can go again while the window goes
+    finished_ = true;
     const std::string text = Text();
     HWND list = Parent();
     NMLVDISPINFOA info{};

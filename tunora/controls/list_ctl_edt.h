@@ -32,6 +32,7 @@ private:
     int32_t subItem_;
     std::string initialText_;
     bool cancelled_ = false;
+    bool finished_ = false;
 };
 
 class CListCtlEdt : public wf::ListView {

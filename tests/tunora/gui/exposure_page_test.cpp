@@ -224,4 +224,12 @@ TEST_F(ExposurePageTest, AFailedZoneTableReadKeepsTheList) {
     EXPECT_EQ(List().ItemText(3, 3), before);
 }
 
+TEST_F(ExposurePageTest, AnEditorStillOpenGoesWithThePage) {
+    ASSERT_TRUE(List().BeginEdit(0, 1));
+    ::SetWindowTextA(List().Editor(), "3");
+    ::DestroyWindow(dialog_.Handle());
+    Pump(50);
+    EXPECT_EQ(dialog_.Handle(), nullptr);
+}
+
 }  // namespace
