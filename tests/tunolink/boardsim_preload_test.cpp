@@ -14,17 +14,21 @@ TEST(BoardPreload, SetsRegistersAndMailboxEntries) {
                                        "8f 2 11 9d   # shared flags\n"
                                        "\n"
                                        "8a 9 40\n"
-                                       "8b 1 1\n",
+                                       "8b 1 1\n"
+                                       "fc 3e f\n",
                                        &error))
         << error;
     EXPECT_EQ(board.Register(0x8e, 0, 0x4), 2);
     EXPECT_EQ(board.Register(0x8f, 2, 0x11), 0x9d);
     EXPECT_EQ(board.MailboxA(9), 0x40);
     EXPECT_EQ(board.MailboxB(1), 1);
+    ASSERT_EQ(board.ZoneTable().size(), 63u);
+    EXPECT_EQ(board.ZoneTable()[62], 15u);
+    EXPECT_EQ(board.ZoneTable()[0], 0u);
 }
 
 TEST(BoardPreload, StopsAtALineItCannotRead) {
-    const char* bad[] = {"8e 0 4", "8c 1 2", "8e 0 4 100", "8a 9 zz", "8b 1 1 1"};
+    const char* bad[] = {"8e 0 4", "8c 1 2", "8e 0 4 100", "8a 9 zz", "8b 1 1 1", "fc 3f 1"};
     for (const char* line : bad) {
         boardsim::BoardSimulator board;
         std::string error;

@@ -77,7 +77,19 @@ public:
         request->path = "D:\\ispconfig.ini";
         return true;
     }
+    bool BrowseFolder(HWND, const std::string& title, std::string* path) override {
+        last = title;
+        *path = "D:\\snapshots";
+        return true;
+    }
     std::string last;
+};
+
+// Prompts that answer only message boxes.
+class MessageOnlyPrompts : public wf::Prompts {
+public:
+    int MessageBox(HWND, const std::string&, const std::string&, UINT) override { return IDOK; }
+    bool FileDialog(HWND, wf::FileDialogRequest*) override { return false; }
 };
 
 TEST(Prompts, TestsAnswerInsteadOfTheSystem) {
@@ -89,6 +101,15 @@ TEST(Prompts, TestsAnswerInsteadOfTheSystem) {
     request.filter = "files (*.ini)|*.ini||";
     EXPECT_TRUE(wf::CurrentPrompts().FileDialog(nullptr, &request));
     EXPECT_EQ(request.path, "D:\\ispconfig.ini");
+    std::string folder;
+    EXPECT_TRUE(wf::CurrentPrompts().BrowseFolder(nullptr, "Snapshot folder", &folder));
+    EXPECT_EQ(folder, "D:\\snapshots");
+    EXPECT_EQ(prompts.last, "Snapshot folder");
+    MessageOnlyPrompts quiet;
+    wf::SetPrompts(&quiet);
+    folder = "unchanged";
+    EXPECT_FALSE(wf::CurrentPrompts().BrowseFolder(nullptr, "Snapshot folder", &folder));
+    EXPECT_EQ(folder, "unchanged");
     wf::SetPrompts(nullptr);
     EXPECT_NE(&wf::CurrentPrompts(), &prompts);
 }

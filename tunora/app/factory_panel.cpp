@@ -4,9 +4,13 @@
 #include "color_dlg.h"
 #include "defect_pixel_dlg.h"
 #include "demosaic_dlg.h"
+#include "exposure_dlg.h"
+#include "file_config_dlg.h"
+#include "gamma_dlg.h"
 #include "nr_dlg.h"
 #include "shading_dlg.h"
 #include "sharpen_dlg.h"
+#include "statistics_dlg.h"
 #include "top_dlg.h"
 #include "wdr_dlg.h"
 #include "white_balance_dlg.h"
@@ -35,7 +39,15 @@ CTreePanelDlg* NewPage(int32_t type) {
             return new CWhiteBalanceDlg();
         case qxTREEPANEL_COLOR:
             return new CColorDlg();
-        default:  // Gamma, Exposure, Statistics and Config File are still to come
+        case qxTREEPANEL_GAMMA:
+            return new CGammaDlg();
+        case qxTREEPANEL_EXPOSURE:
+            return new CExposureDlg();
+        case qxTREEPANEL_STATISTICS:
+            return new CStaticsticsDlg();
+        case qxTREEPANEL_CONFIG_FILE:
+            return new CFileConfigDlg();
+        default:
             return nullptr;
     }
 }

@@ -22,7 +22,7 @@ enum class RowKind : uint8_t {
 
 // Edit-slider layouts: caption and edit widths in half "0x" units, slider
 // height in pixels (the control's own defaults for standard).
-enum class SliderLayout : uint8_t { kStandard, kNarrow, kGain, kOffset };
+enum class SliderLayout : uint8_t { kStandard, kNarrow, kGain, kOffset, kStatistic, kThreshold };
 
 // A value the board derives from a write: read back after delayMs into the
 // row of id target.

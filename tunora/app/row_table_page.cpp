@@ -17,6 +17,10 @@ LayoutUnits UnitsOf(SliderLayout layout) {
             return {2, 5, 11};
         case SliderLayout::kOffset:
             return {1, 6, 11};
+        case SliderLayout::kStatistic:
+            return {10, 8, 11};
+        case SliderLayout::kThreshold:
+            return {1, 8, 11};
         case SliderLayout::kStandard:
             break;
     }
@@ -60,17 +64,20 @@ void CRowTablePage::BindControls() {
     BindCustom();
 }
 
+void CRowTablePage::ApplyLayout(CEditSlider& slider, SliderLayout layout) {
+    if (layout == SliderLayout::kStandard) return;
+    LayoutUnits units = UnitsOf(layout);
+    slider.SetCaptionWidth(units.caption);
+    slider.SetEditWidth(units.edit);
+    slider.SetSliderHeight(units.sliderHeight);
+    slider.LayOutAgain();
+}
+
 void CRowTablePage::SetUpSlider(size_t row) {
     const PageRow& r = table_.rows[row];
     CEditSlider& slider = *sliders_[row];
     InitEditSlider(slider, r.tooltip, r.maximum);
-    if (r.layout != SliderLayout::kStandard) {
-        LayoutUnits units = UnitsOf(r.layout);
-        slider.SetCaptionWidth(units.caption);
-        slider.SetEditWidth(units.edit);
-        slider.SetSliderHeight(units.sliderHeight);
-        slider.LayOutAgain();
-    }
+    ApplyLayout(slider, r.layout);
     if (r.set == nullptr) slider.SetDisplayOnly();
 }
 

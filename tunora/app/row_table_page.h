@@ -46,6 +46,8 @@ protected:
     // Index of the row with this id, or kNoRow.
     size_t RowIndex(UINT id) const;
     void EnableRow(UINT id, bool enable);
+    // Lays an edit-slider out in one of the fixed layouts.
+    static void ApplyLayout(CEditSlider& slider, SliderLayout layout);
     // Status of a write: a failed write is always reported; a successful one
     // only when the re-read after it did not fail (its report stays).
     void ReportWrite(const std::string& name, int32_t result, int32_t rereadResult);

@@ -1,5 +1,7 @@
 #include "winframe/prompts.h"
 
+#include <shlobj.h>
+
 #include <vector>
 
 namespace wf {
@@ -35,6 +37,22 @@ public:
         BOOL ok = request->open ? ::GetOpenFileNameA(&ofn) : ::GetSaveFileNameA(&ofn);
         if (!ok) return false;
         request->path = path.data();
+        return true;
+    }
+
+    bool BrowseFolder(HWND owner, const std::string& title, std::string* path) override {
+        std::vector<char> chosen(MAX_PATH, '\0');
+        BROWSEINFOA info{};
+        info.hwndOwner = owner;
+        info.pszDisplayName = chosen.data();
+        info.lpszTitle = title.c_str();
+        info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+        LPITEMIDLIST item = ::SHBrowseForFolderA(&info);
+        if (item == nullptr) return false;
+        const bool named = ::SHGetPathFromIDListA(item, chosen.data()) != FALSE;
+        ::CoTaskMemFree(item);
+        if (!named) return false;
+        *path = chosen.data();
         return true;
     }
 };

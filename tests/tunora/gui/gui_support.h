@@ -21,7 +21,8 @@ bool PumpUntil(const std::function<bool()>& done, unsigned ms);
 
 std::string TextOf(HWND hwnd);
 
-// Message boxes answered at once and remembered.
+// Message boxes answered at once and remembered; file dialogs remembered
+// and answered with chosenPath (cancelled while it is empty).
 class RecordingPrompts : public wf::Prompts {
 public:
     RecordingPrompts() { wf::SetPrompts(this); }
@@ -30,9 +31,18 @@ public:
         messages.push_back(text);
         return IDOK;
     }
-    bool FileDialog(HWND, wf::FileDialogRequest*) override { return false; }
+    bool FileDialog(HWND owner, wf::FileDialogRequest* request) override {
+        fileOwners.push_back(owner);
+        fileRequests.push_back(*request);
+        if (chosenPath.empty()) return false;
+        request->path = chosenPath;
+        return true;
+    }
 
     std::vector<std::string> messages;
+    std::vector<HWND> fileOwners;
+    std::vector<wf::FileDialogRequest> fileRequests;
+    std::string chosenPath;
 };
 
 // Writes the connection file the library reads at session start.

@@ -117,6 +117,9 @@ TEST_F(LayoutTest, EditSlidersTakeTheLayoutTheirPageGives) {
         {qxTREEPANEL_WHITE_BALANCE, IDC_WB_GAIN_GB, 2, 5},
         {qxTREEPANEL_WHITE_BALANCE, IDC_WB_OFFSET_B, 1, 6},
         {qxTREEPANEL_WHITE_BALANCE, IDC_WB_RG_STRENGTH, 0, 0},
+        {qxTREEPANEL_STATISTICS, IDC_STAT_SUM, 10, 8},
+        {qxTREEPANEL_STATISTICS, IDC_STAT_THRESHOLD, 1, 8},
+        {qxTREEPANEL_CONFIG_FILE, IDC_CFG_VALUE, 0, 0},
     };
     for (const auto& c : cases) {
         HWND control = PageItem(dialog, c.id, c.page);

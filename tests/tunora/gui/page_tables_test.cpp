@@ -12,9 +12,11 @@
 #include "color_dlg.h"
 #include "defect_pixel_dlg.h"
 #include "demosaic_dlg.h"
+#include "exposure_dlg.h"
 #include "nr_dlg.h"
 #include "shading_dlg.h"
 #include "sharpen_dlg.h"
+#include "statistics_dlg.h"
 #include "top_dlg.h"
 #include "wdr_dlg.h"
 #include "white_balance_dlg.h"
@@ -28,6 +30,7 @@ constexpr SliderLayout kStd = SliderLayout::kStandard;
 constexpr SliderLayout kNarrow = SliderLayout::kNarrow;
 constexpr SliderLayout kGain = SliderLayout::kGain;
 constexpr SliderLayout kOffset = SliderLayout::kOffset;
+constexpr SliderLayout kStat = SliderLayout::kStatistic;
 
 struct Expected {
     UINT id;
@@ -396,6 +399,45 @@ TEST(PageTables, WhiteBalanceColourAndAutoIris) {
              {{1160, C, QORA_AI_GetEnable, QORA_AI_SetEnable, 0, 210},
               {1161, C, QORA_AI_GetAlgEnable, QORA_AI_SetAlgEnable, 0, 211}},
              {},
+             AfterRead::kNothing,
+             {}});
+}
+
+TEST(PageTables, ExposureAndStatistics) {
+    Compare({"Exposure",
+             CExposureDlg::Rows(),
+             {{1132, S, QORA_Exposure_GetAECmps, QORA_Exposure_SetAECmps, 255, 152},
+              {1133, S, QORA_Exposure_GetFlikFreq, QORA_Exposure_SetFlikFreq, 255, 153},
+              {1134, S, QORA_Exposure_GetMinIntTime, QORA_Exposure_SetMinIntTime, 65535, 154},
+              {1135, S, QORA_Exposure_GetMaxIntTime, QORA_Exposure_SetMaxIntTime, 65535, 155},
+              {1136, S, QORA_Exposure_GetMaxAnalogGain, QORA_Exposure_SetMaxAnalogGain, 255, 156},
+              {1137, S, QORA_Exposure_GetMaxDigitalGain, QORA_Exposure_SetMaxDigitalGain, 255, 157},
+              {1139, S, QORA_Exposure_GetAeStep, QORA_Exposure_SetAeStep, 255, 160},
+              {1140, S, QORA_Exposure_GetAeTolerance, QORA_Exposure_SetAeTolerance, 255, 225},
+              {1038,
+               C,
+               QORA_Exposure_GetManuelEnable,
+               QORA_Exposure_SetManuelEnable,
+               0,
+               158,
+               kStd,
+               nullptr,
+               {1022},
+               true},
+              {1022, X, QORA_Exposure_GetManuelTime, QORA_Exposure_SetManuelTime, 0xFFFFFFFF, 159,
+               kStd, "Time"}},
+             {1132, 1133, 1134, 1135, 1136, 1137, 1139, 1140},
+             AfterRead::kNothing,
+             {}});
+    // The population and the metrics keep the ranges their registers give
+    // (within the slider's signed range).
+    Compare({"Statistics",
+             CStaticsticsDlg::Rows(),
+             {{1126, S, QORA_Stat_GetAwbRg, nullptr, 255, 201, kStat},
+              {1127, S, QORA_Stat_GetAwbBg, nullptr, 255, 202, kStat},
+              {1128, S, QORA_Stat_GetAwbSum, nullptr, 0x7FFFFFFF, 203, kStat},
+              {1129, S, QORA_Stat_GetAfMetrics, nullptr, 0xFFFF, 204, kStat}},
+             {1126, 1127, 1128, 1129},
              AfterRead::kNothing,
              {}});
 }

@@ -48,7 +48,7 @@ TEST_F(TunoraDialogTest, StartupShowsTheTopPageWithTheBoardsValues) {
     wf::TreeView tree;
     tree.Attach(dialog.Item(IDC_PAGE_TREE));
     EXPECT_EQ(tree.ItemText(tree.Root()), "Top");
-    EXPECT_EQ(tree.Count(), 10);  // Gamma, Exposure, Statistics and Config File come later
+    EXPECT_EQ(tree.Count(), 14);
     ASSERT_NE(dialog.CurrentPage(), nullptr);
     EXPECT_TRUE(dialog.CurrentPage()->IsVisible());
     EXPECT_EQ(::SendMessageA(PageItem(dialog, IDC_TOP_RGGB), CB_GETCURSEL, 0, 0), 2);
@@ -353,7 +353,7 @@ TEST_F(TunoraDialogTest, FailedRereadKeepsTheShownValueAndSaysSo) {
     page.DestroyWindow();
 }
 
-TEST_F(TunoraDialogTest, TheTreeListsTheBuiltPagesInTableOrder) {
+TEST_F(TunoraDialogTest, TheTreeListsEveryPageInTableOrder) {
     CTunoraDlg dialog;
     Open(dialog);
     const struct {
@@ -363,12 +363,16 @@ TEST_F(TunoraDialogTest, TheTreeListsTheBuiltPagesInTableOrder) {
                     {"Defect Pixel", qxTREEPANEL_DEFECT_PIXEL},
                     {"3D NR", qxTREEPANEL_3DNR},
                     {"Sharpen", qxTREEPANEL_SHARPEN},
+                    {"Exposure", qxTREEPANEL_EXPOSURE},
                     {"Shading", qxTREEPANEL_SHADING},
                     {"WDR", qxTREEPANEL_WDR},
+                    {"Gamma", qxTREEPANEL_GAMMA},
                     {"Demosaic", qxTREEPANEL_DEMOSAIC},
                     {"Auto Iris", qxTREEPANEL_AUTO_IRIS},
                     {"White Balance", qxTREEPANEL_WHITE_BALANCE},
-                    {"Color", qxTREEPANEL_COLOR}};
+                    {"Color", qxTREEPANEL_COLOR},
+                    {"Statistics", qxTREEPANEL_STATISTICS},
+                    {"Config File", qxTREEPANEL_CONFIG_FILE}};
     wf::TreeView tree;
     tree.Attach(dialog.Item(IDC_PAGE_TREE));
     HTREEITEM item = tree.Root();
@@ -385,14 +389,16 @@ TEST_F(TunoraDialogTest, TheTreeListsTheBuiltPagesInTableOrder) {
     EXPECT_EQ(item, nullptr);
 }
 
-TEST(PageFactory, CreatesTheBuiltPagesAndRefusesOtherIds) {
+TEST(PageFactory, CreatesEveryPageAndRefusesOtherIds) {
     struct Case {
         int32_t type;
         const char* name;
     };
     const Case built[] = {
-        {0, "Top"}, {1, "Defect Pixel"}, {3, "Shading"},   {4, "3D NR"},          {5, "Sharpen"},
-        {7, "WDR"}, {8, "Demosaic"},     {9, "Auto Iris"}, {10, "White Balance"}, {11, "Color"}};
+        {0, "Top"},         {1, "Defect Pixel"}, {2, "Gamma"},          {3, "Shading"},
+        {4, "3D NR"},       {5, "Sharpen"},      {6, "Exposure"},       {7, "WDR"},
+        {8, "Demosaic"},    {9, "Auto Iris"},    {10, "White Balance"}, {11, "Color"},
+        {12, "Statistics"}, {13, "Config File"}};
     CFactoryPanel factory;
     for (const Case& c : built) {
         CTreePanelDlg* page = factory.CreatePanel(c.type);
@@ -402,8 +408,7 @@ TEST(PageFactory, CreatesTheBuiltPagesAndRefusesOtherIds) {
         EXPECT_EQ(page->Handle(), nullptr);
         delete page;
     }
-    // Not built yet (2, 6, 12, 13) or no page at all.
-    for (int32_t type : {-1, 2, 6, 12, 13, 14, 100}) EXPECT_EQ(factory.CreatePanel(type), nullptr);
+    for (int32_t type : {-1, 14, 100}) EXPECT_EQ(factory.CreatePanel(type), nullptr);
 }
 
 TEST_F(TunoraDialogTest, ScreenshotOfTheMainDialog) {

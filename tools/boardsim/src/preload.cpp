@@ -7,6 +7,8 @@
 namespace boardsim {
 namespace {
 
+constexpr uint8_t kZoneWeights = 63;
+
 // Hexadecimal words of a line, each 0..ff; false for anything else.
 bool ByteWords(const std::string& line, std::vector<uint8_t>* words) {
     std::istringstream in(line);
@@ -31,6 +33,13 @@ bool ApplyLine(BoardSimulator& board, const std::vector<uint8_t>& w) {
     }
     if (w.size() == 3 && w[0] == 0x8b) {
         board.SetMailboxB(w[1], w[2]);
+        return true;
+    }
+    if (w.size() == 3 && w[0] == 0xfc && w[1] < kZoneWeights) {
+        std::vector<uint32_t> zones = board.ZoneTable();
+        zones.resize(kZoneWeights, 0);
+        zones[w[1]] = w[2];
+        board.SetZoneTable(zones);
         return true;
     }
     return false;

@@ -24,6 +24,11 @@ public:
                            UINT type) = 0;
     // True with request->path set when the user chose a file.
     virtual bool FileDialog(HWND owner, FileDialogRequest* request) = 0;
+    // True with *path set when the user chose a folder. Prompts that do not
+    // answer it cancel, so that no test ever waits on a folder browser.
+    virtual bool BrowseFolder(HWND owner, const std::string& title, std::string* path) {
+        return false;
+    }
 };
 
 // The prompts in use: the system's unless a test installed others.

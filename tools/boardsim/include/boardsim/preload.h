@@ -3,6 +3,7 @@
 //   8e|8f PAGE REGISTER VALUE   a register behind a page select
 //   8a INDEX VALUE              an entry of mailbox 8a
 //   8b INDEX VALUE              an entry of mailbox 8b
+//   fc INDEX WEIGHT             an AE zone weight, index 0..3e
 #pragma once
 
 #include <string>
