@@ -2,6 +2,8 @@
 #include "kernel_table.h"
 
 #include "portable_set.h"
+#include "simd.h"
+#include "simd_set.h"
 
 namespace h264 {
 
@@ -52,9 +54,16 @@ void FillPortable(H264KernelTable* t) {
 }  // namespace
 
 KernelSet FillKernelTable(H264KernelTable* table, int32_t processorLevel) {
-    // No SIMD set is built in yet: every level gets the portable members.
-    (void)processorLevel;
     FillPortable(table);
+#ifdef QX_H264_SIMD
+    if (processorLevel >= 4) {
+        FillIdctSimd(table);
+        FillDeblockSimd(table);
+        FillLumaMcSimd(table);
+        FillInterReconSimd(table);
+        return KernelSet::kSimd;
+    }
+#endif
     return KernelSet::kPortable;
 }
 

@@ -101,8 +101,8 @@ static_assert(sizeof(H264KernelTable) == 37 * sizeof(void*));
 // Which set a table was filled with.
 enum class KernelSet { kPortable, kSimd };
 
-// Fills the table with the SIMD set for level 4 and above (while no SIMD set
-// is built in, the portable one stands in) and with the portable set below.
+// Fills the table with the portable set, then, for level 4 (SSE2) and above
+// on x86, with the SIMD members family by family.
 KernelSet FillKernelTable(H264KernelTable* table, int32_t processorLevel);
 
 }  // namespace h264

@@ -2,8 +2,13 @@
 #include "annexb_scanner.h"
 #include "decoder_instance.h"
 #include "h264dec.h"
+#include "platform/cpu_level.h"
 
 extern "C" {
+
+int32_t DetectCpuLevel(void) {
+    return plat::ProcessorLevel();
+}
 
 H264Decoder* H264Dec_Create(const H264DecoderParams* params) {
     if (!params) return nullptr;
