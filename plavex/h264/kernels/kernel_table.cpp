@@ -60,6 +60,7 @@ KernelSet FillKernelTable(H264KernelTable* table, int32_t processorLevel) {
         FillIdctSimd(table);
         FillDeblockSimd(table);
         FillLumaMcSimd(table);
+        FillChromaMcSimd(table);
         FillInterReconSimd(table);
         return KernelSet::kSimd;
     }

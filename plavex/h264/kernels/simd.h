@@ -14,6 +14,7 @@
 // force_inline helpers inherit the caller's target.
 #define QX_SSE2 __attribute__((target("sse2")))
 #define QX_SSE2_INLINE __attribute__((target("sse2"), always_inline)) inline
+#define QX_SSE2_INLINE_LAMBDA __attribute__((target("sse2"), always_inline))
 
 namespace h264::simd {
 

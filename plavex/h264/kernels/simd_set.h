@@ -11,6 +11,7 @@ void FillIdctSimd(H264KernelTable* t);
 void FillDeblockFiltersSimd(H264KernelTable* t);
 void FillDeblockSimd(H264KernelTable* t);
 void FillLumaMcSimd(H264KernelTable* t);
+void FillChromaMcSimd(H264KernelTable* t);
 void FillInterReconSimd(H264KernelTable* t);
 
 }  // namespace h264
