@@ -1,0 +1,79 @@
+// Both kernel sets decode every stream identically: the test data's
+// streams, the encoder fixtures (the fuzz target's seeds) and randomly
+// damaged copies of them, on the calling thread and on the slice workers.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "decode_helpers.h"
+#include "test_support.h"
+
+namespace {
+
+std::vector<std::string> StreamsIn(const std::string& dir) {
+    std::vector<std::string> paths;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            for (const char* ext : {".264", ".h264", ".jsv"})
+                if (name.size() > 4 && name.rfind(ext) == name.size() - std::strlen(ext))
+                    paths.push_back(dir + "/" + name);
+        }
+        closedir(d);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::vector<std::string> AllStreams() {
+    std::vector<std::string> all = StreamsIn(qxtest::TestDataPath("h264"));
+    for (const std::string& p : StreamsIn(qxtest::BinaryPath("tests/h264/fixtures")))
+        all.push_back(p);
+    return all;
+}
+
+void ExpectSetsAgree(const std::vector<uint8_t>& stream, uint32_t flags) {
+    h264test::DecodeOptions o;
+    o.maxWidthMbs = 80;
+    o.maxHeightMbs = 45;
+    o.flags = flags;
+    o.processorLevel = 2;
+    const std::vector<std::string> portable = h264test::DecodeMd5s(stream, o);
+    o.processorLevel = 5;
+    const std::vector<std::string> simd = h264test::DecodeMd5s(stream, o);
+    EXPECT_EQ(portable, simd);
+}
+
+TEST(KernelSets, SimdEqualsPortableOnEveryStream) {
+    const std::vector<std::string> streams = AllStreams();
+    ASSERT_GT(streams.size(), 40u);
+    for (const std::string& path : streams) {
+        SCOPED_TRACE(path);
+        const std::vector<uint8_t> s = h264test::ReadBytes(path);
+        ExpectSetsAgree(s, H264DEC_FLAG_PICTURE_ORDER);
+        ExpectSetsAgree(s, H264DEC_FLAG_PICTURE_ORDER | H264DEC_FLAG_WORKERS);
+    }
+}
+
+TEST(KernelSets, SimdEqualsPortableOnDamagedStreams) {
+    std::mt19937 rng(4242);
+    for (const std::string& path : StreamsIn(qxtest::BinaryPath("tests/h264/fixtures"))) {
+        SCOPED_TRACE(path);
+        const std::vector<uint8_t> clean = h264test::ReadBytes(path);
+        ASSERT_FALSE(clean.empty());
+        for (int iter = 0; iter < 4; ++iter) {
+            std::vector<uint8_t> s = clean;
+            const int flips = std::uniform_int_distribution<int>(1, 20)(rng);
+            for (int k = 0; k < flips; ++k) {
+                const size_t at = std::uniform_int_distribution<size_t>(0, s.size() - 1)(rng);
+                s[at] = uint8_t(std::uniform_int_distribution<int>(0, 255)(rng));
+            }
+            ExpectSetsAgree(s, H264DEC_FLAG_PICTURE_ORDER);
+        }
+    }
+}
+
+}  // namespace
