@@ -36,9 +36,7 @@ void FillPortable(H264KernelTable* t) {
     t->DeblockStoreRows3x16 = DeblockStoreRows3x16_C;
     t->StoreLumaMb = StoreLumaMb_C;
     t->StoreChromaMb = StoreChromaMb_C;
-    // Output deinterlacing joins the table with the deinterlacing part of
-    // the decoder.
-    t->DeinterlaceLine = nullptr;
+    t->DeinterlaceLine = DeinterlaceLine_C;
     t->IntraPred4x4Table = IntraPred4x4Table_C;
     t->IntraPred8x8Table = IntraPred8x8Table_C;
     t->IntraPred16x16Table = IntraPred16x16Table_C;
@@ -62,6 +60,7 @@ KernelSet FillKernelTable(H264KernelTable* table, int32_t processorLevel) {
         FillLumaMcSimd(table);
         FillChromaMcSimd(table);
         FillInterReconSimd(table);
+        FillDeinterlaceSimd(table);
         return KernelSet::kSimd;
     }
 #endif

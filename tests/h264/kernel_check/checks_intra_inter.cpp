@@ -186,10 +186,38 @@ void CheckInterRecon(CheckContext& c) {
     }
 }
 
-// The in-decoder deinterlacer is not built: neither set has a member.
+namespace {
+
+constexpr int32_t kLine = 64;
+
+// Counters, the previous picture's four lines, the source's four lines with
+// a line either side (the interpolation reads one sample beyond a line),
+// and the destination's two lines.
+struct DeinterlaceState {
+    uint8_t counters[kLine];
+    uint8_t previous[4 * kLine];
+    uint8_t source[6 * kLine];
+    uint8_t destination[2 * kLine];
+};
+
+}  // namespace
+
 void CheckDeinterlaceLine(CheckContext& c) {
-    if (c.portable.DeinterlaceLine || c.simd.DeinterlaceLine)
-        c.failures.push_back("DeinterlaceLine: a member without a check");
+    ComparePair(
+        c, "DeinterlaceLine", sizeof(DeinterlaceState),
+        [](std::mt19937& rng, uint8_t* p, bool x) {
+            auto* s = reinterpret_cast<DeinterlaceState*>(p);
+            Samples(rng, s->previous, sizeof s->previous + sizeof s->source, x);
+            // Static areas: the current lines close to the previous ones.
+            if (!x && Pick(rng, 2))
+                for (int32_t i = 0; i < 4 * kLine; ++i)
+                    s->source[kLine + i] = uint8_t(s->previous[i] ^ Pick(rng, 4));
+            for (uint8_t& k : s->counters) k = uint8_t(x ? rng() : Pick(rng, 4));
+        },
+        [](const H264KernelTable& k, uint8_t* p) {
+            auto* s = reinterpret_cast<DeinterlaceState*>(p);
+            k.DeinterlaceLine(s->counters, s->previous, s->source + kLine, s->destination, kLine);
+        });
 }
 
 }  // namespace h264check
