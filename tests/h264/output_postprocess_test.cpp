@@ -146,6 +146,39 @@ TEST(FieldDeinterlacing, MatchesTheModelOnFieldStreams) {
     }
 }
 
+// A field picture of the given size whose lines are a texture.
+struct FieldPicture {
+    FieldPicture(int w, int h, int seed) : y(size_t(w) * h), uv(size_t(w) * h / 2) {
+        for (size_t i = 0; i < y.size(); ++i) y[i] = uint8_t((i * 37 + seed) % 251);
+        pic.y = y.data();
+        pic.u = uv.data();
+        pic.v = uv.data() + uv.size() / 2;
+        pic.width = pic.lumaStride = w;
+        pic.chromaStride = w / 2;
+        pic.height = h;
+    }
+    std::vector<uint8_t> y, uv;
+    DecodedPicture pic{};
+};
+
+std::vector<uint8_t> Deinterlaced(H264Decoder* d, const FieldPicture& f) {
+    DecodedPicture pic = f.pic;
+    h264::DeinterlaceFieldPicture(*d, &pic, 2);
+    return std::vector<uint8_t>(pic.y, pic.y + f.y.size());
+}
+
+// The history of pictures of another size has no effect on a picture.
+TEST(FieldDeinterlacing, HistoryIsClearedWhenTheSizeChanges) {
+    H264Decoder* used = Create(H264DEC_FLAG_DEINTERLACE, 5);
+    H264Decoder* fresh = Create(H264DEC_FLAG_DEINTERLACE, 5);
+    ASSERT_TRUE(used && fresh);
+    const FieldPicture small(64, 48, 1), large(96, 64, 1);
+    for (int i = 0; i < 5; ++i) Deinterlaced(used, small);  // static: counters reach 3
+    EXPECT_EQ(Deinterlaced(used, large), Deinterlaced(fresh, large));
+    H264Dec_Destroy(used);
+    H264Dec_Destroy(fresh);
+}
+
 TEST(LumaEnhancement, GreyMapsThroughTheMidCurve) {
     std::vector<uint8_t> grey(64, 128), out(64);
     h264::EnhanceLumaPlane(grey.data(), out.data(), 64);
