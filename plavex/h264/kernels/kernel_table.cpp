@@ -60,6 +60,7 @@ KernelSet FillKernelTable(H264KernelTable* table, int32_t processorLevel) {
         FillLumaMcSimd(table);
         FillChromaMcSimd(table);
         FillInterReconSimd(table);
+        FillIntraSimd(table);
         FillDeinterlaceSimd(table);
         return KernelSet::kSimd;
     }

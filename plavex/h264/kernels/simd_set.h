@@ -13,6 +13,7 @@ void FillDeblockSimd(H264KernelTable* t);
 void FillLumaMcSimd(H264KernelTable* t);
 void FillChromaMcSimd(H264KernelTable* t);
 void FillInterReconSimd(H264KernelTable* t);
+void FillIntraSimd(H264KernelTable* t);
 void FillDeinterlaceSimd(H264KernelTable* t);
 
 }  // namespace h264
