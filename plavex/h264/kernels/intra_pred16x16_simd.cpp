@@ -1,5 +1,6 @@
 // SIMD Intra_16x16 members: the prediction a row of 16 samples at a time,
 // the residual added with the portable members' 16-bit wrap.
+#include "intra_directional.h"
 #include "portable_set.h"
 #include "simd.h"
 #include "simd_set.h"
@@ -42,21 +43,12 @@ QX_SSE2 void IntraPred16x16_Horizontal_Simd(LumaWorkArea* w, const int16_t* resi
 }
 
 QX_SSE2 void IntraPred16x16_Dc_Simd(LumaWorkArea* w, const int16_t* residual) {
-    const bool left = w->availLeftBand[0] != 0 && w->availLeftBand[2] != 0;
-    const bool top = w->availTop != 0;
     const __m128i zero = _mm_setzero_si128();
     const auto sum16 = [zero](const uint8_t* p) QX_SSE2_INLINE_LAMBDA {
         const __m128i s = _mm_sad_epu8(LoadU(p), zero);
         return _mm_cvtsi128_si32(s) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(s, s));
     };
-    const int32_t sumLeft = sum16(w->left), sumTop = sum16(w->top);
-    int32_t dc = 128;
-    if (left && top)
-        dc = (sumLeft + sumTop + 16) >> 5;
-    else if (left)
-        dc = (sumLeft + 8) >> 4;
-    else if (top)
-        dc = (sumTop + 8) >> 4;
+    const int32_t dc = intra::Dc16x16(w, sum16(w->left), sum16(w->top));
     const __m128i v = _mm_set1_epi16(int16_t(dc));
     StoreFlat(w, residual, v, v);
 }
