@@ -198,8 +198,9 @@ TEST(RefusedStreams, AreRefusedWithTheirCodes) {
     }
 }
 
-// Random damage to intra streams of both profiles: every run ends, and the
-// sanitizers see no access outside the decoder's buffers.
+// Random damage to streams of both profiles and entropy coders, with and
+// without slice workers: every run ends, and the sanitizers see no access
+// outside the decoder's buffers.
 TEST(DamagedStreams, RandomCorruptionIsSurvived) {
     std::mt19937 rng(31337);
     for (const char* name :
@@ -216,7 +217,10 @@ TEST(DamagedStreams, RandomCorruptionIsSurvived) {
                 s[at] = uint8_t(std::uniform_int_distribution<int>(0, 255)(rng));
             }
             if (iter % 4 == 0) s.resize(s.size() * 2 / 3);  // cut short
-            DecodeMd5s(s);
+            // Every other run decodes the slices on the slice workers.
+            DecodeOptions o;
+            if (iter % 2) o.flags |= H264DEC_FLAG_WORKERS;
+            DecodeMd5s(s, o);
         }
     }
 }

@@ -64,8 +64,7 @@ DeferredDeblock* CreateDeferredDeblock(uint32_t capacity) {
         static_cast<MbMotionRecord*>(plat::AlignedCalloc(sizeof(MbMotionRecord) * capacity));
     dd->filter =
         static_cast<DeferredMbFilter*>(plat::AlignedCalloc(sizeof(DeferredMbFilter) * capacity));
-    dd->work = static_cast<MbWorkBuffer*>(plat::AlignedCalloc(sizeof(MbWorkBuffer)));
-    if (!dd->ctx || !dd->motion || !dd->filter || !dd->work) {
+    if (!dd->ctx || !dd->motion || !dd->filter) {
         DestroyDeferredDeblock(dd);
         return nullptr;
     }
@@ -77,7 +76,6 @@ void DestroyDeferredDeblock(DeferredDeblock* dd) {
     plat::AlignedFree(dd->ctx);
     plat::AlignedFree(dd->motion);
     plat::AlignedFree(dd->filter);
-    plat::AlignedFree(dd->work);
     plat::AlignedFree(dd);
 }
 
@@ -118,39 +116,35 @@ void SaveMbForDeferredDeblock(H264Decoder& d) {
     std::memcpy(f.bs, w->boundaryStrength, sizeof(f.bs));
 }
 
-void DeblockDeferredPicture(H264Decoder& d) {
-    DeferredDeblock& dd = *d.deferred;
-    if (!dd.pending) return;
-    dd.pending = 0;
+bool DeferredPassFits(const DeferredDeblock& dd) {
+    return uint64_t(dd.widthMbs) * dd.heightMbs <= dd.capacity;
+}
+
+void DeblockDeferredMb(const H264Decoder& d, const DeferredDeblock& dd, MbWorkBuffer* w, uint32_t x,
+                       uint32_t y) {
+    const uint32_t a = y * dd.widthMbs + x;
+    const DeferredMbFilter& f = dd.filter[a];
+    if (f.picture != dd.picture || f.disableIdc == 1) return;
     const int32_t pitch = dd.lumaWidth << dd.fieldPic;
     const uint32_t lumaRow = uint32_t(dd.lumaWidth) << (dd.fieldPic + 4);
     const uint32_t chromaRow = uint32_t(dd.lumaWidth) << (dd.fieldPic + 2);
     const uint32_t first = dd.bottomField * uint32_t(dd.lumaWidth);
-    MbWorkBuffer* w = dd.work;
-    for (uint32_t y = 0; y < dd.heightMbs; ++y) {
-        for (uint32_t x = 0; x < dd.widthMbs; ++x) {
-            const uint32_t a = y * dd.widthMbs + x;
-            if (a >= dd.capacity) return;
-            const DeferredMbFilter& f = dd.filter[a];
-            if (f.picture != dd.picture || f.disableIdc == 1) continue;
-            DeblockMbJob job;
-            job.kt = &d.kt;
-            job.work = w;
-            job.cur = &dd.ctx[a];
-            job.left = x > 0 ? &dd.ctx[a - 1] : job.cur;
-            job.top = y > 0 ? &dd.ctx[a - dd.widthMbs] : job.cur;
-            job.filterOffsetA = f.filterOffsetA;
-            job.filterOffsetB = f.filterOffsetB;
-            job.y = d.poolY[dd.pool] + first + y * lumaRow + 16 * x;
-            job.u = d.poolU[dd.pool] + first / 2 + y * chromaRow + 8 * x;
-            job.v = d.poolV[dd.pool] + first / 2 + y * chromaRow + 8 * x;
-            job.pitch = pitch;
-            std::memcpy(w->boundaryStrength, f.bs, sizeof(f.bs));
-            CrossSliceStrengths(d, dd, a, x, y, w->boundaryStrength);
-            LoadMb(w, job.y, job.u, job.v, pitch);
-            DeblockMb(job);
-        }
-    }
+    DeblockMbJob job;
+    job.kt = &d.kt;
+    job.work = w;
+    job.cur = &dd.ctx[a];
+    job.left = x > 0 ? &dd.ctx[a - 1] : job.cur;
+    job.top = y > 0 ? &dd.ctx[a - dd.widthMbs] : job.cur;
+    job.filterOffsetA = f.filterOffsetA;
+    job.filterOffsetB = f.filterOffsetB;
+    job.y = d.poolY[dd.pool] + first + y * lumaRow + 16 * x;
+    job.u = d.poolU[dd.pool] + first / 2 + y * chromaRow + 8 * x;
+    job.v = d.poolV[dd.pool] + first / 2 + y * chromaRow + 8 * x;
+    job.pitch = pitch;
+    std::memcpy(w->boundaryStrength, f.bs, sizeof(f.bs));
+    CrossSliceStrengths(d, dd, a, x, y, w->boundaryStrength);
+    LoadMb(w, job.y, job.u, job.v, pitch);
+    DeblockMb(job);
 }
 
 }  // namespace h264

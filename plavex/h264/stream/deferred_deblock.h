@@ -1,7 +1,8 @@
 // Deblocking of pictures whose slices the slice workers reconstructed: each
 // worker saves per macroblock what the loop filter needs (records, the
 // strengths within its slice, the slice's filter parameters); when the
-// picture is complete one pass filters it in macroblock order, with the
+// picture is complete a pass filters it (as a row wavefront on the workers,
+// each macroblock after those it depends on in macroblock order), with the
 // strengths across slice edges taken from the saved records, exactly as
 // the calling thread's slice loop filters it.
 #pragma once
@@ -28,7 +29,6 @@ struct DeferredDeblock {
     MbContextRecord* ctx;
     MbMotionRecord* motion;
     DeferredMbFilter* filter;
-    MbWorkBuffer* work;  // the pass's work area
     // The picture whose slices are out (set by the dispatching thread).
     uint32_t pending;
     uint32_t picture;
@@ -48,7 +48,12 @@ uint32_t NoteDeferredSlice(H264Decoder& d);
 // Worker: the current macroblock, unfiltered, into the picture, and what
 // the pass needs of it.
 void SaveMbForDeferredDeblock(H264Decoder& d);
-// Dispatching thread, all workers collected: filters the pending picture.
-void DeblockDeferredPicture(H264Decoder& d);
+// The pass over the pending picture (run by the slice workers): whether the
+// picture fits the saved records, and one macroblock, filtered after its
+// left and top neighbours and the macroblock above and right of it, with
+// the work area w.
+bool DeferredPassFits(const DeferredDeblock& dd);
+void DeblockDeferredMb(const H264Decoder& d, const DeferredDeblock& dd, MbWorkBuffer* w, uint32_t x,
+                       uint32_t y);
 
 }  // namespace h264

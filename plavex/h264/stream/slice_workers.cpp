@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "decoder.h"
 #include "deferred_deblock.h"
 #include "platform/aligned.h"
 #include "platform/event.h"
+#include "platform/lock.h"
 #include "platform/thread.h"
 #include "slice_data.h"
 
@@ -14,11 +16,19 @@ namespace h264 {
 
 constexpr int kWorkerCount = 4;
 
+enum class WorkerJob { kSlice, kDeblockRows };
+
+struct SliceWorkers;
+
 struct SliceWorker {
     plat::Event start{true, false};
     plat::Event exit{true, false};
     plat::Event done{true, false};
+    plat::Event progress{false, false};  // the row above this worker's row advanced
     plat::Thread thread;
+    SliceWorkers* all = nullptr;
+    uint32_t index = 0;
+    WorkerJob job = WorkerJob::kSlice;
     H264Decoder* snapshot = nullptr;
     MbContextRecord* ctxBlock = nullptr;
     MbMotionRecord* motionBlock = nullptr;
@@ -26,8 +36,16 @@ struct SliceWorker {
     bool busy = false;
 };
 
+// The deblocking pass as a row wavefront: worker k filters rows k, k + 4,
+// ...; a macroblock waits until the row above is filtered up to the
+// macroblock above and right of it (whose left edge changes the samples
+// above this one). Row progress is kept under a lock; the worker owning
+// the next row is woken by its progress event.
 struct SliceWorkers {
     SliceWorker worker[kWorkerCount];
+    plat::RecursiveLock progressLock;
+    std::vector<uint32_t> rowDone;  // macroblocks filtered per row
+    const H264Decoder* passOwner = nullptr;
 };
 
 namespace {
@@ -40,19 +58,72 @@ void Rebind(T*& p, const H264Decoder& original, H264Decoder& copy) {
         p = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(&copy) + (at - from));
 }
 
-// Start (first) or exit: a slice handed over before the exit is decoded.
+void WaitForRow(SliceWorker& w, uint32_t row, uint32_t needed) {
+    SliceWorkers& all = *w.all;
+    for (;;) {
+        {
+            plat::LockGuard hold(all.progressLock);
+            if (all.rowDone[row] >= needed) return;
+        }
+        w.progress.Wait(plat::kWaitForever);
+    }
+}
+
+void PublishRow(SliceWorkers& all, uint32_t row, uint32_t done) {
+    {
+        plat::LockGuard hold(all.progressLock);
+        all.rowDone[row] = done;
+    }
+    all.worker[(row + 1) % kWorkerCount].progress.Set();
+}
+
+void RunDeblockRows(SliceWorker& w) {
+    SliceWorkers& all = *w.all;
+    const H264Decoder& d = *all.passOwner;
+    const DeferredDeblock& dd = *d.deferred;
+    const uint32_t width = dd.widthMbs;
+    for (uint32_t y = w.index; y < dd.heightMbs; y += kWorkerCount) {
+        for (uint32_t x = 0; x < width; ++x) {
+            if (y > 0) WaitForRow(w, y - 1, x + 2 < width ? x + 2 : width);
+            DeblockDeferredMb(d, dd, &w.snapshot->work, x, y);
+            if ((x & 3) == 3 || x + 1 == width) PublishRow(all, y, x + 1);
+        }
+    }
+}
+
+// Start (first) or exit: a job handed over before the exit is done.
 void RunWorker(SliceWorker& w) {
     plat::Event* startOrExit[2] = {&w.start, &w.exit};
     for (;;) {
         if (plat::WaitAny(startOrExit, 2, plat::kWaitForever) != 0) return;
         w.start.Reset();
         H264Decoder& s = *w.snapshot;
-        if (s.activePps.entropyCodingMode)
+        if (w.job == WorkerJob::kDeblockRows)
+            RunDeblockRows(w);
+        else if (s.activePps.entropyCodingMode)
             DecodeSliceCabac(s);
         else
             DecodeSliceCavlc(s);
         w.done.Set();
     }
+}
+
+// The pending picture's deblocking on all workers (they are idle).
+void DeblockOnWorkers(H264Decoder& d) {
+    DeferredDeblock& dd = *d.deferred;
+    if (!dd.pending) return;
+    dd.pending = 0;
+    if (!DeferredPassFits(dd)) return;
+    SliceWorkers& all = *d.workers;
+    all.passOwner = &d;
+    all.rowDone.assign(dd.heightMbs, 0);
+    for (SliceWorker& w : all.worker) {
+        w.job = WorkerJob::kDeblockRows;
+        w.busy = true;
+        w.start.Set();
+    }
+    WaitAllSliceWorkers(d);
+    for (SliceWorker& w : all.worker) w.job = WorkerJob::kSlice;
 }
 
 // A finished worker's macroblocks count for the picture.
@@ -123,7 +194,10 @@ bool CreateSliceWorkers(H264Decoder& d) {
     d.deferred = CreateDeferredDeblock(uint32_t(d.maxWidthMbs) * uint32_t(d.maxHeightMbs));
     d.workers = new (std::nothrow) SliceWorkers;
     if (!d.deferred || !d.workers) return false;
-    for (SliceWorker& w : d.workers->worker) {
+    for (uint32_t i = 0; i < kWorkerCount; ++i) {
+        SliceWorker& w = d.workers->worker[i];
+        w.all = d.workers;
+        w.index = i;
         if (!AllocateWorker(d, w)) return false;
         SliceWorker* self = &w;
         if (!w.thread.Start([self] { RunWorker(*self); })) return false;
@@ -176,7 +250,7 @@ void WaitAllSliceWorkers(H264Decoder& d) {
 void FinishWorkerSlices(H264Decoder& d) {
     if (!d.workers) return;
     WaitAllSliceWorkers(d);
-    DeblockDeferredPicture(d);
+    DeblockOnWorkers(d);
 }
 
 }  // namespace h264
