@@ -31,10 +31,17 @@ QX_SSE2_INLINE __m128i Half(__m128i sum) {
     return Clip255(_mm_srai_epi16(_mm_add_epi16(sum, _mm_set1_epi16(16)), 5));
 }
 
-// g addresses the local block's full sample of (row 0, column 0).
+// g addresses the full sample of (row 0, column 0), in the local copy or,
+// for the positions without horizontal taps, in the source itself; reads
+// from the source take exactly `width` samples.
 struct Block {
     const uint8_t* g;
-    QX_SSE2_INLINE __m128i At(int32_t r, int32_t c) const { return Load8W(g + r * kPitch + c); }
+    int32_t pitch;
+    int32_t width;  // 8, or 4 for exact reads of 4-wide blocks
+    QX_SSE2_INLINE __m128i At(int32_t r, int32_t c) const {
+        const uint8_t* p = g + r * pitch + c;
+        return width == 8 ? Load8W(p) : _mm_unpacklo_epi8(Load4(p), _mm_setzero_si128());
+    }
     QX_SSE2_INLINE __m128i B1(int32_t r) const {
         return Tap(At(r, -2), At(r, -1), At(r, 0), At(r, 1), At(r, 2), At(r, 3));
     }
@@ -96,12 +103,15 @@ QX_SSE2 void LumaMc(McBlockJob* job) {
     constexpr int kEntry = 4 * XF + YF;
     constexpr bool kCentre =
         kEntry == 6 || kEntry == 9 || kEntry == 10 || kEntry == 11 || kEntry == 14;
-    alignas(16) uint8_t local[(H + 5) * kPitch];
     const int32_t pitch = job->lumaPitch;
-    uint8_t* origin = local + (YF ? 0 : 2 * kPitch) + (XF ? 0 : 2);
-    for (int32_t r = 0; r < kRows; ++r)
-        std::memcpy(origin + r * kPitch, job->lumaSource + r * pitch, kCols);
-    const Block a{local + 2 * kPitch + 2};
+    alignas(16) uint8_t local[XF ? (H + 5) * kPitch : 1];
+    Block a{job->lumaSource + (YF ? 2 * pitch : 0), pitch, W};
+    if constexpr (XF != 0) {
+        uint8_t* origin = local + (YF ? 0 : 2 * kPitch);
+        for (int32_t r = 0; r < kRows; ++r)
+            std::memcpy(origin + r * kPitch, job->lumaSource + r * pitch, kCols);
+        a = Block{local + 2 * kPitch + 2, kPitch, 8};
+    }
     __m128i b1[kCentre ? H + 5 : 1];
     if constexpr (kCentre)
         for (int32_t r = 0; r < H + 5; ++r) b1[r] = a.B1(r - 2);
