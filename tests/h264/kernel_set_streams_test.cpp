@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <random>
 
 #include "decode_helpers.h"
+#include "stream_size.h"
 #include "test_support.h"
 
 namespace {
@@ -36,9 +38,13 @@ std::vector<std::string> AllStreams() {
 }
 
 void ExpectSetsAgree(const std::vector<uint8_t>& stream, uint32_t flags) {
+    // Instances as small as the stream allows: creation zeroes the pool.
     h264test::DecodeOptions o;
-    o.maxWidthMbs = 80;
-    o.maxHeightMbs = 45;
+    h264tool::StreamSize size{80, 45, 16};
+    h264tool::FirstSpsSize(stream, &size);
+    o.maxWidthMbs = size.widthMbs;
+    o.maxHeightMbs = size.heightMbs;
+    o.maxRefFrames = size.refFrames;
     o.flags = flags;
     o.processorLevel = 2;
     const std::vector<std::string> portable = h264test::DecodeMd5s(stream, o);
@@ -47,15 +53,28 @@ void ExpectSetsAgree(const std::vector<uint8_t>& stream, uint32_t flags) {
     EXPECT_EQ(portable, simd);
 }
 
-TEST(KernelSets, SimdEqualsPortableOnEveryStream) {
-    const std::vector<std::string> streams = AllStreams();
-    ASSERT_GT(streams.size(), 40u);
-    for (const std::string& path : streams) {
-        SCOPED_TRACE(path);
-        const std::vector<uint8_t> s = h264test::ReadBytes(path);
-        ExpectSetsAgree(s, H264DEC_FLAG_PICTURE_ORDER);
-        ExpectSetsAgree(s, H264DEC_FLAG_PICTURE_ORDER | H264DEC_FLAG_WORKERS);
-    }
+class KernelSetsOnStream : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(KernelSetsOnStream, SimdEqualsPortable) {
+    const std::vector<uint8_t> s = h264test::ReadBytes(GetParam());
+    ASSERT_FALSE(s.empty());
+    ExpectSetsAgree(s, H264DEC_FLAG_PICTURE_ORDER);
+    ExpectSetsAgree(s, H264DEC_FLAG_PICTURE_ORDER | H264DEC_FLAG_WORKERS);
+}
+
+// One case per stream, named by its file.
+std::string StreamName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param.substr(info.param.find_last_of("/\\") + 1);
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, KernelSetsOnStream, ::testing::ValuesIn(AllStreams()),
+                         StreamName);
+
+TEST(KernelSets, EveryStreamIsCovered) {
+    EXPECT_GT(AllStreams().size(), 40u);
 }
 
 TEST(KernelSets, SimdEqualsPortableOnDamagedStreams) {
