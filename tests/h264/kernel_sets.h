@@ -17,8 +17,7 @@ struct KernelSetUnderTest {
 };
 
 inline std::vector<KernelSetUnderTest> KernelSetsUnderTest() {
-    // The SIMD set joins here with level 4 once it is built in.
-    return {{"Portable", 2}};
+    return {{"Portable", 2}, {"Simd", 4}};
 }
 
 inline h264::H264KernelTable KernelsFor(const KernelSetUnderTest& set) {

@@ -1,6 +1,8 @@
 // h264dec: decodes an Annex-B file into cropped planar 4:2:0 pictures, or
 // prints one MD5 per picture.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -9,17 +11,20 @@
 
 #include "h264dec.h"
 #include "picture_io.h"
+#include "stream_size.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: h264dec [--kernels portable|simd] [--workers 0|1] [--md5] INPUT.264 [OUTPUT.yuv]\n"
+    "usage: h264dec [--kernels portable|simd] [--workers 0|1] [--md5 | --bench N] INPUT.264\n"
+    "               [OUTPUT.yuv]\n"
     "  Decodes an H.264 Annex-B stream and writes every output picture, cropped, as\n"
     "  planar 4:2:0 in output order to OUTPUT (standard output when absent).\n"
     "  --md5              print one lower-case hexadecimal MD5 per picture instead\n"
     "  --kernels portable force the portable kernel set\n"
-    "  --kernels simd     the SIMD kernel set where the processor has it; while no SIMD\n"
-    "                     set is built in, the portable set is used\n"
+    "  --kernels simd     the SIMD kernel set where the processor has it (SSE2)\n"
+    "  --bench N          decode the file N times from memory, write nothing, and print\n"
+    "                     the pictures per second of the fastest run\n"
     "  --workers 0|1      1: decode the slices of each picture on four worker threads\n"
     "                     (the pictures are the same as with 0, the calling thread)\n"
     "  Exit status 0 when the input was read to its end.\n";
@@ -28,6 +33,7 @@ struct Options {
     std::string kernels = "simd";
     bool workers = false;
     bool md5 = false;
+    int bench = 0;
     std::string input;
     std::string output;
 };
@@ -41,6 +47,9 @@ bool ParseArgs(int argc, char** argv, Options* o) {
         } else if (a == "--kernels" && i + 1 < argc) {
             o->kernels = argv[++i];
             if (o->kernels != "portable" && o->kernels != "simd") return false;
+        } else if (a == "--bench" && i + 1 < argc) {
+            o->bench = std::atoi(argv[++i]);
+            if (o->bench < 1 || o->bench > 10000) return false;
         } else if (a == "--workers" && i + 1 < argc) {
             const std::string v = argv[++i];
             if (v != "0" && v != "1") return false;
@@ -64,12 +73,19 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* data) {
     return !in.bad();
 }
 
-// The largest instance first; a smaller one where the address space cannot
-// hold the pool of the largest.
-H264Decoder* CreateLargest(bool workers) {
+// An instance sized by the stream's first sequence parameter set; the
+// largest one the address space holds when the stream has none.
+H264Decoder* CreateFor(const std::vector<uint8_t>& stream, const Options& o) {
     H264DecoderParams p{};
+    p.flags = H264DEC_FLAG_PICTURE_ORDER | (o.workers ? uint32_t(H264DEC_FLAG_WORKERS) : 0u);
+    h264tool::StreamSize size{};
+    if (h264tool::FirstSpsSize(stream, &size)) {
+        p.maxWidthMbs = size.widthMbs < 2 ? 2 : size.widthMbs;
+        p.maxHeightMbs = size.heightMbs < 6 ? 6 : size.heightMbs;
+        p.maxRefFrames = size.refFrames < 1 ? 1 : size.refFrames;
+        return H264Dec_Create(&p);
+    }
     p.maxRefFrames = 16;
-    p.flags = H264DEC_FLAG_PICTURE_ORDER | (workers ? uint32_t(H264DEC_FLAG_WORKERS) : 0u);
     const uint32_t sizes[][2] = {{352, 256}, {240, 136}, {120, 68}};
     for (const auto& s : sizes) {
         p.maxWidthMbs = s[0];
@@ -77,6 +93,31 @@ H264Decoder* CreateLargest(bool workers) {
         if (H264Decoder* d = H264Dec_Create(&p)) return d;
     }
     return nullptr;
+}
+
+int32_t KernelLevel(const Options& o) {
+    return o.kernels == "portable" ? 2 : DetectCpuLevel();
+}
+
+// Decodes the stream o.bench times with one instance per run, reporting the
+// fastest run (creation included: a player creates one per camera).
+int Bench(const std::vector<uint8_t>& stream, const Options& o) {
+    double best = 1e30;
+    int pictures = 0;
+    for (int run = 0; run < o.bench; ++run) {
+        const auto t0 = std::chrono::steady_clock::now();
+        H264Decoder* decoder = CreateFor(stream, o);
+        if (!decoder) return 1;
+        H264Dec_SelectKernels(decoder, KernelLevel(o));
+        pictures = h264tool::DecodeAll(decoder, stream, [](const DecodedPicture&) {});
+        H264Dec_Destroy(decoder);
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (s < best) best = s;
+    }
+    std::printf("%d pictures, %.4f s, %.2f pictures/s\n", pictures, best,
+                best > 0 ? pictures / best : 0.0);
+    return 0;
 }
 
 }  // namespace
@@ -92,18 +133,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "h264dec: cannot read %s\n", o.input.c_str());
         return 1;
     }
+    if (o.bench) return Bench(stream, o);
     FILE* out = stdout;
     if (!o.output.empty() && !(out = std::fopen(o.output.c_str(), "wb"))) {
         std::fprintf(stderr, "h264dec: cannot write %s\n", o.output.c_str());
         return 1;
     }
-    H264Decoder* decoder = CreateLargest(o.workers);
+    H264Decoder* decoder = CreateFor(stream, o);
     if (!decoder) {
         std::fputs("h264dec: cannot create a decoder instance\n", stderr);
         if (out != stdout) std::fclose(out);
         return 1;
     }
-    H264Dec_SelectKernels(decoder, o.kernels == "portable" ? 2 : DetectCpuLevel());
+    H264Dec_SelectKernels(decoder, KernelLevel(o));
     bool writeFailed = false;
     h264tool::DecodeAll(decoder, stream, [&](const DecodedPicture& picture) {
         if (o.md5) {

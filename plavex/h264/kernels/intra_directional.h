@@ -81,6 +81,16 @@ int PredictSample(const Edges<N>& e, int x, int y) {
 }
 
 // Byte offset of luma sample (x, y) in the quadrant layout of the work area.
+// The Intra_16x16 DC value from the sums of the left and top neighbours.
+inline int Dc16x16(const LumaWorkArea* w, int sumLeft, int sumTop) {
+    const bool left = w->availLeftBand[0] != 0 && w->availLeftBand[2] != 0;
+    const bool top = w->availTop != 0;
+    if (left && top) return (sumLeft + sumTop + 16) >> 5;
+    if (left) return (sumLeft + 8) >> 4;
+    if (top) return (sumTop + 8) >> 4;
+    return 128;
+}
+
 inline int LumaOffset(int x, int y) {
     return 64 * (2 * (y >> 3) + (x >> 3)) + 8 * (y & 7) + (x & 7);
 }

@@ -35,20 +35,12 @@ void IntraPred16x16_Horizontal_C(LumaWorkArea* w, const int16_t* residual) {
 }
 
 void IntraPred16x16_Dc_C(LumaWorkArea* w, const int16_t* residual) {
-    const bool left = w->availLeftBand[0] != 0 && w->availLeftBand[2] != 0;
-    const bool top = w->availTop != 0;
     int sumLeft = 0, sumTop = 0;
     for (int i = 0; i < 16; ++i) {
         sumLeft += w->left[i];
         sumTop += w->top[i];
     }
-    int dc = 128;
-    if (left && top)
-        dc = (sumLeft + sumTop + 16) >> 5;
-    else if (left)
-        dc = (sumLeft + 8) >> 4;
-    else if (top)
-        dc = (sumTop + 8) >> 4;
+    const int dc = Dc16x16(w, sumLeft, sumTop);
     int pred[256];
     for (int& v : pred) v = dc;
     Store16x16(w, pred, residual);

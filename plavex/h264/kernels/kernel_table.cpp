@@ -2,6 +2,8 @@
 #include "kernel_table.h"
 
 #include "portable_set.h"
+#include "simd.h"
+#include "simd_set.h"
 
 namespace h264 {
 
@@ -34,9 +36,7 @@ void FillPortable(H264KernelTable* t) {
     t->DeblockStoreRows3x16 = DeblockStoreRows3x16_C;
     t->StoreLumaMb = StoreLumaMb_C;
     t->StoreChromaMb = StoreChromaMb_C;
-    // Output deinterlacing joins the table with the deinterlacing part of
-    // the decoder.
-    t->DeinterlaceLine = nullptr;
+    t->DeinterlaceLine = DeinterlaceLine_C;
     t->IntraPred4x4Table = IntraPred4x4Table_C;
     t->IntraPred8x8Table = IntraPred8x8Table_C;
     t->IntraPred16x16Table = IntraPred16x16Table_C;
@@ -52,9 +52,19 @@ void FillPortable(H264KernelTable* t) {
 }  // namespace
 
 KernelSet FillKernelTable(H264KernelTable* table, int32_t processorLevel) {
-    // No SIMD set is built in yet: every level gets the portable members.
-    (void)processorLevel;
     FillPortable(table);
+#ifdef QX_H264_SIMD
+    if (processorLevel >= 4) {
+        FillIdctSimd(table);
+        FillDeblockSimd(table);
+        FillLumaMcSimd(table);
+        FillChromaMcSimd(table);
+        FillInterReconSimd(table);
+        FillIntraSimd(table);
+        FillDeinterlaceSimd(table);
+        return KernelSet::kSimd;
+    }
+#endif
     return KernelSet::kPortable;
 }
 

@@ -43,8 +43,10 @@ using StoreRows3x16Fn = void (*)(const uint8_t* left, const uint8_t* right, uint
 using StoreLumaMbFn = void (*)(uint8_t* dst, const uint8_t* work, int32_t pitch);
 using StoreChromaMbFn = void (*)(uint8_t* dstU, uint8_t* dstV, const uint8_t* workU,
                                  const uint8_t* workV, int32_t pitch);
-using DeinterlaceLineFn = void (*)(uint8_t* dst, const uint8_t* above, const uint8_t* below,
-                                   int32_t width, int32_t pitch);
+// One output line pair of a field-coded picture from source lines 2k..2k+3,
+// the previous picture's same lines and counter row k (all at the stride).
+using DeinterlaceLineFn = void (*)(uint8_t* counters, const uint8_t* previous,
+                                   const uint8_t* source, uint8_t* destination, int32_t stride);
 
 using IntraPred4x4Fn = void (*)(int32_t block, LumaWorkArea* luma, const int16_t* residual,
                                 uint32_t codedMask);
@@ -101,8 +103,8 @@ static_assert(sizeof(H264KernelTable) == 37 * sizeof(void*));
 // Which set a table was filled with.
 enum class KernelSet { kPortable, kSimd };
 
-// Fills the table with the SIMD set for level 4 and above (while no SIMD set
-// is built in, the portable one stands in) and with the portable set below.
+// Fills the table with the portable set, then, for level 4 (SSE2) and above
+// on x86, with the SIMD members family by family.
 KernelSet FillKernelTable(H264KernelTable* table, int32_t processorLevel);
 
 }  // namespace h264

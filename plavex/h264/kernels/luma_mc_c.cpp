@@ -19,9 +19,14 @@ inline int32_t Avg(int32_t a, int32_t b) {
 struct Area {
     const uint8_t* g;
     int32_t pitch;
+    // Unrounded horizontal half samples of rows -2 .. H + 2, computed once
+    // per block for the centre positions (W per row), or null.
+    const int32_t* b1Rows = nullptr;
+    int32_t b1Width = 0;
     int32_t At(int32_t r, int32_t c) const { return g[r * pitch + c]; }
     // Unrounded horizontal half sample between (r, c) and (r, c + 1).
     int32_t B1(int32_t r, int32_t c) const {
+        if (b1Rows) return b1Rows[(r + 2) * b1Width + c];
         return Tap(At(r, c - 2), At(r, c - 1), At(r, c), At(r, c + 1), At(r, c + 2), At(r, c + 3));
     }
     int32_t H1(int32_t r, int32_t c) const {
@@ -30,8 +35,9 @@ struct Area {
     int32_t B(int32_t r, int32_t c) const { return Clip1((B1(r, c) + 16) >> 5); }
     int32_t H(int32_t r, int32_t c) const { return Clip1((H1(r, c) + 16) >> 5); }
     int32_t J(int32_t r, int32_t c) const {
-        const int32_t j1 =
-            Tap(B1(r - 2, c), B1(r - 1, c), B1(r, c), B1(r + 1, c), B1(r + 2, c), B1(r + 3, c));
+        const int32_t* b = b1Rows + r * b1Width + c;  // row r - 2
+        const int32_t w = b1Width;
+        const int32_t j1 = Tap(b[0], b[w], b[2 * w], b[3 * w], b[4 * w], b[5 * w]);
         return Clip1((j1 + 512) >> 10);
     }
 };
@@ -62,8 +68,18 @@ inline int32_t Sample(const Area& a, int32_t r, int32_t c) {
 // horizontal fraction is used, two rows up when the vertical one is.
 template <int W, int H, int XF, int YF>
 void LumaMc(McBlockJob* job) {
+    constexpr int kEntry = 4 * XF + YF;
+    constexpr bool kCentre =
+        kEntry == 6 || kEntry == 9 || kEntry == 10 || kEntry == 11 || kEntry == 14;
     const int32_t pitch = job->lumaPitch;
-    const Area a{job->lumaSource + (XF ? 2 : 0) + (YF ? 2 * pitch : 0), pitch};
+    Area a{job->lumaSource + (XF ? 2 : 0) + (YF ? 2 * pitch : 0), pitch};
+    int32_t b1[kCentre ? (H + 5) * W : 1];
+    if constexpr (kCentre) {
+        for (int32_t r = 0; r < H + 5; ++r)
+            for (int32_t c = 0; c < W; ++c) b1[r * W + c] = a.B1(r - 2, c);
+        a.b1Rows = b1;
+        a.b1Width = W;
+    }
     for (int32_t r = 0; r < H; ++r) {
         uint8_t* out = job->lumaTarget + (r < 8 ? 8 * r : 128 + 8 * (r - 8));
         for (int32_t c = 0; c < W; ++c) out[c] = uint8_t(Sample<XF, YF>(a, r, c));

@@ -50,6 +50,9 @@ void StoreLumaMb_C(uint8_t* dst, const uint8_t* work, int32_t pitch);
 void StoreChromaMb_C(uint8_t* dstU, uint8_t* dstV, const uint8_t* workU, const uint8_t* workV,
                      int32_t pitch);
 
+void DeinterlaceLine_C(uint8_t* counters, const uint8_t* previous, const uint8_t* source,
+                       uint8_t* destination, int32_t stride);
+
 extern const IntraPred4x4Fn IntraPred4x4Table_C[9];
 extern const IntraPred8x8Fn IntraPred8x8Table_C[9];
 extern const IntraPred16x16Fn IntraPred16x16Table_C[4];

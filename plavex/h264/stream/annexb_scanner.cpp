@@ -2,6 +2,7 @@
 
 #include "error_codes.h"
 #include "nal_unit.h"
+#include "output_postprocess.h"
 #include "slice_workers.h"
 
 namespace h264 {
@@ -97,7 +98,10 @@ void QueueOutput(H264Decoder& d, PictureDescriptor* frame) {
 
 int32_t PopOutput(H264Decoder& d, DecodedPicture* picture) {
     if (!FindValidEntry(d)) return H264DEC_NO_PICTURE;
-    FillPicture(d, d.desc[d.ring[d.ringRead]][0], picture);
+    const PictureDescriptor& f = d.desc[d.ring[d.ringRead]][0];
+    FillPicture(d, f, picture);
+    if (d.deinterlace && f.interlaceMode)
+        DeinterlaceFieldPicture(d, picture, int32_t(f.interlaceMode));
     ConsumeEntry(d);
     return H264DEC_PICTURE;
 }
@@ -163,6 +167,8 @@ int32_t DecodeImmediate(H264Decoder& d, const uint8_t* data, uint32_t length, ui
     if (!d.pictureStarted || !d.curPic || NothingDecoded(d)) return H264DEC_NO_PICTURE;
     if (d.mbCounter != d.curPic->picSizeInMbs) d.curPic->frame->incomplete = 1;
     FillPicture(d, *d.curPic->frame, picture);
+    if (d.deinterlace && d.curPic->frame->interlaceMode)
+        DeinterlaceFieldPicture(d, picture, int32_t(d.curPic->frame->interlaceMode));
     return H264DEC_PICTURE;
 }
 

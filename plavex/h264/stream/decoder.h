@@ -134,6 +134,11 @@ struct H264Decoder {
     PrivateUserData userData;
 
     uint32_t deinterlace;
+    // Flag 0x10: the previous output luma plane, then the motion counters
+    // (one byte per sample of every second line), for one picture size.
+    uint8_t* deinterlacePrevious;
+    uint8_t* deinterlaceCounters;
+    int32_t deinterlaceWidth, deinterlaceHeight;
     uint32_t workersOn;
     // Slice workers (flag 0x20) and the deblocking of the pictures they
     // reconstruct; both null without workers, and in a worker's snapshot

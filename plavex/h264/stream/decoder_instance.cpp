@@ -54,6 +54,11 @@ bool AllocatePool(H264Decoder& d) {
         std::memset(d.poolU[i], 128, lumaBytes / 2);
     }
     d.poolSize = pool;
+    if (d.deinterlace) {
+        d.deinterlacePrevious = static_cast<uint8_t*>(plat::AlignedCalloc(frame));
+        if (!d.deinterlacePrevious) return false;
+        d.deinterlaceCounters = d.deinterlacePrevious + lumaBytes;
+    }
     return true;
 }
 
@@ -100,6 +105,7 @@ void DestroyDecoder(H264Decoder* d) {
     plat::AlignedFree(const_cast<uint8_t*>(d->scan.br.data));
     plat::AlignedFree(d->poolY[0]);
     plat::AlignedFree(d->outputCopy);
+    plat::AlignedFree(d->deinterlacePrevious);
     plat::AlignedFree(d);
 }
 

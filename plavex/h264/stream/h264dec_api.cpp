@@ -2,8 +2,14 @@
 #include "annexb_scanner.h"
 #include "decoder_instance.h"
 #include "h264dec.h"
+#include "output_postprocess.h"
+#include "platform/cpu_level.h"
 
 extern "C" {
+
+int32_t DetectCpuLevel(void) {
+    return plat::ProcessorLevel();
+}
 
 H264Decoder* H264Dec_Create(const H264DecoderParams* params) {
     if (!params) return nullptr;
@@ -41,13 +47,15 @@ int32_t H264Dec_SkipOutput(H264Decoder* decoder, DecodedPicture* picture) {
     return h264::SkipOutput(*decoder);
 }
 
-// The enhancement curve comes with the output post-processing of the
-// decoder; until then every request is refused.
+// The level has no effect.
 int32_t H264Dec_EnhanceLuma(H264Decoder* decoder, DecodedPicture* picture, int32_t level) {
-    (void)decoder;
-    (void)picture;
     (void)level;
-    return H264DEC_BAD_ARGUMENTS;
+    if (!decoder || !picture || !decoder->outputCopy || !picture->y || !picture->u || !picture->v)
+        return H264DEC_BAD_ARGUMENTS;
+    if (picture->lumaStride <= 96 || picture->height <= 32 || picture->width <= 96)
+        return H264DEC_BAD_ARGUMENTS;
+    h264::EnhanceLuma(*decoder, picture);
+    return H264DEC_PICTURE;
 }
 
 void H264Dec_SelectKernels(H264Decoder* decoder, int32_t processorLevel) {

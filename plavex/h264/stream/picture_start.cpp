@@ -88,6 +88,7 @@ void FillDescriptor(H264Decoder& d, PictureDescriptor* p) {
         p->frame->cropTop = s.cropTop;
         p->frame->cropBottom = s.cropBottom;
         p->frame->parityHint = p->parityHint;
+        p->frame->interlaceMode = p->interlaceMode;
         p->frame->userData = p->userData;
         p->frame->frameNum = sh.frameNum;
         p->frame->idr |= p->idr;

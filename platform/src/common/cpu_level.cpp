@@ -1,11 +1,12 @@
-// Processor level for the choice of the kernel set.
-#include <cstdint>
-
-#include "h264dec.h"
+// The processor's instruction-set level from CPUID, with the operating
+// system's keeping of the SSE state checked by an FXSAVE round trip.
+#include "platform/cpu_level.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
 #endif
+
+namespace plat {
 
 namespace {
 
@@ -52,9 +53,7 @@ bool CpuidPresent() {
 }
 #endif
 
-}  // namespace
-
-extern "C" int32_t DetectCpuLevel(void) {
+int32_t Measure() {
 #if defined(__i386__) || defined(__x86_64__)
     if (!CpuidPresent()) return 0;
     unsigned int a, b, c, d;
@@ -73,6 +72,15 @@ extern "C" int32_t DetectCpuLevel(void) {
     }
     return level;
 #else
-    return 2;
+    return kLevelCmov;
 #endif
 }
+
+}  // namespace
+
+int32_t ProcessorLevel() {
+    static const int32_t level = Measure();
+    return level;
+}
+
+}  // namespace plat

@@ -1,0 +1,86 @@
+// Checks of the inverse transforms and the boundary strengths.
+#include "check_inputs.h"
+#include "checks.h"
+#include "mb_records.h"
+
+namespace h264check {
+
+using h264::H264KernelTable;
+
+void CheckIdct4x4(CheckContext& c) {
+    struct S {
+        int16_t coeffs[16];
+        int16_t residual[32];
+    };
+    ComparePair(
+        c, "Idct4x4", sizeof(S),
+        [](std::mt19937& rng, uint8_t* p, bool x) {
+            Words(rng, reinterpret_cast<S*>(p)->coeffs, 16, 4096, x);
+        },
+        [](const H264KernelTable& k, uint8_t* p) {
+            auto* s = reinterpret_cast<S*>(p);
+            k.Idct4x4(s->coeffs, s->residual);
+        });
+}
+
+void CheckIdct8x8(CheckContext& c) {
+    struct S {
+        int16_t coeffs[64];
+        int16_t residual[64];
+    };
+    ComparePair(
+        c, "Idct8x8", sizeof(S),
+        [](std::mt19937& rng, uint8_t* p, bool x) {
+            Words(rng, reinterpret_cast<S*>(p)->coeffs, 64, 4096, x);
+        },
+        [](const H264KernelTable& k, uint8_t* p) {
+            auto* s = reinterpret_cast<S*>(p);
+            k.Idct8x8(s->coeffs, s->residual);
+        });
+}
+
+namespace {
+
+struct EdgeState {
+    h264::MbMotionRecord p, q;
+    h264::MbContextRecord pc, qc;
+    uint8_t strengths[40];
+};
+
+void FillEdge(std::mt19937& rng, uint8_t* p, bool x) {
+    // Records of any content: the strengths must agree whatever they hold.
+    Bytes(rng, p, sizeof(EdgeState) - 40, x);
+}
+
+}  // namespace
+
+void CheckBsMbEdgeLeft(CheckContext& c) {
+    ComparePair(c, "BsMbEdgeLeft", sizeof(EdgeState), FillEdge,
+                [](const H264KernelTable& k, uint8_t* p) {
+                    auto* s = reinterpret_cast<EdgeState*>(p);
+                    k.BsMbEdgeLeft(&s->p, &s->q, &s->pc, &s->qc, s->strengths);
+                });
+}
+
+void CheckBsMbEdgeTop(CheckContext& c) {
+    ComparePair(c, "BsMbEdgeTop", sizeof(EdgeState), FillEdge,
+                [](const H264KernelTable& k, uint8_t* p) {
+                    auto* s = reinterpret_cast<EdgeState*>(p);
+                    k.BsMbEdgeTop(&s->p, &s->q, &s->pc, &s->qc, s->strengths);
+                });
+}
+
+void CheckBsInnerClear(CheckContext& c) {
+    ComparePair(
+        c, "BsInnerClear", 40, [](std::mt19937& rng, uint8_t* p, bool x) { Bytes(rng, p, 40, x); },
+        [](const H264KernelTable& k, uint8_t* p) { k.BsInnerClear(p); });
+}
+
+void CheckBsInnerFromCoeffs(CheckContext& c) {
+    ComparePair(
+        c, "BsInnerFromCoeffs", 56,
+        [](std::mt19937& rng, uint8_t* p, bool x) { Bytes(rng, p, 56, x); },
+        [](const H264KernelTable& k, uint8_t* p) { k.BsInnerFromCoeffs(p, p + 16); });
+}
+
+}  // namespace h264check

@@ -1,0 +1,59 @@
+// Checks of the kernel table in the manner of a checkasm runner: every slot
+// of the table has a check that runs the portable and the SIMD member on the
+// same random and extreme inputs and compares everything they write; with
+// timing on, each member pair is also timed on the same inputs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernel_table.h"
+
+namespace h264check {
+
+struct BenchLine {
+    std::string member;
+    double portableNs;
+    double simdNs;
+};
+
+struct CheckContext {
+    h264::H264KernelTable portable{};
+    h264::H264KernelTable simd{};
+    std::mt19937 rng{20260};
+    int32_t randomRuns = 300;
+    int32_t extremeRuns = 100;
+    bool bench = false;
+    std::vector<std::string> failures;
+    std::vector<BenchLine> timings;
+};
+
+// Fills a state block with a case's inputs (extreme: values at the ends of
+// their ranges); a call runs one table's member on a state block in place.
+using FillFn = std::function<void(std::mt19937& rng, uint8_t* state, bool extreme)>;
+using CallFn = std::function<void(const h264::H264KernelTable& k, uint8_t* state)>;
+
+// Runs one member pair on the same states and compares the whole block.
+void ComparePair(CheckContext& c, const std::string& member, size_t stateBytes, const FillFn& fill,
+                 const CallFn& call);
+
+struct SlotCheck {
+    int32_t firstSlot;  // table words 1..37 the check covers
+    int32_t lastSlot;
+    const char* family;
+    void (*run)(CheckContext& c);
+};
+
+// Every registered check, in slot order.
+const std::vector<SlotCheck>& SlotChecks();
+// Names of the 37 table words.
+extern const char* const kSlotNames[37];
+
+// Runs the checks of one family ("" for all); adds a failure for every table
+// word that no check covers.
+void RunChecks(CheckContext& c, const std::string& family);
+
+}  // namespace h264check

@@ -1,0 +1,89 @@
+// The registry of slot checks and the walk over the table's words.
+#include "checks.h"
+
+namespace h264check {
+
+const char* const kSlotNames[37] = {
+    "Idct4x4",
+    "Idct8x8",
+    "BsMbEdgeLeft",
+    "BsMbEdgeTop",
+    "BsInnerClear",
+    "BsInnerFromCoeffs",
+    "DeblockTranspose8x8",
+    "DeblockLumaNormal",
+    "DeblockLumaNormalStride16",
+    "DeblockLumaStrong",
+    "DeblockChromaNormal",
+    "DeblockChromaStrong",
+    "DeblockChromaNormal4",
+    "DeblockChromaStrong4",
+    "DeblockSplitEvenOdd4Rows",
+    "DeblockMergeEvenOdd3Rows",
+    "DeblockSplitEvenOdd2Rows",
+    "DeblockMergeEvenOdd1Row",
+    "DeblockLoadCols8x8",
+    "DeblockStoreCols8x8",
+    "DeblockLoadRows2x8",
+    "DeblockStoreRow8",
+    "DeblockLoadRows4x16",
+    "DeblockStoreRows3x16",
+    "StoreLumaMb",
+    "StoreChromaMb",
+    "DeinterlaceLine",
+    "IntraPred4x4Table",
+    "IntraPred8x8Table",
+    "IntraPred16x16Table",
+    "IntraPredChromaTable",
+    "LumaMc4x4Table",
+    "LumaMc4x8Table",
+    "LumaMc8x16Table",
+    "ChromaMc4x2Table",
+    "ChromaMc8x4Table",
+    "InterReconTable",
+};
+
+const std::vector<SlotCheck>& SlotChecks() {
+    static const std::vector<SlotCheck> checks = {
+        {1, 1, "transform", CheckIdct4x4},
+        {2, 2, "transform", CheckIdct8x8},
+        {3, 3, "strength", CheckBsMbEdgeLeft},
+        {4, 4, "strength", CheckBsMbEdgeTop},
+        {5, 5, "strength", CheckBsInnerClear},
+        {6, 6, "strength", CheckBsInnerFromCoeffs},
+        {7, 7, "deblock", CheckDeblockTranspose8x8},
+        {8, 8, "deblock", CheckDeblockLumaNormal},
+        {9, 9, "deblock", CheckDeblockLumaNormalStride16},
+        {10, 10, "deblock", CheckDeblockLumaStrong},
+        {11, 11, "deblock", CheckDeblockChromaNormal},
+        {12, 12, "deblock", CheckDeblockChromaStrong},
+        {13, 13, "deblock", CheckDeblockChromaNormal4},
+        {14, 14, "deblock", CheckDeblockChromaStrong4},
+        {15, 18, "deblock", CheckDeblockEvenOddMoves},
+        {19, 20, "deblock", CheckDeblockColumnMoves},
+        {21, 24, "deblock", CheckDeblockRowMoves},
+        {25, 26, "deblock", CheckStoreMb},
+        {27, 27, "deinterlace", CheckDeinterlaceLine},
+        {28, 28, "intra", CheckIntraPred4x4},
+        {29, 29, "intra", CheckIntraPred8x8},
+        {30, 30, "intra", CheckIntraPred16x16},
+        {31, 31, "intra", CheckIntraPredChroma},
+        {32, 34, "mc", CheckLumaMc},
+        {35, 36, "mc", CheckChromaMc},
+        {37, 37, "recon", CheckInterRecon},
+    };
+    return checks;
+}
+
+void RunChecks(CheckContext& c, const std::string& family) {
+    bool covered[37] = {};
+    for (const SlotCheck& s : SlotChecks()) {
+        for (int32_t w = s.firstSlot; w <= s.lastSlot; ++w) covered[w - 1] = true;
+        if (family.empty() || family == s.family) s.run(c);
+    }
+    for (int32_t w = 0; w < 37; ++w)
+        if (!covered[w])
+            c.failures.push_back(std::string(kSlotNames[w]) + ": slot without a check");
+}
+
+}  // namespace h264check
