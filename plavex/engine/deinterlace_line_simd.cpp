@@ -1,4 +1,5 @@
 #include "deinterlace_line.h"
+#include "platform/cpu_level.h"
 #include "simd_target.h"
 
 namespace plavex {
@@ -81,11 +82,11 @@ void DeinterlaceLine_Simd(const DeinterlaceLine& a) {
 }
 
 DeinterlaceLineFn SelectDeinterlaceLine() {
-    return __builtin_cpu_supports("sse2") ? DeinterlaceLine_Simd : DeinterlaceLine_C;
+    return plat::ProcessorLevel() >= plat::kLevelSse2 ? DeinterlaceLine_Simd : DeinterlaceLine_C;
 }
 
 bool DeinterlaceSupported() {
-    return __builtin_cpu_supports("sse");
+    return plat::ProcessorLevel() >= plat::kLevelSse;
 }
 
 #else

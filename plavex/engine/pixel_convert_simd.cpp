@@ -2,6 +2,7 @@
 // state is touched), the pixels a row's steps leave over by the shared
 // per-pixel spans.
 #include "pixel_rows.h"
+#include "platform/cpu_level.h"
 #include "simd_target.h"
 
 namespace plavex {
@@ -157,7 +158,7 @@ const ConverterSet& SimdConverters() {
                                    &Convert<PackedRow<true>, 1>,  &Convert<Rgb32Row, 1>,
                                    &Convert<Rgb24Row, 1>,         &Convert<Rgb565Row, 1>,
                                    &Convert<Rgb555Row, 1>};
-    return __builtin_cpu_supports("sse2") ? simd : PortableConverters();
+    return plat::ProcessorLevel() >= plat::kLevelSse2 ? simd : PortableConverters();
 }
 
 #else
