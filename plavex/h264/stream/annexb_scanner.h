@@ -1,17 +1,21 @@
-// Cutting pushed Annex-B bytes into NAL units and handing out pictures.
+// Cutting pushed Annex-B bytes into NAL units: the start-code scanner and the
+// hand-over of each collected unit to the NAL layer.
 #pragma once
 
 #include "decoder.h"
 
 namespace h264 {
 
-int32_t Decode(H264Decoder& d, const uint8_t* data, uint32_t length, uint32_t timeStampLow,
-               uint32_t timeStampHigh, DecodedPicture* picture, bool flush);
-int32_t DecodeImmediate(H264Decoder& d, const uint8_t* data, uint32_t length, uint32_t timeStampLow,
-                        uint32_t timeStampHigh, DecodedPicture* picture);
-int32_t PopOutput(H264Decoder& d, DecodedPicture* picture);
-int32_t SkipOutput(H264Decoder& d);
-// Queues a frame descriptor's picture in the output ring.
-void QueueOutput(H264Decoder& d, PictureDescriptor* frame);
+// The scanner's window after a reset: no start code can match across it.
+constexpr uint32_t kFreshWindow = 0x01010100;
+
+// Takes one input byte; true when it completed a NAL unit.
+bool ScanByte(NalScanner& s, uint8_t byte);
+// Prepares the bit reader for the collected unit of `length` bytes (header
+// included) and decodes it when it carries more than one RBSP byte.
+void DecodeCollected(H264Decoder& d, uint32_t length);
+// A unit ended by a start code: drops the start code and trailing zeros,
+// then decodes it.
+void CompleteAtStartCode(H264Decoder& d);
 
 }  // namespace h264

@@ -2,9 +2,9 @@
 // field pairing, output in decoding or picture order, and flushing.
 #include <initializer_list>
 
-#include "annexb_scanner.h"
 #include "decoder.h"
 #include "dpb_internal.h"
+#include "output_ring.h"
 #include "picture_buffer.h"
 #include "slice_workers.h"
 

@@ -1,8 +1,9 @@
 // The H264Dec_* interface: argument checks and calls into the instance.
-#include "annexb_scanner.h"
+#include "decode_loop.h"
 #include "decoder_instance.h"
 #include "h264dec.h"
 #include "output_postprocess.h"
+#include "output_ring.h"
 #include "platform/cpu_level.h"
 
 extern "C" {

@@ -1,0 +1,71 @@
+#include "decode_loop.h"
+
+#include "annexb_scanner.h"
+#include "output_postprocess.h"
+#include "output_ring.h"
+#include "picture_buffer.h"
+#include "slice_workers.h"
+
+namespace h264 {
+
+int32_t Decode(H264Decoder& d, const uint8_t* data, uint32_t length, uint32_t timeStampLow,
+               uint32_t timeStampHigh, DecodedPicture* picture, bool flush) {
+    NalScanner& s = d.scan;
+    if (data && length) {
+        s.input = data;
+        s.inputLength = length;
+        s.inputPos = 0;
+        d.flushed = 0;
+        flush = false;
+    } else if (flush && !d.flushed) {
+        s.input = s.tail;
+        s.inputLength = 4;
+        s.inputPos = 0;
+    }
+    d.timeStampLow = timeStampLow;
+    d.timeStampHigh = timeStampHigh;
+    while (s.input && s.inputPos < s.inputLength) {
+        if (!ScanByte(s, s.input[s.inputPos++])) continue;
+        CompleteAtStartCode(d);
+        if (PopOutput(d, picture) == H264DEC_PICTURE) return H264DEC_PICTURE;
+    }
+    s.input = nullptr;
+    if (!flush) return H264DEC_NEED_INPUT;
+    if (!d.flushed) {
+        FinishCurrentPicture(d);
+        FlushDpb(d);
+        d.flushed = 1;
+        s.window = kFreshWindow;
+    }
+    return PopOutput(d, picture);
+}
+
+int32_t DecodeImmediate(H264Decoder& d, const uint8_t* data, uint32_t length, uint32_t timeStampLow,
+                        uint32_t timeStampHigh, DecodedPicture* picture) {
+    d.pictureStarted = 0;
+    if (!data || length == 0) return H264DEC_NO_PICTURE;
+    NalScanner& s = d.scan;
+    s.window = kFreshWindow;
+    s.state = kSearching;
+    s.collected = 0;
+    d.timeStampLow = timeStampLow;
+    d.timeStampHigh = timeStampHigh;
+    for (uint32_t i = 0; i < length; ++i) {
+        if (!ScanByte(s, data[i])) continue;
+        CompleteAtStartCode(d);
+        SkipOutput(d);
+    }
+    if (s.state == kCollecting && s.collected > 0) {
+        DecodeCollected(d, s.collected);
+        SkipOutput(d);
+    }
+    FinishWorkerSlices(d);
+    if (!d.pictureStarted || !d.curPic || NothingDecoded(d)) return H264DEC_NO_PICTURE;
+    if (d.mbCounter != d.curPic->picSizeInMbs) d.curPic->frame->incomplete = 1;
+    FillPicture(d, *d.curPic->frame, picture);
+    if (d.deinterlace && d.curPic->frame->interlaceMode)
+        DeinterlaceFieldPicture(d, picture, int32_t(d.curPic->frame->interlaceMode));
+    return H264DEC_PICTURE;
+}
+
+}  // namespace h264
