@@ -126,3 +126,36 @@ function(qx_add_export_test target expected)
                    $<TARGET_FILE:${target}> ${expected})
   set_tests_properties(exports.${target} PROPERTIES LABELS exports)
 endfunction()
+
+# qx_fuzz_wanted(<out>): TRUE in the fuzz flavour (clang, QX_FUZZ ON).
+function(qx_fuzz_wanted out)
+  set(${out} FALSE PARENT_SCOPE)
+  if(NOT QX_FUZZ OR QX_WIN32)
+    return()
+  endif()
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(STATUS "fuzz targets need clang as the compiler; not built")
+    return()
+  endif()
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
+set(QX_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -g)
+
+# qx_add_fuzz_run(<name> <target> SECONDS <n> MAX_LEN <bytes> SEEDS <dir>...)
+# A bounded libFuzzer run; new inputs go to a corpus in the build tree that
+# every run starts afresh, so that loading it never eats the run's time.
+function(qx_add_fuzz_run name target)
+  cmake_parse_arguments(ARG "" "SECONDS;MAX_LEN" "SEEDS" ${ARGN})
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus)
+  set(fresh ${CMAKE_CURRENT_BINARY_DIR}/fresh_corpus.cmake)
+  file(WRITE ${fresh} "file(REMOVE_RECURSE ${corpus})\nfile(MAKE_DIRECTORY ${corpus})\n")
+  add_test(NAME ${name}.corpus COMMAND ${CMAKE_COMMAND} -P ${fresh})
+  set_tests_properties(${name}.corpus PROPERTIES LABELS fuzz FIXTURES_SETUP ${name}_corpus)
+  add_test(NAME ${name}
+           COMMAND ${target} -max_total_time=${ARG_SECONDS} -max_len=${ARG_MAX_LEN}
+                   -rss_limit_mb=2048 -timeout=10 ${corpus} ${ARG_SEEDS})
+  math(EXPR limit "${ARG_SECONDS} * 5")
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${limit}
+                       FIXTURES_REQUIRED ${name}_corpus)
+endfunction()
