@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "h264dec.h"
+#include "platform/file.h"
 #include "video_decoder.h"
 
 namespace plavex {
@@ -87,7 +88,7 @@ int32_t CH264VideoDecoder::Open(const QX_PLAYER_VideoAttr*) {
             sizeof(void*) == 4 ? static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&settings_)) : 0;
         params.flags |= kFlagWatermark;
         // Binary mode: the line ends are written as they stand.
-        if (logEnable_ == 1) log_ = std::fopen(logPath_.c_str(), "wb");
+        if (logEnable_ == 1) log_ = std::fopen(plat::NativePath(logPath_).c_str(), "wb");
     }
     decoder_ = H264Dec_Create(&params);
     return decoder_ != nullptr ? 0 : QX_PLAYER_ERR_NULL_PTR;

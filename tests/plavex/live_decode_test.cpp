@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 
 #include "live_feed.h"
 #include "picture_files.h"
+#include "platform/file.h"
 #include "test_support.h"
 
 namespace {
@@ -63,6 +65,33 @@ TEST(LivePlayback, MjpegIn422ComesOutIn420) {
         EXPECT_EQ(p.uvStride, 88);
         EXPECT_EQ(qxtest::Md5Of(p.planar.data(), 176 * 144), luma[i]) << i;
     }
+}
+
+// The watermark log: one line per decoded picture, "%8d:" with its picture
+// order count, the user data it carries or "NULL", and CR LF exactly (the
+// log is written in binary mode).
+TEST(LivePlayback, WatermarkLogHasALinePerPicture) {
+    const std::vector<uint8_t> userData = {0, 0, 0, 1, 6, 0xF0, 5, 'Q', 'X', '-', 'W', 'M', 0x80};
+    const std::vector<uint8_t> stream = Twice(
+        qxtest::InsertBeforePicture(qxtest::ReadFile(Fixture("live_baseline.264")), 3, userData));
+    const std::string logPath = "D:\\live_watermark.log";
+    qxtest::LiveSession live({QX_PLAYER_VIDEO_H264, 144, 176, 8000000, 25});
+    ASSERT_EQ(QX_PLAYER_SetWatermarkKey(live.Handle(), 1, "secret"), 0);
+    ASSERT_EQ(QX_PLAYER_EnableWatermarkLOG(live.Handle(), 1, logPath.c_str()), 0);
+    ASSERT_EQ(QX_PLAYER_Play(live.Handle()), 0);
+    live.Feed(stream, 3, 4000);
+    ASSERT_TRUE(live.WaitPictures(12, 20000));
+    ASSERT_EQ(QX_PLAYER_Stop(live.Handle()), 0);  // closes the log
+    std::string expected;
+    for (int i = 0; i < 12; ++i) {
+        char line[32];
+        // One IDR every 10 pictures; no B frames: the order count is 2 x frame_num.
+        std::snprintf(line, sizeof line, "%8d:%s\r\n", 2 * (i % 10), i < 3 ? "NULL" : "QX-WM");
+        expected += line;
+    }
+    const std::vector<uint8_t> log = qxtest::ReadFile(plat::NativePath(logPath));
+    ASSERT_GE(log.size(), expected.size());
+    EXPECT_EQ(std::string(log.begin(), log.begin() + expected.size()), expected);
 }
 
 // Stop and the snapshots from the engine's own thread would wait for that

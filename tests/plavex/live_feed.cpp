@@ -69,6 +69,23 @@ std::string Md5Of(const uint8_t* data, size_t size) {
     return md5.HexDigest();
 }
 
+std::vector<uint8_t> InsertBeforePicture(const std::vector<uint8_t>& stream, int picture,
+                                         const std::vector<uint8_t>& unit) {
+    int slices = 0;
+    for (size_t i = 0; i + 4 < stream.size(); ++i) {
+        if (stream[i] != 0 || stream[i + 1] != 0 || stream[i + 2] != 1) continue;
+        const int type = stream[i + 3] & 31;
+        if (type != 1 && type != 5) continue;
+        if (slices++ != picture) continue;
+        const size_t at = i > 0 && stream[i - 1] == 0 ? i - 1 : i;  // four-byte start code
+        std::vector<uint8_t> out(stream.begin(), stream.begin() + at);
+        out.insert(out.end(), unit.begin(), unit.end());
+        out.insert(out.end(), stream.begin() + at, stream.end());
+        return out;
+    }
+    return stream;
+}
+
 std::vector<std::string> ReadFrameMd5s(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> md5s;

@@ -44,6 +44,11 @@ private:
 
 std::string Md5Of(const uint8_t* data, size_t size);
 
+// The stream with `unit` (an Annex-B NAL unit, start code included) put
+// before the slice of picture `picture` (0-based; one slice per picture).
+std::vector<uint8_t> InsertBeforePicture(const std::vector<uint8_t>& stream, int picture,
+                                         const std::vector<uint8_t>& unit);
+
 // MD5s, one per picture: the last field of each line (ffmpeg's -f framemd5
 // output, or one MD5 a line).
 std::vector<std::string> ReadFrameMd5s(const std::string& path);
