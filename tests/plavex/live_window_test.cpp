@@ -12,34 +12,11 @@
 #include "live_feed.h"
 #include "picture_files.h"
 #include "test_support.h"
+#include "window_shots.h"
 
 namespace {
 
 constexpr int kWidth = 176, kHeight = 144;
-
-LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProcW(w, m, wp, lp);
-}
-
-void Pump() {
-    MSG msg;
-    for (int i = 0; i < 100 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        DispatchMessageW(&msg);
-    }
-}
-
-HWND MakeWindow() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = PlainProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QxLiveTest";
-    RegisterClassW(&wc);
-    HWND w = CreateWindowExW(WS_EX_TOPMOST, L"QxLiveTest", L"live", WS_POPUP | WS_VISIBLE, 60, 60,
-                             kWidth, kHeight, nullptr, nullptr, wc.hInstance, nullptr);
-    UpdateWindow(w);
-    Pump();
-    return w;
-}
 
 // The last screenshot, for a person to look at: scratch/live_window.ppm.
 void SaveShot(const uint8_t* bgrx) {
@@ -55,18 +32,8 @@ void SaveShot(const uint8_t* bgrx) {
 // Mean difference per channel between the window's client area and the
 // picture as the player converts it (B, G, R per screen pixel).
 double MeanError(HWND window, const std::vector<uint8_t>& planar) {
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, kWidth, kHeight, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    const uint8_t* px = static_cast<const uint8_t*>(bits);
+    const std::vector<uint8_t> shot = qxtest::ClientScreenshot(window, kWidth, kHeight);
+    const uint8_t* px = shot.data();
     SaveShot(px);
     const uint8_t* u = planar.data() + kWidth * kHeight;
     const uint8_t* v = u + kWidth * kHeight / 4;
@@ -80,10 +47,6 @@ double MeanError(HWND window, const std::vector<uint8_t>& planar) {
                 3.0;
         }
     }
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
     return error / (kWidth * kHeight);
 }
 
@@ -105,7 +68,7 @@ TEST_P(LiveWindow, StreamAppearsInTheWindow) {
     std::vector<uint8_t> stream = qxtest::ReadFile(fixture);
     const size_t once = stream.size();
     stream.insert(stream.end(), stream.begin(), stream.begin() + once);
-    HWND window = MakeWindow();
+    HWND window = qxtest::MakeTestWindow(L"QxLiveTest", 60, 60, kWidth, kHeight);
     qxtest::LiveSession live({QX_PLAYER_VIDEO_H264, kHeight, kWidth, 8000000, 25});
     ASSERT_EQ(QX_PLAYER_SetDrawWnd(live.Handle(), window), 0);
     const QX_PLAYER_DisplayAttr display = {surface.mode, 0, 0, 0, 0};
@@ -123,7 +86,7 @@ TEST_P(LiveWindow, StreamAppearsInTheWindow) {
     // the window is up; look again a bounded number of times.
     for (int i = 0; i < 100 && error >= surface.tolerance; ++i) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        Pump();
+        qxtest::Pump();
         error = MeanError(window, last.planar);
     }
     RecordProperty("meanError", std::to_string(error));
