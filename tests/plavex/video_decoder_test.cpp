@@ -169,6 +169,56 @@ TEST(MjpegDecoderWrapper, EverySamplingComesOutIn420) {
     }
 }
 
+class NoDisplay : public plavex::IDisplay {
+public:
+    int32_t Init() override { return 0; }
+    int32_t Release() override { return 0; }
+    bool HasRenderer() const override { return false; }
+    int32_t SetWindow(HWND) override { return 0; }
+    int32_t Clear() override { return 0; }
+    int32_t SetSurfaceMode(int32_t) override { return 0; }
+    int32_t SetVsyncWait(int32_t) override { return 0; }
+    int32_t SetMirror(int32_t, int32_t) override { return 0; }
+    int32_t SetFreeze(int32_t) override { return 0; }
+    int32_t Render(const uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t, int32_t,
+                   int32_t, uint32_t, uint32_t, int32_t) override {
+        return 0;
+    }
+    int32_t GetPictureSize(int32_t*, int32_t*) const override { return 0; }
+    int32_t EnableOsd(int32_t) override { return 0; }
+    int32_t SetPostDraw(QX_PLAYER_Handle, QX_PLAYER_PostDrawCallBackFn, void*) override {
+        return 0;
+    }
+};
+
+// A start that fails (no decoder for the video type) leaves nothing
+// allocated; the record buffer holds the largest record the ring can take,
+// far above the average frame.
+TEST(LiveEngine, FailedStartFreesAndRecordBufferFitsTheRing) {
+    plavex::CVideoDecodeManager manager(nullptr);
+    NoDisplay display;
+    plavex::CLivePlayer live;
+    live.SetVideoDecodeManager(&manager);
+    live.SetDisplay(&display);
+    const QX_PLAYER_AudioAttr audio{};
+    live.SetAudioAttr(&audio);
+    const QX_PLAYER_VideoAttr unknown = {9, 144, 176, 64000, 25};
+    live.SetVideoAttr(&unknown);
+    EXPECT_EQ(live.Start(), QX_PLAYER_ERR_NULL_PTR);
+    EXPECT_FALSE(live.Ring().HasStorage());
+    EXPECT_EQ(live.RecordBuffer(), nullptr);
+    EXPECT_FALSE(live.Running());
+
+    const QX_PLAYER_VideoAttr h264 = {QX_PLAYER_VIDEO_H264, 144, 176, 64000, 25};
+    live.SetVideoAttr(&h264);
+    ASSERT_EQ(live.Start(), 0);
+    const plavex::LiveBufferSizes sizes = plavex::LiveBufferSizesFor(h264);
+    EXPECT_EQ(live.Ring().Capacity(), sizes.ring);
+    EXPECT_GE(live.RecordBuffer()->Capacity(), sizes.ring - 4);  // not frame + 8
+    EXPECT_EQ(live.StopAndRelease(), 0);
+    EXPECT_FALSE(live.Ring().HasStorage());
+}
+
 struct FieldPicture {
     std::vector<uint8_t> y, u, v;
     CVideoFrameBuffer buffer;
