@@ -10,6 +10,7 @@
 #include "live_stats.h"
 #include "media/mjpeg_decoder.h"
 #include "picture_files.h"
+#include "player_test_parts.h"
 #include "test_support.h"
 #include "video_decode_manager.h"
 
@@ -169,34 +170,12 @@ TEST(MjpegDecoderWrapper, EverySamplingComesOutIn420) {
     }
 }
 
-class NoDisplay : public plavex::IDisplay {
-public:
-    int32_t Init() override { return 0; }
-    int32_t Release() override { return 0; }
-    bool HasRenderer() const override { return false; }
-    int32_t SetWindow(HWND) override { return 0; }
-    int32_t Clear() override { return 0; }
-    int32_t SetSurfaceMode(int32_t) override { return 0; }
-    int32_t SetVsyncWait(int32_t) override { return 0; }
-    int32_t SetMirror(int32_t, int32_t) override { return 0; }
-    int32_t SetFreeze(int32_t) override { return 0; }
-    int32_t Render(const uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t, int32_t,
-                   int32_t, uint32_t, uint32_t, int32_t) override {
-        return 0;
-    }
-    int32_t GetPictureSize(int32_t*, int32_t*) const override { return 0; }
-    int32_t EnableOsd(int32_t) override { return 0; }
-    int32_t SetPostDraw(QX_PLAYER_Handle, QX_PLAYER_PostDrawCallBackFn, void*) override {
-        return 0;
-    }
-};
-
 // A start that fails (no decoder for the video type) leaves nothing
 // allocated; the record buffer holds the largest record the ring can take,
 // far above the average frame.
 TEST(LiveEngine, FailedStartFreesAndRecordBufferFitsTheRing) {
     plavex::CVideoDecodeManager manager(nullptr);
-    NoDisplay display;
+    plavextest::BlankDisplay display;
     plavex::CLivePlayer live;
     live.SetVideoDecodeManager(&manager);
     live.SetDisplay(&display);
