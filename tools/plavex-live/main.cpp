@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     const uint64_t before = plavexlive::CommittedBytes();
     const QX_PLAYER_VideoAttr video = {QX_PLAYER_VIDEO_H264, height, width, 4000000, 25};
     std::vector<Channel> all(channels);
+    int started = channels;
     for (int c = 0; c < channels; ++c) {
         Channel& ch = all[c];
         const int shown = channels == 1 ? 1 : 4;  // many channels: quarter-size windows
@@ -94,15 +95,18 @@ int main(int argc, char** argv) {
             QX_PLAYER_SetMediaAttr(ch.handle, QX_PLAYER_ATTR_VIDEO, &video) != 0 ||
             QX_PLAYER_SetDecCallBack(ch.handle, CountPicture, &ch) != 0 ||
             QX_PLAYER_Play(ch.handle) != 0) {
-            std::fprintf(stderr, "plavex-live: channel %d cannot play\n", c + 1);
-            return 1;
+            std::fprintf(stderr, "plavex-live: channel %d cannot play (%.1f MB committed)\n", c + 1,
+                         plavexlive::CommittedBytes() / 1048576.0);
+            started = c;  // every channel is stopped and released below
+            break;
         }
     }
     plavexlive::PumpFor(300);  // the windows come up before the pictures
     const std::vector<size_t> starts = FrameStarts(stream);
     uint32_t ts = 0;
     for (size_t f = 0; f + 1 < starts.size(); ++f, ts += 40) {
-        for (Channel& ch : all) {
+        for (int c = 0; c < started; ++c) {
+            Channel& ch = all[c];
             QX_PLAYER_InputVideoData(ch.handle, stream.data() + starts[f],
                                      static_cast<int>(starts[f + 1] - starts[f]), ts, 0);
         }
@@ -115,12 +119,13 @@ int main(int argc, char** argv) {
     std::printf(
         "plavex-live: %zu frames fed to %d channel(s); first channel decoded %d, shows "
         "%dx%d, %d kbit/s, %d pictures/s\n",
-        starts.size() - 1, channels, all[0].pictures.load(), measured.Width, measured.Height,
+        starts.size() - 1, started, all[0].pictures.load(), measured.Width, measured.Height,
         measured.BitRate, measured.FrameRate);
     std::printf(
         "plavex-live: committed memory %.1f MB before, %.1f MB playing (%.1f MB a channel)\n",
-        before / 1048576.0, playing / 1048576.0, (playing - before) / 1048576.0 / channels);
-    int status = all[0].pictures.load() > 0 ? 0 : 1;
+        before / 1048576.0, playing / 1048576.0,
+        (playing - before) / 1048576.0 / (started > 0 ? started : 1));
+    int status = all[0].pictures.load() > 0 && started == channels ? 0 : 1;
     if (!shot.empty()) {
         double mean = 0;
         if (!plavexlive::SaveClientBmp(all[0].window, shot, &mean) || mean < 8.0) {
@@ -131,9 +136,11 @@ int main(int argc, char** argv) {
         }
     }
     for (Channel& ch : all) {
-        QX_PLAYER_Stop(ch.handle);
-        QX_PLAYER_Uninitialize(ch.handle);
-        DestroyWindow(ch.window);
+        if (ch.handle != nullptr) {
+            QX_PLAYER_Stop(ch.handle);
+            QX_PLAYER_Uninitialize(ch.handle);
+        }
+        if (ch.window != nullptr) DestroyWindow(ch.window);
     }
     return status;
 }
