@@ -44,7 +44,10 @@ int32_t CDisplay::SetFreeze(int32_t freeze) {
 int32_t CDisplay::Render(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t width,
                          int32_t height, int32_t yStride, int32_t uvStride, uint32_t timeStampLow,
                          uint32_t timeStampHigh, int32_t layout) {
-    if (!renderer_ || y == nullptr || u == nullptr || v == nullptr) {
+    if (!renderer_) return QX_PLAYER_ERR_NO_RENDERER;
+    // A repaint carries no planes: the renderer presents what it converted
+    // last, so a live picture comes back after the window was covered.
+    if (layout != VideoRenderer::kRepaint && (y == nullptr || u == nullptr || v == nullptr)) {
         return QX_PLAYER_ERR_NO_RENDERER;
     }
     if (layout != VideoRenderer::kRepaint) {

@@ -37,9 +37,9 @@ int32_t CPlayer::Create(PlayerPartFactory& factory, CPlayer** out) {
 
 int32_t CPlayer::Destroy(CPlayer* player) {
     if (player == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    if (player->State() == QX_PLAYER_STATE_LIVE) player->StopLive();
     {
         HandleGuard::Scope hold(player->guard_);
-        if (player->State() == QX_PLAYER_STATE_LIVE) player->StopLive();
         if (player->live_) player->live_->StopAndRelease();
     }
     if (player->State() > QX_PLAYER_STATE_LIVE) player->Stop();

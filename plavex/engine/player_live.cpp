@@ -27,14 +27,24 @@ int32_t CPlayer::Play() {
     return FileStep(kOpPlay, [](IFileEngine& file) { return file.Play(); });
 }
 
-// Live stop always ends idle; the part results do not change that. Runs
-// under the handle guard: it takes the input path away.
+// Live stop always ends idle; the part results do not change that. The
+// request and the release run under the handle guard (they take the input
+// path away); the bounded wait for the engine thread runs outside it, so a
+// callback on that thread may still call into the player meanwhile. Stop
+// from the engine thread itself (inside a callback) is refused.
 int32_t CPlayer::StopLive() {
-    const int32_t result = Check(kOpStop);
-    if (result != 0) return result;
-    if (!live_) return QX_PLAYER_ERR_NULL_PTR;
-    if (talk_ && talk_->IsTalking() == 1) talk_->StopTalk();
-    if (recorder_ && recorder_->IsRecording() == 1) recorder_->StopRecord();
+    {
+        HandleGuard::Scope hold(guard_);
+        const int32_t result = Check(kOpStop);
+        if (result != 0) return result;
+        if (!live_) return QX_PLAYER_ERR_NULL_PTR;
+        if (live_->OnEngineThread()) return QX_PLAYER_ERR_STATE;
+        if (talk_ && talk_->IsTalking() == 1) talk_->StopTalk();
+        if (recorder_ && recorder_->IsRecording() == 1) recorder_->StopRecord();
+        live_->RequestStop();
+    }
+    if (!live_->WaitStopped(kLiveStopWaitMs)) return QX_PLAYER_ERR_STATE;
+    HandleGuard::Scope hold(guard_);
     live_->StopAndRelease();
     SetPlayerState(QX_PLAYER_STATE_IDLE);
     return 0;
@@ -43,10 +53,12 @@ int32_t CPlayer::StopLive() {
 // File stop runs outside the guard: the file engine joins threads whose
 // callbacks may call into the player.
 int32_t CPlayer::Stop() {
+    bool live = false;
     {
         HandleGuard::Scope hold(guard_);
-        if (state_.load() <= QX_PLAYER_STATE_LIVE) return StopLive();
+        live = state_.load() <= QX_PLAYER_STATE_LIVE;
     }
+    if (live) return StopLive();
     return FileStep(kOpStop, [](IFileEngine& file) { return file.Stop(); });
 }
 
@@ -121,6 +133,8 @@ int32_t CPlayer::StopTalk() {
 // The snapshot waits up to a second for the renderer outside the guard, so
 // the live input that brings the picture keeps flowing meanwhile.
 int32_t CPlayer::CheckSnapshot(int32_t op) {
+    // On the engine thread the picture it waits for would never come.
+    if (live_ && live_->OnEngineThread()) return QX_PLAYER_ERR_STATE;
     HandleGuard::Scope hold(guard_);
     const int32_t result = Check(op);
     if (result != 0) return result;

@@ -3,13 +3,15 @@
 #include "display.h"
 #include "snapshot.h"
 #include "recorder.h"
+#include "video_decode_manager.h"
 
 namespace plavex {
 
 // The parts below come with their own libraries; until one is linked in, the
 // player runs without it and answers as for a missing part.
-std::unique_ptr<IVideoDecodeManager> PlayerPartFactory::MakeVideoDecodeManager(IPlayerFrameSink*) {
-    return nullptr;
+std::unique_ptr<IVideoDecodeManager> PlayerPartFactory::MakeVideoDecodeManager(
+    IPlayerFrameSink* sink) {
+    return std::make_unique<CVideoDecodeManager>(sink);
 }
 std::unique_ptr<IDisplay> PlayerPartFactory::MakeDisplay() {
     return std::make_unique<CDisplay>(&MakeDrawDevice);
@@ -23,9 +25,9 @@ std::unique_ptr<ISoundOutput> PlayerPartFactory::MakeSoundOutput() {
 std::unique_ptr<ISnapshot> PlayerPartFactory::MakeSnapshot(IDisplay* display) {
     return std::make_unique<CSnapshot>(display);
 }
-std::unique_ptr<IWatermarkCtl> PlayerPartFactory::MakeWatermarkCtl(IDisplay*,
-                                                                   IVideoDecodeManager*) {
-    return nullptr;
+std::unique_ptr<IWatermarkCtl> PlayerPartFactory::MakeWatermarkCtl(
+    IDisplay* display, IVideoDecodeManager* videoDecode) {
+    return std::make_unique<CWatermarkCtl>(display, videoDecode);
 }
 std::unique_ptr<IRecorder> PlayerPartFactory::MakeRecorder(const QX_PLAYER_VideoAttr* video,
                                                            const QX_PLAYER_AudioAttr* audio,

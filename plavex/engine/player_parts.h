@@ -13,6 +13,7 @@
 namespace plavex {
 
 class CMediaBuffer;
+class CVideoDecoder;
 class CVideoFrameBuffer;
 struct SnapshotRequest;
 
@@ -30,6 +31,15 @@ public:
     virtual int32_t SetWatermarkLog(int32_t enable, const char* path) = 0;
     virtual int32_t EnhanceImage(int32_t enable, int32_t level) = 0;
     virtual int32_t GetEnhanceState(int32_t* enable, int32_t* level) = 0;
+    // The decoder of the current video type (the live engine decodes
+    // through it directly), or NULL.
+    virtual CVideoDecoder* CurrentDecoder() { return nullptr; }
+    // A decoded picture into `out`: fields combined into frames, progressive
+    // pictures copied or described. out->frame.keyFlag then tells what out
+    // holds: 0 a picture to show, 1 a first field kept for its pair.
+    virtual int32_t Deliver(const CVideoFrameBuffer* picture, CVideoFrameBuffer* out) {
+        return QX_PLAYER_ERR_NULL_PTR;
+    }
 };
 
 // Display: the renderer drawing into the caller's window.

@@ -194,8 +194,9 @@ int32_t CStreamInput::InputAudio(const uint8_t* data, int32_t length, uint32_t t
     in.frame.timeStamp = (static_cast<uint64_t>(timeStampHigh) << 32) | timeStampLow;
     CMediaBuffer out;
     int32_t step = framer_->Frame(&in, &out);
-    if (step == QX_PLAYER_ERR_NEED_DATA) return 0;
-    if (step != 0) return step;
+    // A packet the framer refuses (one that did not open, or a full store)
+    // yields no frame: like a packet that completes none, that answers 0.
+    if (step != 0) return 0;
     // A packet may complete several frames: every one of them is decoded
     // now, so nothing stays pending to block the next packet.
     int32_t result = 0;

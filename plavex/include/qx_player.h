@@ -181,7 +181,13 @@ typedef struct QX_PLAYER_FrameInfo {
     int32_t UVStride;
     uint32_t TimeStampLow;
     uint32_t TimeStampHigh;
+    /* Watermark user data of the picture: length, then the payload's address
+     * on the 32-bit target. A 64-bit build cannot hold an address in a word:
+     * there Watermark[1] stays 0 and the address follows in WatermarkData. */
     int32_t Watermark[2];
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    const uint8_t* WatermarkData;
+#endif
 } QX_PLAYER_FrameInfo;
 
 typedef int(QX_STDCALL* QX_PLAYER_StateCallBackFn)(QX_PLAYER_Handle handle, int type, int value,

@@ -1,11 +1,12 @@
 // The public interface as the streaming library and the stand-alone player
 // call it, in the library as it stands: parts that later libraries bring
-// (decode, display, sound, files, recording, snapshots, talk) answer as
-// missing, and nothing claims success for them.
+// (sound, files, recording, talk) answer as missing, and nothing claims
+// success for them.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "player_export_table.h"
@@ -58,6 +59,27 @@ TEST(PlayerInterface, EveryHandleFunctionRefusesANullHandle) {
 }
 
 // Functions whose work belongs to a part this library does not hold yet.
+// The decode manager and the watermark switch are there: their calls answer
+// 0 (the settings take effect at the next Play), and live play starts from
+// idle without the sound parts.
+TEST_F(Player, DecodeAndWatermarkCallsAnswer) {
+    int enable = -1, level = -1;
+    EXPECT_EQ(QX_PLAYER_EnhanceImage(h_, 1, 2), 0);
+    EXPECT_EQ(QX_PLAYER_GetEnhanceState(h_, &enable, &level), 0);
+    EXPECT_EQ(QX_PLAYER_SetWatermarkKey(h_, 1, "key"), 0);
+    EXPECT_EQ(QX_PLAYER_SetWatermarkKey(h_, 1, nullptr), 0);
+    EXPECT_EQ(QX_PLAYER_EnableWatermarkLOG(h_, 0, nullptr), 0);
+    const std::string longKey(5000, 'k');
+    EXPECT_EQ(QX_PLAYER_SetWatermarkKey(h_, 1, longKey.c_str()), 0);
+    EXPECT_EQ(QX_PLAYER_EnableWatermarkLOG(h_, 1, longKey.c_str()), 0);
+    const QX_PLAYER_VideoAttr video = {QX_PLAYER_VIDEO_H264, 144, 176, 512000, 25};
+    ASSERT_EQ(QX_PLAYER_SetMediaAttr(h_, QX_PLAYER_ATTR_VIDEO, &video), 0);
+    ASSERT_EQ(QX_PLAYER_Play(h_), 0);
+    EXPECT_EQ(State(), 1);
+    EXPECT_EQ(QX_PLAYER_Stop(h_), 0);
+    EXPECT_EQ(State(), 0);
+}
+
 TEST_F(Player, MissingPartsAnswerAsMissing) {
     uint8_t b[16] = {};
     int i = 0;
@@ -68,19 +90,12 @@ TEST_F(Player, MissingPartsAnswerAsMissing) {
         std::function<int()> call;
         int expected;
     } cases[] = {
-        {"Play (live engine parts)", [&] { return QX_PLAYER_Play(h_); }, NULLP},
         {"SetMediaAttr talk", [&] { return QX_PLAYER_SetMediaAttr(h_, 3, &talk); }, -3},
         {"OpenFile", [&] { return QX_PLAYER_OpenFile(h_, "clip.avi"); }, NULLP},
         {"Fast", [&] { return QX_PLAYER_Fast(h_); }, NULLP},
         {"Slow", [&] { return QX_PLAYER_Slow(h_); }, NULLP},
         {"SetPlayBackAttr", [&] { return QX_PLAYER_SetPlayBackAttr(h_, 5, 1); }, NULLP},
         {"GetPlayBackAttr", [&] { return QX_PLAYER_GetPlayBackAttr(h_, &pb); }, NULLP},
-        {"EnhanceImage", [&] { return QX_PLAYER_EnhanceImage(h_, 1, 2); }, NULLP},
-        {"GetEnhanceState", [&] { return QX_PLAYER_GetEnhanceState(h_, &i, &i); }, NULLP},
-        {"SetWatermarkKey", [&] { return QX_PLAYER_SetWatermarkKey(h_, 1, "key"); }, NULLP},
-        {"EnableWatermarkOSD", [&] { return QX_PLAYER_EnableWatermarkOSD(h_, 1); }, NULLP},
-        {"EnableWatermarkLOG", [&] { return QX_PLAYER_EnableWatermarkLOG(h_, 1, "D:\\WM"); },
-         NULLP},
         // The state table answers first where it refuses.
         {"StartRecord idle", [&] { return QX_PLAYER_StartRecord(h_, "r.avi", 4, 0); }, STATE},
         {"SnapBMP idle",

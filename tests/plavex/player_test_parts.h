@@ -16,6 +16,32 @@ struct AudioFrameSeen {
     uint64_t timeStamp;
 };
 
+// A display that takes every call and shows nothing.
+class BlankDisplay : public plavex::IDisplay {
+public:
+    int32_t Init() override { return 0; }
+    int32_t Release() override { return 0; }
+    bool HasRenderer() const override { return true; }
+    int32_t SetWindow(HWND) override { return 0; }
+    int32_t Clear() override { return 0; }
+    int32_t SetSurfaceMode(int32_t) override { return 0; }
+    int32_t SetVsyncWait(int32_t) override { return 0; }
+    int32_t SetMirror(int32_t, int32_t) override { return 0; }
+    int32_t SetFreeze(int32_t) override { return 0; }
+    int32_t Render(const uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t, int32_t,
+                   int32_t, uint32_t, uint32_t, int32_t) override {
+        return 0;
+    }
+    int32_t GetPictureSize(int32_t* w, int32_t* h) const override {
+        *w = *h = 0;
+        return 0;
+    }
+    int32_t EnableOsd(int32_t) override { return 0; }
+    int32_t SetPostDraw(QX_PLAYER_Handle, QX_PLAYER_PostDrawCallBackFn, void*) override {
+        return 0;
+    }
+};
+
 class RecordingAudioDecoder : public plavex::IAudioDecodeManager {
 public:
     int32_t CreateDecoder(const QX_PLAYER_AudioAttr*) override { return 0; }

@@ -248,6 +248,19 @@ TEST(StreamInput, AudioPacketWithSeveralFramesIsDrained) {
     EXPECT_EQ(live.audio.frames[3].bytes[4 + 100], 0x55);
 }
 
+// A framer that could not open (an audio type it has no layout for)
+// refuses every packet: no frame, and the call answers 0 as for a packet
+// that completes no frame.
+TEST(StreamInput, PacketsARefusingFramerTakesAnswerZero) {
+    QX_PLAYER_AudioAttr unknown = kG711;
+    unknown.Type = 99;
+    Live live(kH264, 1 << 20, unknown);
+    Bytes packet = {0x00, 0x01, 0xF0, 0x01};
+    packet.insert(packet.end(), 400, 0x11);
+    EXPECT_EQ(live.input.InputAudio(packet.data(), static_cast<int32_t>(packet.size()), 7, 0), 0);
+    EXPECT_EQ(live.audio.frames.size(), 0u);
+}
+
 TEST(StreamInput, AudioArgumentsAndAdpcmPackets) {
     Live live(kH264);
     const uint8_t b[8] = {};

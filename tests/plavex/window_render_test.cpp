@@ -11,6 +11,7 @@
 
 #include "display.h"
 #include "picture_files.h"
+#include "window_shots.h"
 
 namespace {
 
@@ -18,30 +19,11 @@ constexpr int kWidth = 320, kHeight = 240;
 const RECT kOverlay = {8, 8, 40, 24};
 const COLORREF kOverlayColour = RGB(255, 0, 255);
 
-LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProcW(w, m, wp, lp);
-}
-
-void Pump() {
-    MSG msg;
-    for (int i = 0; i < 100 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        DispatchMessageW(&msg);
-    }
-}
+using qxtest::Pump;
 
 class TestWindow {
 public:
-    TestWindow() {
-        WNDCLASSW wc{};
-        wc.lpfnWndProc = PlainProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"QxRenderTest";
-        RegisterClassW(&wc);
-        hwnd_ = CreateWindowExW(WS_EX_TOPMOST, L"QxRenderTest", L"render", WS_POPUP | WS_VISIBLE,
-                                40, 40, kWidth, kHeight, nullptr, nullptr, wc.hInstance, nullptr);
-        UpdateWindow(hwnd_);
-        Pump();
-    }
+    TestWindow() : hwnd_(qxtest::MakeTestWindow(L"QxRenderTest", 40, 40, kWidth, kHeight)) {}
     ~TestWindow() { DestroyWindow(hwnd_); }
     HWND hwnd() const { return hwnd_; }
 
@@ -49,26 +31,8 @@ private:
     HWND hwnd_ = nullptr;
 };
 
-// The window's client area as it stands on the screen, B, G, R, 0 per pixel.
 std::vector<uint8_t> Screenshot(HWND window) {
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, kWidth, kHeight, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    std::vector<uint8_t> out(static_cast<const uint8_t*>(bits),
-                             static_cast<const uint8_t*>(bits) + kWidth * kHeight * 4);
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    return out;
+    return qxtest::ClientScreenshot(window, kWidth, kHeight);
 }
 
 int QX_STDCALL DrawOverlay(QX_PLAYER_Handle, HDC* dc, int pw, int ph, int, int, uint32_t, uint32_t,

@@ -5,16 +5,18 @@
 #      tuning session against it through Tunolink.dll (tunolink-demo);
 #   2. the tuning program QORA_Tunoractl.exe against the simulator, on the
 #      user's display or an Xvfb of its own, with a screenshot of its Top page
-#      and then of every built page, shown one by one.
+#      and then of every built page, shown one by one;
+#   3. a live H.264 stream made here played through Plavex.dll into a window,
+#      with a screenshot (its own step, at the end).
 # Where the kernel cannot execute 32-bit programs, the same Windows code runs
 # from the win64-check build under 64-bit Wine, and the job says so.
 # --no-install skips the package step.
 source "$(dirname "$0")/common.sh"
 
 [ "${1:-}" = "--no-install" ] || install_dependencies
-# Only what the job runs: the simulator natively, the demo, the library and
-# the tuning program for Windows.
-windows_targets=(tunolink-demo Tunolink QORA_Tunoractl tunora-pager)
+# Only what the job runs: the simulator natively; for Windows the demo, the
+# tuning library and program with its page tour, the player and its live tool.
+windows_targets=(tunolink-demo Tunolink QORA_Tunoractl tunora-pager plavex-live Plavex)
 build_preset native-release boardsim
 
 arch=32
@@ -43,4 +45,25 @@ kill $sim 2>/dev/null; wait $sim 2>/dev/null
 echo "=== the tuning program against the simulator"
 tools/tunora-run/tunora-run --arch $arch --native-tree "$repo/build/native-release" \
     --win32-tree "$win_tree" || status=1
+
+# --- step: live playback through the player ---------------------------------
+# An H.264 stream as cameras send it (Baseline, no B frames, two reference
+# frames) is made here with ffmpeg and x264, fed to Plavex.dll as live input
+# at 25 pictures a second and shown in a window; the window's screenshot
+# lands in <tree>/screenshots/live.png (live.bmp beside it).
+echo "=== a live H.264 stream through Plavex.dll into a window"
+live_dir="$win_tree/screenshots"
+mkdir -p "$live_dir"
+ffmpeg -v error -y -f lavfi -i testsrc=size=640x360:rate=25 -frames:v 75 -pix_fmt yuv420p \
+    "$live_dir/live_source.y4m" &&
+    x264 --quiet --profile baseline --bframes 0 --ref 2 --keyint 25 \
+        -o "$live_dir/live.264" "$live_dir/live_source.y4m" 2>/dev/null || status=1
+windows_path() { echo "Z:$1" | tr / '\\'; }
+tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/plavex-live.exe" \
+    "$(windows_path "$live_dir/live.264")" 640 360 \
+    --screenshot "$(windows_path "$live_dir/live.bmp")" || status=1
+convert "$live_dir/live.bmp" "$live_dir/live.png" && echo "main: screenshot $live_dir/live.png" ||
+    status=1
+rm -f "$live_dir/live_source.y4m"
+# --- end of step: live playback through the player --------------------------
 exit $status

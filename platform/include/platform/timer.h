@@ -30,4 +30,17 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// While one exists, the system's timers run at 1 ms resolution (on Windows a
+// waitable timer otherwise rounds up to the 15.6 ms clock tick).
+class FineTimerResolution {
+public:
+    FineTimerResolution();
+    ~FineTimerResolution();
+    FineTimerResolution(const FineTimerResolution&) = delete;
+    FineTimerResolution& operator=(const FineTimerResolution&) = delete;
+
+private:
+    bool raised_ = false;
+};
+
 }  // namespace plat

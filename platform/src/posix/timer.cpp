@@ -79,4 +79,8 @@ bool WaitableTimer::Wait(uint32_t timeoutMs) {
     }
 }
 
+// POSIX timers already have fine resolution.
+FineTimerResolution::FineTimerResolution() {}
+FineTimerResolution::~FineTimerResolution() {}
+
 }  // namespace plat

@@ -2,6 +2,8 @@
 #include "platform/timer.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <mmsystem.h>
 
 #include <climits>
 
@@ -41,6 +43,12 @@ void WaitableTimer::Cancel() {
 bool WaitableTimer::Wait(uint32_t timeoutMs) {
     return impl_->handle != nullptr &&
            WaitForSingleObject(impl_->handle, timeoutMs) == WAIT_OBJECT_0;
+}
+
+FineTimerResolution::FineTimerResolution() : raised_(timeBeginPeriod(1) == TIMERR_NOERROR) {}
+
+FineTimerResolution::~FineTimerResolution() {
+    if (raised_) timeEndPeriod(1);
 }
 
 }  // namespace plat

@@ -1,0 +1,105 @@
+// A live H.264 stream played through Plavex.dll into a real window: the last
+// picture of the decoded-frame callback equals ffmpeg's decode of it, and
+// the window shows it (read back from a screenshot, within the tolerance of
+// the window system's own YUV conversion).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "live_feed.h"
+#include "picture_files.h"
+#include "test_support.h"
+#include "window_shots.h"
+
+namespace {
+
+constexpr int kWidth = 176, kHeight = 144;
+
+// The last screenshot, for a person to look at: scratch/live_window.ppm.
+void SaveShot(const uint8_t* bgrx) {
+    std::string ppm = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+    std::vector<uint8_t> file(ppm.begin(), ppm.end());
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        file.insert(file.end(), {bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i]});
+    }
+    static const std::string dir = qxtest::ScratchDir();
+    qxtest::WriteFile(dir + "/live_window.ppm", file.data(), file.size());
+}
+
+// Mean difference per channel between the window's client area and the
+// picture as the player converts it (B, G, R per screen pixel).
+double MeanError(HWND window, const std::vector<uint8_t>& planar) {
+    const std::vector<uint8_t> shot = qxtest::ClientScreenshot(window, kWidth, kHeight);
+    const uint8_t* px = shot.data();
+    SaveShot(px);
+    const uint8_t* u = planar.data() + kWidth * kHeight;
+    const uint8_t* v = u + kWidth * kHeight / 4;
+    double error = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x, px += 4) {
+            const int c = (y / 2) * (kWidth / 2) + x / 2;
+            const qxtest::Rgb want = qxtest::PlayerRgb(planar[y * kWidth + x], u[c], v[c]);
+            error +=
+                (std::abs(px[2] - want.r) + std::abs(px[1] - want.g) + std::abs(px[0] - want.b)) /
+                3.0;
+        }
+    }
+    return error / (kWidth * kHeight);
+}
+
+// Surface mode and the largest mean error it may show: YUV surfaces reach
+// the screen through the window system's own conversion, which blurs the
+// chroma edges of the test pattern; RGB surfaces and GDI show the player's
+// own conversion.
+struct Surface {
+    int mode;
+    double tolerance;
+};
+
+class LiveWindow : public ::testing::TestWithParam<Surface> {};
+
+TEST_P(LiveWindow, StreamAppearsInTheWindow) {
+    const Surface surface = GetParam();
+    const std::string fixture = qxtest::BinaryPath("tests/plavex/fixtures/live_baseline.264");
+    const std::vector<std::string> expected = qxtest::ReadFrameMd5s(fixture + ".md5");
+    std::vector<uint8_t> stream = qxtest::ReadFile(fixture);
+    const size_t once = stream.size();
+    stream.insert(stream.end(), stream.begin(), stream.begin() + once);
+    HWND window = qxtest::MakeTestWindow(L"QxLiveTest", 60, 60, kWidth, kHeight);
+    qxtest::LiveSession live({QX_PLAYER_VIDEO_H264, kHeight, kWidth, 8000000, 25});
+    ASSERT_EQ(QX_PLAYER_SetDrawWnd(live.Handle(), window), 0);
+    const QX_PLAYER_DisplayAttr display = {surface.mode, 0, 0, 0, 0};
+    ASSERT_EQ(QX_PLAYER_SetMediaAttr(live.Handle(), QX_PLAYER_ATTR_DISPLAY, &display), 0);
+    ASSERT_EQ(QX_PLAYER_Play(live.Handle()), 0);
+    live.Feed(stream, 11, 4000);
+    // Into the second playing's last pictures: the framer keeps the last
+    // frame and the decoder its last pictures until the next ones start.
+    ASSERT_TRUE(live.WaitPictures(2 * expected.size() - 3, 20000)) << live.Pictures().size();
+    const std::vector<qxtest::SeenPicture> seen = live.Pictures();
+    const qxtest::SeenPicture& last = seen.back();
+    ASSERT_EQ(last.md5, expected[(seen.size() - 1) % expected.size()]);
+    double error = 1e9;
+    // The last picture comes back with the engine's repaint requests once
+    // the window is up; look again a bounded number of times.
+    for (int i = 0; i < 100 && error >= surface.tolerance; ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        qxtest::Pump();
+        error = MeanError(window, last.planar);
+    }
+    RecordProperty("meanError", std::to_string(error));
+    EXPECT_LT(error, surface.tolerance) << "surface mode " << surface.mode;
+    QX_PLAYER_VideoAttr measured{};
+    ASSERT_EQ(QX_PLAYER_GetMediaAttr(live.Handle(), QX_PLAYER_ATTR_VIDEO, &measured), 0);
+    EXPECT_EQ(measured.Width, kWidth);
+    EXPECT_EQ(measured.Height, kHeight);
+    EXPECT_EQ(QX_PLAYER_Stop(live.Handle()), 0);
+    DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, LiveWindow,
+                         ::testing::Values(Surface{1, 20.0}, Surface{3, 0.5}, Surface{4, 0.5}));
+
+}  // namespace

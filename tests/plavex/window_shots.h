@@ -1,0 +1,18 @@
+// Test windows and what the screen shows of them (Windows only).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace qxtest {
+
+// Dispatches the messages waiting for the calling thread (a bounded number).
+void Pump();
+// A visible top-most pop-up window with a plain window procedure.
+HWND MakeTestWindow(const wchar_t* className, int x, int y, int width, int height);
+// The window's client area as it stands on the screen, B, G, R, 0 per pixel.
+std::vector<uint8_t> ClientScreenshot(HWND window, int width, int height);
+
+}  // namespace qxtest

@@ -1,0 +1,104 @@
+#include "live_window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace plavexlive {
+namespace {
+
+LRESULT CALLBACK ChannelProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_CLOSE) return 0;  // the program ends the windows itself
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+HWND MakeChannelWindow(int index, int width, int height) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = ChannelProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"PlavexLive";
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        RegisterClassW(&wc);
+        registered = true;
+    }
+    RECT r{0, 0, width, height};
+    AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+    const int x = 20 + (index % 4) * 40, y = 20 + (index / 4) * 40;
+    wchar_t title[64];
+    swprintf(title, 64, L"Plavex live %d", index + 1);
+    HWND w = CreateWindowExW(0, L"PlavexLive", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y,
+                             r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    UpdateWindow(w);
+    return w;
+}
+
+void PumpFor(uint32_t ms) {
+    const DWORD end = GetTickCount() + ms;
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    } while (static_cast<int32_t>(end - GetTickCount()) > 0);
+}
+
+bool SaveClientBmp(HWND window, const std::string& path, double* mean) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const int w = client.right, h = client.bottom;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, dib);
+    BitBlt(mem, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const size_t pixels = size_t(w) * h * 4;
+    std::vector<uint8_t> file(54);
+    file[0] = 'B';
+    file[1] = 'M';
+    Put32(file, 2, static_cast<uint32_t>(54 + pixels));
+    Put32(file, 10, 54);
+    std::memcpy(&file[14], &info.bmiHeader, 40);  // bottom-up rows, as the DIB holds them
+    const uint8_t* p = static_cast<const uint8_t*>(bits);
+    file.insert(file.end(), p, p + pixels);
+    double sum = 0;
+    for (size_t i = 0; i < pixels; i += 4) sum += (p[i] + p[i + 1] + p[i + 2]) / 3.0;
+    *mean = pixels ? sum / (pixels / 4) : 0;
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// Walks the address space: every committed private region (heap blocks,
+// thread stacks, surfaces in system memory). Wine does not fill in the
+// process counters' private usage, so they are not used.
+uint64_t CommittedBytes() {
+    uint64_t total = 0;
+    MEMORY_BASIC_INFORMATION m{};
+    for (const uint8_t* p = nullptr; VirtualQuery(p, &m, sizeof m) == sizeof m;
+         p = static_cast<const uint8_t*>(m.BaseAddress) + m.RegionSize) {
+        if (m.State == MEM_COMMIT && m.Type == MEM_PRIVATE) total += m.RegionSize;
+        if (m.RegionSize == 0) break;
+    }
+    return total;
+}
+
+}  // namespace plavexlive

@@ -1,0 +1,146 @@
+// plavex-live STREAM.264 WIDTH HEIGHT [--channels N] [--screenshot FILE.bmp]
+//
+// Plays an Annex-B H.264 file as live input through Plavex.dll, as a
+// streaming client would, into N windows (one by default), paced at 25
+// frames a second; then saves a screenshot of the first window and prints
+// what the player measured and the process's committed memory.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "live_window.h"
+#include "qx_player.h"
+
+namespace {
+
+struct Channel {
+    QX_PLAYER_Handle handle = nullptr;
+    HWND window = nullptr;
+    std::atomic<int> pictures{0};
+};
+
+int QX_STDCALL CountPicture(QX_PLAYER_Handle, QX_PLAYER_FrameInfo*, void* user, int) {
+    ++static_cast<Channel*>(user)->pictures;
+    return 0;
+}
+
+std::vector<uint8_t> ReadStream(const char* path) {
+    std::vector<uint8_t> data;
+    FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return data;
+    uint8_t buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+        data.insert(data.end(), buffer, buffer + n);
+    }
+    std::fclose(f);
+    return data;
+}
+
+// Offsets where access units start: the first unit, then every unit after
+// a slice that is not a further slice of the same picture (first_mb_in_slice
+// 0 starts its ue(v) with a 1 bit).
+std::vector<size_t> FrameStarts(const std::vector<uint8_t>& s) {
+    std::vector<size_t> starts;
+    bool afterSlice = false;
+    for (size_t i = 0; i + 4 < s.size(); ++i) {
+        if (s[i] != 0 || s[i + 1] != 0 || s[i + 2] != 1) continue;
+        const int type = s[i + 3] & 31;
+        const bool slice = type == 1 || type == 5;
+        const bool firstSlice = slice && (s[i + 4] & 0x80) != 0;
+        if (starts.empty() || (afterSlice && (!slice || firstSlice))) {
+            starts.push_back(i > 0 && s[i - 1] == 0 ? i - 1 : i);
+        }
+        afterSlice = slice;
+    }
+    starts.push_back(s.size());
+    return starts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(
+            stderr,
+            "usage: plavex-live STREAM.264 WIDTH HEIGHT [--channels N] [--screenshot F.bmp]\n");
+        return 2;
+    }
+    const std::vector<uint8_t> stream = ReadStream(argv[1]);
+    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
+    int channels = 1;
+    std::string shot;
+    for (int i = 4; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--channels") == 0) channels = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--screenshot") == 0) shot = argv[i + 1];
+    }
+    if (stream.empty() || width <= 0 || height <= 0 || channels < 1 || channels > 64) {
+        std::fprintf(stderr, "plavex-live: no stream or bad size\n");
+        return 2;
+    }
+    const uint64_t before = plavexlive::CommittedBytes();
+    const QX_PLAYER_VideoAttr video = {QX_PLAYER_VIDEO_H264, height, width, 4000000, 25};
+    std::vector<Channel> all(channels);
+    int started = channels;
+    for (int c = 0; c < channels; ++c) {
+        Channel& ch = all[c];
+        const int shown = channels == 1 ? 1 : 4;  // many channels: quarter-size windows
+        ch.window = plavexlive::MakeChannelWindow(c, width / shown, height / shown);
+        if (QX_PLAYER_Initialize(&ch.handle) != 0 ||
+            QX_PLAYER_SetDrawWnd(ch.handle, ch.window) != 0 ||
+            QX_PLAYER_SetMediaAttr(ch.handle, QX_PLAYER_ATTR_VIDEO, &video) != 0 ||
+            QX_PLAYER_SetDecCallBack(ch.handle, CountPicture, &ch) != 0 ||
+            QX_PLAYER_Play(ch.handle) != 0) {
+            std::fprintf(stderr, "plavex-live: channel %d cannot play (%.1f MB committed)\n", c + 1,
+                         plavexlive::CommittedBytes() / 1048576.0);
+            started = c;  // every channel is stopped and released below
+            break;
+        }
+    }
+    plavexlive::PumpFor(300);  // the windows come up before the pictures
+    const std::vector<size_t> starts = FrameStarts(stream);
+    uint32_t ts = 0;
+    for (size_t f = 0; f + 1 < starts.size(); ++f, ts += 40) {
+        for (int c = 0; c < started; ++c) {
+            Channel& ch = all[c];
+            QX_PLAYER_InputVideoData(ch.handle, stream.data() + starts[f],
+                                     static_cast<int>(starts[f + 1] - starts[f]), ts, 0);
+        }
+        plavexlive::PumpFor(40);
+    }
+    plavexlive::PumpFor(600);  // the last pictures and a repaint or two
+    const uint64_t playing = plavexlive::CommittedBytes();
+    QX_PLAYER_VideoAttr measured{};
+    QX_PLAYER_GetMediaAttr(all[0].handle, QX_PLAYER_ATTR_VIDEO, &measured);
+    std::printf(
+        "plavex-live: %zu frames fed to %d channel(s); first channel decoded %d, shows "
+        "%dx%d, %d kbit/s, %d pictures/s\n",
+        starts.size() - 1, started, all[0].pictures.load(), measured.Width, measured.Height,
+        measured.BitRate, measured.FrameRate);
+    std::printf(
+        "plavex-live: committed memory %.1f MB before, %.1f MB playing (%.1f MB a channel)\n",
+        before / 1048576.0, playing / 1048576.0,
+        (playing - before) / 1048576.0 / (started > 0 ? started : 1));
+    int status = all[0].pictures.load() > 0 && started == channels ? 0 : 1;
+    if (!shot.empty()) {
+        double mean = 0;
+        if (!plavexlive::SaveClientBmp(all[0].window, shot, &mean) || mean < 8.0) {
+            std::fprintf(stderr, "plavex-live: the window shows no picture (mean %.1f)\n", mean);
+            status = 1;
+        } else {
+            std::printf("plavex-live: screenshot %s\n", shot.c_str());
+        }
+    }
+    for (Channel& ch : all) {
+        if (ch.handle != nullptr) {
+            QX_PLAYER_Stop(ch.handle);
+            QX_PLAYER_Uninitialize(ch.handle);
+        }
+        if (ch.window != nullptr) DestroyWindow(ch.window);
+    }
+    return status;
+}
