@@ -90,6 +90,12 @@ struct Mp4File {
     bool parameterSetsSent = false;
     std::vector<uint8_t> sampleBuffer;  // an H.264 sample before conversion
     bool writing = false;
+    // Write side: the temporary table file of mode 1 (unique, exclusive,
+    // deleted when closed on every path) and the header fields written.
+    plat::FileStream tables;
+    int writeMode = 0;
+    uint32_t nextTrackId = 1;
+    uint8_t audioProfile = 0xFF, visualProfile = 0xFF;
 };
 
 constexpr int kMaxTracks = 8;
@@ -112,6 +118,9 @@ int32_t ReadAudio(Mp4File* f, uint8_t* buffer, uint32_t* size, uint32_t* time);
 int32_t ReadWholeSample(Mp4File* f, TrackReader* r, uint8_t* buffer, uint32_t* size, uint32_t* time,
                         uint8_t* key);
 int32_t SeekTo(Mp4File* f, uint32_t* milliseconds, int mode);
+// The write side (mp4_writer.cpp).
+int32_t OpenForWriting(Mp4File* f, const char* path, int mode, uint32_t kind);
+int32_t CompleteFile(Mp4File* f);
 uint64_t MulDiv(uint64_t a, uint64_t b, uint64_t c);
 inline uint64_t ToMilliseconds(uint64_t units, uint32_t timescale) {
     return MulDiv(units, 1000, timescale);

@@ -134,9 +134,19 @@ int32_t Mp4ff_Open(const char* path, int mode, uint32_t* kind, Mp4Handle* out) {
     if (out == nullptr) return kMp4Null;
     *out = nullptr;
     if (path == nullptr) return kMp4Null;
-    if (mode != 0) return kMp4BadArgument;  // the writer is not part of this library yet
+    if (mode != 0 && kind == nullptr) return kMp4Null;
+    if (mode < 0 || mode > 2 || (mode != 0 && *kind > 2)) return kMp4BadArgument;
     Mp4File* f = new (std::nothrow) Mp4File();
     if (f == nullptr) return kMp4NoMemory;
+    if (mode != 0) {
+        const int32_t w = OpenForWriting(f, path, mode, *kind);
+        if (w != kMp4Ok) {
+            delete f;  // closes the file and the temporary table file
+            return w;
+        }
+        *out = f;
+        return kMp4Ok;
+    }
     int32_t r = OpenForReading(f, path);
     if (r == kMp4Ok && f->hasAudio) r = PrepareFrames(f);
     if (r == kMp4Ok && f->hasVideo && f->video.track->descriptions.empty()) r = kMp4BadMovie;
@@ -157,8 +167,10 @@ int32_t Mp4ff_Open(const char* path, int mode, uint32_t* kind, Mp4Handle* out) {
 
 int32_t Mp4ff_Close(Mp4Handle h) {
     if (h == nullptr) return kMp4Null;
+    const int32_t completed = h->writing ? CompleteFile(h) : kMp4Ok;
     const bool closed = h->stream.Close();
-    delete h;
+    delete h;  // the temporary table file goes with the handle
+    if (completed != kMp4Ok) return completed;
     return closed ? kMp4Ok : kMp4CloseFailed;
 }
 
@@ -262,22 +274,22 @@ int32_t Mp4ff_ReadVideoSample(Mp4Handle h, uint8_t* buffer, uint32_t* size, uint
     if (h == nullptr || buffer == nullptr || size == nullptr || key == nullptr || time == nullptr) {
         return kMp4Null;
     }
-    if (!h->hasVideo) return kMp4NoVideo;
     if (h->writing) return kMp4WriteMode;
+    if (!h->hasVideo) return kMp4NoVideo;
     return ReadVideo(h, buffer, size, key, time);
 }
 
 int32_t Mp4ff_ReadAudioSample(Mp4Handle h, uint8_t* buffer, uint32_t* size, uint32_t* time) {
     if (h == nullptr || buffer == nullptr || size == nullptr || time == nullptr) return kMp4Null;
-    if (!h->hasAudio) return kMp4NoAudio;
     if (h->writing) return kMp4WriteMode;
+    if (!h->hasAudio) return kMp4NoAudio;
     return ReadAudio(h, buffer, size, time);
 }
 
 int32_t Mp4ff_ReadSample(Mp4Handle h, uint8_t* buffer, uint32_t* size, uint32_t* time) {
     if (h == nullptr || buffer == nullptr || size == nullptr || time == nullptr) return kMp4Null;
-    if (!h->hasAudio) return kMp4NoAudio;
     if (h->writing) return kMp4WriteMode;
+    if (!h->hasAudio) return kMp4NoAudio;
     return ReadWholeSample(h, &h->audio, buffer, size, time, nullptr);
 }
 
