@@ -9,70 +9,16 @@
 #include <vector>
 
 #include "mp4/mp4ff.h"
+#include "probe_packets.h"
 
 using namespace plavex::media::mp4;
 
+using namespace mp4test;
+
 namespace {
-
-struct Packet {
-    uint32_t size = 0;
-    int64_t dts = 0;
-    bool key = false;
-    uint32_t adler = 0;
-    bool operator==(const Packet& o) const {
-        return size == o.size && dts == o.dts && key == o.key && adler == o.adler;
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const Packet& p) {
-    return os << "{" << p.size << " " << p.dts << (p.key ? " K " : " _ ") << std::hex << p.adler
-              << std::dec << "}";
-}
-
-uint32_t Adler32(const uint8_t* data, size_t size) {
-    uint32_t a = 1, b = 0;
-    for (size_t i = 0; i < size; ++i) {
-        a = (a + data[i]) % 65521;
-        b = (b + a) % 65521;
-    }
-    return b << 16 | a;
-}
 
 std::string Fixture(const std::string& name) {
     return std::string(QX_MP4_FIXTURES) + "/" + name;
-}
-
-// ffprobe's packets of one stream, decode times made relative to the first.
-std::vector<Packet> Probe(const std::string& path, const char* stream, bool withKey) {
-    const std::string command = std::string(QX_FFPROBE) + " -v error -select_streams " + stream +
-                                " -show_entries packet=size,dts,flags,data_hash"
-                                " -show_data_hash adler32 -of compact=p=0 " +
-                                path;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::vector<Packet> out;
-    if (pipe == nullptr) return out;
-    char line[1024];
-    for (int n = 0; n < 100000 && std::fgets(line, sizeof(line), pipe) != nullptr; ++n) {
-        // A packet's fields may continue on a following line (after side data).
-        std::string text(line);
-        if (text.find("size=") != std::string::npos) out.emplace_back();
-        if (out.empty()) continue;
-        Packet& p = out.back();
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        std::istringstream fields(text);
-        for (std::string field; std::getline(fields, field, '|');) {
-            const size_t eq = field.find('=');
-            if (eq == std::string::npos) continue;
-            const std::string key = field.substr(0, eq), value = field.substr(eq + 1);
-            if (key == "size") p.size = uint32_t(std::stoul(value));
-            if (key == "dts") p.dts = std::stoll(value);
-            if (key == "flags") p.key = withKey && value[0] == 'K';
-            if (key == "data_hash") p.adler = uint32_t(std::stoul(value.substr(8), nullptr, 16));
-        }
-    }
-    pclose(pipe);
-    for (size_t i = out.size(); i-- > 0;) out[i].dts -= out[0].dts;
-    return out;
 }
 
 // Start-code units back to 4-byte lengths, as the file holds them.
@@ -119,7 +65,7 @@ std::vector<Packet> ReadVideo(Mp4Handle h, uint32_t type) {
         }
         out.push_back(p);
     }
-    for (size_t i = out.size(); i-- > 0;) out[i].dts -= out[0].dts;
+    MakeRelative(&out);
     return out;
 }
 
@@ -134,7 +80,7 @@ std::vector<Packet> ReadAudio(Mp4Handle h) {
         if (r != kMp4Ok) break;
         out.push_back({size, time, false, Adler32(buffer.data(), size)});
     }
-    for (size_t i = out.size(); i-- > 0;) out[i].dts -= out[0].dts;
+    MakeRelative(&out);
     return out;
 }
 
@@ -173,7 +119,7 @@ TEST_P(Mp4Oracle, PacketsMatchFfprobe) {
         // Fragments may vary the sample durations: the rate comes from the
         // duration then.
         EXPECT_NEAR(video.frameRate, 2500, 100);
-        const auto want = Probe(path, "v:0", true);
+        const auto want = ProbePackets(QX_FFPROBE, path, "v:0", true);
         ASSERT_FALSE(want.empty());
         EXPECT_EQ(ReadVideo(h, c.videoType), want);
     }
@@ -182,7 +128,7 @@ TEST_P(Mp4Oracle, PacketsMatchFfprobe) {
     EXPECT_EQ(audio.type, c.audioType);
     EXPECT_EQ(audio.sampleRate, c.audioType == kMp4TypeAac ? 16000u : 8000u);
     EXPECT_EQ(audio.channels, 1);
-    const auto want = Probe(path, "a:0", false);
+    const auto want = ProbePackets(QX_FFPROBE, path, "a:0", false);
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(ReadAudio(h), want);
     EXPECT_EQ(Mp4ff_Close(h), kMp4Ok);
@@ -199,7 +145,7 @@ TEST(Mp4OracleSeek, ExactSeekThenReadMatchesTheProbedPacket) {
     const std::string path = Fixture("h264_aac.mp4");
     Mp4Handle h = nullptr;
     ASSERT_EQ(Mp4ff_Open(path.c_str(), 0, nullptr, &h), kMp4Ok);
-    const auto want = Probe(path, "v:0", true);
+    const auto want = ProbePackets(QX_FFPROBE, path, "v:0", true);
     ASSERT_GT(want.size(), 30u);
     std::vector<uint8_t> buffer(1 << 20);
     uint32_t size = uint32_t(buffer.size()), time = 0;
