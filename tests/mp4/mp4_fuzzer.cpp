@@ -1,7 +1,5 @@
 // libFuzzer target of the MP4 box parser: the input becomes a file that the
 // library opens, describes, reads to the end on both tracks and seeks in.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,27 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "mp4/mp4ff.h"
 
 using namespace plavex::media::mp4;
 
 namespace {
-
-std::string InputPath() {
-    static const std::string path = [] {
-        const char* dir = std::getenv("TMPDIR");
-        return std::string(dir != nullptr ? dir : "/tmp") + "/qx_mp4_fuzz_" +
-               std::to_string(getpid());
-    }();
-    return path;
-}
-
-bool WriteInput(const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(InputPath().c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
 
 void Drain(Mp4Handle h, std::vector<uint8_t>* buffer) {
     for (int n = 0; n < 2000; ++n) {
@@ -48,9 +31,10 @@ void Drain(Mp4Handle h, std::vector<uint8_t>* buffer) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!WriteInput(data, size)) return 0;
+    static const std::string path = mp4test::FuzzInputPath("qx_mp4_fuzz");
+    if (!mp4test::WriteFuzzInput(path, data, size)) return 0;
     Mp4Handle h = nullptr;
-    if (Mp4ff_Open(InputPath().c_str(), 0, nullptr, &h) != kMp4Ok) return 0;
+    if (Mp4ff_Open(path.c_str(), 0, nullptr, &h) != kMp4Ok) return 0;
     Mp4VideoInfo video;
     Mp4AudioInfo audio;
     Mp4MovieInfo movie;

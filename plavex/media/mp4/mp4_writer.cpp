@@ -18,7 +18,9 @@ public:
         U16(v >> 16);
         U16(v);
     }
-    void Type(const char* t) { bytes_.insert(bytes_.end(), t, t + 4); }
+    void Type(const char* t) {
+        for (int i = 0; i < 4; ++i) U8(uint8_t(t[i]));
+    }
     void Zeros(size_t n) { bytes_.insert(bytes_.end(), n, 0); }
     void Raw(const std::vector<uint8_t>& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
