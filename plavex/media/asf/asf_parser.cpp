@@ -313,11 +313,8 @@ void AsfParser::TakePayload(const Payload& pl) {
         const uint32_t size = uint32_t(r.Read(4));
         const uint32_t time = uint32_t(r.Read(4));
         if (size == 0 || size > kMaxObject) return;
-        try {
-            part.data.assign(size, 0);
-        } catch (const std::bad_alloc&) {
-            return;
-        }
+        // The object grows with the bytes that arrive, never by its claim.
+        part.data.clear();
         part.active = true;
         part.object = object;
         part.size = size;
@@ -332,7 +329,12 @@ void AsfParser::TakePayload(const Payload& pl) {
         part.active = false;
         return;
     }
-    if (length != 0) std::memcpy(part.data.data() + part.filled, data, length);
+    try {
+        part.data.insert(part.data.end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        part.active = false;
+        return;
+    }
     part.filled += length;
     if (part.filled == part.size) {
         AsfSample s;
