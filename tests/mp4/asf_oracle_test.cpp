@@ -32,7 +32,7 @@ std::map<uint32_t, std::vector<Packet>> ReadAll(MediaSourceHandle h, uint32_t vi
         const uint64_t stamp = uint64_t(frame.timeStampHigh) << 32 | frame.timeStampLow;
         out[frame.streamNumber].push_back({frame.length, int64_t(stamp / 10000),
                                            frame.streamNumber == videoStream && frame.keyFlag != 0,
-                                           Adler32(frame.data, frame.length)});
+                                           Md5(frame.data, frame.length)});
     }
     for (auto& [stream, packets] : out) {
         MakeRelative(&packets);

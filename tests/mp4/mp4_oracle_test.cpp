@@ -1,6 +1,6 @@
 // ffmpeg's MP4, 3GP and 3G2 files (plain, faststart, fragmented) read by our
 // library, packet by packet against ffprobe: sizes, sync flags, decode-time
-// steps and the bytes (Adler-32, as ffprobe hashes them).
+// steps and the bytes (MD5, as ffprobe hashes them).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -55,13 +55,13 @@ std::vector<Packet> ReadVideo(Mp4Handle h, uint32_t type) {
             first = false;
             continue;
         }
-        Packet p{size, time, key != 0, 0};
+        Packet p{size, time, key != 0, ""};
         if (type == kMp4TypeH264) {
             const std::vector<uint8_t> raw = ToLengthPrefixed(buffer.data(), size);
             p.size = uint32_t(raw.size());
-            p.adler = Adler32(raw.data(), raw.size());
+            p.md5 = Md5(raw.data(), raw.size());
         } else {
-            p.adler = Adler32(buffer.data(), size);
+            p.md5 = Md5(buffer.data(), size);
         }
         out.push_back(p);
     }
@@ -78,7 +78,7 @@ std::vector<Packet> ReadAudio(Mp4Handle h) {
         if (r == kMp4End) break;
         EXPECT_EQ(r, kMp4Ok);
         if (r != kMp4Ok) break;
-        out.push_back({size, time, false, Adler32(buffer.data(), size)});
+        out.push_back({size, time, false, Md5(buffer.data(), size)});
     }
     MakeRelative(&out);
     return out;
@@ -157,7 +157,7 @@ TEST(Mp4OracleSeek, ExactSeekThenReadMatchesTheProbedPacket) {
     size = uint32_t(buffer.size());
     ASSERT_EQ(Mp4ff_ReadVideoSample(h, buffer.data(), &size, &key, &time), kMp4Ok);
     const auto raw = ToLengthPrefixed(buffer.data(), size);
-    EXPECT_EQ(Adler32(raw.data(), raw.size()), want[25].adler);
+    EXPECT_EQ(Md5(raw.data(), raw.size()), want[25].md5);
     ms = 1000;
     ASSERT_EQ(Mp4ff_Seek(h, &ms, 0), kMp4Ok);
     EXPECT_EQ(ms, 960u);  // key frames every 12
