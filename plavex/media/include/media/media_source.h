@@ -54,7 +54,8 @@ struct AsfMediaInfo {
 
 struct Mp4MediaInfo {
     MediaInfoHead head;
-    uint32_t reserved[66];
+    uint32_t reserved[65];
+    uint32_t audioCodec;  // 3 AAC, 4 A-law, 5 u-law, 6 PCM, 7 ADPCM, 8 AMR-NB
     uint32_t channels;
     uint32_t sampleRate;
     uint32_t bitRate;

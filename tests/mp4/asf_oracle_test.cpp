@@ -1,0 +1,128 @@
+// ffmpeg's ASF files (small packets, so that objects span packets) read by
+// our ASF reader, packet by packet against ffprobe; stream selection codes,
+// seek bounds and the media information.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "media/media_source.h"
+#include "probe_packets.h"
+
+using namespace mp4test;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    return std::string(QX_ASF_FIXTURES) + "/" + name;
+}
+
+// Our frames by stream number.
+std::map<uint32_t, std::vector<Packet>> ReadAll(MediaSourceHandle h, uint32_t videoStream) {
+    std::map<uint32_t, std::vector<Packet>> out;
+    MediaFrame frame{};
+    for (int n = 0; n < 100000; ++n) {
+        const int32_t r = AsfSource_GetFrame(h, &frame);
+        if (r == int32_t(0x80000013)) break;
+        EXPECT_EQ(r, 0);
+        if (r != 0) break;
+        const uint64_t stamp = uint64_t(frame.timeStampHigh) << 32 | frame.timeStampLow;
+        out[frame.streamNumber].push_back({frame.length, int64_t(stamp / 10000),
+                                           frame.streamNumber == videoStream && frame.keyFlag != 0,
+                                           Md5(frame.data, frame.length)});
+    }
+    for (auto& [stream, packets] : out) {
+        MakeRelative(&packets);
+    }
+    return out;
+}
+
+struct AsfCase {
+    const char* file;
+    int32_t open;
+    uint32_t videoCodec, audioCodec;
+    bool videoPlays, audioPlays;
+};
+
+const AsfCase kCases[] = {
+    {"h264_alaw.asf", 0, 1, 8, true, true},
+    {"mjpeg_mulaw.asf", 0, 3, 9, true, true},
+    {"wmv2_wmav2.asf", int32_t(0x80000007), 0, 13, false, true},
+    {"h264_adpcm.asf", int32_t(0x80000006), 1, 0, true, false},
+};
+
+class AsfOracle : public ::testing::TestWithParam<AsfCase> {};
+
+TEST_P(AsfOracle, SamplesMatchFfprobe) {
+    const AsfCase& c = GetParam();
+    const std::string path = Fixture(c.file);
+    MediaSourceHandle h = nullptr;
+    ASSERT_EQ(AsfSource_Open(&h, path.c_str()), c.open);
+    ASSERT_NE(h, nullptr);
+    AsfMediaInfo info{};
+    EXPECT_EQ(AsfSource_GetMediaInfo(h, &info), c.open);
+    EXPECT_STREQ(info.head.formatName, "ASF File Format");
+    EXPECT_EQ(info.head.videoCodec, c.videoCodec);
+    EXPECT_EQ(info.audioCodec, c.audioCodec);
+    EXPECT_EQ(info.head.width, 176u);
+    EXPECT_EQ(info.head.height, 144u);
+    EXPECT_EQ(info.head.durationSeconds, 1u);
+    EXPECT_EQ(info.head.streamCount, 2u);
+    EXPECT_EQ(info.sampleRate, 8000u);
+    EXPECT_EQ(info.channels, 1u);
+    auto ours = ReadAll(h, info.head.videoStream);
+    EXPECT_EQ(ours.count(info.head.videoStream) != 0, c.videoPlays);
+    EXPECT_EQ(ours.count(info.head.audioStream) != 0, c.audioPlays);
+    if (c.videoPlays) {
+        EXPECT_EQ(ours[info.head.videoStream], ProbePackets(QX_FFPROBE, path, "0", true));
+    }
+    if (c.audioPlays) {
+        EXPECT_EQ(ours[info.head.audioStream], ProbePackets(QX_FFPROBE, path, "1", false));
+    }
+    // Seek bounds: the duration itself is accepted, one millisecond more not.
+    const uint32_t duration = info.head.durationSeconds * 1000;
+    EXPECT_EQ(AsfSource_Seek(h, 0, duration, 0, 0), 0);
+    EXPECT_EQ(AsfSource_Seek(h, 0, duration + 1, 0, 0), int32_t(0x8000000A));
+    // Rewinding plays the file again from its start.
+    ASSERT_EQ(AsfSource_Seek(h, 0, 0, 0, 0), 0);
+    EXPECT_EQ(ReadAll(h, info.head.videoStream), ours);
+    EXPECT_EQ(AsfSource_Close(h), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ffmpeg, AsfOracle, ::testing::ValuesIn(kCases), [](const auto& info) {
+    std::string name = info.param.file;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
+
+TEST(AsfReader, NoKnownCodecLeavesNothingOpen) {
+    MediaSourceHandle h = nullptr;
+    EXPECT_EQ(AsfSource_Open(&h, Fixture("wmv1_adpcm.asf").c_str()), int32_t(0x80000004));
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(AsfSource_Open(&h, Fixture("missing.asf").c_str()), int32_t(0x80000012));
+    EXPECT_EQ(AsfSource_Open(&h, "/dev/null"), int32_t(0x80000012));
+}
+
+TEST(AsfReader, SeekLandsOnAKeyFrame) {
+    MediaSourceHandle h = nullptr;
+    ASSERT_EQ(AsfSource_Open(&h, Fixture("h264_alaw.asf").c_str()), 0);
+    AsfMediaInfo info{};
+    AsfSource_GetMediaInfo(h, &info);
+    ASSERT_EQ(AsfSource_Seek(h, 0, 700, 0, 0), 0);
+    MediaFrame frame{};
+    for (int n = 0; n < 1000; ++n) {
+        ASSERT_EQ(AsfSource_GetFrame(h, &frame), 0);
+        if (frame.streamNumber == info.head.videoStream) break;
+    }
+    EXPECT_EQ(frame.keyFlag, 1u);
+    const uint64_t stamp = uint64_t(frame.timeStampHigh) << 32 | frame.timeStampLow;
+    EXPECT_LE(stamp, 7000000u);
+    EXPECT_GE(stamp, 7000000u - 12 * 400000u);
+    AsfSource_Close(h);
+}
+
+}  // namespace
