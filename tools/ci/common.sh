@@ -58,10 +58,15 @@ build_preset() {
         echo "=== $preset: configuration FAILED"
         return 1
     fi
-    local steps
-    steps="$(cmake --build --preset "$preset" "${targets[@]}" -- -n 2>/dev/null |
-        grep -c '^\[' || true)"
-    if [ "$steps" -eq 0 ]; then
+    # A dry run counts the steps; one that fails (an unknown target) goes on
+    # to the real build, which then says what is wrong.
+    local steps dry
+    if dry="$(cmake --build --preset "$preset" "${targets[@]}" -- -n 2>&1)"; then
+        steps="$(grep -c '^\[' <<<"$dry" || true)"
+    else
+        steps="?"
+    fi
+    if [ "$steps" = 0 ]; then
         echo "=== $preset: ${*:-all targets} up to date"
         return 0
     fi
