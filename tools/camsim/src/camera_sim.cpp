@@ -152,19 +152,19 @@ void CameraSim::Impl::Play(plat::TcpSocket& socket, const StreamRequest& request
         snprintf(id, sizeof id, "5A3F%04d", nextSession++);
         streams[id] = flags;
     }
-    if (SendText(socket, PlayReply(options, request, id)) < 0) return;
-    if (options.status != 200 || options.fault == Fault::kOversizeReply ||
-        options.fault == Fault::kHugeContentLength) {
-        return;
-    }
+    const bool withMedia = options.status == 200 && options.fault != Fault::kOversizeReply &&
+                           options.fault != Fault::kHugeContentLength;
     flags->video = request.video;
     flags->audio = request.audio;
     flags->data = request.data;
-    {
+    // Counted before the reply goes out: a client that has the reply finds
+    // its stream counted.
+    if (withMedia) {
         std::lock_guard<std::mutex> guard(lock);
         ++streamsStarted;
     }
     changed.notify_all();
+    if (SendText(socket, PlayReply(options, request, id)) < 0 || !withMedia) return;
     Stream(socket, request, *flags);
 }
 
