@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -13,8 +16,10 @@
 #include "adapter/stream_adapter.h"
 #include "context/stream_context.h"
 #include "live_fixture.h"
+#include "platform/file.h"
 #include "player_standin.h"
 #include "qx_strkit.h"
+#include "test_support.h"
 
 namespace {
 
@@ -24,12 +29,28 @@ struct Events {
     std::mutex lock;
     std::condition_variable changed;
     std::vector<int> codes;
+    std::map<int, std::vector<uint8_t>> firstData;  // of the alarm events
+    std::map<int, int32_t> firstLength;
 };
 Events gEvents;
 
-int QX_STDCALL OnEvent(int32_t, int32_t event, void*, int32_t, void*) {
+// The bytes an alarm event carries: its records, or its payload block.
+size_t AlarmBytes(int32_t event, int32_t length) {
+    if (event == QX_STRKIT_EVENT_MD_ALARM || event == QX_STRKIT_EVENT_OD_ALARM) {
+        return size_t(length) * sizeof(QX_STRKIT_DetectAttr);
+    }
+    return event >= QX_STRKIT_EVENT_PEA_ALARM && event <= QX_STRKIT_EVENT_AVD_ALARM ? 64 : 0;
+}
+
+int QX_STDCALL OnEvent(int32_t, int32_t event, void* data, int32_t length, void*) {
     std::lock_guard<std::mutex> guard(gEvents.lock);
     gEvents.codes.push_back(event);
+    const size_t bytes = AlarmBytes(event, length);
+    if (bytes != 0 && data != nullptr && gEvents.firstData.count(event) == 0) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        gEvents.firstData[event].assign(p, p + bytes);
+        gEvents.firstLength[event] = length;
+    }
     gEvents.changed.notify_all();
     return 0;
 }
@@ -55,6 +76,8 @@ protected:
         {
             std::lock_guard<std::mutex> guard(gEvents.lock);
             gEvents.codes.clear();
+            gEvents.firstData.clear();
+            gEvents.firstLength.clear();
         }
         ASSERT_EQ(QX_STRKIT_Initialize(&handle), 0);
         ASSERT_EQ(QX_STRKIT_SetEventCallBack(handle, 3, OnEvent, nullptr), 0);
@@ -207,9 +230,18 @@ TEST_F(LiveSessionTest, UrlRecordAndSoundExports) {
               QX_STRKIT_ERR_NOT_CONNECTED);
     ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
     ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
-    EXPECT_EQ(QX_STRKIT_Rec(handle, "T:\\v\\RecordAt_10_12_09_08_00_00.avi", 4, 0), 0);
-    EXPECT_EQ(standin::LastRecordPath(),
-              "T:\\v\\Record\\10_12_09\\127.0.0.1\\11\\RecordAt_10_12_09_08_00_00.avi");
+#ifndef _WIN32
+    // Natively drive T: is a folder of this test's own.
+    setenv("QX_DRIVE_T", qxtest::ScratchDir().c_str(), 1);
+    const std::string drive = "T:";
+#else
+    const std::string drive = qxtest::ScratchDir();
+#endif
+    const std::string name = "RecordAt_10_12_09_08_00_00.avi";
+    EXPECT_EQ(QX_STRKIT_Rec(handle, (drive + "\\v\\" + name).c_str(), 4, 0), 0);
+    const std::string folder = drive + "\\v\\Record\\10_12_09\\127.0.0.1\\11";
+    EXPECT_EQ(standin::LastRecordPath(), folder + "\\" + name);
+    EXPECT_TRUE(std::filesystem::is_directory(plat::NativePath(folder))) << folder;
     int32_t flag = -1;
     EXPECT_EQ(QX_STRKIT_GetState(handle, 1, &flag), 0);
     EXPECT_EQ(flag, 0);
@@ -218,6 +250,39 @@ TEST_F(LiveSessionTest, UrlRecordAndSoundExports) {
     EXPECT_EQ(QX_STRKIT_StopRec(handle), 0);
     EXPECT_EQ(QX_STRKIT_StopRec(handle), QX_STRKIT_ERR_NOT_RECORDING);
     EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
+}
+
+// Detection texts and binary records of the data channel become alarm
+// events with their records and payload blocks.
+TEST_F(LiveSessionTest, DataChannelMessagesBecomeAlarmEvents) {
+    camsim::Options options = strevotest::CameraOptions();
+    options.dataMessages = true;
+    std::vector<uint8_t> record(32 + 40, 0);
+    record[4] = 0x01;
+    record[5] = 0x20;  // type 0x2001
+    for (size_t i = 32; i < record.size(); ++i) record[i] = uint8_t(i);
+    const std::string text = "zone m1-10-20-30-40|";
+    options.dataPayloads = {std::vector<uint8_t>(text.begin(), text.end()), record};
+    ASSERT_TRUE(StartCamera(options));
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, strevotest::StreamUrl(*camera, "tcp").c_str()), 0);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_MD_ALARM));
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PEA_ALARM));
+    EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
+    std::lock_guard<std::mutex> guard(gEvents.lock);
+    ASSERT_EQ(gEvents.firstLength[QX_STRKIT_EVENT_MD_ALARM], 1);
+    QX_STRKIT_DetectAttr r;
+    memcpy(&r, gEvents.firstData[QX_STRKIT_EVENT_MD_ALARM].data(), sizeof r);
+    EXPECT_STREQ(r.Name, "zone m1");
+    EXPECT_EQ(r.Left, 10);
+    EXPECT_EQ(r.Top, 20);
+    EXPECT_EQ(r.Right, 40);
+    EXPECT_EQ(r.Bottom, 60);
+    EXPECT_EQ(r.Enable, 1);
+    EXPECT_EQ(gEvents.firstLength[QX_STRKIT_EVENT_PEA_ALARM], 1);
+    std::vector<uint8_t> block(record.begin() + 32, record.end());
+    block.resize(64, 0);
+    EXPECT_EQ(gEvents.firstData[QX_STRKIT_EVENT_PEA_ALARM], block);
 }
 
 }  // namespace

@@ -245,7 +245,12 @@ int QX_STDCALL QX_PLAYER_StartTalk(QX_PLAYER_Handle handle, QX_PLAYER_TalkCallBa
 int QX_STDCALL QX_PLAYER_SetMediaAttr(QX_PLAYER_Handle handle, int kind, const void* attr) {
     int r = Note("SetMediaAttr");
     NULL_CHECK(handle);
-    return attr == nullptr ? QX_PLAYER_ERR_NULL_PTR : r;
+    if (attr == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    // A video record that is taken is what GetMediaAttr reports afterwards.
+    if (r == 0 && kind == QX_PLAYER_ATTR_VIDEO) {
+        memcpy(&P(handle)->video, attr, sizeof P(handle)->video);
+    }
+    return r;
 }
 
 int QX_STDCALL QX_PLAYER_GetMediaAttr(QX_PLAYER_Handle handle, int kind, void* attr) {

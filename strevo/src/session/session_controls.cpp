@@ -110,7 +110,7 @@ int32_t LiveSession::Record(const char* path, int32_t format, int32_t mode) {
     if (!PlanRecordPath(path, address_.Host, address_.Channel, &plan)) {
         return QX_STRKIT_ERR_INVALID_ARG;
     }
-    for (const std::string& folder : plan.folders) plat::MakeDirectories(folder);
+    for (const std::string& folder : plan.folders) plat::MakeDirectories(plat::NativePath(folder));
     if (QX_PLAYER_StartRecord(Player(), plan.file.c_str(), format, mode) != 0) {
         return QX_STRKIT_ERR_PLAYER;
     }
