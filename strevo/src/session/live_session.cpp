@@ -175,7 +175,9 @@ int QX_STDCALL LiveSession::OnStatus(void* user, int32_t event) {
                 self->linkLostInStart_ = true;
                 return 0;
             }
-            self->DisConnect();
+            // A loss the session already answered (both UDP receivers can
+            // time out) is reported once.
+            if (self->DisConnect() == QX_STRKIT_ERR_STOPPED) return 0;
             return self->Raise(event);
         case QX_STRKIT_EVENT_STREAM_ENDED:
             self->state_ = QX_STRKIT_SESSION_DISCONNECTED;
