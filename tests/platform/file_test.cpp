@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,3 +98,11 @@ TEST(FileTest, ModuleDirectoryHoldsThisProgram) {
 }
 
 }  // namespace
+
+TEST(FileTest, SystemDirectoryIsTheSystem32Folder) {
+    std::string folder = plat::SystemDirectory();
+    for (char& c : folder) c = char(std::tolower(static_cast<unsigned char>(c)));
+    ASSERT_GE(folder.size(), 8u);
+    EXPECT_EQ(folder.substr(folder.size() - 8), "system32") << folder;
+    EXPECT_EQ(folder.substr(1, 2), ":\\") << folder;
+}

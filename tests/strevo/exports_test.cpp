@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export_table.h"
+#include "front/front.h"
 #include "player_standin.h"
 #include "qx_strkit.h"
 
@@ -26,6 +27,23 @@ protected:
         }
     }
     QX_STRKIT_Handle handle = nullptr;
+};
+
+strevo::StreamPart* NoParts(strevo::StreamPartKind, strevo::StreamSdkContext*) {
+    return nullptr;
+}
+
+// Handles whose context can make no part at all.
+class NoPartsTest : public ExportsTest {
+protected:
+    void SetUp() override {
+        strevo::front::UsePartFactory(NoParts);
+        ExportsTest::SetUp();
+    }
+    void TearDown() override {
+        ExportsTest::TearDown();
+        strevo::front::UsePartFactory(nullptr);
+    }
 };
 
 int QX_STDCALL NoDraw(int32_t, QX_STRKIT_Rect, QX_STRKIT_DrawItem*, void*) {
@@ -55,9 +73,9 @@ TEST(Exports, VersionIsWrittenWithItsTerminator) {
     EXPECT_EQ(QX_STRKIT_GetVersion(nullptr), QX_STRKIT_ERR_NULL_PTR);
 }
 
-// Parts this build does not make answer with the code for a missing part;
+// Parts that cannot be made answer with the code for a missing part;
 // camera commands find no connected session.
-TEST_F(ExportsTest, MissingPartsGiveTheirCodes) {
+TEST_F(NoPartsTest, MissingPartsGiveTheirCodes) {
     int32_t v = 7;
     int32_t w = 7;
     QX_STRKIT_DetectAttr attr[4] = {};
@@ -213,7 +231,7 @@ TEST_F(ExportsTest, FilePlaybackRaisesItsEvents) {
     EXPECT_EQ(gEvents, (std::vector<int>{9, 10, 11}));
 }
 
-TEST_F(ExportsTest, StateIsPlayingWhileAFilePlays) {
+TEST_F(NoPartsTest, StateIsPlayingWhileAFilePlays) {
     standin::SetPlayerState(3);
     int32_t state = 0;
     EXPECT_EQ(QX_STRKIT_GetState(handle, 0, &state), QX_STRKIT_ERR_NULL_PTR);

@@ -87,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Reply("HTTP/1.1 200 OK\r\nSession: 77\r\nCseq: 1\r\nTransport: raw\r\n"),
                   LIVE_ERR_TRANSPORT},
         ReplyCase{
-            "udp answer to a tcp request",
+            "udp answer to a tcp request: udp receivers",
             Reply("HTTP/1.1 200 OK\r\nSession: 77\r\nCseq: 1\r\nTransport: RTP/AVP;unicast\r\n"),
-            LIVE_ERR_TRANSPORT},
+            0},
         ReplyCase{"no video line", Reply(kOkHead, "m=audio 0 PCMU/8000/1\r\n"),
                   LIVE_ERR_NO_VIDEO_LINE},
         ReplyCase{"video line short",

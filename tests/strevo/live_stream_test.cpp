@@ -196,13 +196,26 @@ TEST(LiveStream, UdpStartsBindPortsFourApart) {
     ASSERT_EQ(third.Start(StreamUrl(camera, "udp")), 0);
     const uint16_t p3 = third.session->MainReceiver->ClientPort;
     EXPECT_NE(p3, p1 + 8);
+    EXPECT_EQ(p1 % 2, 0);
+    EXPECT_EQ(p3 % 2, 0);
     EXPECT_EQ(third.session->AudioReceiver->ClientPort, p3 + 2);
     ASSERT_TRUE(camera.WaitForRequests(3, kEventWaitMs));
-    EXPECT_NE(camera.Requests()[2].find("client_port=" + std::to_string(p3) + "-"),
+    EXPECT_NE(camera.Requests()[2].find("client_port=" + std::to_string(p3) + "-" +
+                                        std::to_string(p3 + 1)),
               std::string::npos);
     EXPECT_TRUE(third.WaitForPackets(0, 5));
     taken.Close();
     plat::SocketLayerStop();
+}
+
+TEST(LiveStream, HostNamesAreResolved) {
+    camsim::CameraSim camera(CameraOptions());
+    ASSERT_TRUE(camera.Start());
+    Recorder recorder;
+    std::string url = StreamUrl(camera, "tcp");
+    url.replace(url.find("127.0.0.1"), 9, "localhost");
+    ASSERT_EQ(recorder.Start(url), 0);
+    EXPECT_TRUE(recorder.WaitForPackets(0, 5));
 }
 
 TEST(LiveStream, RestartAfterStopStreamsAgain) {

@@ -24,6 +24,8 @@ struct Record {
     int playerState = 0;
     int livePlayers = 0;
     bool reportOnUninitialize = false;
+    std::vector<uint8_t> firstVideo;
+    std::string recordPath;
 };
 
 Record& TheRecord() {
@@ -55,6 +57,20 @@ void Reset() {
     r.results.clear();
     r.playerState = 0;
     r.reportOnUninitialize = false;
+    r.firstVideo.clear();
+    r.recordPath.clear();
+}
+
+std::vector<uint8_t> FirstVideoInput() {
+    Record& r = TheRecord();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.firstVideo;
+}
+
+std::string LastRecordPath() {
+    Record& r = TheRecord();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.recordPath;
 }
 
 std::vector<std::string> Calls() {
@@ -194,6 +210,10 @@ int QX_STDCALL QX_PLAYER_InputVideoData(QX_PLAYER_Handle handle, const uint8_t* 
                                         uint32_t timeStampLow, uint32_t timeStampHigh) {
     int r = Note("InputVideoData");
     NULL_CHECK(handle);
+    if (data != nullptr && length > 0) {
+        std::lock_guard<std::mutex> guard(TheRecord().lock);
+        if (TheRecord().firstVideo.empty()) TheRecord().firstVideo.assign(data, data + length);
+    }
     return data == nullptr ? QX_PLAYER_ERR_NULL_PTR : r;
 }
 
@@ -208,6 +228,10 @@ int QX_STDCALL QX_PLAYER_StartRecord(QX_PLAYER_Handle handle, const char* path, 
                                      int mode) {
     int r = Note("StartRecord");
     NULL_CHECK(handle);
+    if (path != nullptr) {
+        std::lock_guard<std::mutex> guard(TheRecord().lock);
+        TheRecord().recordPath = path;
+    }
     return r;
 }
 
@@ -221,7 +245,12 @@ int QX_STDCALL QX_PLAYER_StartTalk(QX_PLAYER_Handle handle, QX_PLAYER_TalkCallBa
 int QX_STDCALL QX_PLAYER_SetMediaAttr(QX_PLAYER_Handle handle, int kind, const void* attr) {
     int r = Note("SetMediaAttr");
     NULL_CHECK(handle);
-    return attr == nullptr ? QX_PLAYER_ERR_NULL_PTR : r;
+    if (attr == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    // A video record that is taken is what GetMediaAttr reports afterwards.
+    if (r == 0 && kind == QX_PLAYER_ATTR_VIDEO) {
+        memcpy(&P(handle)->video, attr, sizeof P(handle)->video);
+    }
+    return r;
 }
 
 int QX_STDCALL QX_PLAYER_GetMediaAttr(QX_PLAYER_Handle handle, int kind, void* attr) {

@@ -3,6 +3,7 @@
 // set, and the registered callbacks can be fired on demand.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ int CountOf(const std::string& name);
 void SetResult(const std::string& name, int result);
 // The value QX_PLAYER_GetState type 0 reports.
 void SetPlayerState(int state);
+// The payload of the first video input since the last reset.
+std::vector<uint8_t> FirstVideoInput();
+// The path of the last StartRecord.
+std::string LastRecordPath();
 // Players alive now.
 int LivePlayers();
 // Fires the callbacks registered with a player.

@@ -27,8 +27,9 @@ TEST(RealPlayer, HandleMakesUsesAndReleasesItsPlayer) {
     int32_t value = -1;
     EXPECT_EQ(QX_STRKIT_GetBitRate(handle, &value), 0);
     EXPECT_EQ(value, 0);  // idle: nothing measured
-    EXPECT_EQ(QX_STRKIT_GetState(handle, 0, &value), QX_STRKIT_ERR_NULL_PTR);
-    EXPECT_EQ(value, 0);
+    // Making the player made the live session too: not connected.
+    EXPECT_EQ(QX_STRKIT_GetState(handle, 0, &value), 0);
+    EXPECT_EQ(value, QX_STRKIT_SESSION_DISCONNECTED);
     // No file is open: the player refuses, and no event claims otherwise.
     EXPECT_EQ(QX_STRKIT_PlayBackPause(handle), QX_STRKIT_ERR_PLAYER);
     EXPECT_EQ(QX_STRKIT_GetPlayPos(handle, &value), QX_STRKIT_ERR_PLAYER);

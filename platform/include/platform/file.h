@@ -46,5 +46,8 @@ std::string JoinPath(const std::string& directory, const std::string& name);
 // Directory of the running program (Windows: of the module that holds this
 // code when it lives in a DLL).
 std::string ModuleDirectory();
+// The system directory (GetSystemDirectory on Windows; elsewhere the
+// "C:\windows\system32" of the mapped drive C:).
+std::string SystemDirectory();
 
 }  // namespace plat

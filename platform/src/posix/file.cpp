@@ -109,3 +109,11 @@ std::string ModuleDirectory() {
 }
 
 }  // namespace plat
+
+namespace plat {
+
+std::string SystemDirectory() {
+    return "C:\\windows\\system32";
+}
+
+}  // namespace plat

@@ -135,3 +135,14 @@ std::string ModuleDirectory() {
 }
 
 }  // namespace plat
+
+namespace plat {
+
+std::string SystemDirectory() {
+    char buffer[MAX_PATH + 1] = {};
+    UINT length = GetSystemDirectoryA(buffer, sizeof buffer);
+    if (length == 0 || length >= sizeof buffer) return "C:\\windows\\system32";
+    return std::string(buffer, length);
+}
+
+}  // namespace plat

@@ -1,15 +1,27 @@
+#include <new>
+
+#include "adapter/stream_adapter.h"
 #include "context/stream_parts.h"
+#include "session/detection_text.h"
+#include "session/live_session.h"
 
 namespace strevo {
 
-// Live session, overlay drawer, camera CGI and PTZ clients, talk session,
-// stream adapter and detection-text parser are not part of this build yet:
-// every lookup of them reports a part that cannot be made, and the interface
-// functions answer with their missing-part codes.
+// The live session with its stream adapter and detection-text parser. The
+// overlay drawer, camera CGI and PTZ clients and the talk session are not
+// part of this build yet: their lookups report a part that cannot be made,
+// and the interface functions answer with their missing-part codes.
 StreamPart* MakeLibraryPart(StreamPartKind kind, StreamSdkContext* context) {
-    (void)kind;
-    (void)context;
-    return nullptr;
+    switch (kind) {
+        case kPartSession:
+            return new (std::nothrow) LiveSession(context);
+        case kPartAdapter:
+            return new (std::nothrow) StreamAdapter;
+        case kPartTextParser:
+            return new (std::nothrow) DetectionTextParser;
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace strevo

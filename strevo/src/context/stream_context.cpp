@@ -89,14 +89,12 @@ int32_t StreamSdkContext::LookupPlayer(QX_PLAYER_Handle* out) {
     return player_ != nullptr ? 0 : QX_STRKIT_ERR_INVALID_ARG;
 }
 
+// The state callback is registered even where the post-draw one is refused:
+// recording and file-end events do not depend on drawing.
 int32_t StreamSdkContext::RegisterPlayerCallbacks() {
-    if (QX_PLAYER_SetPostDrawCallBack(player_, PostDrawTrampoline, this) != 0) {
-        return QX_STRKIT_ERR_PLAYER_BIND;
-    }
-    if (QX_PLAYER_SetStateCallBack(player_, StateTrampoline, this) != 0) {
-        return QX_STRKIT_ERR_PLAYER_BIND;
-    }
-    return 0;
+    const bool drawBound = QX_PLAYER_SetPostDrawCallBack(player_, PostDrawTrampoline, this) == 0;
+    const bool stateBound = QX_PLAYER_SetStateCallBack(player_, StateTrampoline, this) == 0;
+    return drawBound && stateBound ? 0 : QX_STRKIT_ERR_PLAYER_BIND;
 }
 
 void StreamSdkContext::StopPlayerCallbacks() {

@@ -3,15 +3,20 @@
 #include <atomic>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "front/front.h"
 #include "front/front_support.h"
 #include "log/logger.h"
+#include "platform/file.h"
 
 namespace strevo::front {
 namespace {
 
-constexpr char kLibraryLogPath[] = "C:\\windows\\system32\\QxIpcameraSysLog.txt";
+// The library log lives in the system directory, wherever Windows is.
+std::string LibraryLogPath() {
+    return plat::SystemDirectory() + "\\QxIpcameraSysLog.txt";
+}
 
 std::atomic<PartFactory> gFactory{MakeLibraryPart};
 
@@ -55,7 +60,7 @@ int32_t OpenContext(QX_STRKIT_Handle* out) {
         std::unique_ptr<StreamSdkContext> made(new (std::nothrow)
                                                    StreamSdkContext(gFactory.load()));
         if (!made) return QX_STRKIT_ERR_PART;
-        Log_Start(kLogDebug, 512, kLogToFile, kLibraryLogPath, 3000);
+        Log_Start(kLogDebug, 512, kLogToFile, LibraryLogPath().c_str(), 3000);
         StreamSdkContext* context = made.release();
         if (!Contexts().Add(context)) return QX_STRKIT_ERR_PART;
         *out = context;

@@ -29,15 +29,16 @@ int32_t ReadVideoWord(StreamSdkContext& context, int32_t QX_PLAYER_VideoAttr::*w
 
 int32_t SetUrl(StreamSdkContext& context, const char* url) {
     auto* session = context.Part<LiveSessionPart>(kPartSession);
-    auto* talk = context.Part<TalkSessionPart>(kPartTalk);
-    if (session == nullptr || talk == nullptr) return QX_STRKIT_ERR_PART;
+    if (session == nullptr) return QX_STRKIT_ERR_PART;
     int state = 0;
     ReadPlayerState(context, &state);
     if (state == QX_PLAYER_STATE_FILE_READY || state == QX_PLAYER_STATE_FILE_PLAYING) {
         if (int32_t r = PlayBackStop(context)) return r;
     }
     if (int32_t r = session->SetUrl(url)) return r;
-    return talk->SetUrl(url);
+    // The talk session, where the build has one, talks to the same camera.
+    auto* talk = context.Part<TalkSessionPart>(kPartTalk);
+    return talk ? talk->SetUrl(url) : 0;
 }
 
 int32_t Connect(StreamSdkContext& context) {

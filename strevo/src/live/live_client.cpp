@@ -6,6 +6,7 @@
 #include "live/live_protocol.h"
 #include "live/udp_ports.h"
 #include "log/logger.h"
+#include "platform/resolver.h"
 #include "rtp/rtp_receiver.h"
 
 namespace strevo {
@@ -30,10 +31,10 @@ void Reset(LiveClientSession* s) {
     s->SilenceTimeoutMs = silence;
 }
 
-// A dotted address only: the platform offers no name resolver.
+// A dotted address stands for itself; a name goes to the name service.
 int ConnectTo(const LiveClientSession* s, plat::TcpSocket* socket) {
     uint32_t address = 0;
-    if (!plat::ParseIpv4(s->Host, &address)) return LIVE_ERR_CONNECT;
+    if (!plat::ResolveHost(s->Host, &address)) return LIVE_ERR_CONNECT;
     if (!socket->Connect(plat::Endpoint{address, uint16_t(s->Port)}, kLiveIoTimeoutMs)) {
         socket->Close();
         return LIVE_ERR_CONNECT;
@@ -67,7 +68,17 @@ int StartReceivers(LiveClientSession* s) {
         Configure(s, s->MainReceiver, RTP_RX_STREAM);
         return RtpReceiver_Start(s->MainReceiver);
     }
-    if (s->MainReceiver == nullptr || s->AudioReceiver == nullptr) return LIVE_ERR_TRANSPORT;
+    // A camera may answer a TCP request with UDP: the receivers are bound
+    // now, on the ports the next UDP stream would advertise.
+    if (s->MainReceiver == nullptr || s->AudioReceiver == nullptr) {
+        if (s->MainReceiver) RtpReceiver_Free(s->MainReceiver);
+        if (s->AudioReceiver) RtpReceiver_Free(s->AudioReceiver);
+        s->MainReceiver = s->AudioReceiver = nullptr;
+        if (BindUdpReceivers(s->VideoFn, s->AudioFn, s->Owner, &s->MainReceiver,
+                             &s->AudioReceiver) != 0) {
+            return LIVE_ERR_TRANSPORT;
+        }
+    }
     Configure(s, s->AudioReceiver, RTP_RX_DATAGRAM);
     Configure(s, s->MainReceiver, RTP_RX_DATAGRAM);
     if (int r = RtpReceiver_Start(s->AudioReceiver)) return r;

@@ -16,6 +16,16 @@ int BindPair(uint16_t videoPort, LiveClientFrameFn videoFn, LiveClientFrameFn au
              RtpReceiver** video, RtpReceiver** audio) {
     RtpReceiver* v = nullptr;
     if (RtpReceiver_CreateUdp(&v, 0, videoPort, videoFn, owner) != 0) return LIVE_ERR_IO;
+    // The request advertises p and p + 1 with p even: an odd port the
+    // system picked moves up by one.
+    if (v->ClientPort % 2 != 0) {
+        const uint32_t even = uint32_t(v->ClientPort) + 1;
+        RtpReceiver_Free(v);
+        v = nullptr;
+        if (even + 2 > 0xFFFF || RtpReceiver_CreateUdp(&v, 0, uint16_t(even), videoFn, owner)) {
+            return LIVE_ERR_IO;
+        }
+    }
     const uint32_t audioPort = uint32_t(v->ClientPort) + 2;
     RtpReceiver* a = nullptr;
     if (audioPort > 0xFFFF || RtpReceiver_CreateUdp(&a, 1, uint16_t(audioPort), audioFn, owner)) {

@@ -19,6 +19,9 @@ namespace camsim {
 
 namespace {
 
+const std::vector<uint8_t> kMotionText = {'m', '-', '1', '0', '-', '2', '0', '-',
+                                          '3', '0', '-', '4', '0', '|', 0};
+
 constexpr uint32_t kIoWaitMs = 5000;
 constexpr uint32_t kSliceMs = 50;
 constexpr size_t kMaxRequest = 16384;
@@ -152,19 +155,19 @@ void CameraSim::Impl::Play(plat::TcpSocket& socket, const StreamRequest& request
         snprintf(id, sizeof id, "5A3F%04d", nextSession++);
         streams[id] = flags;
     }
-    if (SendText(socket, PlayReply(options, request, id)) < 0) return;
-    if (options.status != 200 || options.fault == Fault::kOversizeReply ||
-        options.fault == Fault::kHugeContentLength) {
-        return;
-    }
+    const bool withMedia = options.status == 200 && options.fault != Fault::kOversizeReply &&
+                           options.fault != Fault::kHugeContentLength;
     flags->video = request.video;
     flags->audio = request.audio;
     flags->data = request.data;
-    {
+    // Counted before the reply goes out: a client that has the reply finds
+    // its stream counted.
+    if (withMedia) {
         std::lock_guard<std::mutex> guard(lock);
         ++streamsStarted;
     }
     changed.notify_all();
+    if (SendText(socket, PlayReply(options, request, id)) < 0 || !withMedia) return;
     Stream(socket, request, *flags);
 }
 
@@ -284,6 +287,7 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
     int sentCount = 0;
     int videoSinceAudio = 0;
     uint32_t audioCount = 0;
+    size_t dataCount = 0;
     bool faultDone = false;
     bool silent = false;  // after a length no reader can follow, nothing more makes sense
     while (running && !PeerGone(socket)) {
@@ -311,8 +315,10 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
                 ++sentCount;
             }
             if (ok && flags.data && options.dataMessages) {
-                std::vector<uint8_t> text = {'m', '-', '1', '0', '-', '2', '0', '-',
-                                             '3', '0', '-', '4', '0', '|', 0};
+                const std::vector<uint8_t> text =
+                    options.dataPayloads.empty()
+                        ? kMotionText
+                        : options.dataPayloads[dataCount++ % options.dataPayloads.size()];
                 Record(2, 0, text);
                 ok = sender.Send(2, 100, 0, text);
                 ++sentCount;

@@ -53,6 +53,9 @@ struct Options {
     size_t maxPayload = 1400;   // video payload bytes per packet
     int audioEvery = 4;         // one audio packet after this many video packets
     bool dataMessages = false;  // a data-channel packet after every audio packet
+    // The data-channel packets, sent in turn; empty: one motion-detection
+    // text ("m-10-20-30-40|").
+    std::vector<std::vector<uint8_t>> dataPayloads;
 };
 
 struct SentPacket {

@@ -1,0 +1,288 @@
+// A camera's live view through the interface functions: the simulated
+// camera on loopback, the live session and stream adapter of the library,
+// and the recording stand-in of the player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "adapter/stream_adapter.h"
+#include "context/stream_context.h"
+#include "live_fixture.h"
+#include "platform/file.h"
+#include "player_standin.h"
+#include "qx_strkit.h"
+#include "test_support.h"
+
+namespace {
+
+using strevotest::kEventWaitMs;
+
+struct Events {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> codes;
+    std::map<int, std::vector<uint8_t>> firstData;  // of the alarm events
+    std::map<int, int32_t> firstLength;
+};
+Events gEvents;
+
+// The bytes an alarm event carries: its records, or its payload block.
+size_t AlarmBytes(int32_t event, int32_t length) {
+    if (event == QX_STRKIT_EVENT_MD_ALARM || event == QX_STRKIT_EVENT_OD_ALARM) {
+        return size_t(length) * sizeof(QX_STRKIT_DetectAttr);
+    }
+    return event >= QX_STRKIT_EVENT_PEA_ALARM && event <= QX_STRKIT_EVENT_AVD_ALARM ? 64 : 0;
+}
+
+int QX_STDCALL OnEvent(int32_t, int32_t event, void* data, int32_t length, void*) {
+    std::lock_guard<std::mutex> guard(gEvents.lock);
+    gEvents.codes.push_back(event);
+    const size_t bytes = AlarmBytes(event, length);
+    if (bytes != 0 && data != nullptr && gEvents.firstData.count(event) == 0) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        gEvents.firstData[event].assign(p, p + bytes);
+        gEvents.firstLength[event] = length;
+    }
+    gEvents.changed.notify_all();
+    return 0;
+}
+
+std::vector<int> EventCodes() {
+    std::lock_guard<std::mutex> guard(gEvents.lock);
+    return gEvents.codes;
+}
+
+bool WaitForEvent(int code, size_t count = 1) {
+    std::unique_lock<std::mutex> guard(gEvents.lock);
+    return gEvents.changed.wait_for(guard, std::chrono::milliseconds(kEventWaitMs), [&] {
+        size_t n = 0;
+        for (int c : gEvents.codes) n += c == code;
+        return n >= count;
+    });
+}
+
+class LiveSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        standin::Reset();
+        {
+            std::lock_guard<std::mutex> guard(gEvents.lock);
+            gEvents.codes.clear();
+            gEvents.firstData.clear();
+            gEvents.firstLength.clear();
+        }
+        ASSERT_EQ(QX_STRKIT_Initialize(&handle), 0);
+        ASSERT_EQ(QX_STRKIT_SetEventCallBack(handle, 3, OnEvent, nullptr), 0);
+    }
+    void TearDown() override {
+        if (handle != nullptr) {
+            EXPECT_EQ(QX_STRKIT_Uninitialize(handle), 0);
+        }
+    }
+    bool StartCamera(camsim::Options options = strevotest::CameraOptions()) {
+        camera = std::make_unique<camsim::CameraSim>(options);
+        return camera->Start();
+    }
+    strevo::StreamAdapter* Adapter() {
+        auto* context = reinterpret_cast<strevo::StreamSdkContext*>(handle);
+        return context->Part<strevo::StreamAdapter>(strevo::kPartAdapter);
+    }
+    // A connect thread ends just after its last event; until then a second
+    // connect is refused as busy.
+    int32_t ConnectWhenIdle() {
+        int32_t r = QX_STRKIT_ERR_BUSY;
+        for (int i = 0; i < 500 && r == QX_STRKIT_ERR_BUSY; ++i) {
+            r = QX_STRKIT_Connect(handle);
+            if (r == QX_STRKIT_ERR_BUSY) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return r;
+    }
+    int32_t State() {
+        int32_t state = -1;
+        QX_STRKIT_GetState(handle, 0, &state);
+        return state;
+    }
+    QX_STRKIT_Handle handle = nullptr;
+    std::unique_ptr<camsim::CameraSim> camera;
+};
+
+TEST_F(LiveSessionTest, ConnectPlaysTheStreamIntoThePlayerAndDisconnects) {
+    ASSERT_TRUE(StartCamera());
+    const std::string url = strevotest::StreamUrl(*camera, "tcp");
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
+    EXPECT_EQ(EventCodes(), (std::vector<int>{21, 22, 2}));
+    EXPECT_EQ(State(), QX_STRKIT_SESSION_PLAYING);
+    ASSERT_TRUE(camera->WaitForSent(0, 1, kEventWaitMs));
+    // The stream's very first packet (its parameter sets) reaches the player.
+    for (int i = 0; i < 500 && standin::FirstVideoInput().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(standin::FirstVideoInput(), camera->Sent(0).front().payload);
+
+    EXPECT_EQ(QX_STRKIT_Pause(handle, 1), 0);
+    EXPECT_EQ(State(), QX_STRKIT_SESSION_VIDEO_PAUSED);
+    EXPECT_EQ(QX_STRKIT_Pause(handle, 2), 0);
+    EXPECT_EQ(State(), QX_STRKIT_SESSION_STOPPED);
+    EXPECT_EQ(QX_STRKIT_Resume(handle, 1), 0);
+    EXPECT_EQ(State(), QX_STRKIT_SESSION_AUDIO_PAUSED);
+    EXPECT_EQ(QX_STRKIT_Resume(handle, 2), 0);
+    EXPECT_EQ(State(), QX_STRKIT_SESSION_PLAYING);
+    EXPECT_EQ(ConnectWhenIdle(), 0);  // from playing: disconnect, then again
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING, 3));
+
+    EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
+    EXPECT_EQ(State(), QX_STRKIT_SESSION_DISCONNECTED);
+    const std::vector<int> codes = EventCodes();
+    EXPECT_EQ(codes.back(), QX_STRKIT_EVENT_DISCONNECTED);
+    EXPECT_EQ(codes[codes.size() - 2], QX_STRKIT_EVENT_STREAM_ENDED);
+    EXPECT_EQ(QX_STRKIT_DisConnect(handle), QX_STRKIT_ERR_STOPPED);
+}
+
+TEST_F(LiveSessionTest, SilenceIsALostLinkAndAReconnectGetsASecondStream) {
+    camsim::Options options = strevotest::CameraOptions();
+    options.fault = camsim::Fault::kSilence;
+    options.faultAfter = 20;
+    ASSERT_TRUE(StartCamera(options));
+    const std::string url = strevotest::StreamUrl(*camera, "tcp");
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
+    ASSERT_EQ(Adapter()->SetSilenceTimeout(strevotest::kShortSilenceMs), 0);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_LINK_LOST));
+    std::vector<int> codes = EventCodes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[codes.size() - 2], QX_STRKIT_EVENT_DISCONNECTED);
+    EXPECT_EQ(State(), QX_STRKIT_SESSION_DISCONNECTED);
+    ASSERT_EQ(ConnectWhenIdle(), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING, 2));
+    EXPECT_EQ(camera->StreamsStarted(), 2);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_LINK_LOST, 2));
+}
+
+TEST_F(LiveSessionTest, ConcurrentDisconnectsAndReleaseDuringLinkLossAreClean) {
+    camsim::Options options = strevotest::CameraOptions();
+    options.transport = camsim::Transport::kAsRequested;
+    options.fault = camsim::Fault::kSilence;
+    options.faultAfter = 30;
+    ASSERT_TRUE(StartCamera(options));
+    const std::string url = strevotest::StreamUrl(*camera, "udp");
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
+    int32_t results[2] = {1, 1};
+    std::thread a([&] { results[0] = QX_STRKIT_DisConnect(handle); });
+    std::thread b([&] { results[1] = QX_STRKIT_DisConnect(handle); });
+    a.join();
+    b.join();
+    EXPECT_EQ(results[0] + results[1], QX_STRKIT_ERR_STOPPED);  // one 0, one STOPPED
+    // Over UDP both receivers end, so the disconnect follows two ends.
+    std::vector<int> codes = EventCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), int(QX_STRKIT_EVENT_STREAM_ENDED)), 2);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), int(QX_STRKIT_EVENT_DISCONNECTED)), 1);
+
+    ASSERT_EQ(Adapter()->SetSilenceTimeout(strevotest::kShortSilenceMs), 0);
+    ASSERT_EQ(ConnectWhenIdle(), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING, 2));
+    // Released while the link is being lost: nothing runs on afterwards.
+    std::this_thread::sleep_for(std::chrono::milliseconds(strevotest::kShortSilenceMs));
+    EXPECT_EQ(QX_STRKIT_Uninitialize(handle), 0);
+    handle = nullptr;
+}
+
+TEST_F(LiveSessionTest, RefusedPlayerAttributesFailTheConnect) {
+    ASSERT_TRUE(StartCamera());
+    const std::string url = strevotest::StreamUrl(*camera, "tcp");
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
+    standin::SetResult("Play", QX_PLAYER_ERR_STATE);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_CONNECT_FAILED));
+    EXPECT_EQ(State(), QX_STRKIT_SESSION_DISCONNECTED);
+    standin::SetResult("Play", 0);
+    ASSERT_EQ(ConnectWhenIdle(), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
+    // A player stop that fails still leaves the session disconnected.
+    standin::SetResult("Stop", QX_PLAYER_ERR_STATE);
+    EXPECT_EQ(QX_STRKIT_DisConnect(handle), QX_STRKIT_ERR_STOP);
+    EXPECT_EQ(State(), QX_STRKIT_SESSION_DISCONNECTED);
+    standin::SetResult("Stop", 0);
+    ASSERT_EQ(ConnectWhenIdle(), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING, 2));
+}
+
+TEST_F(LiveSessionTest, UrlRecordAndSoundExports) {
+    EXPECT_EQ(QX_STRKIT_Connect(handle), QX_STRKIT_ERR_NO_URL);
+    EXPECT_EQ(QX_STRKIT_SetUrl(handle, ("http://127.0.0.1/" + std::string(120, '1')).c_str()),
+              QX_STRKIT_ERR_INVALID_ARG);
+    EXPECT_EQ(QX_STRKIT_Connect(handle), QX_STRKIT_ERR_NO_URL);
+    ASSERT_TRUE(StartCamera());
+    const std::string url = strevotest::StreamUrl(*camera, "tcp");
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
+    EXPECT_EQ(QX_STRKIT_Rec(handle, "T:\\v\\RecordAt_10_12_09_08_00_00.avi", 4, 0),
+              QX_STRKIT_ERR_NOT_CONNECTED);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
+#ifndef _WIN32
+    // Natively drive T: is a folder of this test's own.
+    setenv("QX_DRIVE_T", qxtest::ScratchDir().c_str(), 1);
+    const std::string drive = "T:";
+#else
+    const std::string drive = qxtest::ScratchDir();
+#endif
+    const std::string name = "RecordAt_10_12_09_08_00_00.avi";
+    EXPECT_EQ(QX_STRKIT_Rec(handle, (drive + "\\v\\" + name).c_str(), 4, 0), 0);
+    const std::string folder = drive + "\\v\\Record\\10_12_09\\127.0.0.1\\11";
+    EXPECT_EQ(standin::LastRecordPath(), folder + "\\" + name);
+    EXPECT_TRUE(std::filesystem::is_directory(plat::NativePath(folder))) << folder;
+    int32_t flag = -1;
+    EXPECT_EQ(QX_STRKIT_GetState(handle, 1, &flag), 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(QX_STRKIT_SetMute(handle, 0, 1), 0);
+    EXPECT_EQ(QX_STRKIT_SetVolume(handle, 0, 100), 0);
+    EXPECT_EQ(QX_STRKIT_StopRec(handle), 0);
+    EXPECT_EQ(QX_STRKIT_StopRec(handle), QX_STRKIT_ERR_NOT_RECORDING);
+    EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
+}
+
+// Detection texts and binary records of the data channel become alarm
+// events with their records and payload blocks.
+TEST_F(LiveSessionTest, DataChannelMessagesBecomeAlarmEvents) {
+    camsim::Options options = strevotest::CameraOptions();
+    options.dataMessages = true;
+    std::vector<uint8_t> record(32 + 40, 0);
+    record[4] = 0x01;
+    record[5] = 0x20;  // type 0x2001
+    for (size_t i = 32; i < record.size(); ++i) record[i] = uint8_t(i);
+    const std::string text = "zone m1-10-20-30-40|";
+    options.dataPayloads = {std::vector<uint8_t>(text.begin(), text.end()), record};
+    ASSERT_TRUE(StartCamera(options));
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, strevotest::StreamUrl(*camera, "tcp").c_str()), 0);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_MD_ALARM));
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PEA_ALARM));
+    EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
+    std::lock_guard<std::mutex> guard(gEvents.lock);
+    ASSERT_EQ(gEvents.firstLength[QX_STRKIT_EVENT_MD_ALARM], 1);
+    QX_STRKIT_DetectAttr r;
+    memcpy(&r, gEvents.firstData[QX_STRKIT_EVENT_MD_ALARM].data(), sizeof r);
+    EXPECT_STREQ(r.Name, "zone m1");
+    EXPECT_EQ(r.Left, 10);
+    EXPECT_EQ(r.Top, 20);
+    EXPECT_EQ(r.Right, 40);
+    EXPECT_EQ(r.Bottom, 60);
+    EXPECT_EQ(r.Enable, 1);
+    EXPECT_EQ(gEvents.firstLength[QX_STRKIT_EVENT_PEA_ALARM], 1);
+    std::vector<uint8_t> block(record.begin() + 32, record.end());
+    block.resize(64, 0);
+    EXPECT_EQ(gEvents.firstData[QX_STRKIT_EVENT_PEA_ALARM], block);
+}
+
+}  // namespace
