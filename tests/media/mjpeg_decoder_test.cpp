@@ -268,8 +268,9 @@ TEST(MjpegDecoder, DamagedDataSetsTheErrorFlag) {
 // A grey 8 x 8 picture with hand-made tables: DC code "0" (size 0), AC codes
 // "0" (end of block) and "1" (16 zeros then a coefficient of size 1).
 Bytes HandMade(std::initializer_list<uint8_t> scan) {
-    Bytes j = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
-    j.insert(j.end(), 64, 1);
+    Bytes j(7 + 64, 1);  // a quantiser table of ones behind its header
+    const uint8_t header[] = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    std::copy(std::begin(header), std::end(header), j.begin());
     const Bytes rest = {
         0xFF, 0xC4, 0x00, 0x14, 0x00, 1,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0,
         0,    0,    0,    0x00, 0xFF, 0xC4, 0x00, 0x15, 0x10, 2,    0,    0,    0,    0, 0, 0, 0, 0,
