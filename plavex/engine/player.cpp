@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "platform/fault_guard.h"
 #include "state_table.h"
 
 namespace plavex {
@@ -144,14 +145,21 @@ void CPlayer::SetPlayerState(int32_t state) {
     ReportState(QX_PLAYER_STATE_TYPE_PLAYER, state);
 }
 
+namespace {
+
+// Every user callback runs through here: a fault or exception inside it
+// ends the callback with STATE and the player carries on.
+template <class Fn>
+int32_t CallUser(Fn&& fn) {
+    return plat::CallReportingFaults(QX_PLAYER_ERR_STATE, fn);
+}
+
+}  // namespace
+
 int32_t CPlayer::CallStateCallBack(int32_t type, int32_t value) {
     QX_PLAYER_StateCallBackFn fn = stateFn_.load();
     if (fn == nullptr) return 0;
-    try {
-        return fn(Handle(), type, value, stateUser_.load());
-    } catch (...) {
-        return QX_PLAYER_ERR_STATE;
-    }
+    return CallUser([&] { return fn(Handle(), type, value, stateUser_.load()); });
 }
 
 void CPlayer::Deliver(int32_t type, int32_t value) {
@@ -173,7 +181,9 @@ int32_t CPlayer::ReportState(int32_t type, int32_t value) {
             break;
     }
     // A report made under the handle guard (a part reporting from inside a
-    // guarded call) reaches the user once the guard is released.
+    // guarded call) reaches the user once the guard is released: no user
+    // callback runs under the guard, so the callback's result is not known
+    // yet and the report answers 0 (no part acts on the answer).
     if (guard_.HeldHere()) {
         if (stateFn_.load() != nullptr) guard_.Defer(type, value);
         return 0;
@@ -184,18 +194,16 @@ int32_t CPlayer::ReportState(int32_t type, int32_t value) {
 int32_t CPlayer::DeliverTalk(const CMediaBuffer* buffer) {
     if (buffer == nullptr || talkFn_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     const uint64_t ts = buffer->frame.timeStamp;
-    return talkFn_(Handle(), buffer->frame.data, static_cast<int>(buffer->frame.length),
-                   static_cast<uint32_t>(ts), static_cast<uint32_t>(ts >> 32), talkUser_);
+    return CallUser([&] {
+        return talkFn_(Handle(), buffer->frame.data, static_cast<int>(buffer->frame.length),
+                       static_cast<uint32_t>(ts), static_cast<uint32_t>(ts >> 32), talkUser_);
+    });
 }
 
 int32_t CPlayer::DeliverFrame(QX_PLAYER_FrameInfo* frame, int32_t extra) {
     QX_PLAYER_DecCallBackFn fn = decFn_.load();
     if (fn == nullptr) return 0;
-    try {
-        return fn(Handle(), frame, decUser_.load(), extra);
-    } catch (...) {
-        return QX_PLAYER_ERR_STATE;
-    }
+    return CallUser([&] { return fn(Handle(), frame, decUser_.load(), extra); });
 }
 
 int32_t CPlayer::SetDrawWnd(HWND window) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "attr_check.h"
+#include "platform/fault_guard.h"
 #include "player.h"
 #include "state_table.h"
 
@@ -13,6 +14,16 @@ constexpr int32_t kMaxVolume = 65535;
 
 bool IsFlag(int32_t v) {
     return v == 0 || v == 1;
+}
+
+// The one read of a caller's attribute record, under the fault guard: a bad
+// pointer is refused rather than fatal. Only the copy is guarded, because
+// the setters then take the parts' locks, which a fault must never skip.
+int32_t CopyCallerRecord(void* out, const void* attr, size_t size) {
+    return plat::CallReportingFaults(QX_PLAYER_ERR_INVALID_ARG, [&] {
+        std::memcpy(out, attr, size);
+        return 0;
+    });
 }
 
 }  // namespace
@@ -60,20 +71,20 @@ int32_t CPlayer::ApplyMediaAttr(int32_t kind, const void* attr) {
         case QX_PLAYER_ATTR_VIDEO: {
             if ((result = Check(kOpSetVideoAttr)) != 0) return result;
             QX_PLAYER_VideoAttr video;
-            std::memcpy(&video, attr, sizeof(video));
+            if ((result = CopyCallerRecord(&video, attr, sizeof(video))) != 0) return result;
             if ((result = CheckVideoAttr(video)) != 0) return result;
             video_ = video;
             return 0;
         }
         case QX_PLAYER_ATTR_DISPLAY: {
             QX_PLAYER_DisplayAttr display;
-            std::memcpy(&display, attr, sizeof(display));
+            if ((result = CopyCallerRecord(&display, attr, sizeof(display))) != 0) return result;
             return SetDisplayAttr(display);
         }
         case QX_PLAYER_ATTR_AUDIO: {
             if ((result = Check(kOpSetAudioAttr)) != 0) return result;
             QX_PLAYER_AudioAttr audio;
-            std::memcpy(&audio, attr, sizeof(audio));
+            if ((result = CopyCallerRecord(&audio, attr, sizeof(audio))) != 0) return result;
             if ((result = CheckAudioAttr(audio)) != 0) return result;
             audio_ = audio;
             return 0;
@@ -83,7 +94,7 @@ int32_t CPlayer::ApplyMediaAttr(int32_t kind, const void* attr) {
             if (!talk_) return -3;
             if (talkState_.load() == 1) return QX_PLAYER_ERR_STATE;
             QX_PLAYER_AudioAttr audio;
-            std::memcpy(&audio, attr, sizeof(audio));
+            if ((result = CopyCallerRecord(&audio, attr, sizeof(audio))) != 0) return result;
             if ((result = CheckAudioAttr(audio)) != 0) return result;
             talkAudio_ = audio;
             return 0;

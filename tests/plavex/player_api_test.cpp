@@ -4,6 +4,7 @@
 // success for them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "player_export_table.h"
 #include "qx_player.h"
+#include "test_support.h"
 
 namespace {
 
@@ -200,6 +202,29 @@ TEST_F(Player, MediaAttributesAreValidatedStoredAndReadBack) {
     EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 4, &video), BAD);
     EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 0, nullptr), NULLP);
     EXPECT_EQ(QX_PLAYER_GetMediaAttr(h_, -1, &back), BAD);
+}
+
+// A record behind a bad pointer is refused, in every kind, and the player
+// goes on; so does a state callback that faults.
+int* volatile gNull = nullptr;
+int QX_STDCALL StateWritingThroughNull(QX_PLAYER_Handle, int, int, void*) {
+    *gNull = 1;
+    return 0;
+}
+
+TEST_F(Player, FaultsInCallerRecordsAndCallbacksEndOnlyTheCall) {
+    if (!qxtest::kRealFaults) GTEST_SKIP() << "the sanitizer takes the fault signals";
+    const void* bad = reinterpret_cast<const void*>(static_cast<uintptr_t>(16));
+    for (int kind = 0; kind <= 2; ++kind) {
+        EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, kind, bad), BAD) << kind;
+    }
+    const QX_PLAYER_VideoAttr video = {QX_PLAYER_VIDEO_H264, 288, 352, 2000000, 25};
+    EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 0, &video), 0);
+    ASSERT_EQ(QX_PLAYER_SetStateCallBack(h_, StateWritingThroughNull, nullptr), 0);
+    ASSERT_EQ(QX_PLAYER_Play(h_), 0);
+    EXPECT_EQ(State(), QX_PLAYER_STATE_LIVE);
+    EXPECT_EQ(QX_PLAYER_Stop(h_), 0);
+    EXPECT_EQ(State(), QX_PLAYER_STATE_IDLE);
 }
 
 TEST_F(Player, CapsVolumesAndMutes) {

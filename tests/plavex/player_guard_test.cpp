@@ -13,6 +13,7 @@
 #include "player_test_parts.h"
 #include "qx_player.h"
 #include "stream_records.h"
+#include "test_support.h"
 
 namespace {
 
@@ -170,6 +171,33 @@ TEST_F(LivePlayer, DisplayFieldsApplyOneByOne) {
     ASSERT_EQ(player_->Play(), 0);
     EXPECT_EQ(player_->SetMediaAttr(QX_PLAYER_ATTR_VIDEO, &video), QX_PLAYER_ERR_STATE);
     EXPECT_EQ(player_->SetMediaAttr(QX_PLAYER_ATTR_DISPLAY, &mirrors), QX_PLAYER_ERR_INVALID_ARG);
+}
+
+volatile int gZero = 0;
+int* volatile gNull = nullptr;
+
+int QX_STDCALL StateWritingThroughNull(QX_PLAYER_Handle, int, int, void*) {
+    *gNull = 1;
+    return 0;
+}
+int QX_STDCALL FrameDividingByZero(QX_PLAYER_Handle, QX_PLAYER_FrameInfo*, void*, int extra) {
+    return extra / gZero;
+}
+
+// A fault inside a user callback ends that callback with STATE, and the
+// player goes on: state changes still land and the engine starts and stops.
+TEST_F(LivePlayer, FaultsInsideCallbacksGiveStateAndThePlayerGoesOn) {
+    if (!qxtest::kRealFaults) GTEST_SKIP() << "the sanitizer takes the fault signals";
+    ASSERT_EQ(player_->SetStateCallBack(StateWritingThroughNull, nullptr), 0);
+    ASSERT_EQ(player_->SetDecCallBack(FrameDividingByZero, nullptr), 0);
+    EXPECT_EQ(player_->ReportState(QX_PLAYER_STATE_TYPE_RECORD, 0), QX_PLAYER_ERR_STATE);
+    QX_PLAYER_FrameInfo frame{};
+    EXPECT_EQ(player_->DeliverFrame(&frame, 3), QX_PLAYER_ERR_STATE);
+    ASSERT_EQ(player_->Play(), 0);  // its report faults after the guard is let go
+    EXPECT_EQ(player_->State(), QX_PLAYER_STATE_LIVE);
+    EXPECT_EQ(player_->Stop(), 0);
+    EXPECT_EQ(player_->State(), QX_PLAYER_STATE_IDLE);
+    EXPECT_EQ(player_->DeliverFrame(&frame, 3), QX_PLAYER_ERR_STATE);
 }
 
 TEST(LiveBufferSizes, FollowTheVideoRecord) {

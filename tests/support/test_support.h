@@ -27,5 +27,19 @@ constexpr bool kWindows =
 #else
     false;
 #endif
+// False where the address sanitizer takes the fault signals for itself: a
+// test that makes a real access fault or division by zero runs elsewhere.
+constexpr bool kRealFaults =
+#if defined(__SANITIZE_ADDRESS__)
+    false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    false;
+#else
+    true;
+#endif
+#else
+        true;
+#endif
 
 }  // namespace qxtest
