@@ -18,36 +18,13 @@ namespace {
 
 constexpr int kWidth = 176, kHeight = 144;
 
-// The last screenshot, for a person to look at: scratch/live_window.ppm.
-void SaveShot(const uint8_t* bgrx) {
-    std::string ppm = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
-    std::vector<uint8_t> file(ppm.begin(), ppm.end());
-    for (int i = 0; i < kWidth * kHeight; ++i) {
-        file.insert(file.end(), {bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i]});
-    }
-    static const std::string dir = qxtest::ScratchDir();
-    qxtest::WriteFile(dir + "/live_window.ppm", file.data(), file.size());
-}
-
-// Mean difference per channel between the window's client area and the
-// picture as the player converts it (B, G, R per screen pixel).
+// Mean error of the window's client area against the picture; the
+// screenshot lands in scratch/live_window.ppm for a person to look at.
 double MeanError(HWND window, const std::vector<uint8_t>& planar) {
     const std::vector<uint8_t> shot = qxtest::ClientScreenshot(window, kWidth, kHeight);
-    const uint8_t* px = shot.data();
-    SaveShot(px);
-    const uint8_t* u = planar.data() + kWidth * kHeight;
-    const uint8_t* v = u + kWidth * kHeight / 4;
-    double error = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x, px += 4) {
-            const int c = (y / 2) * (kWidth / 2) + x / 2;
-            const qxtest::Rgb want = qxtest::PlayerRgb(planar[y * kWidth + x], u[c], v[c]);
-            error +=
-                (std::abs(px[2] - want.r) + std::abs(px[1] - want.g) + std::abs(px[0] - want.b)) /
-                3.0;
-        }
-    }
-    return error / (kWidth * kHeight);
+    static const std::string dir = qxtest::ScratchDir();
+    qxtest::SaveShotPpm(dir + "/live_window.ppm", shot, kWidth, kHeight);
+    return qxtest::MeanShotError(shot, planar, kWidth, kHeight);
 }
 
 // Surface mode and the largest mean error it may show: YUV surfaces reach

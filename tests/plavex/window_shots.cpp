@@ -1,5 +1,9 @@
 #include "window_shots.h"
 
+#include <cstdlib>
+
+#include "picture_files.h"
+
 namespace qxtest {
 namespace {
 
@@ -48,6 +52,33 @@ std::vector<uint8_t> ClientScreenshot(HWND window, int width, int height) {
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
     return out;
+}
+
+double MeanShotError(const std::vector<uint8_t>& bgrx, const std::vector<uint8_t>& planar,
+                     int width, int height) {
+    const uint8_t* px = bgrx.data();
+    const uint8_t* u = planar.data() + width * height;
+    const uint8_t* v = u + width * height / 4;
+    double error = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x, px += 4) {
+            const int c = (y / 2) * (width / 2) + x / 2;
+            const Rgb want = PlayerRgb(planar[y * width + x], u[c], v[c]);
+            error +=
+                (std::abs(px[2] - want.r) + std::abs(px[1] - want.g) + std::abs(px[0] - want.b)) /
+                3.0;
+        }
+    }
+    return error / (width * height);
+}
+
+void SaveShotPpm(const std::string& path, const std::vector<uint8_t>& bgrx, int width, int height) {
+    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    std::vector<uint8_t> file(ppm.begin(), ppm.end());
+    for (int i = 0; i < width * height; ++i) {
+        file.insert(file.end(), {bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i]});
+    }
+    WriteFile(path, file.data(), file.size());
 }
 
 }  // namespace qxtest

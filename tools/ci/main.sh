@@ -7,17 +7,23 @@
 #      user's display or an Xvfb of its own, with a screenshot of its Top page
 #      and then of every built page, shown one by one;
 #   3. a live H.264 stream made here played through Plavex.dll into a window,
-#      with a screenshot (its own step, at the end).
+#      with a screenshot (its own step);
+#   4. a camera's live view: the simulated camera (camsim, a native program)
+#      serves that stream on 127.0.0.1, and strevo-live connects to it through
+#      Strevo.dll and shows it through Plavex.dll in a window, with a
+#      screenshot (its own step, at the end).
 # Where the kernel cannot execute 32-bit programs, the same Windows code runs
 # from the win64-check build under 64-bit Wine, and the job says so.
 # --no-install skips the package step.
 source "$(dirname "$0")/common.sh"
 
 [ "${1:-}" = "--no-install" ] || install_dependencies
-# Only what the job runs: the simulator natively; for Windows the demo, the
-# tuning library and program with its page tour, the player and its live tool.
-windows_targets=(tunolink-demo Tunolink QORA_Tunoractl tunora-pager plavex-live Plavex)
-build_preset native-release boardsim
+# Only what the job runs: the simulators natively; for Windows the demo, the
+# tuning library and program with its page tour, the player and its live
+# tool, the streaming library and its live tool.
+windows_targets=(tunolink-demo Tunolink QORA_Tunoractl tunora-pager plavex-live Plavex
+    strevo-live Strevo)
+build_preset native-release boardsim camsim
 
 arch=32
 win_preset=win32
@@ -66,4 +72,34 @@ convert "$live_dir/live.bmp" "$live_dir/live.png" && echo "main: screenshot $liv
     status=1
 rm -f "$live_dir/live_source.y4m"
 # --- end of step: live playback through the player --------------------------
+
+# --- step: a camera's live view through the streaming library ---------------
+# The simulated camera serves the stream above (looped) on a free port of
+# 127.0.0.1; strevo-live sets its URL, connects through Strevo.dll, lets
+# Plavex.dll show it in a window for three seconds and saves the window's
+# screenshot in <tree>/screenshots/camera.png (camera.bmp beside it).
+echo "=== a camera's live view through Strevo.dll and Plavex.dll in a window"
+"$bin_native/camsim" --stream "$live_dir/live.264" --size 640x360 --seconds 120 \
+    > "$repo/build/camsim-main.log" 2>&1 &
+cam=$!
+trap 'kill $cam 2>/dev/null; wait $cam 2>/dev/null' EXIT
+port=
+for _ in $(seq 50); do
+    port=$(sed -n 's|^camsim: http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$repo/build/camsim-main.log")
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+if [ -z "$port" ]; then
+    cat "$repo/build/camsim-main.log"
+    status=1
+else
+    tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/strevo-live.exe" \
+        "http://127.0.0.1:$port/11?trans=tcp&username=admin&password=admin" 640 360 \
+        --screenshot "$(windows_path "$live_dir/camera.bmp")" || status=1
+    convert "$live_dir/camera.bmp" "$live_dir/camera.png" &&
+        echo "main: screenshot $live_dir/camera.png" || status=1
+fi
+kill $cam 2>/dev/null
+wait $cam 2>/dev/null
+# --- end of step: a camera's live view through the streaming library --------
 exit $status

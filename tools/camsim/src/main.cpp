@@ -23,7 +23,8 @@ void Usage() {
             "              [--status N] [--reply-file FILE]\n"
             "              [--fault silence|drop|short-length|huge-length|short-datagram|\n"
             "                       bad-rtp-header|oversize-reply|huge-content-length]\n"
-            "              [--fault-after N] [--interval MS] [--seconds N] [--rtp-extras]\n");
+            "              [--fault-after N] [--interval MS] [--seconds N] [--rtp-extras]\n"
+            "              [--size WxH]\n");
 }
 
 bool ParseFault(const char* text, camsim::Fault* fault) {
@@ -92,7 +93,9 @@ bool ParseOptions(int argc, char** argv, camsim::Options* o, long* seconds) {
             o->packetIntervalMs = uint32_t(atoi(value));
         else if (arg == "--seconds")
             *seconds = atol(value);
-        else
+        else if (arg == "--size") {
+            if (sscanf(value, "%dx%d", &o->width, &o->height) != 2) return false;
+        } else
             return false;
     }
     return !o->streamFile.empty();
