@@ -7,11 +7,11 @@
 #include "cabac_engine.h"
 #include "h264dec.h"
 #include "kernels/kernel_table.h"
-#include "kernels/mb_records.h"
-#include "kernels/mc_jobs.h"
 #include "mb_syntax.h"
 #include "param_sets.h"
 #include "picture_buffer.h"
+#include "records/mb_records.h"
+#include "records/mc_jobs.h"
 #include "slice_header.h"
 
 namespace h264 {
