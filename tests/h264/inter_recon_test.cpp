@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "decoder.h"
+#include "inter_pred.h"
 #include "kernel_sets.h"
 #include "mc_kernels.h"
 
@@ -50,9 +51,12 @@ protected:
         return j;
     }
     void RunAll(int entry) {
+        // The members read the instance's own members, as the stream layer
+        // hands them over.
+        const h264::InterReconView view = h264::InterReconViewOf(*d);
         for (uint32_t q = 0; q < 4; ++q) {
             InterReconJob j = Job(q);
-            k.InterReconTable[entry](&j, d);
+            k.InterReconTable[entry](&j, &view);
         }
     }
     h264::H264KernelTable k = h264test::KernelsFor(GetParam());

@@ -2,7 +2,7 @@
 // reconstruction members.
 #pragma once
 
-#include "decoder.h"
+#include "mb_records.h"
 #include "mc_jobs.h"
 
 namespace h264 {

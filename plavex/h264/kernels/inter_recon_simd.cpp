@@ -31,8 +31,8 @@ QX_SSE2_INLINE __m128i Pred(const Plane& pl, int32_t y) {
 // Prediction plus residual where the component has one; the list-0
 // prediction already lies in the work buffer, so only coded parts change.
 template <Lists L>
-QX_SSE2_INLINE void Reconstruct(InterReconJob* job, H264Decoder* d) {
-    const MbWorkBuffer* w = d->mbWork;
+QX_SSE2_INLINE void Reconstruct(InterReconJob* job, const InterReconView* d) {
+    const MbWorkBuffer* w = d->work;
     for (int c = 0; c < 3; ++c) {
         const Plane pl = PlaneOf(job, w, c);
         if (L == kList0 && !pl.residual) continue;
@@ -55,15 +55,15 @@ QX_SSE2_INLINE void Reconstruct(InterReconJob* job, H264Decoder* d) {
 
 }  // namespace
 
-QX_SSE2 void InterRecon_L0_Simd(InterReconJob* job, H264Decoder* d) {
+QX_SSE2 void InterRecon_L0_Simd(InterReconJob* job, const InterReconView* d) {
     Reconstruct<kList0>(job, d);
 }
 
-QX_SSE2 void InterRecon_L1_Simd(InterReconJob* job, H264Decoder* d) {
+QX_SSE2 void InterRecon_L1_Simd(InterReconJob* job, const InterReconView* d) {
     Reconstruct<kList1>(job, d);
 }
 
-QX_SSE2 void InterRecon_Bi_Simd(InterReconJob* job, H264Decoder* d) {
+QX_SSE2 void InterRecon_Bi_Simd(InterReconJob* job, const InterReconView* d) {
     Reconstruct<kBoth>(job, d);
 }
 

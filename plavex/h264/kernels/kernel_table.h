@@ -6,12 +6,11 @@
 
 #include "mb_records.h"
 
-struct H264Decoder;
-
 namespace h264 {
 
 struct McBlockJob;
 struct InterReconJob;
+struct InterReconView;
 
 using Idct4x4Fn = void (*)(const int16_t* coeffs, int16_t* residual);
 using Idct8x8Fn = void (*)(const int16_t* coeffs, int16_t* residual);
@@ -56,7 +55,7 @@ using IntraPredChromaFn = void (*)(const LumaWorkArea* luma, ChromaWorkBlock* u,
                                    const int16_t* uResidual, const int16_t* vResidual,
                                    uint32_t chromaCoded);
 using McFn = void (*)(McBlockJob* job);
-using InterReconFn = void (*)(InterReconJob* job, H264Decoder* decoder);
+using InterReconFn = void (*)(InterReconJob* job, const InterReconView* instance);
 
 // Slot order is fixed: 27 function slots, then 10 sub-table pointers.
 struct H264KernelTable {

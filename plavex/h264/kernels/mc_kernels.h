@@ -18,9 +18,9 @@ uint32_t RefFetchEdgeIndex(const RefFetchJob& job);
 // By 2 x (yFrac != 0) + (xFrac != 0), for 2x2 chroma blocks.
 extern const McFn ChromaMc2x2Table[4];
 
-void InterRecon_L0Weighted(InterReconJob* job, H264Decoder* decoder);
-void InterRecon_L1Weighted(InterReconJob* job, H264Decoder* decoder);
-void InterRecon_BiWeighted(InterReconJob* job, H264Decoder* decoder);
-void InterRecon_BiImplicit(InterReconJob* job, H264Decoder* decoder);
+void InterRecon_L0Weighted(InterReconJob* job, const InterReconView* instance);
+void InterRecon_L1Weighted(InterReconJob* job, const InterReconView* instance);
+void InterRecon_BiWeighted(InterReconJob* job, const InterReconView* instance);
+void InterRecon_BiImplicit(InterReconJob* job, const InterReconView* instance);
 
 }  // namespace h264

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "kernels/kernel_table.h"
-#include "kernels/mb_records.h"
+#include "records/mb_records.h"
 
 struct H264Decoder;
 

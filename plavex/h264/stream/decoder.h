@@ -7,11 +7,11 @@
 #include "cabac_engine.h"
 #include "h264dec.h"
 #include "kernels/kernel_table.h"
-#include "kernels/mb_records.h"
-#include "kernels/mc_jobs.h"
 #include "mb_syntax.h"
 #include "param_sets.h"
 #include "picture_buffer.h"
+#include "records/mb_records.h"
+#include "records/mc_jobs.h"
 #include "slice_header.h"
 
 namespace h264 {
@@ -53,7 +53,13 @@ struct NeighbourSet {
 
 }  // namespace h264
 
+// The instance, its members grouped by how long they live: the stream
+// (creation to destruction), the picture in progress, the slice in
+// progress, and the macroblock in progress. A slice worker's snapshot is a
+// copy of the whole record; RebindInstance (slice_workers.h) re-aims every
+// pointer that points back into it and gives the copy its own neighbour rows.
 struct H264Decoder {
+    // ---- Stream: limits, buffers and settings fixed at creation.
     int32_t maxWidthMbs;
     int32_t maxHeightMbs;
     int32_t maxRefFrames;
@@ -62,18 +68,34 @@ struct H264Decoder {
     uint8_t* poolV[h264::kMaxPool];
     uint8_t* outputCopy;
     int32_t activeLumaWidth;
+    h264::H264KernelTable kt;
+    h264::KernelSet kernelSet;
+    int32_t processorLevel;
+    uint32_t pictureOrderOutput;
+    uint32_t deinterlace;
+    uint32_t workersOn;
+    h264::MbWorkBuffer* mbWork;  // the instance's own `work`
+    h264::MbContextRecord* ctxRows[4];
+    h264::MbMotionRecord* motionRows[4];
+    h264::MbContextRecord unavailableCtx;
+    h264::MbMotionRecord unavailableMotion;
 
+    // ---- Stream: state carried from unit to unit and picture to picture.
+    h264::NalScanner scan;
+    uint32_t decodingState;
+    uint32_t flushed;
+    uint32_t timeStampLow, timeStampHigh;  // of the input being decoded
+    uint32_t parityHintFlag;
+    PrivateUserData userData;
+    uint32_t ringWrite, ringRead;
+    uint32_t ring[h264::kRingSize];
+    // Parameter sets as received, and the pair in use.
     h264::SpsSlot* spsSlots;
     h264::PpsSlot* ppsSlots;
-    h264::PictureDescriptor* curPic;
     h264::PpsSlot activePps;
     h264::SpsSlot activeSps;
     bool activeValid;
-
-    h264::SliceHeader sh;
-    h264::PreviousSlice prev;
-    h264::DequantTables dq;
-
+    // The picture pool and the decoded picture buffer.
     h264::PictureDescriptor desc[h264::kMaxPool][3];
     h264::FrameStore* frameStores;  // 17: the DPB slots, then the unpaired-field store
     h264::FrameStore* dpb[h264::kDpbSlots];
@@ -87,68 +109,53 @@ struct H264Decoder {
     uint32_t dpbSize;
     int32_t maxLongTermFrameIdx;
     int32_t lastOutputPoc;
+    // What the next picture's order count and picture start compare with.
+    h264::PreviousSlice prev;
     int32_t prevPocMsb, prevPocLsb;
     uint32_t prevRefFrameNum;  // frame_num of the last reference picture
     uint32_t prevFrameNum;     // frame_num of the last picture, for the POC
     int32_t prevFrameNumOffset;
-    int32_t frameNumOffset;
-    int32_t expectedDeltaPerPocCycle;
-    int32_t topPoc, bottomPoc, framePoc;
     bool lastHadMmco5;
     bool lastWasBottomField;
     int32_t lastTopPoc;  // top-field POC of the last stored picture
-
-    // Marking commands of the picture in progress, applied when it is stored.
-    h264::MarkingCommand picMarking[h264::kMaxCommands];
-    uint32_t picMarkingCount;
-
-    h264::PictureDescriptor* refList[2][33];
-    uint32_t refListSize[2];
-    h264::PredWeightTable weights;  // stays zero: weighted prediction is refused
-
-    h264::MbWorkBuffer* mbWork;
-    h264::MbContextRecord* ctxRows[4];
-    h264::MbMotionRecord* motionRows[4];
-    uint32_t currentRow;  // which of rows 0 and 1 holds the current row
-    h264::NeighbourSet nb;
-    h264::MbContextRecord unavailableCtx;
-    h264::MbMotionRecord unavailableMotion;
-    int32_t runningQp;
-    int32_t lastQpDelta;  // of the previous macroblock of a CABAC slice
-    h264::CabacEngine cabac;
-    h264::CabacContext cabacCtx[h264::kCabacContexts];
-
-    h264::NalScanner scan;
-    h264::H264KernelTable kt;
-    h264::KernelSet kernelSet;
-    int32_t processorLevel;
-    uint32_t pictureOrderOutput;
-    uint32_t flushed;
-    uint32_t pictureStarted;
-    uint32_t parityHintFlag;
-    uint32_t ringWrite, ringRead;
-    uint32_t ring[h264::kRingSize];
-
-    uint32_t mbCounter;
-    uint32_t timeStampLow, timeStampHigh;
-    PrivateUserData userData;
-
-    uint32_t deinterlace;
     // Flag 0x10: the previous output luma plane, then the motion counters
     // (one byte per sample of every second line), for one picture size.
     uint8_t* deinterlacePrevious;
     uint8_t* deinterlaceCounters;
     int32_t deinterlaceWidth, deinterlaceHeight;
-    uint32_t workersOn;
     // Slice workers (flag 0x20) and the deblocking of the pictures they
     // reconstruct; both null without workers, and in a worker's snapshot
     // `workers` is null and `deferDeblock` is 1.
     h264::SliceWorkers* workers;
     h264::DeferredDeblock* deferred;
     uint32_t deferDeblock;
-    uint32_t sliceSerial;
-    uint32_t decodingState;
 
+    // ---- Picture in progress.
+    h264::PictureDescriptor* curPic;
+    uint32_t pictureStarted;
+    uint32_t mbCounter;  // macroblocks decoded (a worker's: of its slice)
+    uint32_t sliceSerial;
+    int32_t frameNumOffset;
+    int32_t expectedDeltaPerPocCycle;
+    int32_t topPoc, bottomPoc, framePoc;
+    // Marking commands of the picture in progress, applied when it is stored.
+    h264::MarkingCommand picMarking[h264::kMaxCommands];
+    uint32_t picMarkingCount;
+
+    // ---- Slice in progress.
+    h264::SliceHeader sh;
+    h264::DequantTables dq;
+    h264::PictureDescriptor* refList[2][33];
+    uint32_t refListSize[2];
+    h264::PredWeightTable weights;  // stays zero: weighted prediction is refused
+    h264::CabacEngine cabac;
+    h264::CabacContext cabacCtx[h264::kCabacContexts];
+
+    // ---- Macroblock in progress.
+    uint32_t currentRow;  // which of rows 0 and 1 holds the current row
+    h264::NeighbourSet nb;
+    int32_t runningQp;
+    int32_t lastQpDelta;  // of the previous macroblock of a CABAC slice
     h264::MbWorkBuffer work;
     h264::MbSyntax mb;  // the current macroblock's syntax, for the reconstruction
 };

@@ -128,18 +128,23 @@ void PredictPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, c
     ChromaCalls(d, job, r, uint32_t(2 * (job.chromaFractionY != 0) + (job.chromaFractionX != 0)));
 }
 
+InterReconView InterReconViewOf(H264Decoder& d) {
+    return {d.mbWork, d.nb.motion[kCurrent], &d.weights, {d.refList[0], d.refList[1]}, d.curPic};
+}
+
 void ReconstructInterMb(H264Decoder& d) {
     static constexpr int kChroma[4] = {0, 4, 32, 36};
     MbWorkBuffer* w = d.mbWork;
     // Weighted prediction is refused, so the mode is always 0: entry 1.
     const InterReconFn recon = d.kt.InterReconTable[1];
+    const InterReconView view = InterReconViewOf(d);
     for (uint32_t q = 0; q < 4; ++q) {
         InterReconJob job{};
         job.lumaL0 = w->luma.samples + 64 * q;
         job.uL0 = w->u.samples + kChroma[q];
         job.vL0 = w->v.samples + kChroma[q];
         job.quadrant = q;
-        recon(&job, &d);
+        recon(&job, &view);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "records/mc_jobs.h"
+
 struct H264Decoder;
 
 namespace h264 {
@@ -26,6 +28,8 @@ void InterPredMb8x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
 
 // Motion compensation of one partition into the work buffer.
 void PredictPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, const int16_t* mv);
+// The members of the instance an inter reconstruction member reads.
+InterReconView InterReconViewOf(H264Decoder& d);
 // Residual added to the prediction, quadrant by quadrant.
 void ReconstructInterMb(H264Decoder& d);
 // Strengths of an inter macroblock's edges (skip: no inner edges).

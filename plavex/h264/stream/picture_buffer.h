@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "h264dec.h"
+#include "records/picture_records.h"
 
 namespace h264 {
 
@@ -13,41 +14,6 @@ constexpr int kDpbSlots = 16;
 constexpr int32_t kNoPoc = static_cast<int32_t>(0x80000001u);
 
 enum OutputState : uint32_t { kOutputDecoding = 0, kOutputFree = 1, kOutputQueued = 2 };
-
-struct PictureDescriptor {
-    PictureDescriptor* top;
-    PictureDescriptor* bottom;
-    PictureDescriptor* frame;
-    uint32_t timeStampLow, timeStampHigh;
-    uint32_t isOutput;
-    uint32_t outputState;
-    uint32_t inUse;  // frame 3, top 1, bottom 2
-    uint32_t isLongTerm;
-    uint32_t usedForReference;
-    uint32_t nonExisting;
-    uint32_t frameMbsOnly;
-    uint32_t longTermReferenceFlag;
-    uint32_t noOutputOfPriorPics;
-    uint32_t adaptiveMarking;
-    uint32_t poolIndex;
-    uint32_t nalUnitType;
-    uint32_t sliceType;
-    uint32_t structure;
-    uint32_t interlaceMode;
-    uint32_t longTermFrameIdx;
-    int32_t longTermPicNum;
-    int32_t picNum;
-    uint32_t frameNum;
-    int32_t poc, framePoc, topPoc, bottomPoc;
-    uint32_t cropLeft, cropRight, cropTop, cropBottom;
-    uint32_t width, height;
-    uint32_t lumaStride, chromaStride;
-    uint32_t parityHint;
-    uint32_t idr;
-    uint32_t incomplete;
-    uint32_t picSizeInMbs;
-    PrivateUserData* userData;
-};
 
 struct FrameStore {
     PictureDescriptor* frame;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kernels/mb_records.h"
+#include "records/mb_records.h"
 
 struct H264Decoder;
 

@@ -4,9 +4,7 @@
 
 #include "check_inputs.h"
 #include "checks.h"
-#include "decoder.h"
 #include "mc_jobs.h"
-#include "platform/aligned.h"
 
 namespace h264check {
 
@@ -145,12 +143,6 @@ struct ReconState {
     uint32_t quadrant;
 };
 
-// One instance shell whose work-buffer pointer is aimed at the state.
-H264Decoder* Shell() {
-    static H264Decoder* d = static_cast<H264Decoder*>(plat::AlignedCalloc(sizeof(H264Decoder)));
-    return d;
-}
-
 void FillRecon(std::mt19937& rng, uint8_t* p, bool x) {
     auto* s = reinterpret_cast<ReconState*>(p);
     Samples(rng, reinterpret_cast<uint8_t*>(&s->work), sizeof s->work, x);
@@ -162,10 +154,9 @@ void FillRecon(std::mt19937& rng, uint8_t* p, bool x) {
 
 void RunRecon(h264::InterReconFn fn, uint8_t* p) {
     auto* s = reinterpret_cast<ReconState*>(p);
-    H264Decoder* d = Shell();
-    d->mbWork = &s->work;
+    const h264::InterReconView view{&s->work, nullptr, nullptr, {}, nullptr};
     h264::InterReconJob job{s->l0, s->l1, s->u0, s->u1, s->v0, s->v1, s->quadrant, 0};
-    fn(&job, d);
+    fn(&job, &view);
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ endif()
 
 # qx_fuzz_library(<library> [NO_CMP_TRACING <source>...])
 # <library>_fuzz: the library's sources (or those of the object library it is
-# made of) with its include paths, definitions and links, instrumented. The
+# made of) with its include paths, definitions and links, instrumented; an
+# object library among other sources comes as its own <object library>_fuzz,
+# made before and linked in. The
 # sources named NO_CMP_TRACING keep edge coverage but no comparison tracing
 # (pixel kernels: their comparisons steer nothing and cost most of the time).
 function(qx_fuzz_library library)
@@ -39,7 +41,12 @@ function(qx_fuzz_library library)
   endif()
   get_target_property(dir ${origin} SOURCE_DIR)
   set(absolute)
+  set(parts)
   foreach(source ${sources})
+    if(source MATCHES "^\\$<TARGET_OBJECTS:([A-Za-z0-9_]+)>$")
+      list(APPEND parts ${CMAKE_MATCH_1}_fuzz)
+      continue()
+    endif()
     if(NOT IS_ABSOLUTE ${source})
       set(source ${dir}/${source})
     endif()
@@ -47,6 +54,12 @@ function(qx_fuzz_library library)
   endforeach()
   add_library(${library}_fuzz STATIC ${absolute})
   qx_target_defaults(${library}_fuzz)
+  foreach(part ${parts})
+    if(NOT TARGET ${part})
+      message(FATAL_ERROR "${library}: make ${part} before")
+    endif()
+    target_link_libraries(${library}_fuzz PUBLIC ${part})
+  endforeach()
   foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
     get_target_property(value ${origin} ${property})
     if(value)

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "mb_records.h"
+
 namespace h264 {
 
 // One block's reference area: where the interpolation kernels read it.
@@ -60,6 +62,18 @@ struct PredWeightTable {
     uint32_t chromaLog2Denom;
     int32_t weight[2][32][3];
     int32_t offset[2][32][3];
+};
+
+struct PictureDescriptor;
+
+// What an inter reconstruction member reads of the decoder instance besides
+// its job: the instance's own members, gathered once per macroblock.
+struct InterReconView {
+    MbWorkBuffer* work;                          // the macroblock being reconstructed
+    const MbMotionRecord* motion;                // its motion record (reference indices)
+    const PredWeightTable* weights;              // the slice's explicit weights
+    const PictureDescriptor* const* refList[2];  // the slice's reference lists
+    const PictureDescriptor* current;            // the picture being decoded
 };
 
 }  // namespace h264
