@@ -175,3 +175,10 @@ function(qx_check_every_folder_listed)
     message(FATAL_ERROR "folders no list names (add them to their parent's list): ${missing}")
   endif()
 endfunction()
+
+# qx_test_shows_windows(<test>...): tests that read their windows back from
+# the screen take turns on the display, so that no other test's window lies
+# over theirs when they look.
+function(qx_test_shows_windows)
+  set_property(TEST ${ARGN} APPEND PROPERTY RESOURCE_LOCK qx_display)
+endfunction()
