@@ -1,0 +1,130 @@
+// The control's only way to the streaming library: sixteen channel slots,
+// each served by one streaming handle, their URLs, windows and settings, and
+// the routing of every handle's events to the live panel.
+//
+// A slot's handle (and with it the player and its decoder) is made when the
+// slot first connects, not when a window is bound: sixteen idle panes cost
+// nothing, and a channel that cannot get its memory fails its connect.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "channels/device_records.h"
+#include "platform/resolver.h"
+#include "qx_strkit.h"
+
+namespace panoctl {
+
+class ConfigWrapper;
+
+constexpr int32_t kChannelSlots = 16;
+
+constexpr int32_t kChnmErrBadUrl = int32_t(0xA1878002);
+constexpr int32_t kChnmErrRange = int32_t(0xA1878010);
+constexpr int32_t kChnmErrSlot = int32_t(0xA1878011);
+constexpr int32_t kChnmErrNoHandle = int32_t(0xA1878013);
+constexpr int32_t kChnmErrSameWindow = int32_t(0xA1878014);
+constexpr int32_t kChnmErrSave = int32_t(0xA1878020);
+constexpr int32_t kChnmErrConfig = int32_t(0xA1878031);
+constexpr int32_t kChnmErrNoList = int32_t(0xA1878047);
+
+struct ChannelRecord {
+    char host[32];
+    char DevChn[24];
+    char DevStream[24];
+    int32_t handleIndex;
+    HWND window;
+    int32_t IsLastVod;
+    int32_t isMute;
+};
+
+using ChannelEventCallBackFn = int(QX_STDCALL*)(int32_t slot, int32_t event, void* data,
+                                                int32_t length, void* user);
+// Hands a notice to the window thread (it must not wait for the user).
+using ChannelNoticeFn = void (*)(int32_t slot, const char* text, const char* caption, void* user);
+
+class ChannelManager {
+public:
+    explicit ChannelManager(ConfigWrapper* config,
+                            plat::NameLookupFn lookup = plat::SystemNameLookup);
+    virtual ~ChannelManager();
+    ChannelManager(const ChannelManager&) = delete;
+    ChannelManager& operator=(const ChannelManager&) = delete;
+
+    int32_t SetEventCallBack(ChannelEventCallBackFn fn, void* user);
+    int32_t SetDrawCallBack(QX_STRKIT_DrawCallBackFn fn, void* user);
+    void SetNoticeCallBack(ChannelNoticeFn fn, void* user);
+    void SetDeviceList(DeviceRecordList* list) { devices_ = list; }
+    int32_t SetLayout(int32_t kind);
+    int32_t GetPaneCount() const;
+    int32_t LoadLayout(int32_t* kind);
+    int32_t GetChannelTable(int32_t* count, ChannelRecord** table);
+    int32_t GetHandle(int32_t slot, QX_STRKIT_Handle* out) const;
+
+    int32_t BindChannelWindow(int32_t slot, HWND window);
+    int32_t SetChannelUrl(int32_t slot, const char* url);
+
+    int32_t Connect(int32_t slot);
+    int32_t DisConnect(int32_t slot);
+    int32_t Talk(int32_t slot, int32_t reserved);
+    int32_t CloseTalk(int32_t slot);
+    int32_t Rec(int32_t slot, const char* path, int32_t format, int32_t mode);
+    int32_t StopRec(int32_t slot);
+    int32_t Snap(int32_t slot, int32_t format, uint8_t* buffer, int32_t* size, int32_t quality);
+    int32_t GetMute(int32_t slot, int32_t kind, int32_t* soundOn);
+    int32_t SetMute(int32_t slot, int32_t kind, int32_t soundOn);
+    int32_t GetState(int32_t slot, int32_t kind, int32_t* state);
+    int32_t PauseResume(int32_t slot, int32_t action, int32_t media);
+    int32_t ShowAlarmOsd(int32_t slot, int32_t event, const char* text);
+
+    int32_t LoadChannelSettings();
+    int32_t SaveSettings();
+
+    // Text parsers of the stream URL.
+    int32_t ParseCredentials(const char* url, char user[32], char password[32]);
+    static int32_t ParseHostAndPath(const char* url, char host[32], char path[24],
+                                    plat::NameLookupFn lookup, std::string* resolvedUrl);
+
+    static int QX_STDCALL OnSdkEvent(int32_t channel, int32_t event, void* data, int32_t length,
+                                     void* user);
+    static int QX_STDCALL OnSdkDraw(int32_t channel, QX_STRKIT_Rect rect, QX_STRKIT_DrawItem* item,
+                                    void* user);
+
+    // The position of the record mark on a picture of that width.
+    static int32_t RecordMarkLeft(int32_t width, int32_t sx);
+
+private:
+    int32_t CheckSlot(int32_t slot) const;
+    int32_t MakeHandle(int32_t slot);
+    int32_t Forward(int32_t slot, int32_t event, void* data, int32_t length, bool locked,
+                    int32_t otherwise);
+    int32_t RouteEvent(int32_t slot, int32_t event, void* data, int32_t length);
+    int32_t ShowRecordOsd(int32_t slot, int32_t event);
+    int32_t ShowPlaybackOsd(int32_t slot, int32_t event);
+    int32_t OnStreamState(int32_t slot, int32_t event);
+    int32_t DrawText(int32_t slot, const char* name, int32_t top, int32_t value, const char* text,
+                     bool alarm);
+
+    ChannelEventCallBackFn eventFn_ = nullptr;
+    QX_STRKIT_DrawCallBackFn drawFn_ = nullptr;
+    ChannelNoticeFn noticeFn_ = nullptr;
+    void* noticeUser_ = nullptr;
+    std::recursive_mutex lock_;
+    ChannelRecord records_[kChannelSlots];
+    void* user_ = nullptr;
+    char user_text_[32];
+    char password_text_[32];
+    DeviceRecordList* devices_ = nullptr;
+    ConfigWrapper* config_;
+    int32_t layout_ = 4;
+    QX_STRKIT_Handle handles_[kChannelSlots] = {};
+    std::string urls_[kChannelSlots];   // the URL each slot's handle takes, host resolved
+    std::string given_[kChannelSlots];  // the URL as the panel gave it
+    int32_t credentials_ = 0;
+    bool sockets_ = false;
+    plat::NameLookupFn lookup_;
+};
+
+}  // namespace panoctl

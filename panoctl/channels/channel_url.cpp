@@ -1,0 +1,100 @@
+// Stream URLs of the channels: credentials, camera host and channel path.
+#include <cstring>
+#include <string>
+
+#include "channels/channel_manager.h"
+#include "platform/socket.h"
+
+namespace panoctl {
+namespace {
+
+constexpr char kDefaultAccount[] = "ejrih";
+constexpr size_t kSchemeLength = 7;
+
+bool KnownScheme(const std::string& url) {
+    return url.compare(0, kSchemeLength, "rtsp://") == 0 ||
+           url.compare(0, kSchemeLength, "http://") == 0;
+}
+
+// Quotes and line breaks would end up in the settings file as lines of their own.
+bool Writable(const std::string& url) {
+    return url.find_first_of("\"'\r\n") == std::string::npos;
+}
+
+// At most size - 1 characters and a terminator.
+void CopyField(char* field, size_t size, const std::string& text) {
+    const size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(field, text.data(), n);
+    field[n] = '\0';
+}
+
+// The value after a "&name=" mark, up to the next '&' or the end.
+std::string ValueAt(const std::string& url, size_t mark) {
+    const size_t from = mark + 10;
+    const size_t end = url.find('&', from);
+    return url.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+}  // namespace
+
+int32_t ChannelManager::ParseCredentials(const char* url, char user[32], char password[32]) {
+    if (url == nullptr || user == nullptr || password == nullptr) return kChnmErrNullArg;
+    const std::string text(url);
+    if (!KnownScheme(text)) return kChnmErrBadUrl;
+    const size_t u = text.find("&username=");
+    const size_t p = text.find("&password=");
+    if (u == std::string::npos && p == std::string::npos) return -1;
+    if (u != std::string::npos) CopyField(user, 32, ValueAt(text, u));
+    if (p != std::string::npos) CopyField(password, 32, ValueAt(text, p));
+    credentials_ = 1;
+    return 0;
+}
+
+int32_t ChannelManager::ParseHostAndPath(const char* url, char host[32], char path[24],
+                                         plat::NameLookupFn lookup, std::string* resolvedUrl) {
+    if (url == nullptr || host == nullptr || path == nullptr) return kChnmErrNullArg;
+    const std::string text(url);
+    if (!KnownScheme(text)) return kChnmErrBadUrl;
+    const std::string cut = text.substr(0, text.find_first_of("?&", kSchemeLength));
+    const size_t hostEnd = cut.find_first_of(":/", kSchemeLength);
+    const std::string written = cut.substr(
+        kSchemeLength, hostEnd == std::string::npos ? std::string::npos : hostEnd - kSchemeLength);
+    uint32_t address = 0;
+    std::string dotted = written.substr(0, 31);
+    if (plat::ResolveHost(written.c_str(), &address, lookup)) dotted = plat::FormatIpv4(address);
+    if (!plat::ParseIpv4(dotted.c_str(), &address) || address == 0xFFFFFFFFu) return kChnmErrBadUrl;
+    CopyField(host, 32, dotted);
+    const size_t slash = cut.find('/', kSchemeLength);
+    if (slash != std::string::npos) CopyField(path, 24, cut.substr(slash + 1));
+    // The streaming library gets the address, so that it never looks the
+    // name up again (and never gets another answer than this one).
+    if (resolvedUrl != nullptr) {
+        *resolvedUrl =
+            text.substr(0, kSchemeLength) + dotted + text.substr(kSchemeLength + written.size());
+    }
+    return 0;
+}
+
+int32_t ChannelManager::SetChannelUrl(int32_t slot, const char* url) {
+    if (slot < 0 || slot >= kChannelSlots) return kChnmErrSlot;
+    if (url == nullptr) return kChnmErrNullPtr;
+    if (records_[slot].handleIndex >= kChannelSlots) return kChnmErrSlot;
+    if (!Writable(url)) return kChnmErrBadUrl;
+    CopyField(user_text_, sizeof user_text_, kDefaultAccount);
+    CopyField(password_text_, sizeof password_text_, kDefaultAccount);
+    ParseCredentials(url, user_text_, password_text_);
+    // The host is looked up once for each new URL, not at every call.
+    if (given_[slot] != url || urls_[slot].empty()) {
+        std::string resolved;
+        if (ParseHostAndPath(url, records_[slot].host, records_[slot].DevStream, lookup_,
+                             &resolved) != 0) {
+            return -1;
+        }
+        given_[slot] = url;
+        urls_[slot] = resolved;
+    }
+    if (handles_[slot] == nullptr) return 0;  // the handle takes it when it is made
+    return QX_STRKIT_SetUrl(handles_[slot], urls_[slot].c_str());
+}
+
+}  // namespace panoctl

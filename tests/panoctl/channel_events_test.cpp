@@ -1,0 +1,131 @@
+// Events of the streaming handles, raised on threads of the stand-in.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include "channels/channel_manager.h"
+#include "strkit_fake.h"
+
+namespace panoctl {
+namespace {
+
+struct Seen {
+    std::mutex lock;
+    std::vector<std::pair<int32_t, int32_t>> events;  // slot, event
+    std::vector<int32_t> lengths;
+    std::atomic<int> notices{0};
+};
+
+int QX_STDCALL OnEvent(int32_t slot, int32_t event, void*, int32_t length, void* user) {
+    auto* seen = static_cast<Seen*>(user);
+    std::lock_guard<std::mutex> hold(seen->lock);
+    seen->events.push_back({slot, event});
+    seen->lengths.push_back(length);
+    return 0;
+}
+
+void OnNotice(int32_t, const char* text, const char* caption, void* user) {
+    // Queued for the window thread: nothing here waits for a user.
+    if (std::string(text) == "Record will be stoped!" && std::string(caption) == "Warning") {
+        ++static_cast<Seen*>(user)->notices;
+    }
+}
+
+class Events : public ::testing::Test {
+protected:
+    void SetUp() override {
+        strkitfake::Reset();
+        ASSERT_EQ(m.SetEventCallBack(&OnEvent, &seen), 0);
+        m.SetNoticeCallBack(&OnNotice, &seen);
+        for (int32_t s = 0; s < kChannelSlots; ++s) {
+            ASSERT_EQ(m.SetChannelUrl(s, "http://10.0.0.1/1"), 0);
+            ASSERT_EQ(m.Connect(s), 0);
+        }
+    }
+    Seen seen;
+    ChannelManager m{nullptr};
+};
+
+TEST_F(Events, LinkLossDisconnectsBeforeThePanelHears) {
+    int32_t count = 0;
+    ChannelRecord* table = nullptr;
+    m.GetChannelTable(&count, &table);
+    table[9].IsLastVod = 1;
+    EXPECT_EQ(strkitfake::RaiseOnThread(9, QX_STRKIT_EVENT_LINK_LOST, "10.0.0.1"), 0);
+    EXPECT_EQ(table[9].IsLastVod, 0);
+    ASSERT_EQ(strkitfake::CountOf("DisConnect"), 1);
+    ASSERT_EQ(seen.events.size(), 1u);
+    EXPECT_EQ(seen.events[0], std::make_pair(9, int32_t(QX_STRKIT_EVENT_LINK_LOST)));
+    EXPECT_EQ(seen.lengths[0], 0);
+}
+
+TEST_F(Events, TalkEventsStayAndPlaybackOnlyMovesTheMark) {
+    strkitfake::RaiseOnThread(0, QX_STRKIT_EVENT_TALK_STARTED, nullptr);
+    strkitfake::RaiseOnThread(0, QX_STRKIT_EVENT_PLAYBACK_STOPPED, nullptr);
+    EXPECT_TRUE(seen.events.empty());
+    EXPECT_EQ(strkitfake::CountOf("EnablePic"), 1);
+}
+
+TEST_F(Events, EverySlotRoutesToItsOwnNumber) {
+    for (int32_t s = 0; s < kChannelSlots; ++s) {
+        strkitfake::RaiseOnThread(s, QX_STRKIT_EVENT_STREAM_STARTED, "10.0.0.1");
+    }
+    ASSERT_EQ(seen.events.size(), size_t(kChannelSlots));
+    for (int32_t s = 0; s < kChannelSlots; ++s) EXPECT_EQ(seen.events[size_t(s)].first, s);
+    EXPECT_EQ(ChannelManager::OnSdkEvent(16, 2, nullptr, 0, &m), kChnmErrSlot);
+    EXPECT_EQ(ChannelManager::OnSdkEvent(0, 2, nullptr, 0, nullptr), kChnmErrNullPtr);
+}
+
+TEST_F(Events, RecordMarkOnAFullPicture) {
+    strkitfake::SetPicture(704, 576);
+    strkitfake::RaiseOnThread(2, QX_STRKIT_EVENT_RECORD_STARTED, nullptr);
+    const QX_STRKIT_DrawItem item = strkitfake::LastItem();
+    EXPECT_STREQ(item.Name, "Rec OSD");
+    EXPECT_EQ(item.Left, 323);
+    EXPECT_EQ(item.Top, 4);
+    EXPECT_EQ(item.Right, 371);
+    EXPECT_EQ(item.Bottom, 36);
+    const QX_STRKIT_OsdText text = strkitfake::LastText();
+    EXPECT_STREQ(text.Text, "Rec");
+    EXPECT_EQ(text.Height, 32);
+    EXPECT_EQ(text.Weight, 16);
+}
+
+TEST_F(Events, RecordMarkOnANarrowPictureStaysInside) {
+    strkitfake::SetPicture(16, 16);
+    strkitfake::RaiseOnThread(2, QX_STRKIT_EVENT_RECORD_STARTED, nullptr);
+    EXPECT_EQ(strkitfake::LastItem().Left, 0);
+    EXPECT_EQ(strkitfake::LastItem().Right, 24);
+}
+
+TEST_F(Events, RecordStopNoticeIsPostedNotShown) {
+    EXPECT_EQ(strkitfake::RaiseOnThread(3, QX_STRKIT_EVENT_RECORD_STOPPED, nullptr), 0);
+    EXPECT_EQ(seen.notices.load(), 1);
+    EXPECT_EQ(strkitfake::CountOf("EnablePic"), 1);
+    ASSERT_EQ(seen.events.size(), 1u);
+}
+
+TEST_F(Events, AlarmTexts) {
+    strkitfake::SetPicture(704, 576);
+    EXPECT_EQ(m.ShowAlarmOsd(1, QX_STRKIT_EVENT_VFD_ALARM, "face"), 0);
+    const QX_STRKIT_DrawItem item = strkitfake::LastItem();
+    EXPECT_STREQ(item.Name, "VFD OSD");
+    EXPECT_EQ(item.Top, 576 - 64 + 10);
+    EXPECT_EQ(item.Right, 4 * 2 * 8 + 10);
+    EXPECT_EQ(m.ShowAlarmOsd(1, 20, "x"), 0);
+    EXPECT_EQ(m.ShowAlarmOsd(16, 14, "x"), kChnmErrSlot);
+}
+
+TEST_F(Events, StreamStateWithoutDeviceListChangesNothing) {
+    strkitfake::RaiseOnThread(0, QX_STRKIT_EVENT_PLAYING, "10.0.0.1");
+    int32_t count = 0;
+    ChannelRecord* table = nullptr;
+    m.GetChannelTable(&count, &table);
+    EXPECT_EQ(table[0].IsLastVod, 0);
+    ASSERT_EQ(seen.events.size(), 1u);
+}
+
+}  // namespace
+}  // namespace panoctl
