@@ -29,10 +29,12 @@ int32_t ChannelManager::RecordMarkLeft(int32_t width, int32_t sx) {
 
 int32_t ChannelManager::Forward(int32_t slot, int32_t event, void* data, int32_t length,
                                 bool locked, int32_t otherwise) {
-    std::unique_lock<std::recursive_mutex> hold(lock_, std::defer_lock);
-    if (locked) hold.lock();
+    // The callback is always read under the lock; only some events keep it
+    // held while the panel runs.
+    std::unique_lock<std::recursive_mutex> hold(lock_);
     ChannelEventCallBackFn fn = eventFn_;
     void* user = user_;
+    if (!locked) hold.unlock();
     if (fn == nullptr) return otherwise;
     return fn(slot, event, data, length, user);
 }
@@ -198,7 +200,14 @@ int QX_STDCALL ChannelManager::OnSdkDraw(int32_t channel, QX_STRKIT_Rect rect,
     if (user == nullptr) return kChnmErrNullPtr;
     if (channel < 0 || channel >= kChannelSlots) return kChnmErrSlot;
     auto* self = static_cast<ChannelManager*>(user);
-    if (self->drawFn_ != nullptr) self->drawFn_(channel, rect, item, self->user_);
+    QX_STRKIT_DrawCallBackFn fn;
+    void* panel;
+    {
+        std::lock_guard<std::recursive_mutex> hold(self->lock_);
+        fn = self->drawFn_;
+        panel = self->user_;
+    }
+    if (fn != nullptr) fn(channel, rect, item, panel);
     return 0;
 }
 
