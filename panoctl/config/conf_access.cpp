@@ -121,6 +121,16 @@ int32_t ReadString(Layer& layer, const char* module, const char* item, const cha
     return m ? 0 : kConfErrNoModule;
 }
 
+// The module's operations run under the layer's lock.
+template <typename Operation>
+int32_t WithModule(const char* name, Operation operation) {
+    if (name == nullptr) return kConfErrBadArg;
+    Layer& layer = TheLayer();
+    std::lock_guard<std::mutex> hold(layer.lock);
+    Module* m = FindModule(layer, name);
+    return m ? operation(*m) : kConfErrNoModule;
+}
+
 }  // namespace
 
 int32_t QX_CONFACCESS_Init(const char* pszCfgPath) {
@@ -186,40 +196,28 @@ int32_t QX_CONFACCESS_GetBool(const char* pszModule, const char* pszConfItem, in
 }
 
 int32_t QX_CONFACCESS_SetString(const char* pszModule, const char* pszConfItem, const char* value) {
-    if (pszModule == nullptr || pszConfItem == nullptr) return kConfErrBadArg;
-    Layer& layer = TheLayer();
-    std::lock_guard<std::mutex> hold(layer.lock);
-    Module* m = FindModule(layer, pszModule);
-    return m ? AddItem(*m, pszConfItem, value, false) : kConfErrNoModule;
+    if (pszConfItem == nullptr) return kConfErrBadArg;
+    return WithModule(pszModule, [&](Module& m) { return AddItem(m, pszConfItem, value, false); });
 }
 
 int32_t QX_CONFACCESS_PutString(const char* pszModule, const char* pszConfItem, const char* value) {
-    if (pszModule == nullptr || pszConfItem == nullptr) return kConfErrBadArg;
-    Layer& layer = TheLayer();
-    std::lock_guard<std::mutex> hold(layer.lock);
-    Module* m = FindModule(layer, pszModule);
-    return m ? AddItem(*m, pszConfItem, value, true) : kConfErrNoModule;
+    if (pszConfItem == nullptr) return kConfErrBadArg;
+    return WithModule(pszModule, [&](Module& m) { return AddItem(m, pszConfItem, value, true); });
 }
 
 int32_t QX_CONFACCESS_ResetModule(const char* pszModule) {
-    if (pszModule == nullptr) return kConfErrBadArg;
-    Layer& layer = TheLayer();
-    std::lock_guard<std::mutex> hold(layer.lock);
-    Module* m = FindModule(layer, pszModule);
-    if (m == nullptr) return kConfErrNoModule;
-    Dictionary empty(inidict_new(0));
-    if (!empty) return kConfErrNoMemory;
-    m->items = std::move(empty);
-    return 0;
+    return WithModule(pszModule, [](Module& m) {
+        Dictionary empty(inidict_new(0));
+        if (!empty) return kConfErrNoMemory;
+        m.items = std::move(empty);
+        return 0;
+    });
 }
 
 int32_t QX_CONFACCESS_SaveModule(const char* pszModule) {
-    if (pszModule == nullptr) return kConfErrBadArg;
-    Layer& layer = TheLayer();
-    std::lock_guard<std::mutex> hold(layer.lock);
-    Module* m = FindModule(layer, pszModule);
-    if (m == nullptr) return kConfErrNoModule;
-    return IniSaveFile(m->items.get(), m->path) ? 0 : kConfErrWrite;
+    return WithModule(pszModule, [](Module& m) {
+        return IniSaveFile(m.items.get(), m.path) ? 0 : kConfErrWrite;
+    });
 }
 
 }  // namespace panoctl
