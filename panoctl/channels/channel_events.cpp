@@ -77,32 +77,6 @@ int32_t ChannelManager::RouteEvent(int32_t slot, int32_t event, void* data, int3
     }
 }
 
-int32_t ChannelManager::OnStreamState(int32_t slot, int32_t event) {
-    if (devices_ == nullptr) return kChnmErrNoList;
-    ChannelRecord& r = records_[slot];
-    DeviceRecord key{};
-    std::memcpy(key.IP, r.host, sizeof key.IP);
-    std::memcpy(key.DevChn, r.DevChn, sizeof key.DevChn);
-    std::memcpy(key.DevStream, r.DevStream, sizeof key.DevStream);
-    devices_->Find(&key);
-    bool shownElsewhere = false;
-    for (int32_t s = 0; s < kChannelSlots; ++s) {
-        if (s != slot && records_[s].IsLastVod == 1 && std::strcmp(records_[s].host, r.host) == 0 &&
-            std::strcmp(records_[s].DevStream, r.DevStream) == 0) {
-            shownElsewhere = true;
-        }
-    }
-    r.IsLastVod = event == QX_STRKIT_EVENT_PLAYING ? 1 : 0;
-    key.live = (event == QX_STRKIT_EVENT_PLAYING || shownElsewhere) ? 1 : 0;
-    if (credentials_ == 1) {
-        std::memcpy(key.user, user_text_, sizeof key.user);
-        std::memcpy(key.password, password_text_, sizeof key.password);
-    }
-    credentials_ = 0;
-    devices_->Replace(&key);
-    return 0;
-}
-
 int32_t ChannelManager::DrawText(int32_t slot, const char* name, int32_t top, int32_t value,
                                  const char* text, bool alarm) {
     int32_t height = 0, width = 0;

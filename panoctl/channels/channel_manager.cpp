@@ -116,6 +116,7 @@ int32_t ChannelManager::BindChannelWindow(int32_t slot, HWND window) {
     int32_t result = 0;
     if (handles_[slot] != nullptr) result = QX_STRKIT_SetWnd(handles_[slot], window);
     if (result == 0) records_[slot].window = window;
+    if (window == nullptr && devices_ != nullptr) return DeviceUnbound(slot);
     return result;
 }
 
@@ -126,9 +127,7 @@ int32_t ChannelManager::Connect(int32_t slot) {
         if (made != 0) return made;
     }
     if (devices_ != nullptr) {
-        DeviceRecord key{};
-        std::memcpy(key.IP, records_[slot].host, sizeof key.IP);
-        std::memcpy(key.DevStream, records_[slot].DevStream, sizeof key.DevStream);
+        DeviceRecord key = KeyOf(slot);
         const int32_t found = devices_->Find(&key);
         if (found != 0) return found;
     }
@@ -139,7 +138,11 @@ int32_t ChannelManager::Connect(int32_t slot) {
 
 int32_t ChannelManager::DisConnect(int32_t slot) {
     if (int32_t bad = CheckSlot(slot)) return bad;
-    return QX_STRKIT_DisConnect(handles_[slot]);
+    const int32_t result = QX_STRKIT_DisConnect(handles_[slot]);
+    if (devices_ == nullptr) return result;
+    records_[slot].IsLastVod = 0;
+    if (ShownElsewhere(slot, records_[slot].host, records_[slot].DevStream)) return result;
+    return MarkNotLive(KeyOf(slot));
 }
 
 int32_t ChannelManager::Talk(int32_t slot, int32_t) {

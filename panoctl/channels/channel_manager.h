@@ -78,6 +78,20 @@ public:
     int32_t GetState(int32_t slot, int32_t kind, int32_t* state);
     int32_t PauseResume(int32_t slot, int32_t action, int32_t media);
     int32_t ShowAlarmOsd(int32_t slot, int32_t event, const char* text);
+    int32_t SelectPic(int32_t slot, int32_t x, int32_t y);
+    int32_t EndSelectPic(int32_t slot, int32_t x, int32_t y);
+    int32_t MouseMove(int32_t slot, int32_t button, int32_t x, int32_t y,
+                      const QX_STRKIT_Rect& rect);
+    int32_t GetDetectedAttr(int32_t slot, int32_t kind, QX_STRKIT_DetectAttr* records,
+                            int32_t* count);
+    int32_t SetDetectedAttr(int32_t slot, int32_t kind, const QX_STRKIT_DetectAttr* records,
+                            int32_t count);
+    int32_t SetDisplayAttr(int32_t slot, int32_t kind, const QX_STRKIT_DetectAttr* settings,
+                           int32_t reserved);
+    int32_t EnablePic(int32_t slot, const char* name, int32_t enable, int32_t list);
+    int32_t EnableMdSetting(int32_t slot, int32_t list, int32_t enable);
+    int32_t ClearDrawData(int32_t slot, const char* name, int32_t what);
+    int32_t InputDrawData(int32_t slot, const void* items, int32_t count, int32_t list);
 
     int32_t LoadChannelSettings();
     int32_t SaveSettings();
@@ -104,6 +118,11 @@ private:
     int32_t ShowRecordOsd(int32_t slot, int32_t event);
     int32_t ShowPlaybackOsd(int32_t slot, int32_t event);
     int32_t OnStreamState(int32_t slot, int32_t event);
+    // Device list steps (only with a list attached).
+    DeviceRecord KeyOf(int32_t slot) const;
+    bool ShownElsewhere(int32_t slot, const char* host, const char* stream) const;
+    int32_t MarkNotLive(DeviceRecord key);
+    int32_t DeviceUnbound(int32_t slot);
     int32_t DrawText(int32_t slot, const char* name, int32_t top, int32_t value, const char* text,
                      bool alarm);
 

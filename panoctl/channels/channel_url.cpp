@@ -80,6 +80,7 @@ int32_t ChannelManager::SetChannelUrl(int32_t slot, const char* url) {
     if (url == nullptr) return kChnmErrNullPtr;
     if (records_[slot].handleIndex >= kChannelSlots) return kChnmErrSlot;
     if (!Writable(url)) return kChnmErrBadUrl;
+    DeviceRecord old = KeyOf(slot);  // the device the slot showed before
     CopyField(user_text_, sizeof user_text_, kDefaultAccount);
     CopyField(password_text_, sizeof password_text_, kDefaultAccount);
     ParseCredentials(url, user_text_, password_text_);
@@ -93,8 +94,12 @@ int32_t ChannelManager::SetChannelUrl(int32_t slot, const char* url) {
         given_[slot] = url;
         urls_[slot] = resolved;
     }
-    if (handles_[slot] == nullptr) return 0;  // the handle takes it when it is made
-    return QX_STRKIT_SetUrl(handles_[slot], urls_[slot].c_str());
+    int32_t result = 0;  // without a handle: it takes the URL when it is made
+    if (handles_[slot] != nullptr) result = QX_STRKIT_SetUrl(handles_[slot], urls_[slot].c_str());
+    if (devices_ != nullptr && result == 0 && !ShownElsewhere(slot, old.IP, old.DevStream)) {
+        MarkNotLive(old);
+    }
+    return result;
 }
 
 }  // namespace panoctl

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -125,6 +126,39 @@ TEST_F(Events, StreamStateWithoutDeviceListChangesNothing) {
     m.GetChannelTable(&count, &table);
     EXPECT_EQ(table[0].IsLastVod, 0);
     ASSERT_EQ(seen.events.size(), 1u);
+}
+
+}  // namespace
+}  // namespace panoctl
+
+namespace panoctl {
+namespace {
+
+TEST(DeviceList, LiveFollowsTheSlotsShowingADevice) {
+    strkitfake::Reset();
+    DeviceRecordList list;
+    DeviceRecord stored{};
+    std::strcpy(stored.IP, "10.0.0.1");
+    std::strcpy(stored.DevStream, "1");
+    list.Add(stored);
+    ChannelManager m(nullptr);
+    m.SetDeviceList(&list);
+    ASSERT_EQ(m.SetChannelUrl(1, "http://10.0.0.9/1"), 0);
+    // The credentials of the last URL set go to the device that starts playing.
+    ASSERT_EQ(m.SetChannelUrl(0, "http://10.0.0.1/1?x&username=bob&password=pw"), 0);
+    EXPECT_EQ(m.Connect(1), kChnmErrNoDevice);  // not in the list: no connect
+    EXPECT_EQ(strkitfake::CountOf("Connect"), 0);
+    ASSERT_EQ(m.Connect(0), 0);
+    strkitfake::RaiseOnThread(0, QX_STRKIT_EVENT_PLAYING, "10.0.0.1");
+    DeviceRecord probe{};
+    std::strcpy(probe.IP, "10.0.0.1");
+    std::strcpy(probe.DevStream, "1");
+    ASSERT_EQ(list.Find(&probe), 0);
+    EXPECT_EQ(probe.live, 1);
+    EXPECT_STREQ(probe.user, "bob");
+    EXPECT_EQ(m.DisConnect(0), 0);
+    ASSERT_EQ(list.Find(&probe), 0);
+    EXPECT_EQ(probe.live, 0);
 }
 
 }  // namespace

@@ -202,3 +202,27 @@ TEST_F(Channels, AFailedSaveReportsItsCode) {
 
 }  // namespace
 }  // namespace panoctl
+
+namespace panoctl {
+namespace {
+
+TEST_F(Channels, DrawingCallsPassTheirValuesInOrder) {
+    ChannelManager m(nullptr, &FakeLookup);
+    EXPECT_EQ(m.MouseMove(6, 1, 2, 3, QX_STRKIT_Rect{4, 5, 6, 7}), kChnmErrNoHandle);
+    ASSERT_EQ(m.Connect(6), 0);
+    EXPECT_EQ(m.MouseMove(6, 1, 2, 3, QX_STRKIT_Rect{4, 5, 6, 7}), 0);
+    EXPECT_EQ(m.EnableMdSetting(6, 1, 1), 0);
+    EXPECT_EQ(m.EndSelectPic(6, 0, 0), 0);
+    EXPECT_EQ(m.SelectPic(-1, 0, 0), kChnmErrSlot);
+    const auto calls = strkitfake::Calls();
+    ASSERT_GE(calls.size(), 2u);
+    const auto& move = calls[calls.size() - 2];
+    EXPECT_EQ(move.name, "MouseMove");
+    EXPECT_EQ(move.args, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(calls.back().name, "EnablePic");
+    EXPECT_EQ(calls.back().text, "MD Setting");
+    EXPECT_EQ(calls.back().args, (std::vector<int32_t>{1, 1}));
+}
+
+}  // namespace
+}  // namespace panoctl

@@ -239,4 +239,34 @@ int32_t QX_STDCALL QX_STRKIT_EnablePic(QX_STRKIT_Handle handle, const char* name
     return Record(handle, "EnablePic", {enable, list}, name);
 }
 
+int32_t QX_STDCALL QX_STRKIT_SelectPic(QX_STRKIT_Handle handle, int32_t x, int32_t y) {
+    return Record(handle, "SelectPic", {x, y});
+}
+
+int32_t QX_STDCALL QX_STRKIT_MouseMove(QX_STRKIT_Handle handle, int32_t buttons, int32_t x,
+                                       int32_t y, int32_t left, int32_t top, int32_t right,
+                                       int32_t bottom) {
+    return Record(handle, "MouseMove", {buttons, x, y, left, top, right, bottom});
+}
+
+int32_t QX_STDCALL QX_STRKIT_GetDetectedAttr(QX_STRKIT_Handle handle, int32_t kind,
+                                             QX_STRKIT_DetectAttr*, int32_t*) {
+    return Record(handle, "GetDetectedAttr", {kind});
+}
+
+int32_t QX_STDCALL QX_STRKIT_SetDetectedAttr(QX_STRKIT_Handle handle, int32_t kind,
+                                             const QX_STRKIT_DetectAttr*, int32_t count) {
+    return Record(handle, "SetDetectedAttr", {kind, count});
+}
+
+int32_t QX_STDCALL QX_STRKIT_SetDisplayAttr(QX_STRKIT_Handle handle, int32_t kind,
+                                            const QX_STRKIT_DetectAttr*, int32_t reserved) {
+    return Record(handle, "SetDisplayAttr", {kind, reserved});
+}
+
+int32_t QX_STDCALL QX_STRKIT_ClearDrawData(QX_STRKIT_Handle handle, const char* name,
+                                           int32_t what) {
+    return Record(handle, "ClearDrawData", {what}, name);
+}
+
 }  // extern "C"
