@@ -22,25 +22,33 @@ void Line(std::string& out, const std::string& text) {
     out += "\r\n";
 }
 
+void KeptLine(const IniKeptLine& l, std::string& out) {
+    switch (l.kind) {
+        case kIniFullLineComment:
+            Line(out, l.text);
+            break;
+        case kIniTrailingComment:
+            // Ends the line just written: its carriage return stays.
+            if (!out.empty() && out.back() == '\n') out.pop_back();
+            Line(out, l.text);
+            break;
+        case kIniIndentedComment:
+            out.append(kIndent, ' ');
+            Line(out, l.text);
+            break;
+        case kIniBlankLine:
+            out += "\r\n";
+            break;
+    }
+}
+
+// The lines kept after an entry: its trailing comments first, on the entry's
+// own line (a repeated header or key may have brought more than one), then
+// the lines that followed it.
 void KeptLines(const IniDictionary& d, uint32_t owner, std::string& out) {
-    for (const IniKeptLine& l : d.lines) {
-        if (l.owner != owner) continue;
-        switch (l.kind) {
-            case kIniFullLineComment:
-                Line(out, l.text);
-                break;
-            case kIniTrailingComment:
-                // Ends the line just written: its carriage return stays.
-                if (!out.empty() && out.back() == '\n') out.pop_back();
-                Line(out, l.text);
-                break;
-            case kIniIndentedComment:
-                out.append(kIndent, ' ');
-                Line(out, l.text);
-                break;
-            case kIniBlankLine:
-                out += "\r\n";
-                break;
+    for (bool trailing : {true, false}) {
+        for (const IniKeptLine& l : d.lines) {
+            if (l.owner == owner && (l.kind == kIniTrailingComment) == trailing) KeptLine(l, out);
         }
     }
 }

@@ -40,7 +40,8 @@ bool SectionLine(LoadState& st, const char* line) {
     char name[kField], comment[kField];
     // A header without its closing bracket still names the section.
     const int fields = std::sscanf(line, "[%1023[^]]] %1023[^\n]", name, comment);
-    if (fields < 1) return false;
+    // ':' parts a section from its key, so a name holding one names no section.
+    if (fields < 1 || std::strchr(name, ':') != nullptr) return false;
     st.section = ini_lower(name);
     st.key.clear();
     inidict_add_entry(st.d, st.section.c_str(), nullptr, nullptr);
