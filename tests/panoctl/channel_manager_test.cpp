@@ -190,9 +190,7 @@ TEST_F(Channels, AFailedSaveReportsItsCode) {
     ConfFolder f("chnm_savefail");
     ConfigWrapper config(f.folder);
     ChannelManager m(&config, &FakeLookup);
-    plat::RemoveFile(f.native + "chnm.ini");
-    plat::RemoveFile(f.native + "config_cfgaccess.ini");
-    ASSERT_EQ(std::remove(f.native.substr(0, f.native.size() - 1).c_str()), 0);
+    ASSERT_TRUE(f.Block("chnm.ini"));
     EXPECT_EQ(m.SaveSettings(), kChnmErrSave);
     ChannelManager none(nullptr, &FakeLookup);
     EXPECT_EQ(none.SaveSettings(), kChnmErrNoList);

@@ -92,10 +92,7 @@ TEST_F(ConfAccess, ResetKeepsTheFileUntilTheSave) {
 TEST_F(ConfAccess, AFailedSaveIsReported) {
     ConfFolder f("conf_fail");
     ASSERT_EQ(QX_CONFACCESS_Init(f.Master().c_str()), 0);
-    // The folder goes away: the file cannot be written.
-    plat::RemoveFile(f.native + "chnm.ini");
-    plat::RemoveFile(f.native + "config_cfgaccess.ini");
-    ASSERT_EQ(std::remove(f.native.substr(0, f.native.size() - 1).c_str()), 0);
+    ASSERT_TRUE(f.Block("chnm.ini"));
     EXPECT_EQ(QX_CONFACCESS_SaveModule("chnm_config"), kConfErrWrite);
 }
 

@@ -31,6 +31,11 @@ struct ConfFolder {
         plat::ReadWholeFile(native + file, &bytes);
         return std::string(bytes.begin(), bytes.end());
     }
+    // A folder in the file's place: the file can no longer be written.
+    bool Block(const std::string& file) const {
+        plat::RemoveFile(native + file);
+        return plat::MakeDirectories(native + file);
+    }
     std::string Master() const { return folder + "config_cfgaccess.ini"; }
 };
 
