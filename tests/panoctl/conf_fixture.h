@@ -2,7 +2,9 @@
 // channel manager's module file.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/file.h"
 #include "test_support.h"
@@ -16,8 +18,10 @@ struct ConfFolder {
     explicit ConfFolder(const std::string& name, const std::string& module = "[chnm]\r\n") {
         folder = "D:\\" + name + "\\";
         native = plat::NativePath(folder);
+        // Fresh for every run: an earlier run may have left a blocked file.
+        std::error_code ignored;
+        std::filesystem::remove_all(native.substr(0, native.size() - 1), ignored);
         plat::MakeDirectories(native.substr(0, native.size() - 1));
-        for (const char* f : {"config_cfgaccess.ini", "chnm.ini"}) plat::RemoveFile(native + f);
         Write("config_cfgaccess.ini", "[moudule]\r\npath=" + folder +
                                           "\r\nmodule_num=1\r\nmodule1=chnm_config\r\n[chnm_config]"
                                           "\r\ncfg_filename=chnm.ini\r\n");
