@@ -1,14 +1,14 @@
 #include "slice_workers.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "decoder.h"
 #include "deferred_deblock.h"
 #include "platform/aligned.h"
 #include "platform/event.h"
-#include "platform/lock.h"
 #include "platform/thread.h"
 #include "slice_data.h"
 
@@ -25,6 +25,7 @@ struct SliceWorker {
     plat::Event exit{true, false};
     plat::Event done{true, false};
     plat::Event progress{false, false};  // the row above this worker's row advanced
+    std::atomic<bool> sleeping{false};   // waits on `progress` for the row above
     plat::Thread thread;
     SliceWorkers* all = nullptr;
     uint32_t index = 0;
@@ -39,12 +40,14 @@ struct SliceWorker {
 // The deblocking pass as a row wavefront: worker k filters rows k, k + 4,
 // ...; a macroblock waits until the row above is filtered up to the
 // macroblock above and right of it (whose left edge changes the samples
-// above this one). Row progress is kept under a lock; the worker owning
-// the next row is woken by its progress event.
+// above this one). Row progress is published per macroblock without a
+// lock; the worker owning the next row is woken by its progress event only
+// when it went to sleep, so a wavefront that keeps pace costs no system
+// call.
 struct SliceWorkers {
     SliceWorker worker[kWorkerCount];
-    plat::RecursiveLock progressLock;
-    std::vector<uint32_t> rowDone;  // macroblocks filtered per row
+    std::unique_ptr<std::atomic<uint32_t>[]> rowDone;  // macroblocks filtered per row
+    uint32_t rows = 0;
     const H264Decoder* passOwner = nullptr;
 };
 
@@ -58,23 +61,29 @@ void Rebind(T*& p, const H264Decoder& original, H264Decoder& copy) {
         p = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(&copy) + (at - from));
 }
 
+bool RowReached(const SliceWorkers& all, uint32_t row, uint32_t needed) {
+    return all.rowDone[row].load(std::memory_order_acquire) >= needed;
+}
+
+// A short spin first: the row above is usually a macroblock or two ahead.
+// The sleeping flag and the progress are both sequentially consistent, so
+// either the publisher sees the flag or the sleeper sees the progress.
 void WaitForRow(SliceWorker& w, uint32_t row, uint32_t needed) {
     SliceWorkers& all = *w.all;
+    for (int spin = 0; spin < 64; ++spin)
+        if (RowReached(all, row, needed)) return;
     for (;;) {
-        {
-            plat::LockGuard hold(all.progressLock);
-            if (all.rowDone[row] >= needed) return;
-        }
+        w.sleeping.store(true);
+        if (all.rowDone[row].load() >= needed) break;
         w.progress.Wait(plat::kWaitForever);
     }
+    w.sleeping.store(false);
 }
 
 void PublishRow(SliceWorkers& all, uint32_t row, uint32_t done) {
-    {
-        plat::LockGuard hold(all.progressLock);
-        all.rowDone[row] = done;
-    }
-    all.worker[(row + 1) % kWorkerCount].progress.Set();
+    all.rowDone[row].store(done);
+    SliceWorker& next = all.worker[(row + 1) % kWorkerCount];
+    if (next.sleeping.load()) next.progress.Set();
 }
 
 void RunDeblockRows(SliceWorker& w) {
@@ -86,7 +95,7 @@ void RunDeblockRows(SliceWorker& w) {
         for (uint32_t x = 0; x < width; ++x) {
             if (y > 0) WaitForRow(w, y - 1, x + 2 < width ? x + 2 : width);
             DeblockDeferredMb(d, dd, &w.snapshot->work, x, y);
-            if ((x & 3) == 3 || x + 1 == width) PublishRow(all, y, x + 1);
+            PublishRow(all, y, x + 1);
         }
     }
 }
@@ -116,7 +125,8 @@ void DeblockOnWorkers(H264Decoder& d) {
     if (!DeferredPassFits(dd)) return;
     SliceWorkers& all = *d.workers;
     all.passOwner = &d;
-    all.rowDone.assign(dd.heightMbs, 0);
+    if (dd.heightMbs > all.rows) return;
+    for (uint32_t y = 0; y < dd.heightMbs; ++y) all.rowDone[y].store(0, std::memory_order_relaxed);
     for (SliceWorker& w : all.worker) {
         w.job = WorkerJob::kDeblockRows;
         w.busy = true;
@@ -194,6 +204,10 @@ bool CreateSliceWorkers(H264Decoder& d) {
     d.deferred = CreateDeferredDeblock(uint32_t(d.maxWidthMbs) * uint32_t(d.maxHeightMbs));
     d.workers = new (std::nothrow) SliceWorkers;
     if (!d.deferred || !d.workers) return false;
+    // Any picture the deferred records hold: as many rows as macroblocks.
+    d.workers->rows = d.deferred->capacity;
+    d.workers->rowDone.reset(new (std::nothrow) std::atomic<uint32_t>[d.workers->rows]);
+    if (!d.workers->rowDone) return false;
     for (uint32_t i = 0; i < kWorkerCount; ++i) {
         SliceWorker& w = d.workers->worker[i];
         w.all = d.workers;
