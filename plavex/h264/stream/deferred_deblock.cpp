@@ -144,6 +144,8 @@ void DeblockDeferredMb(const H264Decoder& d, const DeferredDeblock& dd, MbWorkBu
     job.pitch = pitch;
     std::memcpy(w->boundaryStrength, f.bs, sizeof(f.bs));
     CrossSliceStrengths(d, dd, a, x, y, w->boundaryStrength);
+    // The picture holds the macroblock as it stays.
+    if (!AnyEdgeStrength(w->boundaryStrength)) return;
     LoadMb(w, job.y, job.u, job.v, pitch);
     DeblockMb(job);
 }
