@@ -84,6 +84,8 @@ def main():
         cases.append((name, path, False))
         if "4slices" in name and name.startswith("1080p"):
             cases.append((name, path, True))
+    # Other work on the machine moves both columns; the load says how much.
+    print("load average before: %.1f %.1f %.1f on %d processors" % (os.getloadavg() + (os.cpu_count(),)))
     print("%-36s %10s %10s %7s" % ("stream", "ours/s", "ffmpeg/s", "ratio"))
     for name, path, workers in cases:
         pictures = pictures_of(a.h264dec, path)
@@ -96,6 +98,7 @@ def main():
         label = name + (" workers vs 4 slice threads" if workers else " single thread")
         print("%-36s %10.1f %10.1f %6.2fx" % (label[:36], o, t, o / t))
         sys.stdout.flush()
+    print("load average after: %.1f %.1f %.1f" % os.getloadavg())
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // Portable intra chroma kernels: U and V predicted with one mode, residual
 // added to both planes whenever the chroma part is coded.
+#include "intra_chroma_rules.h"
 #include "intra_directional.h"
 #include "portable_set.h"
 
@@ -17,60 +18,17 @@ void StorePlane(ChromaWorkBlock* b, const int* pred, const int16_t* residual, bo
     }
 }
 
-int Average(int sum, int count) {
-    return (sum + count / 2) / count;
-}
-
-// DC of one 4x4 chroma block at (bx, by) by the 4:2:0 rule of the standard.
-int DcBlock(const ChromaWorkBlock* b, int bx, int by, bool top, bool left) {
-    int sumTop = 0, sumLeft = 0;
-    for (int i = 0; i < 4; ++i) {
-        sumTop += b->top[bx + i];
-        sumLeft += b->left[by + i];
-    }
-    const bool corner = bx == by;  // blocks (0, 0) and (4, 4) use both sides
-    if (corner) {
-        if (top && left) return (sumTop + sumLeft + 4) >> 3;
-        if (left) return Average(sumLeft, 4);
-        if (top) return Average(sumTop, 4);
-        return 128;
-    }
-    if (bx == 4) {  // block (4, 0): the top first
-        if (top) return Average(sumTop, 4);
-        if (left) return Average(sumLeft, 4);
-        return 128;
-    }
-    if (left) return Average(sumLeft, 4);  // block (0, 4): the left first
-    if (top) return Average(sumTop, 4);
-    return 128;
-}
-
 void PredictDc(const LumaWorkArea* w, const ChromaWorkBlock* b, int* pred) {
-    const bool top = w->availTop != 0;
-    for (int by = 0; by < 8; by += 4) {
-        const bool left = w->availLeftBand[by == 0 ? 0 : 2] != 0;
-        for (int bx = 0; bx < 8; bx += 4) {
-            const int dc = DcBlock(b, bx, by, top, left);
-            for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 4; ++x) pred[8 * (by + y) + bx + x] = dc;
-        }
-    }
+    int dc[4];
+    ChromaDcs(w, b, dc);
+    for (int i = 0; i < 64; ++i) pred[i] = dc[2 * (i >> 5) + ((i & 7) >> 2)];
 }
 
 void PredictPlane(const ChromaWorkBlock* blk, int* pred) {
-    auto top = [blk](int x) { return x < 0 ? static_cast<int>(blk->corner) : blk->top[x]; };
-    auto left = [blk](int y) { return y < 0 ? static_cast<int>(blk->corner) : blk->left[y]; };
-    int h = 0, v = 0;
-    for (int i = 0; i < 4; ++i) {
-        h += (i + 1) * (top(4 + i) - top(2 - i));
-        v += (i + 1) * (left(4 + i) - left(2 - i));
-    }
-    const int a = 16 * (blk->left[7] + blk->top[7]);
-    const int b = (34 * h + 32) >> 6;
-    const int c = (34 * v + 32) >> 6;
+    const ChromaPlane p = ChromaPlaneOf(blk);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            pred[8 * y + x] = Clip1((a + b * (x - 3) + c * (y - 3) + 16) >> 5);
+            pred[8 * y + x] = Clip1((p.a + p.b * (x - 3) + p.c * (y - 3) + 16) >> 5);
 }
 
 enum ChromaMode { kChromaDc = 0, kChromaHorizontal = 1, kChromaVertical = 2, kChromaPlane = 3 };

@@ -61,6 +61,8 @@ KernelSet FillKernelTable(H264KernelTable* table, int32_t processorLevel) {
         FillChromaMcSimd(table);
         FillInterReconSimd(table);
         FillIntraSimd(table);
+        FillIntraChromaSimd(table);
+        FillBsSimd(table);
         FillDeinterlaceSimd(table);
         return KernelSet::kSimd;
     }

@@ -1,5 +1,7 @@
 #include "annexb_scanner.h"
 
+#include <cstring>
+
 #include "nal_unit.h"
 
 namespace h264 {
@@ -18,6 +20,22 @@ bool ScanByte(NalScanner& s, uint8_t byte) {
     s.window <<= 8;
     if (startCode) s.state = s.state == kSearching ? kCollecting : kComplete;
     return s.state == kComplete;
+}
+
+uint32_t CollectPlainRun(NalScanner& s, const uint8_t* input, uint32_t length) {
+    if (s.state != kCollecting || length == 0) return 0;
+    // After 00 00 the next byte may be an escape or a start code.
+    if (((s.window >> 8) & 0xFFFF) == 0) return 0;
+    const auto* zero = static_cast<const uint8_t*>(std::memchr(input, 0, length));
+    uint32_t run = zero ? uint32_t(zero - input) : length;
+    const uint32_t room = s.collected < s.br.capacity ? s.br.capacity - s.collected : 0;
+    if (run > room) run = room;
+    if (run == 0) return 0;
+    std::memcpy(const_cast<uint8_t*>(s.br.data) + s.collected, input, run);
+    s.collected += run;
+    for (uint32_t i = run > 3 ? run - 3 : 0; i < run; ++i)
+        s.window = ((s.window | input[i]) & 0xFFFFFF) << 8;
+    return run;
 }
 
 // Prepares the bit reader for the unit of `length` bytes (header included)

@@ -58,21 +58,21 @@ inline void CabacStart(CabacEngine& e, const uint8_t* data, uint32_t length, uin
     e.offset |= CabacNextByte(e);
 }
 
+// The choice between the most and the least probable symbol is made with
+// masks rather than a branch: it is the least predictable branch of a
+// CABAC slice.
 inline uint32_t CabacDecodeDecision(CabacEngine& e, CabacContext& c) {
     const uint32_t s = CabacScale(e.range);
-    const uint32_t lps = uint32_t(kRangeTabLps[c.state][(e.range >> (s + 6)) & 3]) << s;
-    e.range -= lps;
-    uint32_t bin;
-    if (e.offset >= e.range) {
-        bin = 1u - c.mps;
-        e.offset -= e.range;
-        e.range = lps;
-        if (c.state == 0) c.mps = uint8_t(1 - c.mps);
-        c.state = kTransIdxLps[c.state];
-    } else {
-        bin = c.mps;
-        c.state = kTransIdxMps[c.state];
-    }
+    const uint32_t state = c.state;
+    const uint32_t lps = uint32_t(kRangeTabLps[state][(e.range >> (s + 6)) & 3]) << s;
+    const uint32_t mpsRange = e.range - lps;
+    const uint32_t isLps = e.offset >= mpsRange ? 1u : 0u;
+    const uint32_t mask = 0u - isLps;
+    e.offset -= mpsRange & mask;
+    e.range = mpsRange ^ ((mpsRange ^ lps) & mask);
+    const uint32_t bin = c.mps ^ isLps;
+    c.mps = uint8_t(c.mps ^ (isLps & (state == 0 ? 1u : 0u)));
+    c.state = isLps ? kTransIdxLps[state] : kTransIdxMps[state];
     if (e.range < 256) {
         e.range <<= 8;
         e.offset = (e.offset << 8) | CabacNextByte(e);

@@ -71,10 +71,6 @@ int32_t IntraMbType(H264Decoder& d, bool prefixed) {
 
 }  // namespace
 
-uint32_t CabacBin(H264Decoder& d, int ctxIdx) {
-    return CabacDecodeDecision(d.cabac, d.cabacCtx[ctxIdx]);
-}
-
 uint32_t CabacMbSkipFlag(H264Decoder& d) {
     const uint32_t condA = MbA(d) && d.nb.motion[kLeft]->mbType != kMbPSkip ? 1 : 0;
     const uint32_t condB = MbB(d) && d.nb.motion[kTop]->mbType != kMbPSkip ? 1 : 0;

@@ -4,12 +4,16 @@
 
 #include <cstdint>
 
-struct H264Decoder;
+#include "cabac_engine.h"
+#include "decoder.h"
 
 namespace h264 {
 
-// One bin with context ctxIdx of the slice's contexts.
-uint32_t CabacBin(H264Decoder& d, int ctxIdx);
+// One bin with context ctxIdx of the slice's contexts; inline, since the
+// residual loops spend most of a CABAC slice's time in it.
+inline uint32_t CabacBin(H264Decoder& d, int ctxIdx) {
+    return CabacDecodeDecision(d.cabac, d.cabacCtx[ctxIdx]);
+}
 
 uint32_t CabacMbSkipFlag(H264Decoder& d);
 // Internal macroblock type (I slices 23..48; P slices 18..21, 23..48).

@@ -184,9 +184,22 @@ void HorizontalEdges(const DeblockMbJob& d, const Planes& pl, const EdgeThreshol
 
 }  // namespace
 
+bool AnyEdgeStrength(const uint8_t* bs) {
+    uint8_t any = 0;
+    for (int i = 0; i < 40; ++i) any |= bs[i];
+    return any != 0;
+}
+
 void DeblockMb(const DeblockMbJob& d) {
     MbWorkBuffer* w = d.work;
     const Planes pl{d.y, d.u, d.v, d.pitch, d.pitch / 2};
+    // No edge to filter (skipped areas of still content): the filter would
+    // only move the samples back and forth.
+    if (!AnyEdgeStrength(w->boundaryStrength)) {
+        d.kt->StoreLumaMb(pl.y, w->luma.samples, pl.pitch);
+        d.kt->StoreChromaMb(pl.u, pl.v, w->u.samples, w->v.samples, pl.chromaPitch);
+        return;
+    }
     const EdgeThresholds inner = Thresholds(d, d.cur, d.cur);
     TransposeAll(d);
     VerticalEdges(d, pl, inner);

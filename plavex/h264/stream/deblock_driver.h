@@ -28,6 +28,8 @@ struct DeblockMbJob {
 };
 
 void DeblockMb(const DeblockMbJob& job);
+// Whether any of the 40 strengths of a macroblock's edges is above 0.
+bool AnyEdgeStrength(const uint8_t* bs);
 // The current macroblock of the slice loop.
 void DeblockMacroblock(H264Decoder& d);
 

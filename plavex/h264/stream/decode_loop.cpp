@@ -25,6 +25,8 @@ int32_t Decode(H264Decoder& d, const uint8_t* data, uint32_t length, uint32_t ti
     d.timeStampLow = timeStampLow;
     d.timeStampHigh = timeStampHigh;
     while (s.input && s.inputPos < s.inputLength) {
+        s.inputPos += CollectPlainRun(s, s.input + s.inputPos, s.inputLength - s.inputPos);
+        if (s.inputPos >= s.inputLength) break;
         if (!ScanByte(s, s.input[s.inputPos++])) continue;
         CompleteAtStartCode(d);
         if (PopOutput(d, picture) == H264DEC_PICTURE) return H264DEC_PICTURE;
@@ -51,6 +53,8 @@ int32_t DecodeImmediate(H264Decoder& d, const uint8_t* data, uint32_t length, ui
     d.timeStampLow = timeStampLow;
     d.timeStampHigh = timeStampHigh;
     for (uint32_t i = 0; i < length; ++i) {
+        i += CollectPlainRun(s, data + i, length - i);
+        if (i >= length) break;
         if (!ScanByte(s, data[i])) continue;
         CompleteAtStartCode(d);
         SkipOutput(d);

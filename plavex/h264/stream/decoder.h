@@ -66,6 +66,10 @@ struct H264Decoder {
     uint8_t* poolY[h264::kMaxPool];
     uint8_t* poolU[h264::kMaxPool];
     uint8_t* poolV[h264::kMaxPool];
+    // Chroma of a pool picture is made grey when the picture is first
+    // taken, not at creation: a stream of few references never touches most
+    // of the pool.
+    uint8_t poolChromaGrey[h264::kMaxPool];
     uint8_t* outputCopy;
     int32_t activeLumaWidth;
     h264::H264KernelTable kt;

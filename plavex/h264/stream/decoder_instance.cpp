@@ -51,7 +51,6 @@ bool AllocatePool(H264Decoder& d) {
         d.poolY[i] = block + i * frame;
         d.poolU[i] = d.poolY[i] + lumaBytes;
         d.poolV[i] = d.poolU[i] + lumaBytes / 4;
-        std::memset(d.poolU[i], 128, lumaBytes / 2);
     }
     d.poolSize = pool;
     if (d.deinterlace) {

@@ -18,10 +18,11 @@ bool IsIntra(const MbMotionRecord& m) {
 // The macroblock's samples from the picture into the work area's layout
 // (four 8x8 luma quadrants, 8x8 chroma blocks).
 void LoadMb(MbWorkBuffer* w, const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t pitch) {
-    for (int row = 0; row < 16; ++row)
-        for (int x = 0; x < 16; ++x)
-            w->luma.samples[64 * (2 * (row >> 3) + (x >> 3)) + 8 * (row & 7) + (x & 7)] =
-                y[row * pitch + x];
+    for (int row = 0; row < 16; ++row) {
+        uint8_t* quadrantRow = w->luma.samples + 128 * (row >> 3) + 8 * (row & 7);
+        std::memcpy(quadrantRow, y + row * pitch, 8);
+        std::memcpy(quadrantRow + 64, y + row * pitch + 8, 8);
+    }
     const int32_t chromaPitch = pitch / 2;
     for (int row = 0; row < 8; ++row) {
         std::memcpy(w->u.samples + 8 * row, u + row * chromaPitch, 8);
@@ -143,6 +144,8 @@ void DeblockDeferredMb(const H264Decoder& d, const DeferredDeblock& dd, MbWorkBu
     job.pitch = pitch;
     std::memcpy(w->boundaryStrength, f.bs, sizeof(f.bs));
     CrossSliceStrengths(d, dd, a, x, y, w->boundaryStrength);
+    // The picture holds the macroblock as it stays.
+    if (!AnyEdgeStrength(w->boundaryStrength)) return;
     LoadMb(w, job.y, job.u, job.v, pitch);
     DeblockMb(job);
 }

@@ -1,5 +1,6 @@
 // Picture start: frame_num gaps, picture order count, a pool picture for
 // the new frame or field and its descriptor.
+#include <cstring>
 #include <initializer_list>
 
 #include "decoder.h"
@@ -31,6 +32,11 @@ int32_t TakePoolPicture(const H264Decoder& d, uint32_t structure) {
 
 void StartPoolPicture(H264Decoder& d, PictureDescriptor* frame, uint32_t structure) {
     const SpsSlot& s = d.activeSps;
+    const uint32_t pool = frame->poolIndex;
+    if (!d.poolChromaGrey[pool]) {
+        std::memset(d.poolU[pool], 128, size_t(d.maxWidthMbs) * size_t(d.maxHeightMbs) * 128);
+        d.poolChromaGrey[pool] = 1;
+    }
     frame->outputState = kOutputDecoding;
     frame->nonExisting = 0;
     frame->timeStampLow = d.timeStampLow;

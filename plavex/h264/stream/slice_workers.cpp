@@ -1,14 +1,15 @@
 #include "slice_workers.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
 
+#include "deblock_wavefront.h"
 #include "decoder.h"
 #include "deferred_deblock.h"
 #include "platform/aligned.h"
 #include "platform/event.h"
-#include "platform/lock.h"
 #include "platform/thread.h"
 #include "slice_data.h"
 
@@ -24,7 +25,8 @@ struct SliceWorker {
     plat::Event start{true, false};
     plat::Event exit{true, false};
     plat::Event done{true, false};
-    plat::Event progress{false, false};  // the row above this worker's row advanced
+    plat::Event progress{false, false};  // the deblocking pass moved on
+    std::atomic<bool> sleeping{false};   // waits on `progress` for a chunk
     plat::Thread thread;
     SliceWorkers* all = nullptr;
     uint32_t index = 0;
@@ -36,15 +38,13 @@ struct SliceWorker {
     bool busy = false;
 };
 
-// The deblocking pass as a row wavefront: worker k filters rows k, k + 4,
-// ...; a macroblock waits until the row above is filtered up to the
-// macroblock above and right of it (whose left edge changes the samples
-// above this one). Row progress is kept under a lock; the worker owning
-// the next row is woken by its progress event.
+// The deblocking pass (deblock_wavefront.h) on all workers: each takes the
+// chunks that are ready; one without a ready chunk sleeps on its progress
+// event until another publishes one, and only a sleeper is woken, so a pass
+// that keeps pace costs no system call.
 struct SliceWorkers {
     SliceWorker worker[kWorkerCount];
-    plat::RecursiveLock progressLock;
-    std::vector<uint32_t> rowDone;  // macroblocks filtered per row
+    DeblockWavefront wavefront;
     const H264Decoder* passOwner = nullptr;
 };
 
@@ -58,36 +58,37 @@ void Rebind(T*& p, const H264Decoder& original, H264Decoder& copy) {
         p = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(&copy) + (at - from));
 }
 
-void WaitForRow(SliceWorker& w, uint32_t row, uint32_t needed) {
-    SliceWorkers& all = *w.all;
-    for (;;) {
-        {
-            plat::LockGuard hold(all.progressLock);
-            if (all.rowDone[row] >= needed) return;
-        }
-        w.progress.Wait(plat::kWaitForever);
-    }
+// The progress count and the sleeping flag are both sequentially
+// consistent: either the publisher sees the flag or the sleeper sees the
+// count moved since it looked for a chunk.
+void WaitForProgress(SliceWorker& w, uint32_t seen) {
+    w.sleeping.store(true);
+    if (w.all->wavefront.Progress() == seen) w.progress.Wait(plat::kWaitForever);
+    w.sleeping.store(false);
 }
 
-void PublishRow(SliceWorkers& all, uint32_t row, uint32_t done) {
-    {
-        plat::LockGuard hold(all.progressLock);
-        all.rowDone[row] = done;
-    }
-    all.worker[(row + 1) % kWorkerCount].progress.Set();
+void WakeSleepers(SliceWorkers& all) {
+    for (SliceWorker& other : all.worker)
+        if (other.sleeping.load()) other.progress.Set();
 }
 
 void RunDeblockRows(SliceWorker& w) {
     SliceWorkers& all = *w.all;
     const H264Decoder& d = *all.passOwner;
     const DeferredDeblock& dd = *d.deferred;
-    const uint32_t width = dd.widthMbs;
-    for (uint32_t y = w.index; y < dd.heightMbs; y += kWorkerCount) {
-        for (uint32_t x = 0; x < width; ++x) {
-            if (y > 0) WaitForRow(w, y - 1, x + 2 < width ? x + 2 : width);
-            DeblockDeferredMb(d, dd, &w.snapshot->work, x, y);
-            if ((x & 3) == 3 || x + 1 == width) PublishRow(all, y, x + 1);
+    uint32_t lowRow = 0;
+    for (;;) {
+        const uint32_t seen = all.wavefront.Progress();
+        DeblockChunk c;
+        if (all.wavefront.Claim(&lowRow, &c)) {
+            for (uint32_t x = c.from; x < c.to; ++x)
+                DeblockDeferredMb(d, dd, &w.snapshot->work, x, c.row);
+            all.wavefront.Publish(c);
+            WakeSleepers(all);
+            continue;
         }
+        if (all.wavefront.Finished()) return;
+        WaitForProgress(w, seen);
     }
 }
 
@@ -116,7 +117,7 @@ void DeblockOnWorkers(H264Decoder& d) {
     if (!DeferredPassFits(dd)) return;
     SliceWorkers& all = *d.workers;
     all.passOwner = &d;
-    all.rowDone.assign(dd.heightMbs, 0);
+    if (!all.wavefront.Start(dd.widthMbs, dd.heightMbs)) return;
     for (SliceWorker& w : all.worker) {
         w.job = WorkerJob::kDeblockRows;
         w.busy = true;
@@ -194,6 +195,8 @@ bool CreateSliceWorkers(H264Decoder& d) {
     d.deferred = CreateDeferredDeblock(uint32_t(d.maxWidthMbs) * uint32_t(d.maxHeightMbs));
     d.workers = new (std::nothrow) SliceWorkers;
     if (!d.deferred || !d.workers) return false;
+    // Any picture the deferred records hold: as many rows as macroblocks.
+    if (!d.workers->wavefront.Allocate(d.deferred->capacity)) return false;
     for (uint32_t i = 0; i < kWorkerCount; ++i) {
         SliceWorker& w = d.workers->worker[i];
         w.all = d.workers;
