@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "mp4/mp4ff.h"
 #include "mp4_builder.h"
@@ -118,6 +119,110 @@ TEST(Mp4WriterTables, TwoWritersInOneFolderAndFailedOpensLeaveNoTableFile) {
     kind = 0;
     EXPECT_EQ(Mp4ff_Open((dir + "/missing/c.mp4").c_str(), 1, &kind, &ha), kMp4OpenFailed);
     EXPECT_EQ(FilesIn(dir), 2u);
+}
+
+// A long recording: 1,500 H.264 samples and 1,500 AMR frames, interleaved
+// one by one, so that every table outgrows its 2 KB piece.
+void WriteLong(const std::string& path, int mode) {
+    uint32_t kind = 1;
+    Mp4Handle h = nullptr;
+    ASSERT_EQ(Mp4ff_Open(path.c_str(), mode, &kind, &h), kMp4Ok);
+    const Mp4TrackSetup video{kMp4TypeH264, 90000, 352, 288, 0, 0};
+    const Mp4TrackSetup audio{kMp4TypeAmrNb, 0, 0, 0, 0, 1};
+    ASSERT_EQ(Mp4ff_AddTrack(h, &video), kMp4Ok);
+    ASSERT_EQ(Mp4ff_AddTrack(h, &audio), kMp4Ok);
+    const std::string sets =
+        std::string("\0\0\0\1\x67\x42\x00\x1e\xab", 9) + std::string("\0\0\1\x68\xce\x38\x80", 7);
+    for (int n = 0; n < 1500; ++n) {
+        // Parameter sets ahead of every key frame: the first go to "avcC".
+        const bool key = n % 25 == 0;
+        std::string unit = key ? sets : "";
+        unit += std::string("\0\0\1", 3) + char(key ? 0x65 : 0x41) +
+                std::string(size_t(10 + n % 50), char('a' + n % 26));
+        ASSERT_EQ(Mp4ff_WriteVideoSample(h, reinterpret_cast<const uint8_t*>(unit.data()),
+                                         uint32_t(unit.size()), 3600, key ? 1 : 0),
+                  kMp4Ok);
+        std::string frame(32, char(n));
+        frame[0] = 0x3C;
+        ASSERT_EQ(Mp4ff_WriteAudioFrame(h, reinterpret_cast<const uint8_t*>(frame.data()), 32),
+                  kMp4Ok);
+    }
+    ASSERT_EQ(Mp4ff_Close(h), kMp4Ok);
+}
+
+TEST(Mp4WriterTables, TablesThroughTheTableFileMatchTablesInMemory) {
+    const std::string viaFile = TempPath("via_file.3gp"), inMemory = TempPath("in_memory.3gp");
+    WriteLong(viaFile, 1);
+    WriteLong(inMemory, 2);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(FilesIn(std::filesystem::path(viaFile).parent_path().string()), 2u);
+    const std::string bytes = ReadAll(viaFile);
+    EXPECT_EQ(bytes, ReadAll(inMemory));
+    EXPECT_EQ(bytes.substr(8, 16), std::string("3gp6\0\0\3\0"
+                                               "3gp6avc1",
+                                               16));
+    Mp4Handle h = nullptr;
+    ASSERT_EQ(Mp4ff_Open(viaFile.c_str(), 0, nullptr, &h), kMp4Ok);
+    std::vector<uint8_t> buffer(4096);
+    uint32_t size = uint32_t(buffer.size()), time = 0;
+    uint8_t key = 0;
+    ASSERT_EQ(Mp4ff_ReadVideoSample(h, buffer.data(), &size, &key, &time), kMp4Ok);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.data()), size),
+              std::string("\0\0\1\x67\x42\x00\x1e\xab\0\0\1\x68\xce\x38\x80", 15));
+    for (uint32_t n = 0; n < 1500; ++n) {
+        size = uint32_t(buffer.size());
+        ASSERT_EQ(Mp4ff_ReadVideoSample(h, buffer.data(), &size, &key, &time), kMp4Ok) << n;
+        ASSERT_EQ(size, 3 + 1 + 10 + n % 50) << n;
+        EXPECT_EQ(buffer[4 + n % 7], 'a' + n % 26);
+        EXPECT_EQ(key, n % 25 == 0 ? 1 : 0) << n;
+        EXPECT_EQ(time, n * 3600);
+        size = uint32_t(buffer.size());
+        ASSERT_EQ(Mp4ff_ReadAudioSample(h, buffer.data(), &size, &time), kMp4Ok) << n;
+        ASSERT_EQ(size, 32u);
+        EXPECT_EQ(buffer[31], uint8_t(n));
+        EXPECT_EQ(time, n * 160);
+    }
+    size = uint32_t(buffer.size());
+    EXPECT_EQ(Mp4ff_ReadAudioSample(h, buffer.data(), &size, &time), kMp4End);
+    uint32_t ms = 30000;  // exact seek to 30 s: video sample 750
+    ASSERT_EQ(Mp4ff_Seek(h, &ms, 3), kMp4Ok);
+    size = uint32_t(buffer.size());
+    ASSERT_EQ(Mp4ff_ReadVideoSample(h, buffer.data(), &size, &key, &time), kMp4Ok);
+    EXPECT_EQ(time, 750u * 3600);
+    Mp4ff_Close(h);
+#ifdef QX_FFPROBE
+    const std::string command = std::string(QX_FFPROBE) +
+                                " -v error -show_entries stream=codec_name,nb_frames,duration"
+                                " -of compact=p=0 " +
+                                viaFile;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char line[512];
+    while (pipe != nullptr && std::fgets(line, sizeof(line), pipe) != nullptr) out += line;
+    if (pipe != nullptr) pclose(pipe);
+    EXPECT_EQ(out,
+              "codec_name=h264|duration=60.000000|nb_frames=1500\n"
+              "codec_name=amr_nb|duration=30.000000|nb_frames=1500\n");
+#endif
+}
+
+TEST(Mp4WriterTables, WritesAreRefusedWithoutTheirTrackOrOnAReadHandle) {
+    const std::string path = TempPath("w.mp4");
+    uint32_t kind = 0;
+    Mp4Handle h = nullptr;
+    ASSERT_EQ(Mp4ff_Open(path.c_str(), 2, &kind, &h), kMp4Ok);
+    const uint8_t frame[32] = {0x3C};
+    EXPECT_EQ(Mp4ff_WriteAudioFrame(h, frame, 32), kMp4NoAudio);
+    EXPECT_EQ(Mp4ff_WriteVideoSample(h, frame, 32, 1, 1), kMp4NoVideo);
+    const Mp4TrackSetup mpeg4{kMp4TypeMpeg4Visual, 0, 0, 0, 0, 0};
+    EXPECT_EQ(Mp4ff_AddTrack(h, &mpeg4), kMp4BadArgument);
+    EXPECT_EQ(Mp4ff_SetCopyright(h, "EN", "x"), kMp4BadArgument);
+    ASSERT_EQ(Mp4ff_Close(h), kMp4Ok);
+    ASSERT_EQ(Mp4ff_Open(path.c_str(), 0, nullptr, &h), kMp4Ok);
+    const Mp4TrackSetup amr{kMp4TypeAmrNb, 0, 0, 0, 0, 1};
+    EXPECT_EQ(Mp4ff_AddTrack(h, &amr), kMp4WriteMode);
+    EXPECT_EQ(Mp4ff_WriteAudioFrame(h, frame, 32), kMp4WriteMode);
+    Mp4ff_Close(h);
 }
 
 }  // namespace
