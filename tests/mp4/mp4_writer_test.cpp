@@ -206,6 +206,57 @@ TEST(Mp4WriterTables, TablesThroughTheTableFileMatchTablesInMemory) {
 #endif
 }
 
+// Wide-band AMR: frames of type 8 (61 bytes) gathered two to a sample read
+// back frame by frame, 20 ms (320 units) apart; AMR-WB+ makes a 3GPP file
+// name release 6 with 3gp5 beside it.
+TEST(Mp4WriterTables, WideBandAmrTracks) {
+    struct Case {
+        uint32_t type;
+        const char* brands;
+    };
+    for (const Case& c : {Case{kMp4TypeAmrWb,
+                               "3gp5\0\0\5\0"
+                               "3gp53gp4"},
+                          Case{kMp4TypeAmrWbPlus,
+                               "3gp6\0\0\3\0"
+                               "3gp63gp5"}}) {
+        const std::string path = TempPath("wide.3gp");
+        uint32_t kind = 1;
+        Mp4Handle h = nullptr;
+        ASSERT_EQ(Mp4ff_Open(path.c_str(), 2, &kind, &h), kMp4Ok);
+        const Mp4TrackSetup audio{c.type, 16000, 0, 0, 0, 2};
+        ASSERT_EQ(Mp4ff_AddTrack(h, &audio), kMp4Ok);
+        for (int n = 0; n < 5; ++n) {  // the fifth frame is a sample of its own
+            std::string frame(61, char('A' + n));
+            frame[0] = 0x44;
+            ASSERT_EQ(Mp4ff_WriteAudioFrame(h, reinterpret_cast<const uint8_t*>(frame.data()), 61),
+                      kMp4Ok);
+        }
+        ASSERT_EQ(Mp4ff_Close(h), kMp4Ok);
+        EXPECT_EQ(ReadAll(path).substr(8, 16), std::string(c.brands, 16));
+        ASSERT_EQ(Mp4ff_Open(path.c_str(), 0, nullptr, &h), kMp4Ok);
+        Mp4AudioInfo info{};
+        ASSERT_EQ(Mp4ff_GetAudioInfo(h, &info), kMp4Ok);
+        EXPECT_EQ(info.type, c.type);
+        EXPECT_EQ(info.durationMs, 100u);
+        uint8_t buffer[256];
+        for (uint32_t n = 0; n < 5; ++n) {
+            uint32_t size = sizeof(buffer), time = 0;
+            ASSERT_EQ(Mp4ff_ReadAudioSample(h, buffer, &size, &time), kMp4Ok);
+            if (c.type == kMp4TypeAmrWb) {  // frame by frame
+                EXPECT_EQ(size, 61u);
+                EXPECT_EQ(time, n * 320);
+                EXPECT_EQ(buffer[60], 'A' + n);
+            } else {  // whole samples
+                EXPECT_EQ(size, n < 2 ? 122u : 61u);
+                EXPECT_EQ(time, n * 640);
+                if (n == 2) break;
+            }
+        }
+        Mp4ff_Close(h);
+    }
+}
+
 TEST(Mp4WriterTables, WritesAreRefusedWithoutTheirTrackOrOnAReadHandle) {
     const std::string path = TempPath("w.mp4");
     uint32_t kind = 0;
