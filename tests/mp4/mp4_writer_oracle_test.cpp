@@ -2,7 +2,6 @@
 // packets byte for byte, durations, the notice) and by our own reader.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,15 +18,8 @@ std::string Fixture(const std::string& name) {
     return std::string(QX_MP4_FIXTURES) + "/" + name;
 }
 
-std::string Probe(const std::string& what, const std::string& path) {
-    const std::string command =
-        std::string(QX_FFPROBE) + " -v error " + what + " -of compact=p=0 " + path;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char line[512];
-    while (pipe != nullptr && std::fgets(line, sizeof(line), pipe) != nullptr) out += line;
-    if (pipe != nullptr) pclose(pipe);
-    return out;
+std::string Probe(const std::string& args, const std::string& path) {
+    return mp4test::Probe(QX_FFPROBE, args, path);
 }
 
 struct Unit {

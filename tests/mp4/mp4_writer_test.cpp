@@ -3,7 +3,6 @@
 // table file that never outlives the handle.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,9 @@
 
 #include "mp4/mp4ff.h"
 #include "mp4_builder.h"
+#ifdef QX_FFPROBE
+#include "probe_packets.h"
+#endif
 
 using namespace mp4test;
 using namespace plavex::media::mp4;
@@ -28,21 +30,6 @@ size_t FilesIn(const std::string& dir) {
     for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.is_regular_file();
     return n;
 }
-
-#ifdef QX_FFPROBE
-std::string ProbeBrands(const std::string& path) {
-    const std::string command = std::string(QX_FFPROBE) +
-                                " -v error -show_entries format_tags=major_brand,minor_version,"
-                                "compatible_brands -of compact=p=0 " +
-                                path;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char line[512];
-    while (pipe != nullptr && std::fgets(line, sizeof(line), pipe) != nullptr) out += line;
-    if (pipe != nullptr) pclose(pipe);
-    return out;
-}
-#endif
 
 struct KindCase {
     uint32_t kind;
@@ -95,7 +82,11 @@ TEST_P(Mp4Writer, BrandsAndBoxesReadBack) {
         EXPECT_EQ(movie.timescale, 1000u);
         Mp4ff_Close(h);
 #ifdef QX_FFPROBE
-        EXPECT_EQ(ProbeBrands(path), GetParam().probed) << mode;
+        EXPECT_EQ(
+            Probe(QX_FFPROBE,
+                  "-show_entries format_tags=major_brand,minor_version,compatible_brands", path),
+            GetParam().probed)
+            << mode;
 #endif
     }
 }
@@ -191,15 +182,8 @@ TEST(Mp4WriterTables, TablesThroughTheTableFileMatchTablesInMemory) {
     EXPECT_EQ(time, 750u * 3600);
     Mp4ff_Close(h);
 #ifdef QX_FFPROBE
-    const std::string command = std::string(QX_FFPROBE) +
-                                " -v error -show_entries stream=codec_name,nb_frames,duration"
-                                " -of compact=p=0 " +
-                                viaFile;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char line[512];
-    while (pipe != nullptr && std::fgets(line, sizeof(line), pipe) != nullptr) out += line;
-    if (pipe != nullptr) pclose(pipe);
+    const std::string out =
+        Probe(QX_FFPROBE, "-show_entries stream=codec_name,nb_frames,duration", viaFile);
     EXPECT_EQ(out,
               "codec_name=h264|duration=60.000000|nb_frames=1500\n"
               "codec_name=amr_nb|duration=30.000000|nb_frames=1500\n");
