@@ -241,6 +241,30 @@ TEST(Mp4WriterTables, WideBandAmrTracks) {
     }
 }
 
+TEST(Mp4WriterTables, TrackWithoutSamplesIsLeftOut) {
+    const std::string path = TempPath("sets_only.mp4");
+    uint32_t kind = 0;
+    Mp4Handle h = nullptr;
+    ASSERT_EQ(Mp4ff_Open(path.c_str(), 1, &kind, &h), kMp4Ok);
+    const Mp4TrackSetup video{kMp4TypeH264, 0, 64, 48, 0, 0};
+    const Mp4TrackSetup audio{kMp4TypeAmrNb, 0, 0, 0, 0, 1};
+    ASSERT_EQ(Mp4ff_AddTrack(h, &video), kMp4Ok);
+    ASSERT_EQ(Mp4ff_AddTrack(h, &audio), kMp4Ok);
+    const uint8_t sets[] = {0, 0, 1, 0x67, 0x42, 0, 0x1e, 0, 0, 1, 0x68, 0xce};
+    ASSERT_EQ(Mp4ff_WriteVideoSample(h, sets, sizeof(sets), 3600, 1), kMp4Ok);  // no sample
+    const uint8_t frame[13] = {0x04, 1, 2, 3};
+    ASSERT_EQ(Mp4ff_WriteAudioFrame(h, frame, sizeof(frame)), kMp4Ok);
+    ASSERT_EQ(Mp4ff_Close(h), kMp4Ok);
+    ASSERT_EQ(Mp4ff_Open(path.c_str(), 0, nullptr, &h), kMp4Ok);
+    Mp4VideoInfo info{};
+    EXPECT_EQ(Mp4ff_GetVideoInfo(h, &info), kMp4NoVideo);
+    uint8_t buffer[64];
+    uint32_t size = sizeof(buffer), time = 0;
+    EXPECT_EQ(Mp4ff_ReadAudioSample(h, buffer, &size, &time), kMp4Ok);
+    EXPECT_EQ(size, 13u);
+    Mp4ff_Close(h);
+}
+
 TEST(Mp4WriterTables, WritesAreRefusedWithoutTheirTrackOrOnAReadHandle) {
     const std::string path = TempPath("w.mp4");
     uint32_t kind = 0;

@@ -57,6 +57,12 @@ bool FinishTables(Mp4File* f, WriteTrack* t) {
     return ok;
 }
 
+// A track that received no sample is left out of the movie: its empty
+// tables would make the file unreadable.
+bool HasSamples(const WriteTrack* t) {
+    return t != nullptr && t->stsz.Count() != 0;
+}
+
 void PutMovieHeader(BoxSink& s, const Mp4File* f, uint64_t duration) {
     PutFullBox(s, "mvhd", 0, [&](BoxSink& b) {
         b.U32(0);  // creation and modification times
@@ -99,7 +105,7 @@ void PutCopyright(BoxSink& s, const Mp4File* f) {
 void PutMovie(BoxSink& s, const Mp4File* f) {
     uint64_t duration = 0;
     for (const WriteTrack* t : {f->writeVideo.get(), f->writeAudio.get()}) {
-        if (t != nullptr) {
+        if (HasSamples(t)) {
             duration = std::max(duration, MulDiv(t->duration, f->movieTimescale, t->timescale));
         }
     }
@@ -108,7 +114,7 @@ void PutMovie(BoxSink& s, const Mp4File* f) {
         if (f->kind == 0) PutObjectDescriptor(m, f);
         if (!f->copyright.empty()) PutCopyright(m, f);
         for (const WriteTrack* t : {f->writeVideo.get(), f->writeAudio.get()}) {
-            if (t != nullptr) PutTrack(m, f, *t);
+            if (HasSamples(t)) PutTrack(m, f, *t);
         }
     });
 }
@@ -116,8 +122,8 @@ void PutMovie(BoxSink& s, const Mp4File* f) {
 // 3GPP and 3GPP2 files announce the release their codecs need.
 bool RewriteBrands(Mp4File* f) {
     if (f->kind == 0) return true;
-    const bool avc = f->writeVideo != nullptr && f->writeVideo->type == kMp4TypeH264;
-    const bool plus = f->writeAudio != nullptr && f->writeAudio->type == kMp4TypeAmrWbPlus;
+    const bool avc = HasSamples(f->writeVideo.get()) && f->writeVideo->type == kMp4TypeH264;
+    const bool plus = HasSamples(f->writeAudio.get()) && f->writeAudio->type == kMp4TypeAmrWbPlus;
     if (!avc && !plus) return true;
     FileSink s(&f->stream, nullptr);
     if (!f->stream.Seek(8, plat::SeekFrom::kBegin)) return false;
