@@ -72,6 +72,18 @@ void MakeRelative(std::vector<Packet>* packets) {
     for (size_t i = packets->size(); i-- > 0;) (*packets)[i].time -= (*packets)[0].time;
 }
 
+std::string Probe(const std::string& ffprobe, const std::string& args, const std::string& path) {
+    const std::string command = ffprobe + " -v error " + args + " -of compact=p=0 " + path;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char line[512];
+    for (int n = 0; pipe != nullptr && n < 100000 && std::fgets(line, sizeof(line), pipe); ++n) {
+        out += line;
+    }
+    if (pipe != nullptr) pclose(pipe);
+    return out;
+}
+
 std::vector<Packet> ProbePackets(const std::string& ffprobe, const std::string& path,
                                  const std::string& selector, bool withKey) {
     const std::string command = ffprobe + " -v error -select_streams " + selector +

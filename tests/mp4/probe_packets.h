@@ -27,6 +27,9 @@ std::string Md5(const uint8_t* data, size_t size);
 // kept only when withKey.
 std::vector<Packet> ProbePackets(const std::string& ffprobe, const std::string& path,
                                  const std::string& selector, bool withKey);
+// ffprobe's compact output (no section names) for the given entries of
+// the file, e.g. "-show_entries format_tags=major_brand".
+std::string Probe(const std::string& ffprobe, const std::string& args, const std::string& path);
 // Times made relative to the first packet's.
 void MakeRelative(std::vector<Packet>* packets);
 

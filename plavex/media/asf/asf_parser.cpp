@@ -33,6 +33,11 @@ const Guid kExtendedStream = MakeGuid("14E6A5CB-C672-4332-8399-A96952065B5A");
 const Guid kBitrates = MakeGuid("7BF875CE-468D-11D1-8D82-006097C9A2B2");
 const Guid kAudioMedia = MakeGuid("F8699E40-5B4D-11CF-A8FD-00805F5C442B");
 const Guid kVideoMedia = MakeGuid("BC19EFC0-5B4D-11CF-A8FD-00805F5C442B");
+const Guid kSimpleIndex = MakeGuid("33000890-E5B1-11CF-89F4-00A0C90349CB");
+
+constexpr size_t kMaxIndexBytes = 16u << 20;
+// Packets of their own length kept track of (hours of any real stream).
+constexpr size_t kMaxPackets = 16u << 20;
 
 constexpr size_t kMaxHeader = 16u << 20;
 
@@ -94,6 +99,35 @@ void ForEachObject(const uint8_t* data, size_t size, Visit visit) {
     }
 }
 
+// The packet parsing information up to the send time.
+constexpr size_t kPacketHeadBytes = 32;
+
+struct PacketHead {
+    bool ok = false;
+    uint32_t length = 0;  // 0: not given
+    size_t headerBytes = 0;
+    uint64_t sent = 0;  // ms
+};
+
+PacketHead ReadPacketHead(const uint8_t* data, size_t size) {
+    PacketHead h;
+    LeCursor c(data, size);
+    uint8_t flags = uint8_t(c.Read(1));
+    if (flags & 0x80) {
+        c.Skip(flags & 0x0F);
+        flags = uint8_t(c.Read(1));
+    }
+    c.Skip(1);
+    h.length = c.Var((flags >> 5) & 3);
+    c.Var((flags >> 1) & 3);
+    c.Var((flags >> 3) & 3);
+    h.sent = c.Read(4);
+    c.Skip(2);
+    h.headerBytes = c.At();
+    h.ok = c.ok;
+    return h;
+}
+
 }  // namespace
 
 bool AsfParser::Open(const std::string& path) {
@@ -115,7 +149,7 @@ bool AsfParser::ParseHeader(int64_t end) {
     ForEachObject(body.data(), body.size(), [&](const Guid& g, const uint8_t* p, size_t n) {
         ok = ok && ParseHeaderObject(g, std::vector<uint8_t>(p, p + n));
     });
-    if (!ok || packetSize_ == 0) return false;
+    if (!ok || !haveProperties_) return false;
     // The data object follows the header; its packets are of one size.
     uint8_t data[50];
     const int64_t at = int64_t(size);
@@ -129,8 +163,13 @@ bool AsfParser::ParseHeader(int64_t end) {
     const uint64_t packets = d.Read(8);
     if (dataSize < 50 || dataSize > uint64_t(end - at)) dataSize = uint64_t(end - at);
     packetsAt_ = at + 50;
-    packetCount_ = std::min<uint64_t>(packets, (dataSize - 50) / packetSize_);
-    if (packets == 0) packetCount_ = (dataSize - 50) / packetSize_;  // still being written
+    if (packetSize_ != 0) {
+        packetCount_ = std::min<uint64_t>(packets, (dataSize - 50) / packetSize_);
+        if (packets == 0) packetCount_ = (dataSize - 50) / packetSize_;  // still being written
+    } else {
+        FindPacketsOfTheirOwnLength(at + int64_t(dataSize), packets);
+    }
+    ParseTopLevelAfter(at + int64_t(dataSize), end);
     return true;
 }
 
@@ -143,10 +182,12 @@ bool AsfParser::ParseHeaderObject(const Guid& guid, const std::vector<uint8_t>& 
         preroll_ = c.Read(8);
         c.Skip(4);
         const uint32_t minPacket = uint32_t(c.Read(4)), maxPacket = uint32_t(c.Read(4));
-        if (!c.ok || minPacket != maxPacket || minPacket < 16 || minPacket > (1u << 20)) {
+        if (!c.ok || maxPacket > (1u << 20) || (minPacket == maxPacket && minPacket < 16)) {
             return false;
         }
-        packetSize_ = minPacket;
+        // Sizes that differ: each packet carries its own length.
+        packetSize_ = minPacket == maxPacket ? minPacket : 0;
+        haveProperties_ = true;
         const uint64_t prerollUnits = preroll_ > UINT64_MAX / 10000 ? UINT64_MAX : preroll_ * 10000;
         duration_ = play > prerollUnits ? play - prerollUnits : 0;
     } else if (guid == kStreamProperties) {
@@ -180,6 +221,7 @@ void AsfParser::ParseStreamProperties(const std::vector<uint8_t>& body) {
         s.blockAlign = uint16_t(t.Read(2));
         s.bitsPerSample = uint16_t(t.Read(2));
         s.bitRate = s.avgBytesPerSecond * 8;
+        bytesPerSecond_[number] = s.avgBytesPerSecond;
     } else if (type == kVideoMedia && typeLength >= 11 + 40) {
         t.Skip(9);
         const uint32_t formatSize = uint32_t(t.Read(2));
@@ -221,11 +263,78 @@ void AsfParser::ParseHeaderExtension(const std::vector<uint8_t>& body) {
     });
 }
 
+bool AsfParser::PacketExtent(uint64_t index, int64_t* at, uint32_t* length) const {
+    if (index >= packetCount_) return false;
+    if (packetSize_ != 0) {
+        *at = packetsAt_ + int64_t(index) * int64_t(packetSize_);
+        *length = packetSize_;
+    } else {
+        *at = packetStarts_[size_t(index)];
+        *length = uint32_t(packetStarts_[size_t(index) + 1] - *at);
+    }
+    return true;
+}
+
 bool AsfParser::LoadPacket(uint64_t index, std::vector<uint8_t>* packet) {
-    packet->resize(packetSize_);
-    const int64_t at = packetsAt_ + int64_t(index) * int64_t(packetSize_);
-    return file_.Seek(at, plat::SeekFrom::kBegin) &&
-           file_.Read(packet->data(), packetSize_) == packetSize_;
+    int64_t at = 0;
+    uint32_t length = 0;
+    if (!PacketExtent(index, &at, &length)) return false;
+    packet->resize(length);
+    return file_.Seek(at, plat::SeekFrom::kBegin) && file_.Read(packet->data(), length) == length;
+}
+
+// Packets of their own length lie back to back: one walk over their
+// headers finds where each starts. A packet without a length field, or one
+// reaching past the data object, ends the walk.
+void AsfParser::FindPacketsOfTheirOwnLength(int64_t dataEnd, uint64_t claimed) {
+    packetStarts_.clear();
+    int64_t at = packetsAt_;
+    while (at < dataEnd && packetStarts_.size() < kMaxPackets &&
+           (claimed == 0 || packetStarts_.size() < claimed)) {
+        uint8_t head[kPacketHeadBytes] = {};
+        const size_t n = size_t(std::min<int64_t>(sizeof(head), dataEnd - at));
+        if (!file_.Seek(at, plat::SeekFrom::kBegin) || file_.Read(head, n) != n) break;
+        const PacketHead h = ReadPacketHead(head, n);
+        if (!h.ok || h.length < h.headerBytes || h.length > dataEnd - at) break;
+        packetStarts_.push_back(at);
+        at += h.length;
+    }
+    packetCount_ = packetStarts_.size();
+    packetStarts_.push_back(at);
+}
+
+// Top-level objects after the data object: the first simple index is kept.
+void AsfParser::ParseTopLevelAfter(int64_t at, int64_t end) {
+    while (end - at >= 24 && indexPackets_.empty()) {
+        uint8_t head[24];
+        if (!file_.Seek(at, plat::SeekFrom::kBegin) || file_.Read(head, 24) != 24) return;
+        LeCursor c(head, 24);
+        const Guid guid = c.ReadGuid();
+        const uint64_t size = c.Read(8);
+        if (size < 24 || size > uint64_t(end - at)) return;
+        if (guid == kSimpleIndex && size - 24 <= kMaxIndexBytes) {
+            std::vector<uint8_t> body(size_t(size - 24));
+            if (file_.Read(body.data(), body.size()) != body.size()) return;
+            ParseSimpleIndex(body);
+        }
+        at += int64_t(size);
+    }
+}
+
+void AsfParser::ParseSimpleIndex(const std::vector<uint8_t>& body) {
+    LeCursor c(body.data(), body.size());
+    c.Skip(16);  // file id
+    const uint64_t interval = c.Read(8);
+    c.Skip(4);  // largest packet count of an entry
+    const uint32_t count = uint32_t(c.Read(4));
+    // Every entry takes 6 bytes of the object.
+    if (!c.ok || interval == 0 || count == 0 || count > c.Left() / 6) return;
+    indexPackets_.resize(count);
+    for (auto& packet : indexPackets_) {
+        packet = uint32_t(c.Read(4));
+        c.Skip(2);
+    }
+    indexInterval_ = interval;
 }
 
 bool AsfParser::ReadPacket() {
@@ -301,7 +410,7 @@ void AsfParser::TakePayload(const Payload& pl) {
             s.key = (streamByte & 0x80) != 0;
             s.time = offset > preroll_ ? (offset - preroll_) * 10000 : 0;
             s.data.assign(sub.Here(), sub.Here() + n);
-            ready_.push_back(std::move(s));
+            Emit(std::move(s));
             sub.Skip(n);
         }
         return;
@@ -344,8 +453,18 @@ void AsfParser::TakePayload(const Payload& pl) {
         s.data = std::move(part.data);
         part.data.clear();
         part.active = false;
-        ready_.push_back(std::move(s));
+        Emit(std::move(s));
     }
+}
+
+// Audio objects last as long as their bytes play at the stream's rate.
+void AsfParser::Emit(AsfSample&& sample) {
+    const uint32_t rate = bytesPerSecond_[sample.stream & 127];
+    if (rate != 0) {
+        sample.duration = uint32_t(
+            std::min<uint64_t>(uint64_t(sample.data.size()) * 10000000u / rate, 0xFFFFFFFFu));
+    }
+    ready_.push_back(std::move(sample));
 }
 
 bool AsfParser::Next(AsfSample* out) {
@@ -369,22 +488,14 @@ uint64_t AsfParser::FirstPacketSentAt(uint64_t ms) {
     uint64_t low = 0, high = packetCount_;
     while (low < high) {
         const uint64_t mid = low + (high - low) / 2;
-        uint8_t head[32] = {};
-        const int64_t at = packetsAt_ + int64_t(mid) * int64_t(packetSize_);
-        const size_t n = std::min<size_t>(sizeof(head), packetSize_);
+        uint8_t head[kPacketHeadBytes] = {};
+        int64_t at = 0;
+        uint32_t length = 0;
+        if (!PacketExtent(mid, &at, &length)) return low;
+        const size_t n = std::min<size_t>(sizeof(head), length);
         if (!file_.Seek(at, plat::SeekFrom::kBegin) || file_.Read(head, n) != n) return low;
-        LeCursor c(head, n);
-        uint8_t flags = uint8_t(c.Read(1));
-        if (flags & 0x80) {
-            c.Skip(flags & 0x0F);
-            flags = uint8_t(c.Read(1));
-        }
-        c.Skip(1);
-        c.Var((flags >> 5) & 3);
-        c.Var((flags >> 1) & 3);
-        c.Var((flags >> 3) & 3);
-        const uint64_t sent = c.Read(4);
-        if (c.ok && sent < ms) {
+        const PacketHead h = ReadPacketHead(head, n);
+        if (h.ok && h.sent < ms) {
             low = mid + 1;
         } else {
             high = mid;
@@ -408,17 +519,26 @@ bool AsfParser::StartsKeyFrame(const std::vector<uint8_t>& packet, uint8_t strea
     return found;
 }
 
+uint64_t AsfParser::IndexedPacket(uint64_t time) const {
+    if (indexPackets_.empty()) return 0;
+    const uint64_t entry =
+        std::min<uint64_t>((time + preroll_ * 10000) / indexInterval_, indexPackets_.size() - 1);
+    return indexPackets_[size_t(entry)];
+}
+
 bool AsfParser::Seek(uint64_t time, uint8_t keyStream) {
     const uint64_t ms = time / 10000;
     uint64_t start = FirstPacketSentAt(ms);
     if (keyStream != 0) {
         // Back to the packet where the last key frame at or before the time
-        // starts (bounded by the packets before it).
+        // starts. The simple index names, for each interval of presentation
+        // time (preroll included), a packet where an earlier key frame
+        // starts: the walk back need not pass it.
+        const uint64_t floor = std::min(IndexedPacket(time), start);
         std::vector<uint8_t> packet;
         uint64_t k = std::min(start, packetCount_ == 0 ? 0 : packetCount_ - 1);
-        for (;; --k) {
+        for (; k > floor; --k) {
             if (LoadPacket(k, &packet) && StartsKeyFrame(packet, keyStream, ms)) break;
-            if (k == 0) break;
         }
         start = k;
     }

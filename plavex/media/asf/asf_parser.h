@@ -1,7 +1,8 @@
 // Our own ASF parsing: the header objects (file and stream properties, the
-// extended stream properties of the header extension), fixed-size data
-// packets with their payloads reassembled into media objects, and seeking
-// by the packets' send times. Positions and sizes are 64-bit, and every
+// extended stream properties of the header extension), data packets of a
+// fixed size or each of its own length, their payloads reassembled into
+// media objects, and seeking through the simple index or, without one, by
+// the packets' send times. Positions and sizes are 64-bit, and every
 // length the file gives is checked against the object or packet holding it.
 #pragma once
 
@@ -30,8 +31,8 @@ struct AsfStream {
 struct AsfSample {
     uint8_t stream = 0;
     bool key = false;
-    uint64_t time = 0;  // 100 ns, preroll removed
-    uint32_t duration = 0;
+    uint64_t time = 0;      // 100 ns, preroll removed
+    uint32_t duration = 0;  // 100 ns; audio: from the stream's byte rate
     std::vector<uint8_t> data;
 };
 
@@ -51,6 +52,9 @@ public:
     // Continues with the packet where the last key frame of keyStream at or
     // before the time (100 ns) starts (keyStream 0: the packet sent at it).
     bool Seek(uint64_t time, uint8_t keyStream);
+    // The packet the simple index names for a time (100 ns): a key frame at
+    // or before the time starts there. 0 without an index.
+    uint64_t IndexedPacket(uint64_t time) const;
 
 private:
     struct Partial {
@@ -74,6 +78,12 @@ private:
     };
     bool ReadPacket();
     bool LoadPacket(uint64_t index, std::vector<uint8_t>* packet);
+    // Where packet index lies and how long it is.
+    bool PacketExtent(uint64_t index, int64_t* at, uint32_t* length) const;
+    void FindPacketsOfTheirOwnLength(int64_t dataEnd, uint64_t claimed);
+    void ParseTopLevelAfter(int64_t at, int64_t end);
+    void ParseSimpleIndex(const std::vector<uint8_t>& body);
+    void Emit(AsfSample&& sample);
     uint64_t FirstPacketSentAt(uint64_t ms);
     bool StartsKeyFrame(const std::vector<uint8_t>& packet, uint8_t stream, uint64_t ms);
     template <typename Visit>
@@ -85,7 +95,14 @@ private:
     int64_t fileSize_ = 0;
     std::vector<AsfStream> streams_;
     uint64_t duration_ = 0, preroll_ = 0;  // 100 ns, ms
-    uint32_t packetSize_ = 0;
+    bool haveProperties_ = false;
+    uint32_t packetSize_ = 0;            // 0: each packet gives its own length
+    std::vector<int64_t> packetStarts_;  // packets of their own length, and the end
+    // The simple index: the packet to start from for each interval of
+    // presentation time (preroll included).
+    uint64_t indexInterval_ = 0;
+    std::vector<uint32_t> indexPackets_;
+    uint32_t bytesPerSecond_[128] = {};
     int64_t packetsAt_ = 0;
     uint64_t packetCount_ = 0, nextPacket_ = 0;
     bool selected_[128] = {};

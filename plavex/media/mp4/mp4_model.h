@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "mp4/mp4_box.h"
+#include "mp4/mp4_box_sink.h"
 #include "mp4/mp4_table.h"
+#include "mp4/mp4_write_track.h"
 #include "mp4/mp4ff.h"
 
 namespace plavex::media::mp4 {
@@ -96,6 +98,9 @@ struct Mp4File {
     int writeMode = 0;
     uint32_t nextTrackId = 1;
     uint8_t audioProfile = 0xFF, visualProfile = 0xFF;
+    std::unique_ptr<WriteTrack> writeVideo, writeAudio;
+    WriteTrack* lastWritten = nullptr;  // whose chunk is open at the file's end
+    uint16_t writeLanguage = 0x55C4;    // "und"
 };
 
 constexpr int kMaxTracks = 8;
@@ -121,6 +126,13 @@ int32_t SeekTo(Mp4File* f, uint32_t* milliseconds, int mode);
 // The write side (mp4_writer.cpp).
 int32_t OpenForWriting(Mp4File* f, const char* path, int mode, uint32_t kind);
 int32_t CompleteFile(Mp4File* f);
+int32_t AddWriteTrack(Mp4File* f, const Mp4TrackSetup& setup);
+int32_t WriteVideo(Mp4File* f, const uint8_t* data, uint32_t size, uint32_t duration, bool key);
+int32_t WriteAudioFrame(Mp4File* f, const uint8_t* data, uint32_t size);
+int32_t WriteSample(Mp4File* f, WriteTrack* t, const uint8_t* data, size_t size, uint32_t duration,
+                    bool key);
+// The track boxes of a written file ("trak" and all it holds).
+void PutTrack(BoxSink& s, const Mp4File* f, const WriteTrack& t);
 uint64_t MulDiv(uint64_t a, uint64_t b, uint64_t c);
 inline uint64_t ToMilliseconds(uint64_t units, uint32_t timescale) {
     return MulDiv(units, 1000, timescale);

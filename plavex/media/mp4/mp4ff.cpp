@@ -299,3 +299,43 @@ int32_t Mp4ff_Seek(Mp4Handle h, uint32_t* milliseconds, int mode) {
 }
 
 }  // namespace plavex::media::mp4
+
+namespace plavex::media::mp4 {
+
+int32_t Mp4ff_AddTrack(Mp4Handle h, const Mp4TrackSetup* setup) {
+    if (h == nullptr || setup == nullptr) return kMp4Null;
+    if (!h->writing) return kMp4WriteMode;
+    return AddWriteTrack(h, *setup);
+}
+
+int32_t Mp4ff_WriteVideoSample(Mp4Handle h, const uint8_t* data, uint32_t size, uint32_t duration,
+                               uint8_t key) {
+    if (h == nullptr || data == nullptr) return kMp4Null;
+    if (!h->writing) return kMp4WriteMode;
+    if (h->writeVideo == nullptr) return kMp4NoVideo;
+    return WriteVideo(h, data, size, duration, key != 0);
+}
+
+int32_t Mp4ff_WriteAudioFrame(Mp4Handle h, const uint8_t* data, uint32_t size) {
+    if (h == nullptr || data == nullptr) return kMp4Null;
+    if (!h->writing) return kMp4WriteMode;
+    if (h->writeAudio == nullptr) return kMp4NoAudio;
+    if (size == 0) return kMp4BadArgument;
+    return WriteAudioFrame(h, data, size);
+}
+
+int32_t Mp4ff_SetCopyright(Mp4Handle h, const char* language, const char* notice) {
+    if (h == nullptr || language == nullptr || notice == nullptr) return kMp4Null;
+    if (!h->writing) return kMp4WriteMode;
+    uint16_t packed = 0;
+    for (int i = 0; i < 3; ++i) {
+        const char c = language[i];
+        if (c < 'a' || c > 'z') return kMp4BadArgument;
+        packed = uint16_t(packed << 5 | (c - 0x60));
+    }
+    h->copyrightLanguage = packed;
+    h->copyright.assign(notice, std::min<size_t>(std::strlen(notice), 255));
+    return kMp4Ok;
+}
+
+}  // namespace plavex::media::mp4

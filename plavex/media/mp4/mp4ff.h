@@ -92,6 +92,16 @@ struct Mp4MovieInfo {
     char copyright[256];
 };
 
+// A track added to a file opened for writing: H.264 video (type 12) or
+// AMR-NB, AMR-WB or AMR-WB+ audio (types 20, 21, 26); one of each.
+struct Mp4TrackSetup {
+    uint32_t type;
+    uint32_t timescale;  // 0: 90,000 for video, the codec's sample rate for AMR
+    uint16_t width, height;
+    uint16_t amrModeSet;      // 0: all modes (0x81FF)
+    uint8_t framesPerSample;  // AMR frames gathered into one sample; 0 counts as 1
+};
+
 int32_t Mp4ff_Open(const char* path, int mode, uint32_t* kind, Mp4Handle* out);
 int32_t Mp4ff_Close(Mp4Handle h);
 int32_t Mp4ff_GetVideoInfo(Mp4Handle h, Mp4VideoInfo* info);
@@ -102,5 +112,19 @@ int32_t Mp4ff_ReadVideoSample(Mp4Handle h, uint8_t* buffer, uint32_t* size, uint
 int32_t Mp4ff_ReadAudioSample(Mp4Handle h, uint8_t* buffer, uint32_t* size, uint32_t* time);
 int32_t Mp4ff_ReadSample(Mp4Handle h, uint8_t* buffer, uint32_t* size, uint32_t* time);
 int32_t Mp4ff_Seek(Mp4Handle h, uint32_t* milliseconds, int mode);
+
+// The write side (handles opened in mode 1 or 2; -107 on a read handle).
+// -105 for a type outside the setup's list or a second track of a kind.
+int32_t Mp4ff_AddTrack(Mp4Handle h, const Mp4TrackSetup* setup);
+// One access unit in start-code form; the first sequence and picture
+// parameter sets go to the sample description and leave the sample, and a
+// unit holding nothing else adds no sample. duration in track units.
+int32_t Mp4ff_WriteVideoSample(Mp4Handle h, const uint8_t* data, uint32_t size, uint32_t duration,
+                               uint8_t key);
+// One AMR frame (its header byte first); framesPerSample frames make a
+// sample, each lasting 20 ms.
+int32_t Mp4ff_WriteAudioFrame(Mp4Handle h, const uint8_t* data, uint32_t size);
+// The notice of "udta"/"cprt": a three-letter ISO 639-2 language code.
+int32_t Mp4ff_SetCopyright(Mp4Handle h, const char* language, const char* notice);
 
 }  // namespace plavex::media::mp4
