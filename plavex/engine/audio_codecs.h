@@ -24,6 +24,18 @@ constexpr uint32_t kAmrFramePcmBytes = AMR_FRAME_SAMPLES * 2;
 // The PCM record that a decoder's input record gives (Type 8, 16 bits).
 QX_PLAYER_AudioAttr PcmOutputRecord(const QX_PLAYER_AudioAttr& in);
 
+// The speech codec state areas: one shared by both G.711 laws, one for IMA
+// ADPCM, one for G.726.
+struct VoiceStates {
+    QX_VOICE_State g711{};
+    QX_VOICE_State adpcm{};
+    QX_VOICE_State g726{};
+    QX_VOICE_State* For(int32_t audioType);
+    // The area of the record's codec reset for it; NULL when the record
+    // names no speech codec or the reset fails (*result says which).
+    QX_VOICE_State* Reset(const QX_PLAYER_AudioAttr& attr, bool encoder, int32_t* result);
+};
+
 class CAudioDecoder {
 public:
     virtual ~CAudioDecoder() = default;
@@ -62,9 +74,7 @@ public:
     uint32_t MaxOutput(const uint8_t*, int32_t) const override { return QX_VOICE_MAX_SAMPLES * 2; }
 
 private:
-    QX_VOICE_State g711_{};
-    QX_VOICE_State adpcm_{};
-    QX_VOICE_State g726_{};
+    VoiceStates states_;
     QX_VOICE_State* current_ = nullptr;
 };
 
@@ -115,9 +125,7 @@ public:
                    int32_t* outLength) override;
 
 private:
-    QX_VOICE_State g711_{};
-    QX_VOICE_State adpcm_{};
-    QX_VOICE_State g726_{};
+    VoiceStates states_;
     QX_VOICE_State* current_ = nullptr;
 };
 

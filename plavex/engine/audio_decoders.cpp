@@ -111,19 +111,28 @@ int32_t CAmrDecoder::Decode(const uint8_t* in, int32_t length, uint8_t* out, uin
 
 // --- Speech codecs ----------------------------------------------------------
 
+QX_VOICE_State* VoiceStates::For(int32_t audioType) {
+    if (audioType == QX_PLAYER_AUDIO_ADPCM) return &adpcm;
+    return audioType == QX_PLAYER_AUDIO_G726 ? &g726 : &g711;
+}
+
+QX_VOICE_State* VoiceStates::Reset(const QX_PLAYER_AudioAttr& attr, bool encoder, int32_t* result) {
+    const int32_t id = VoiceCodecId(attr, encoder);
+    if (id == 0) {
+        *result = QX_PLAYER_ERR_INVALID_ARG;
+        return nullptr;
+    }
+    QX_VOICE_State* state = For(attr.Type);
+    *result = voice::Reset(state, id, encoder) == 0 ? 0 : -1;
+    return *result == 0 ? state : nullptr;
+}
+
 int32_t CVoiceDecoder::Init(const QX_PLAYER_AudioAttr* in, QX_PLAYER_AudioAttr* pcmOut) {
     if (in == nullptr || pcmOut == nullptr) return QX_PLAYER_ERR_NULL_PTR;
-    const int32_t id = VoiceCodecId(*in, false);
-    if (id == 0) return QX_PLAYER_ERR_INVALID_ARG;
-    current_ = in->Type == QX_PLAYER_AUDIO_ADPCM  ? &adpcm_
-               : in->Type == QX_PLAYER_AUDIO_G726 ? &g726_
-                                                  : &g711_;
-    if (voice::Reset(current_, id, false) != 0) {
-        current_ = nullptr;
-        return -1;
-    }
-    *pcmOut = PcmOutputRecord(*in);
-    return 0;
+    int32_t result = 0;
+    current_ = states_.Reset(*in, false, &result);
+    if (current_ != nullptr) *pcmOut = PcmOutputRecord(*in);
+    return result;
 }
 
 int32_t CVoiceDecoder::Decode(const uint8_t* in, int32_t length, uint8_t* out, uint32_t outCapacity,

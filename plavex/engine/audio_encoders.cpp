@@ -73,16 +73,9 @@ int32_t CAmrEncoder::Encode(const uint8_t* pcm, int32_t length, uint8_t* out, ui
 
 int32_t CVoiceEncoder::Init(const QX_PLAYER_AudioAttr* talk) {
     if (talk == nullptr) return QX_PLAYER_ERR_NULL_PTR;
-    const int32_t id = VoiceCodecId(*talk, true);
-    if (id == 0) return QX_PLAYER_ERR_INVALID_ARG;
-    current_ = talk->Type == QX_PLAYER_AUDIO_ADPCM  ? &adpcm_
-               : talk->Type == QX_PLAYER_AUDIO_G726 ? &g726_
-                                                    : &g711_;
-    if (voice::Reset(current_, id, true) != 0) {
-        current_ = nullptr;
-        return -1;
-    }
-    return 0;
+    int32_t result = 0;
+    current_ = states_.Reset(*talk, true, &result);
+    return result;
 }
 
 // The codec writes up to QX_VOICE_MAX_FRAME_BYTES: it writes into a frame of

@@ -129,24 +129,23 @@ int32_t CTalk::SetSpeakerVolume(int32_t left, int32_t) {
 }
 
 // The values are written only when the mixer gave them.
-int32_t CTalk::GetMicVolume(int32_t* left, int32_t* right) {
+int32_t CTalk::ReadVolume(int32_t (CCaptureDevice::*read)(uint32_t*, uint32_t*), int32_t* left,
+                          int32_t* right) {
     if (!capture_) return QX_PLAYER_ERR_NULL_PTR;
     uint32_t l = 0, r = 0;
-    const int32_t result = capture_->GetMicVolume(&l, &r);
+    const int32_t result = (capture_.get()->*read)(&l, &r);
     if (result != 0) return result;
     if (left != nullptr) *left = static_cast<int32_t>(l);
     if (right != nullptr) *right = static_cast<int32_t>(r);
     return 0;
 }
 
+int32_t CTalk::GetMicVolume(int32_t* left, int32_t* right) {
+    return ReadVolume(&CCaptureDevice::GetMicVolume, left, right);
+}
+
 int32_t CTalk::GetSpeakerVolume(int32_t* left, int32_t* right) {
-    if (!capture_) return QX_PLAYER_ERR_NULL_PTR;
-    uint32_t l = 0, r = 0;
-    const int32_t result = capture_->GetSpeakerVolume(&l, &r);
-    if (result != 0) return result;
-    if (left != nullptr) *left = static_cast<int32_t>(l);
-    if (right != nullptr) *right = static_cast<int32_t>(r);
-    return 0;
+    return ReadVolume(&CCaptureDevice::GetSpeakerVolume, left, right);
 }
 
 }  // namespace plavex

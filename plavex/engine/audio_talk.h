@@ -43,6 +43,8 @@ public:
 private:
     int32_t OnCaptured(CMediaBuffer* buffer) override;
     void SetTalkState(bool talking);
+    int32_t ReadVolume(int32_t (CCaptureDevice::*read)(uint32_t*, uint32_t*), int32_t* left,
+                       int32_t* right);
     void CleanUp();
 
     IPlayerStateSink* listener_;
