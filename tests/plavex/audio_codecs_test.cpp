@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 using plavex::CAudioDecodeManager;
 using plavex::CAudioEncodeManager;
 using plavex::CMediaBuffer;
@@ -39,7 +41,7 @@ Bytes Headed(const Bytes& payload) {
 std::vector<int16_t> Tone(size_t n, double hz = 440.0, double amplitude = 8000.0) {
     std::vector<int16_t> s(n);
     for (size_t i = 0; i < n; ++i) {
-        s[i] = static_cast<int16_t>(amplitude * std::sin(2.0 * M_PI * hz * double(i) / 8000.0));
+        s[i] = static_cast<int16_t>(amplitude * std::sin(2.0 * kPi * hz * double(i) / 8000.0));
     }
     return s;
 }

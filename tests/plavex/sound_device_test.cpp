@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 using plavex::CWaveOut;
 
 std::string SoundFile(const char* name) {
@@ -174,7 +176,7 @@ int QX_STDCALL OnTalk(QX_PLAYER_Handle h, const uint8_t* data, int length, uint3
 // A tone of rising loudness: every 160-sample stretch of it is unique.
 int16_t ToneSample(size_t i) {
     return static_cast<int16_t>((2000.0 + double(i) / 4) *
-                                std::sin(2 * M_PI * 440 * double(i) / 8000));
+                                std::sin(2 * kPi * 440 * double(i) / 8000));
 }
 
 TEST_F(PlayerSound, CapturedToneReachesTheTalkCallback) {

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 using plavex::CTalk;
 using plavextest::ScriptedWaveIn;
 using Bytes = std::vector<uint8_t>;
@@ -44,7 +46,7 @@ Bytes Tone(size_t samples, size_t first) {
     Bytes b(samples * 2);
     for (size_t i = 0; i < samples; ++i) {
         const auto s =
-            static_cast<int16_t>(6000 * std::sin(2 * M_PI * 440 * double(first + i) / 8000));
+            static_cast<int16_t>(6000 * std::sin(2 * kPi * 440 * double(first + i) / 8000));
         std::memcpy(&b[i * 2], &s, 2);
     }
     return b;
