@@ -7,6 +7,7 @@
 #include <opencore-amrnb/interf_dec.h>
 #include <opencore-amrnb/interf_enc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -33,8 +34,10 @@ QX_PLAYER_AudioAttr Record(int32_t type, int32_t bitRate) {
 }
 
 Bytes Headed(const Bytes& payload) {
-    Bytes f = {0x00, 0x01, static_cast<uint8_t>(payload.size() / 2), 0x00};
-    f.insert(f.end(), payload.begin(), payload.end());
+    Bytes f(4 + payload.size(), 0);
+    f[1] = 0x01;
+    f[2] = static_cast<uint8_t>(payload.size() / 2);
+    std::copy(payload.begin(), payload.end(), f.begin() + 4);
     return f;
 }
 

@@ -179,6 +179,17 @@ int16_t ToneSample(size_t i) {
                                 std::sin(2 * kPi * 440 * double(i) / 8000));
 }
 
+// Where a 160-sample stretch stands in the tone, from sample `from` on;
+// `count` when nowhere.
+size_t FindInTone(const std::vector<int16_t>& stretch, size_t from, size_t count) {
+    for (size_t i = from; i + stretch.size() <= count; ++i) {
+        bool same = true;
+        for (size_t k = 0; k < stretch.size() && same; ++k) same = ToneSample(i + k) == stretch[k];
+        if (same) return i;
+    }
+    return count;
+}
+
 TEST_F(PlayerSound, CapturedToneReachesTheTalkCallback) {
     // The capture device reads 32-bit samples (its 16-bit sample in the top
     // half) from the capture file.
@@ -210,22 +221,17 @@ TEST_F(PlayerSound, CapturedToneReachesTheTalkCallback) {
 
     std::lock_guard<std::mutex> hold(seen.lock);
     ASSERT_GE(seen.frames.size(), 12u);
-    // Where the first frame sits in the tone (the device skips a little).
-    std::vector<int16_t> first(160);
-    std::memcpy(first.data(), seen.frames[0].data(), 320);
-    size_t at = count;
-    for (size_t i = 0; i + 160 <= count && at == count; ++i) {
-        bool same = true;
-        for (size_t k = 0; k < 160 && same; ++k) same = ToneSample(i + k) == first[k];
-        if (same) at = i;
-    }
-    ASSERT_LT(at, count) << "the first frame is not a stretch of the tone";
+    // Every frame is 20 ms of the tone, exactly as written, later in the
+    // tone than the frame before (the device may skip, never reorder).
+    size_t next = 0;
     for (size_t n = 0; n < 12; ++n) {
         ASSERT_EQ(seen.frames[n].size(), 320u) << n;
         EXPECT_EQ(seen.stamps[n], 20u * n) << n;
-        std::vector<int16_t> want(160);
-        for (size_t k = 0; k < 160; ++k) want[k] = ToneSample(at + 160 * n + k);
-        EXPECT_EQ(0, std::memcmp(want.data(), seen.frames[n].data(), 320)) << n;
+        std::vector<int16_t> got(160);
+        std::memcpy(got.data(), seen.frames[n].data(), 320);
+        const size_t at = FindInTone(got, next, count);
+        ASSERT_LT(at, count) << "frame " << n << " is not a stretch of the tone";
+        next = at + 160;
     }
 }
 

@@ -122,8 +122,11 @@ TEST_F(Talk, MuteSendsTheCodecsOwnSilence) {
     ASSERT_EQ(talk_->SetMute(1), 0);
     ASSERT_TRUE(device_->Fill(Tone(160, 0).data(), 320));
     ASSERT_EQ(sinks_.frames.size(), 1u);
-    Bytes want = {0x00, 0x01, 0x50, 0x00};
-    want.insert(want.end(), 160, 0xD5);
+    Bytes want(164, 0xD5);  // header 00 01 50 00, then 160 codes
+    want[0] = 0x00;
+    want[1] = 0x01;
+    want[2] = 0x50;
+    want[3] = 0x00;
     EXPECT_EQ(sinks_.frames[0].bytes, want);
     ASSERT_EQ(talk_->SetMute(0), 0);
     ASSERT_TRUE(device_->Fill(Tone(160, 0).data(), 320));
