@@ -12,12 +12,12 @@ namespace {
 
 volatile uint32_t sink;
 
-void DrainRing(plavex::CStreamRingBuffer& ring) {
+void DrainRing(plavex::CStreamRingBuffer& ring, bool passThrough) {
     std::vector<uint8_t> out(plavex::kAudioDecodeBytes + 16);
     uint32_t lengthWord = 0;
     while (ring.Read(out.data(), uint32_t(out.size()), &lengthWord) == 0) {
         const uint32_t pcm = lengthWord - 8;
-        if (pcm % 2 != 0 || pcm >= plavex::kAudioDecodeBytes) __builtin_trap();
+        if ((!passThrough && pcm % 2 != 0) || pcm >= plavex::kAudioDecodeBytes) __builtin_trap();
         uint32_t sum = 0;
         for (uint32_t i = 0; i < pcm; ++i) sum += out[8 + i];
         sink = sink + sum;
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> frame = in.ConsumeBytes<uint8_t>(n);
         if (frame.empty()) break;
         manager.Decode(frame.data(), int32_t(frame.size()), 0, 0);
-        if (in.ConsumeBool()) DrainRing(ring);
+        if (in.ConsumeBool()) DrainRing(ring, attr.Type == QX_PLAYER_AUDIO_PCM);
     }
-    DrainRing(ring);
+    DrainRing(ring, attr.Type == QX_PLAYER_AUDIO_PCM);
     return 0;
 }
