@@ -98,10 +98,15 @@ int32_t CLivePlayer::SizeBuffers() {
 int32_t CLivePlayer::OpenParts() {
     int32_t result = videoDecode_->Open(video_, 0);
     if (result != 0) return result;
-    if (sound_ != nullptr) sound_->SetFormat(audio_);
     if (audioDecode_ != nullptr) {
         result = audioDecode_->CreateDecoder(audio_);
         if (result != 0) return result;
+    }
+    // The device plays the decoder's PCM: the stream's rate and channels.
+    if (sound_ != nullptr) {
+        const QX_PLAYER_AudioAttr* pcm =
+            audioDecode_ != nullptr ? audioDecode_->GetOutputAttr() : nullptr;
+        sound_->SetFormat(pcm != nullptr && pcm->SampleRate > 0 ? pcm : audio_);
     }
     result = input_->Open(video_, audio_);
     if (result != 0) return result;

@@ -77,6 +77,7 @@ int32_t CPlayer::CreateParts(PlayerPartFactory& factory) {
         }
         audioDecode_ = factory.MakeAudioDecodeManager();
         sound_ = factory.MakeSoundOutput();
+        if (audioDecode_ && sound_) audioDecode_->SetRing(sound_->Ring());
         if (sound_) sound_->SetMute(playMute_);
         snapshot_ = factory.MakeSnapshot(display_.get());
         watermark_ = factory.MakeWatermarkCtl(display_.get(), videoDecode_.get());

@@ -104,6 +104,9 @@ int32_t CPlayer::StopRecord() {
     return recorder_->StopRecord();
 }
 
+// A talk start that fails (no capture device, a codec the record does not
+// name) returns its code; the volume and mute steps run only for a started
+// talk.
 int32_t CPlayer::StartTalk(QX_PLAYER_TalkCallBackFn fn, void* user) {
     if (fn == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     HandleGuard::Scope hold(guard_);
@@ -115,13 +118,16 @@ int32_t CPlayer::StartTalk(QX_PLAYER_TalkCallBackFn fn, void* user) {
     if (talkState_.load() == 1) return QX_PLAYER_ERR_STATE;
     if (!talk_) return QX_PLAYER_ERR_NULL_PTR;
     talk_->SetTalkAttr(&talkAudio_);
-    talk_->StartTalk(this);
+    if ((result = talk_->StartTalk(this)) != 0) return result;
     talk_->GetMicVolume(&talkLeft_, &talkRight_);
     talk_->SetMicVolume(talkLeft_, talkRight_);
     return talk_->SetMute(talkMute_);
 }
 
+// From inside the talk callback the capture would wait for the very call
+// that is running: refused before the guard is taken.
 int32_t CPlayer::StopTalk() {
+    if (talk_ && talk_->OnCaptureThread()) return QX_PLAYER_ERR_STATE;
     HandleGuard::Scope hold(guard_);
     const int32_t result = Check(kOpStopTalk);
     if (result != 0) return result;

@@ -1,8 +1,12 @@
 #include "player_parts.h"
 
+#include "audio_device.h"
+#include "audio_managers.h"
+#include "audio_output.h"
+#include "audio_talk.h"
 #include "display.h"
-#include "snapshot.h"
 #include "recorder.h"
+#include "snapshot.h"
 #include "video_decode_manager.h"
 
 namespace plavex {
@@ -17,10 +21,10 @@ std::unique_ptr<IDisplay> PlayerPartFactory::MakeDisplay() {
     return std::make_unique<CDisplay>(&MakeDrawDevice);
 }
 std::unique_ptr<IAudioDecodeManager> PlayerPartFactory::MakeAudioDecodeManager() {
-    return nullptr;
+    return std::make_unique<CAudioDecodeManager>();
 }
 std::unique_ptr<ISoundOutput> PlayerPartFactory::MakeSoundOutput() {
-    return nullptr;
+    return std::make_unique<CWaveOut>(MakeWaveOutDevice());
 }
 std::unique_ptr<ISnapshot> PlayerPartFactory::MakeSnapshot(IDisplay* display) {
     return std::make_unique<CSnapshot>(display);
@@ -37,8 +41,8 @@ std::unique_ptr<IRecorder> PlayerPartFactory::MakeRecorder(const QX_PLAYER_Video
 std::unique_ptr<IFileEngine> PlayerPartFactory::MakeFileEngine() {
     return nullptr;
 }
-std::unique_ptr<ITalk> PlayerPartFactory::MakeTalk(IPlayerStateSink*) {
-    return nullptr;
+std::unique_ptr<ITalk> PlayerPartFactory::MakeTalk(IPlayerStateSink* listener) {
+    return std::make_unique<CTalk>(listener, std::make_unique<CCaptureDevice>(MakeWaveInDevice()));
 }
 
 PlayerPartFactory& DefaultPartFactory() {

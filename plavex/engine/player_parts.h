@@ -13,6 +13,7 @@
 namespace plavex {
 
 class CMediaBuffer;
+class CStreamRingBuffer;
 class CVideoDecoder;
 class CVideoFrameBuffer;
 struct SnapshotRequest;
@@ -77,6 +78,15 @@ public:
     virtual int32_t Stop() = 0;
     virtual int32_t SetMute(int32_t mute) = 0;
     virtual int32_t Flush() = 0;
+    // The decoded-audio ring that the audio decode manager writes.
+    virtual CStreamRingBuffer* Ring() { return nullptr; }
+    // The queue as the file engine sees it (see audio_output.h).
+    virtual int32_t SetThresholds(int32_t, int32_t) { return QX_PLAYER_ERR_NULL_PTR; }
+    virtual int32_t GetQueued(uint32_t*) const { return QX_PLAYER_ERR_NULL_PTR; }
+    virtual int32_t GetPlayedTime(uint64_t*) const { return QX_PLAYER_ERR_NULL_PTR; }
+    virtual uint32_t QueuedRecords() const { return 0; }
+    virtual uint32_t QueuedMs() const { return 0; }
+    virtual bool IsPlaying() const { return false; }
 };
 
 // Audio decode manager: decodes whole coded audio frames into the sound
@@ -86,6 +96,10 @@ public:
     virtual ~IAudioDecodeManager() = default;
     virtual int32_t CreateDecoder(const QX_PLAYER_AudioAttr* audio) = 0;
     virtual int32_t DestroyDecoder() = 0;
+    // The ring the PCM goes to (the sound output's).
+    virtual void SetRing(CStreamRingBuffer*) {}
+    // The PCM record of the current decoder (for the sound output's format).
+    virtual const QX_PLAYER_AudioAttr* GetOutputAttr() const { return nullptr; }
     virtual int32_t Decode(const uint8_t* frame, int32_t length, uint32_t timeStampLow,
                            uint32_t timeStampHigh) = 0;
 };
@@ -171,6 +185,9 @@ public:
     virtual int32_t GetMicVolume(int32_t* left, int32_t* right) = 0;
     virtual int32_t SetSpeakerVolume(int32_t left, int32_t right) = 0;
     virtual int32_t GetSpeakerVolume(int32_t* left, int32_t* right) = 0;
+    // True on the capture thread inside a talk frame's delivery, where
+    // stopping talk would wait for itself.
+    virtual bool OnCaptureThread() const { return false; }
 };
 
 // Makes the parts of one player, in the player's creation order. NULL means

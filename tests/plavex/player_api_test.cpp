@@ -86,13 +86,11 @@ TEST_F(Player, MissingPartsAnswerAsMissing) {
     uint8_t b[16] = {};
     int i = 0;
     QX_PLAYER_PlayBackAttr pb;
-    const QX_PLAYER_AudioAttr talk = {1, 8000, 8, 64000, 1, 1, 0, 0};
     const struct {
         const char* name;
         std::function<int()> call;
         int expected;
     } cases[] = {
-        {"SetMediaAttr talk", [&] { return QX_PLAYER_SetMediaAttr(h_, 3, &talk); }, -3},
         {"OpenFile", [&] { return QX_PLAYER_OpenFile(h_, "clip.avi"); }, NULLP},
         {"Fast", [&] { return QX_PLAYER_Fast(h_); }, NULLP},
         {"Slow", [&] { return QX_PLAYER_Slow(h_); }, NULLP},
@@ -114,6 +112,25 @@ TEST_F(Player, MissingPartsAnswerAsMissing) {
     EXPECT_EQ(i, 0);
     EXPECT_EQ(QX_PLAYER_GetState(h_, 2, &i), 0);
     EXPECT_EQ(i, 0);
+}
+
+// The sound parts are there: the talk record is taken, and a talk start
+// on a machine without a capture device fails with the device's code and
+// leaves talk stopped.
+TEST_F(Player, TalkRecordIsTakenAndAFailedTalkStartIsReported) {
+    const QX_PLAYER_AudioAttr talk = {1, 8000, 8, 64000, 1, 1, 0, 0};
+    EXPECT_EQ(QX_PLAYER_SetMediaAttr(h_, 3, &talk), 0);
+    QX_PLAYER_AudioAttr back{};
+    ASSERT_EQ(QX_PLAYER_GetMediaAttr(h_, 3, &back), 0);
+    EXPECT_EQ(0, std::memcmp(&back, &talk, sizeof(talk)));
+    if (qxtest::kWindows) return;  // Wine has a capture device
+    ASSERT_EQ(QX_PLAYER_Play(h_), 0);
+    EXPECT_EQ(QX_PLAYER_StartTalk(h_, IgnoreTalk, nullptr), QX_PLAYER_ERR_BUFFER);
+    int state = -1;
+    ASSERT_EQ(QX_PLAYER_GetState(h_, 2, &state), 0);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(QX_PLAYER_StopTalk(h_), STATE);
+    EXPECT_EQ(QX_PLAYER_Stop(h_), 0);
 }
 
 int QX_STDCALL IgnorePostDraw(QX_PLAYER_Handle, HDC*, int, int, int, int, uint32_t, uint32_t,
