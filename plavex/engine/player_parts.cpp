@@ -1,6 +1,7 @@
 #include "player_parts.h"
 
 #include "display.h"
+#include "file_player.h"
 #include "snapshot.h"
 #include "recorder.h"
 #include "video_decode_manager.h"
@@ -35,7 +36,7 @@ std::unique_ptr<IRecorder> PlayerPartFactory::MakeRecorder(const QX_PLAYER_Video
     return std::make_unique<CRecorder>(video, audio, listener);
 }
 std::unique_ptr<IFileEngine> PlayerPartFactory::MakeFileEngine() {
-    return nullptr;
+    return std::make_unique<CFilePlayer>();
 }
 std::unique_ptr<ITalk> PlayerPartFactory::MakeTalk(IPlayerStateSink*) {
     return nullptr;
