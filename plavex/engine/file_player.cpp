@@ -32,7 +32,8 @@ CFilePlayer::~CFilePlayer() {
 
 int32_t CFilePlayer::Wire(const FileEngineWiring& w) {
     if (state_.load() != QX_PLAYER_STATE_IDLE) return QX_PLAYER_ERR_STATE;
-    if (w.file == nullptr || w.video == nullptr || w.audio == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    if (w.file == nullptr || w.video == nullptr || w.audio == nullptr)
+        return QX_PLAYER_ERR_NULL_PTR;
     fileAttr_ = w.file;
     videoAttr_ = w.video;
     audioAttr_ = w.audio;
@@ -125,8 +126,8 @@ int32_t CFilePlayer::SetUp() {
         if (framer_->Open(audioAttr_) != 0 || audioDecode_->CreateDecoder(audioAttr_) != 0) {
             hasAudio_ = false;
         } else {
-            QX_PLAYER_AudioAttr pcm{QX_PLAYER_AUDIO_PCM, audioAttr_->SampleRate, 16, 0, 0,
-                                    audioAttr_->Channels, 0, 0};
+            QX_PLAYER_AudioAttr pcm{
+                QX_PLAYER_AUDIO_PCM, audioAttr_->SampleRate, 16, 0, 0, audioAttr_->Channels, 0, 0};
             pcm.BlockAlign = pcm.Channels * 2;
             pcm.BitRate = pcm.BlockAlign * 8 * pcm.SampleRate;
             sound_->SetFormat(&pcm);
@@ -246,7 +247,8 @@ int32_t CFilePlayer::OneByOne() {
     int32_t r = Check(kOpOneByOne, &next);
     if (r != 0) return r;
     if (!threadsStarted_) return QX_PLAYER_ERR_NULL_PTR;
-    if (readCommand_.load() == kReadEnded && (!queue_ || queue_->FillPercent() < kEndPauseFillPercent))
+    if (readCommand_.load() == kReadEnded &&
+        (!queue_ || queue_->FillPercent() < kEndPauseFillPercent))
         return QX_PLAYER_ERR_STATE;
     if (hasAudio_) sound_->Stop();
     if (hasVideo_) renderCommand_.store(kRenderStep);

@@ -23,11 +23,20 @@
 namespace plavex {
 
 // Read command words.
-enum ReadCommand : int32_t { kReadPlay = 0, kReadPause = 1, kReadStep = -4, kReadEnded = -2,
-                             kReadExit = -1 };
+enum ReadCommand : int32_t {
+    kReadPlay = 0,
+    kReadPause = 1,
+    kReadStep = -4,
+    kReadEnded = -2,
+    kReadExit = -1
+};
 // Render command words.
-enum RenderCommand : int32_t { kRenderPlay = 0, kRenderPause = 1, kRenderStep = -4,
-                               kRenderExit = -1 };
+enum RenderCommand : int32_t {
+    kRenderPlay = 0,
+    kRenderPause = 1,
+    kRenderStep = -4,
+    kRenderExit = -1
+};
 
 // Results that stay inside the engine.
 constexpr int32_t kNoPicturesLeft = static_cast<int32_t>(0xA1888050);

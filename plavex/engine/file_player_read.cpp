@@ -1,7 +1,6 @@
 // The read/decode thread: one pass per command word, each doing one step of
 // reading, decoding or winding down.
 #include "file_player.h"
-
 #include "h264dec.h"
 #include "video_decoder.h"
 
@@ -70,7 +69,8 @@ int32_t CFilePlayer::ReadNext() {
         r = reader_->ReadFrame(&frame_);
         // The reader knows where it stands; counting frame and header bytes
         // here would drift from the file.
-        if (r == 0 && byteAddressed_ && reader_->GetBytePos(&bytes) == 0) bytePosition_.store(bytes);
+        if (r == 0 && byteAddressed_ && reader_->GetBytePos(&bytes) == 0)
+            bytePosition_.store(bytes);
         if (r == QX_PLAYER_ERR_END_OF_FILE && follow_.load() == 1) reader_->GetFileLength(&length);
     }
     if (r == QX_PLAYER_ERR_END_OF_FILE && follow_.load() == 1 &&
@@ -195,7 +195,8 @@ int32_t CFilePlayer::DecodeAudio() {
 // out, the render thread ends and the end watcher reports the end.
 bool CFilePlayer::EndPass() {
     if (hasAudio_) {
-        if (soundQueue_->IsPlaying() && soundQueue_->QueuedRecords() > kEndAudioRecords) return false;
+        if (soundQueue_->IsPlaying() && soundQueue_->QueuedRecords() > kEndAudioRecords)
+            return false;
         sound_->Stop();
         sound_->Flush();
     }
@@ -210,7 +211,8 @@ bool CFilePlayer::EndPass() {
     }
     if (!endWatcher_.Start([this] { WatchEnd(); })) {
         bool expected = false;
-        if (endClaimed_.compare_exchange_strong(expected, true)) SetState(QX_PLAYER_STATE_FILE_STOPPED);
+        if (endClaimed_.compare_exchange_strong(expected, true))
+            SetState(QX_PLAYER_STATE_FILE_STOPPED);
     }
     return true;
 }
@@ -222,7 +224,8 @@ void CFilePlayer::WatchEnd() {
     int32_t expected = kReadEnded;
     readCommand_.compare_exchange_strong(expected, kReadExit);
     bool unclaimed = false;
-    if (endClaimed_.compare_exchange_strong(unclaimed, true)) SetState(QX_PLAYER_STATE_FILE_STOPPED);
+    if (endClaimed_.compare_exchange_strong(unclaimed, true))
+        SetState(QX_PLAYER_STATE_FILE_STOPPED);
 }
 
 void CFilePlayer::GrowthCheck() {

@@ -76,7 +76,8 @@ void CFilePlayer::ShowWatermark(const QX_PLAYER_FrameInfo& f) {
 #endif
     if (payload == nullptr) return;
     char text[256];
-    const size_t n = f.Watermark[0] < int32_t(sizeof text) ? size_t(f.Watermark[0]) : sizeof text - 1;
+    const size_t n =
+        f.Watermark[0] < int32_t(sizeof text) ? size_t(f.Watermark[0]) : sizeof text - 1;
     std::memcpy(text, payload, n);
     text[n] = '\0';
     display_->SetOsdText(text);

@@ -35,9 +35,8 @@ public:
 
 // The adapters, in the order the reader manager tries them.
 enum class ReaderKind { kAvi, kRi264, kMp4, kAsf, kTz264, kRawH264 };
-constexpr ReaderKind kReaderOrder[] = {ReaderKind::kAvi,  ReaderKind::kRi264,
-                                       ReaderKind::kMp4,  ReaderKind::kAsf,
-                                       ReaderKind::kTz264, ReaderKind::kRawH264};
+constexpr ReaderKind kReaderOrder[] = {ReaderKind::kAvi, ReaderKind::kRi264, ReaderKind::kMp4,
+                                       ReaderKind::kAsf, ReaderKind::kTz264, ReaderKind::kRawH264};
 std::unique_ptr<CFileReader> MakeFileReader(ReaderKind kind);
 
 // Conversions shared by the adapters.

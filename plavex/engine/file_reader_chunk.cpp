@@ -5,8 +5,8 @@
 
 #include "file_reader.h"
 #include "media/container.h"
-#include "platform/file_stream.h"
 #include "platform/file.h"
+#include "platform/file_stream.h"
 
 namespace plavex {
 namespace {
@@ -115,8 +115,8 @@ protected:
 };
 
 ChunkModule AviModule() {
-    return {&AviReader_Open, &AviReader_Close, &AviReader_GetFileInfo, &AviReader_GetVideoInfo,
-            &AviReader_GetAudioInfo, &AviReader_ReadChunk};
+    return {&AviReader_Open,         &AviReader_Close,        &AviReader_GetFileInfo,
+            &AviReader_GetVideoInfo, &AviReader_GetAudioInfo, &AviReader_ReadChunk};
 }
 
 class CAviPlayReader : public CChunkPlayReader {
@@ -159,12 +159,17 @@ private:
     }
 };
 
-void* OpenRi264(const char* path) { return Rec264_Open(path); }
-void* OpenTz264(const char* path) { return Rec264_OpenTz264(path); }
+void* OpenRi264(const char* path) {
+    return Rec264_Open(path);
+}
+void* OpenTz264(const char* path) {
+    return Rec264_OpenTz264(path);
+}
 
 ChunkModule RecModule(bool tz) {
-    return {tz ? &OpenTz264 : &OpenRi264, &Rec264_Close, &Rec264_GetFileInfo, &Rec264_GetVideoInfo,
-            &Rec264_GetAudioInfo, tz ? &Rec264_GetFrameTz264 : &Rec264_GetFrame};
+    return {tz ? &OpenTz264 : &OpenRi264, &Rec264_Close,
+            &Rec264_GetFileInfo,          &Rec264_GetVideoInfo,
+            &Rec264_GetAudioInfo,         tz ? &Rec264_GetFrameTz264 : &Rec264_GetFrame};
 }
 
 class CRecPlayReader : public CChunkPlayReader {
@@ -176,7 +181,8 @@ public:
         if (r != 0) return r;
         // Measured apart from the module, whose reads move its position.
         plat::FileStream file;
-        length_ = file.Open(plat::NativePath(path), plat::FileStream::Mode::kRead) ? file.Size() : 0;
+        length_ =
+            file.Open(plat::NativePath(path), plat::FileStream::Mode::kRead) ? file.Size() : 0;
         if (length_ < 0) length_ = 0;
         return 0;
     }

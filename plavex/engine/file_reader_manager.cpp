@@ -10,11 +10,13 @@ namespace {
 bool KeptOpen(ReaderKind kind, int32_t r) {
     if (r == 0) return true;
     switch (kind) {
-        case ReaderKind::kMp4: return r == QX_PLAYER_ERR_UNSUPPORTED;
+        case ReaderKind::kMp4:
+            return r == QX_PLAYER_ERR_UNSUPPORTED;
         case ReaderKind::kAsf:
         case ReaderKind::kRawH264:
             return r == QX_PLAYER_ERR_STREAM_AUDIO || r == QX_PLAYER_ERR_STREAM_VIDEO;
-        default: return false;
+        default:
+            return false;
     }
 }
 

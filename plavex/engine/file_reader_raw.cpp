@@ -37,8 +37,7 @@ public:
         if (out == nullptr) return QX_PLAYER_ERR_NULL_PTR;
         uint64_t length = 0;
         if (GetFileLength(&length) != 0) return QX_PLAYER_ERR_NULL_PTR;
-        CopyBounded(out->FormatName, sizeof out->FormatName, kRawFormatName,
-                    sizeof kRawFormatName);
+        CopyBounded(out->FormatName, sizeof out->FormatName, kRawFormatName, sizeof kRawFormatName);
         CopyBounded(out->FilePath, sizeof out->FilePath, path_.c_str(), path_.size());
         out->DurationHours = 0;
         out->DurationMinutes = 0;
@@ -69,10 +68,10 @@ public:
         if (position == nullptr || !file_.IsOpen()) return QX_PLAYER_ERR_NULL_PTR;
         if (*position == 0) return Rewind();
         const uint64_t from = *position > kRawSeekBack ? *position - kRawSeekBack : 0;
-        const int64_t found = FindSequenceParameterSet(from, [this](uint64_t at, uint8_t* out,
-                                                                    size_t n) -> size_t {
-            return file_.Seek(int64_t(at), plat::SeekFrom::kBegin) ? file_.Read(out, n) : 0;
-        });
+        const int64_t found =
+            FindSequenceParameterSet(from, [this](uint64_t at, uint8_t* out, size_t n) -> size_t {
+                return file_.Seek(int64_t(at), plat::SeekFrom::kBegin) ? file_.Read(out, n) : 0;
+            });
         if (found < 0 || !file_.Seek(found, plat::SeekFrom::kBegin)) return -1;
         ended_ = false;
         *position = uint64_t(found);
@@ -129,12 +128,18 @@ std::unique_ptr<CFileReader> MakeAsfPlayReader();
 
 std::unique_ptr<CFileReader> MakeFileReader(ReaderKind kind) {
     switch (kind) {
-        case ReaderKind::kAvi: return MakeAviPlayReader();
-        case ReaderKind::kRi264: return MakeRecPlayReader(false);
-        case ReaderKind::kMp4: return MakeMp4PlayReader();
-        case ReaderKind::kAsf: return MakeAsfPlayReader();
-        case ReaderKind::kTz264: return MakeRecPlayReader(true);
-        case ReaderKind::kRawH264: return std::make_unique<CRawH264PlayReader>();
+        case ReaderKind::kAvi:
+            return MakeAviPlayReader();
+        case ReaderKind::kRi264:
+            return MakeRecPlayReader(false);
+        case ReaderKind::kMp4:
+            return MakeMp4PlayReader();
+        case ReaderKind::kAsf:
+            return MakeAsfPlayReader();
+        case ReaderKind::kTz264:
+            return MakeRecPlayReader(true);
+        case ReaderKind::kRawH264:
+            return std::make_unique<CRawH264PlayReader>();
     }
     return nullptr;
 }

@@ -145,8 +145,8 @@ protected:
 };
 
 const SourceCalls<Mp4MediaInfo> kMp4Calls = {
-    &Mp4Source_Open, &Mp4Source_Close, &Mp4Source_GetMediaInfo, &Mp4Source_GetFrame,
-    &Mp4Source_Seek, &MapMp4ReaderCode, int32_t(0x80000004), int32_t(0x80000004)};
+    &Mp4Source_Open, &Mp4Source_Close,  &Mp4Source_GetMediaInfo, &Mp4Source_GetFrame,
+    &Mp4Source_Seek, &MapMp4ReaderCode, int32_t(0x80000004),     int32_t(0x80000004)};
 
 class CMp4PlayReader : public CSourcePlayReader<Mp4MediaInfo> {
 public:
@@ -164,16 +164,21 @@ public:
         Mp4MediaInfo info{};
         const int32_t r = Info_(&info);
         if (r != 0) return r;
-        *out = QX_PLAYER_AudioAttr{QX_PLAYER_AUDIO_NONE, int32_t(info.sampleRate),
-                                   info.bitsPerSample, int32_t(info.bitRate / 8), info.blockAlign,
-                                   int32_t(info.channels), 0, 0};
+        *out = QX_PLAYER_AudioAttr{QX_PLAYER_AUDIO_NONE,
+                                   int32_t(info.sampleRate),
+                                   info.bitsPerSample,
+                                   int32_t(info.bitRate / 8),
+                                   info.blockAlign,
+                                   int32_t(info.channels),
+                                   0,
+                                   0};
         return 0;
     }
 };
 
 const SourceCalls<AsfMediaInfo> kAsfCalls = {
     &AsfSource_Open, &AsfSource_Close, &AsfSource_GetMediaInfo, &AsfSource_GetFrame,
-    &AsfSource_Seek, &MapReaderCode, int32_t(0x80000006), int32_t(0x80000007)};
+    &AsfSource_Seek, &MapReaderCode,   int32_t(0x80000006),     int32_t(0x80000007)};
 
 class CAsfPlayReader : public CSourcePlayReader<AsfMediaInfo> {
 public:
@@ -190,9 +195,14 @@ public:
         AsfMediaInfo info{};
         const int32_t r = Info_(&info);
         if (r != 0) return r;
-        *out = QX_PLAYER_AudioAttr{AsfAudioType(info.audioCodec), int32_t(info.sampleRate),
-                                   info.bitsPerSample, int32_t(info.avgBytesPerSecond * 8),
-                                   info.blockAlign, int32_t(info.channels), 0, 0};
+        *out = QX_PLAYER_AudioAttr{AsfAudioType(info.audioCodec),
+                                   int32_t(info.sampleRate),
+                                   info.bitsPerSample,
+                                   int32_t(info.avgBytesPerSecond * 8),
+                                   info.blockAlign,
+                                   int32_t(info.channels),
+                                   0,
+                                   0};
         return 0;
     }
 };

@@ -2,8 +2,8 @@
 
 #include "display.h"
 #include "file_player.h"
-#include "snapshot.h"
 #include "recorder.h"
+#include "snapshot.h"
 #include "video_decode_manager.h"
 
 namespace plavex {

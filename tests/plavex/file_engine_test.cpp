@@ -142,22 +142,22 @@ TEST(FileEngine, WaitComputation) {
         uint64_t position, next;
         int64_t correction, previous, expected;
     } cases[] = {
-        {0, 400000, 0, -1, -390000},         // 40 ms apart: bounded to 39 ms
-        {0, 400000, 200000, -1, -200000},    // little sound queued: sooner
-        {0, 100000, -200000, -1, -300000},   // much queued: later
-        {0, 100000, 200000, -1, -100000},    // positive comes out negative
-        {500000, 400000, 0, -1, -390000},    // next one is late
-        {0, 0, 0, -250000, -250000},         // none waiting: the last interval
-        {0, 0, 0, -400000, -390000},         // ... under the same bound
-        {0, 10000000, 0, -1, -390000},       // a jump in time stamps
+        {0, 400000, 0, -1, -390000},        // 40 ms apart: bounded to 39 ms
+        {0, 400000, 200000, -1, -200000},   // little sound queued: sooner
+        {0, 100000, -200000, -1, -300000},  // much queued: later
+        {0, 100000, 200000, -1, -100000},   // positive comes out negative
+        {500000, 400000, 0, -1, -390000},   // next one is late
+        {0, 0, 0, -250000, -250000},        // none waiting: the last interval
+        {0, 0, 0, -400000, -390000},        // ... under the same bound
+        {0, 10000000, 0, -1, -390000},      // a jump in time stamps
     };
     for (const Case& c : cases) {
         EXPECT_EQ(plavex::NextInterval(c.position, c.next, c.correction, c.previous), c.expected)
             << c.position << " " << c.next << " " << c.correction;
     }
     const std::pair<uint32_t, int64_t> table[] = {
-        {0, 200000}, {1, 150000}, {2, 100000}, {3, 50000},     {4, 40000},    {6, 40000},
-        {7, 20000},  {8, 0},      {9, -10000}, {11, -10000},   {12, -30000},  {19, -30000},
+        {0, 200000},   {1, 150000},   {2, 100000},   {3, 50000},     {4, 40000},   {6, 40000},
+        {7, 20000},    {8, 0},        {9, -10000},   {11, -10000},   {12, -30000}, {19, -30000},
         {20, -100000}, {29, -100000}, {30, -200000}, {5000, -200000}};
     for (const auto& [queued, correction] : table)
         EXPECT_EQ(plavex::AudioCorrection(queued), correction) << queued;

@@ -12,8 +12,8 @@ int32_t RenderLog::Render(const uint8_t* y, const uint8_t*, const uint8_t*, int3
     std::unique_lock<std::mutex> hold(mutex_);
     const Shown s{(uint64_t{hi} << 32) | lo, plat::Monotonic100ns(), y, width, height};
     calls_.push_back(s);
-    const bool fresh = pictures_.empty() || pictures_.back().timeStamp != s.timeStamp ||
-                       pictures_.back().y != s.y;
+    const bool fresh =
+        pictures_.empty() || pictures_.back().timeStamp != s.timeStamp || pictures_.back().y != s.y;
     if (fresh) pictures_.push_back(s);
     Changed();
     if (pictures_.size() >= gateAfter_) {
@@ -94,7 +94,8 @@ std::string FixturePath(const std::string& name) {
 
 uint64_t MedianGap(const std::vector<Shown>& pictures) {
     std::vector<uint64_t> gaps;
-    for (size_t i = 1; i < pictures.size(); ++i) gaps.push_back(pictures[i].at - pictures[i - 1].at);
+    for (size_t i = 1; i < pictures.size(); ++i)
+        gaps.push_back(pictures[i].at - pictures[i - 1].at);
     if (gaps.empty()) return 0;
     std::sort(gaps.begin(), gaps.end());
     return gaps[gaps.size() / 2];

@@ -31,7 +31,8 @@ public:
     template <class Pred>
     bool WaitFor(Pred pred, uint32_t timeoutMs) {
         std::unique_lock<std::mutex> hold(mutex_);
-        return changed_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return pred(); });
+        return changed_.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return pred(); });
     }
 
 protected:
