@@ -367,3 +367,41 @@ TEST(FileEngine, SeekWhilePausedRedraws) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file cut short fails to read in the reader's own way (not only "end" or
+// "read error"): the run still ends, once, like at the end of the file.
+TEST(FileEngine, FileCutShortEndsLikeItsEnd) {
+    int played = 0;
+    for (const char* name : {"file_alaw.asf", "file_aac.mp4", "file_alaw.avi"}) {
+        std::vector<uint8_t> bytes = ReadBytes(FixturePath(name));
+        ASSERT_GT(bytes.size(), 1000u);
+        bytes.resize(bytes.size() * 6 / 10);
+        const std::string path = plat::JoinPath(qxtest::ScratchDir(), std::string("cut_") + name);
+        ASSERT_TRUE(plat::WriteWholeFile(path, bytes.data(), bytes.size()));
+        EngineRig rig;
+        const int32_t opened = rig.engine->OpenFile(path.c_str());
+        if (opened != 0) continue;  // refused at open: nothing to play
+        ++played;
+        for (int i = 0; i < 3; ++i) rig.engine->Fast();
+        ASSERT_EQ(rig.engine->Play(), 0) << name;
+        ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong)) << name;
+        EXPECT_EQ(rig.engine->CloseFile(), 0) << name;
+        EXPECT_EQ(rig.states.Count(QX_PLAYER_STATE_FILE_STOPPED), 1u) << name;
+    }
+    EXPECT_GE(played, 2);
+}
+
+// Stop empties the sound queue: nothing of this run is heard in the next.
+TEST(FileEngine, StopEmptiesTheSoundQueue) {
+    EngineRig rig;
+    ASSERT_EQ(rig.engine->OpenFile(FixturePath("file_alaw.avi").c_str()), 0);
+    ASSERT_EQ(rig.engine->Play(), 0);
+    ASSERT_TRUE(rig.display.WaitPictures(3, kLong));
+    ASSERT_EQ(rig.engine->Stop(), 0);
+    EXPECT_FALSE(rig.sound.playing.load());
+    EXPECT_EQ(rig.sound.queued.load(), 0u);
+}
+
+}  // namespace

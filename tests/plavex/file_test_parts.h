@@ -14,9 +14,12 @@
 #include "file_player.h"
 #include "file_sound.h"
 #include "player_parts.h"
+#include "player_test_parts.h"
 #include "video_decode_manager.h"
 
 namespace plavextest {
+
+using plavextest::BlankDisplay;
 
 struct Shown {
     uint64_t timeStamp;
@@ -43,27 +46,10 @@ protected:
 
 // A display that records every picture drawn; it can hold the drawing
 // thread at a gate after a given number of new pictures.
-class RenderLog : public plavex::IDisplay, public Log {
+class RenderLog : public BlankDisplay, public Log {
 public:
-    int32_t Init() override { return 0; }
-    int32_t Release() override { return 0; }
-    bool HasRenderer() const override { return true; }
-    int32_t SetWindow(HWND) override { return 0; }
-    int32_t Clear() override { return 0; }
-    int32_t SetSurfaceMode(int32_t) override { return 0; }
-    int32_t SetVsyncWait(int32_t) override { return 0; }
-    int32_t SetMirror(int32_t, int32_t) override { return 0; }
-    int32_t SetFreeze(int32_t) override { return 0; }
     int32_t Render(const uint8_t* y, const uint8_t*, const uint8_t*, int32_t width, int32_t height,
                    int32_t, int32_t, uint32_t lo, uint32_t hi, int32_t) override;
-    int32_t GetPictureSize(int32_t* w, int32_t* h) const override {
-        *w = *h = 0;
-        return 0;
-    }
-    int32_t EnableOsd(int32_t) override { return 0; }
-    int32_t SetPostDraw(QX_PLAYER_Handle, QX_PLAYER_PostDrawCallBackFn, void*) override {
-        return 0;
-    }
 
     // Every call, redraws included.
     std::vector<Shown> Calls();
