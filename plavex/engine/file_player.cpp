@@ -96,14 +96,16 @@ int32_t CFilePlayer::OpenFile(const char* path) {
     openInterval_ = kDefaultInterval;
     if (videoAttr_->FrameRate >= 1 && videoAttr_->FrameRate <= 61)
         openInterval_ = -10000000 / videoAttr_->FrameRate;
+    const std::string ext = Extension(path);
+    // Positions are bytes where the reader that took the file says so,
+    // whatever the name.
+    byteAddressed_ = reader_->ByteAddressed();
+    streamFile_ = ext == "264";
     r = SetUp();
     if (r != 0) {
         ReleaseAll();
         return r;
     }
-    const std::string ext = Extension(path);
-    byteAddressed_ = reader_->ByteAddressed() || ext == "h264" || ext == "264";
-    streamFile_ = ext == "264";
     SetState(next);
     return 0;
 }
