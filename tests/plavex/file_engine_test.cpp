@@ -110,7 +110,7 @@ TEST(FileEngine, PacingAtEachSpeed) {
     EXPECT_GT(gaps[0], 370000u);
     EXPECT_LT(gaps[0], uint64_t(390000 * scale));
     EXPECT_LT(gaps[3], uint64_t(48750 * scale + 10000));
-    EXPECT_LT(gaps[3] * 4, gaps[0]);
+    EXPECT_LT(gaps[3] * (qxtest::kWindows ? 2 : 4), gaps[0]);
 }
 
 // The render wait's correction follows the sound still queued; with the

@@ -89,7 +89,12 @@ public:
         if (!fixedQueue) queued = 0;
         return 0;
     }
-    uint32_t QueuedRecords() override { return queued.load(); }
+    // A playing device drains: every look finds one record fewer.
+    uint32_t QueuedRecords() override {
+        uint32_t n = queued.load();
+        if (playing && !fixedQueue && n > 0) queued.compare_exchange_strong(n, n - 1);
+        return n;
+    }
     bool IsPlaying() override { return playing.load(); }
     int32_t SetThresholds(int32_t, int32_t) override { return 0; }
     int32_t GetPlayedTime(uint64_t* out) override {
