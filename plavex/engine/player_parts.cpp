@@ -5,6 +5,7 @@
 #include "audio_output.h"
 #include "audio_talk.h"
 #include "display.h"
+#include "file_player.h"
 #include "recorder.h"
 #include "snapshot.h"
 #include "video_decode_manager.h"
@@ -39,7 +40,7 @@ std::unique_ptr<IRecorder> PlayerPartFactory::MakeRecorder(const QX_PLAYER_Video
     return std::make_unique<CRecorder>(video, audio, listener);
 }
 std::unique_ptr<IFileEngine> PlayerPartFactory::MakeFileEngine() {
-    return nullptr;
+    return std::make_unique<CFilePlayer>();
 }
 std::unique_ptr<ITalk> PlayerPartFactory::MakeTalk(IPlayerStateSink* listener) {
     return std::make_unique<CTalk>(listener, std::make_unique<CCaptureDevice>(MakeWaveInDevice()));

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/event.h"
@@ -76,6 +78,36 @@ TEST(TimerTest, ArmingWakesThreadAlreadyWaiting) {
     ASSERT_TRUE(timer.Arm(10));
     waiter.Join();
     EXPECT_TRUE(fired.load());
+}
+
+// Waits in 100 ns steps: a 0.5 ms wait is neither refused nor rounded up to
+// whole milliseconds on average (the median of many runs stays well below
+// the 2 ms a millisecond-rounded wait would need), and a longer one lasts at
+// least its due time.
+TEST(TimerTest, FineWaitsBelowOneMillisecond) {
+    plat::FineTimerResolution fine;
+    plat::WaitableTimer timer(true);
+    std::vector<uint64_t> took;
+    for (int i = 0; i < 21; ++i) {
+        const uint64_t start = plat::Monotonic100ns();
+        ASSERT_TRUE(timer.ArmFine(5000));
+        ASSERT_TRUE(timer.Wait(kLong));
+        took.push_back(plat::Monotonic100ns() - start);
+    }
+    std::sort(took.begin(), took.end());
+    EXPECT_LT(took[took.size() / 2], 20000u);
+    const uint64_t start = plat::Monotonic100ns();
+    ASSERT_TRUE(timer.ArmFine(300000));
+    ASSERT_TRUE(timer.Wait(kLong));
+    EXPECT_GE(plat::Monotonic100ns() - start, 290000u);
+}
+
+TEST(TimerTest, FineArmResetsSignalledStateAndZeroFiresAtOnce) {
+    plat::WaitableTimer timer(true);
+    ASSERT_TRUE(timer.ArmFine(0));
+    EXPECT_TRUE(timer.Wait(kLong));
+    ASSERT_TRUE(timer.ArmFine(600000000));  // one minute
+    EXPECT_FALSE(timer.Wait(0));
 }
 
 }  // namespace

@@ -91,11 +91,13 @@ TEST_F(Player, MissingPartsAnswerAsMissing) {
         std::function<int()> call;
         int expected;
     } cases[] = {
-        {"OpenFile", [&] { return QX_PLAYER_OpenFile(h_, "clip.avi"); }, NULLP},
-        {"Fast", [&] { return QX_PLAYER_Fast(h_); }, NULLP},
-        {"Slow", [&] { return QX_PLAYER_Slow(h_); }, NULLP},
-        {"SetPlayBackAttr", [&] { return QX_PLAYER_SetPlayBackAttr(h_, 5, 1); }, NULLP},
-        {"GetPlayBackAttr", [&] { return QX_PLAYER_GetPlayBackAttr(h_, &pb); }, NULLP},
+        // The file engine is there: a file that is not there cannot be
+        // opened, and the speed steps wait for a file.
+        {"OpenFile", [&] { return QX_PLAYER_OpenFile(h_, "clip.avi"); }, QX_PLAYER_ERR_OPEN_FILE},
+        {"Fast", [&] { return QX_PLAYER_Fast(h_); }, STATE},
+        {"Slow", [&] { return QX_PLAYER_Slow(h_); }, STATE},
+        {"SetPlayBackAttr", [&] { return QX_PLAYER_SetPlayBackAttr(h_, 5, 1); }, 0},
+        {"GetPlayBackAttr", [&] { return QX_PLAYER_GetPlayBackAttr(h_, &pb); }, 0},
         // The state table answers first where it refuses.
         {"StartRecord idle", [&] { return QX_PLAYER_StartRecord(h_, "r.avi", 4, 0); }, STATE},
         {"SnapBMP idle",

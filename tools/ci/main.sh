@@ -21,8 +21,8 @@ source "$(dirname "$0")/common.sh"
 # Only what the job runs: the simulators natively; for Windows the demo, the
 # tuning library and program with its page tour, the player and its live
 # tool, the streaming library and its live tool.
-windows_targets=(tunolink-demo Tunolink QORA_Tunoractl tunora-pager plavex-live Plavex
-    strevo-live Strevo)
+windows_targets=(tunolink-demo Tunolink QORA_Tunoractl tunora-pager plavex-live plavex-file
+    Plavex strevo-live Strevo)
 build_preset native-release boardsim camsim
 
 arch=32
@@ -67,11 +67,24 @@ ffmpeg -v error -y -f lavfi -i testsrc=size=640x360:rate=25 -frames:v 75 -pix_fm
 windows_path() { echo "Z:$1" | tr / '\\'; }
 tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/plavex-live.exe" \
     "$(windows_path "$live_dir/live.264")" 640 360 \
-    --screenshot "$(windows_path "$live_dir/live.bmp")" || status=1
+    --screenshot "$(windows_path "$live_dir/live.bmp")" \
+    --record "$(windows_path "$live_dir/recorded.avi")" || status=1
 convert "$live_dir/live.bmp" "$live_dir/live.png" && echo "main: screenshot $live_dir/live.png" ||
     status=1
-rm -f "$live_dir/live_source.y4m"
 # --- end of step: live playback through the player --------------------------
+
+# --- step: the recording played back through the player ---------------------
+# The AVI file the player recorded above is played through Plavex.dll into a
+# window to its end; the window's screenshot lands in
+# <tree>/screenshots/file.png (file.bmp beside it).
+echo "=== the recording played back through Plavex.dll into a window"
+tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/plavex-file.exe" \
+    "$(windows_path "$live_dir/recorded.avi")" 640 360 \
+    --screenshot "$(windows_path "$live_dir/file.bmp")" || status=1
+convert "$live_dir/file.bmp" "$live_dir/file.png" && echo "main: screenshot $live_dir/file.png" ||
+    status=1
+rm -f "$live_dir/live_source.y4m"
+# --- end of step: the recording played back through the player --------------
 
 # --- step: a camera's live view through the streaming library ---------------
 # The simulated camera serves the stream above (looped) on a free port of

@@ -1,4 +1,5 @@
 // plavex-live STREAM.264 WIDTH HEIGHT [--channels N] [--screenshot FILE.bmp]
+//             [--record FILE.avi]
 //
 // Plays an Annex-B H.264 file as live input through Plavex.dll, as a
 // streaming client would, into N windows (one by default), paced at 25
@@ -73,10 +74,11 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> stream = ReadStream(argv[1]);
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
     int channels = 1;
-    std::string shot;
+    std::string shot, record;
     for (int i = 4; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--channels") == 0) channels = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--screenshot") == 0) shot = argv[i + 1];
+        if (std::strcmp(argv[i], "--record") == 0) record = argv[i + 1];
     }
     if (stream.empty() || width <= 0 || height <= 0 || channels < 1 || channels > 64) {
         std::fprintf(stderr, "plavex-live: no stream or bad size\n");
@@ -100,6 +102,12 @@ int main(int argc, char** argv) {
             started = c;  // every channel is stopped and released below
             break;
         }
+    }
+    // The first channel records what it plays (AVI), for a file to play.
+    if (!record.empty() && started > 0 &&
+        QX_PLAYER_StartRecord(all[0].handle, record.c_str(), QX_PLAYER_RECORD_AVI,
+                              QX_PLAYER_RECORD_VIDEO) != 0) {
+        std::fprintf(stderr, "plavex-live: cannot record into %s\n", record.c_str());
     }
     plavexlive::PumpFor(300);  // the windows come up before the pictures
     const std::vector<size_t> starts = FrameStarts(stream);
@@ -135,6 +143,7 @@ int main(int argc, char** argv) {
             std::printf("plavex-live: screenshot %s\n", shot.c_str());
         }
     }
+    if (!record.empty() && started > 0) QX_PLAYER_StopRecord(all[0].handle);
     for (Channel& ch : all) {
         if (ch.handle != nullptr) {
             QX_PLAYER_Stop(ch.handle);

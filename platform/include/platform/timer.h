@@ -17,6 +17,9 @@ public:
     // Arms the timer to signal dueMs from now, then every periodMs when
     // periodMs > 0. Re-arming resets the signalled state. False on failure.
     bool Arm(uint32_t dueMs, uint32_t periodMs = 0);
+    // Arms a one-shot timer to signal due100ns (100 ns steps) from now, for
+    // waits that need finer steps than milliseconds. False on failure.
+    bool ArmFine(uint64_t due100ns);
     // Disarms without signalling.
     void Cancel();
     // True when the timer signalled within timeoutMs (kWaitForever: no limit).

@@ -51,6 +51,19 @@ bool WaitableTimer::Arm(uint32_t dueMs, uint32_t periodMs) {
     return true;
 }
 
+bool WaitableTimer::ArmFine(uint64_t due100ns) {
+    // Beyond a century the due time would overflow the clock's range.
+    constexpr uint64_t kLongest = uint64_t(100) * 365 * 24 * 3600 * 10000000;
+    if (due100ns > kLongest) return false;
+    std::lock_guard<std::mutex> hold(impl_->mutex);
+    impl_->signalled = false;
+    impl_->armed = true;
+    impl_->due = Clock::now() + std::chrono::nanoseconds(due100ns * 100);
+    impl_->period = Clock::duration::zero();
+    impl_->changed.notify_all();
+    return true;
+}
+
 void WaitableTimer::Cancel() {
     std::lock_guard<std::mutex> hold(impl_->mutex);
     impl_->armed = false;

@@ -36,6 +36,17 @@ bool WaitableTimer::Arm(uint32_t dueMs, uint32_t periodMs) {
     return SetWaitableTimer(impl_->handle, &due, LONG(periodMs), nullptr, nullptr, FALSE) != 0;
 }
 
+bool WaitableTimer::ArmFine(uint64_t due100ns) {
+    if (impl_->handle == nullptr || due100ns > uint64_t(LLONG_MAX)) return false;
+    CancelWaitableTimer(impl_->handle);
+    if (!impl_->manualReset) WaitForSingleObject(impl_->handle, 0);
+    LARGE_INTEGER due;
+    // Negative: relative. Zero would mean an absolute time in the past,
+    // which also signals at once, but say so plainly.
+    due.QuadPart = due100ns == 0 ? -1 : -LONGLONG(due100ns);
+    return SetWaitableTimer(impl_->handle, &due, 0, nullptr, nullptr, FALSE) != 0;
+}
+
 void WaitableTimer::Cancel() {
     if (impl_->handle != nullptr) CancelWaitableTimer(impl_->handle);
 }

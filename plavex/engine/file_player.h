@@ -1,0 +1,184 @@
+// The file playback engine: a read/decode thread turns the file into
+// decoded pictures and decoded audio, a render thread shows the pictures
+// paced by a timer against the audio still queued, and a short-lived end
+// watcher reports the end of the file. The threads are commanded through
+// one command word each; every public operation is checked against the
+// state table with the engine's own state.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "audio_framer.h"
+#include "file_frame_queue.h"
+#include "file_reader_manager.h"
+#include "file_sound.h"
+#include "platform/event.h"
+#include "platform/thread.h"
+#include "platform/timer.h"
+#include "player_parts.h"
+
+namespace plavex {
+
+// Read command words.
+enum ReadCommand : int32_t {
+    kReadPlay = 0,
+    kReadPause = 1,
+    kReadStep = -4,
+    kReadEnded = -2,
+    kReadExit = -1
+};
+// Render command words.
+enum RenderCommand : int32_t {
+    kRenderPlay = 0,
+    kRenderPause = 1,
+    kRenderStep = -4,
+    kRenderExit = -1
+};
+
+// Results that stay inside the engine.
+constexpr int32_t kNoPicturesLeft = static_cast<int32_t>(0xA1888050);
+
+// Timing, in 100 ns.
+constexpr int64_t kDefaultInterval = -400000;
+constexpr int64_t kLongestWait = 390000;
+constexpr int32_t kHighestSpeed = 3;
+// Audio records still queued that let the end of a file wait for them.
+constexpr uint32_t kEndAudioRecords = 10;
+// Pause at the end is refused below this fill of the picture queue.
+constexpr uint32_t kEndPauseFillPercent = 33;
+// A growing file resumes once this much lies beyond the read position.
+constexpr int64_t kGrowthResumeBytes = 314573;
+
+// The render wait's correction for the audio records queued (100 ns).
+int64_t AudioCorrection(uint32_t queuedRecords);
+// The next timer interval (negative, relative): from the position shown,
+// the time stamp of the next picture (0: none or none waiting), the
+// correction and the previous interval.
+int64_t NextInterval(uint64_t position, uint64_t next, int64_t correction, int64_t previous);
+// Percent 0..100 of `done` in `total`, 0 for an empty total.
+int32_t PercentOf(uint64_t done, uint64_t total);
+
+class CFilePlayer : public IFileEngine {
+public:
+    CFilePlayer();
+    ~CFilePlayer() override;
+
+    int32_t Wire(const FileEngineWiring& wiring) override;
+    int32_t OpenFile(const char* path) override;
+    int32_t Play() override;
+    int32_t Pause() override;
+    int32_t Stop() override;
+    int32_t Fast() override;
+    int32_t Slow() override;
+    int32_t OneByOne() override;
+    int32_t CloseFile() override;
+    int32_t SetPlayPos(int32_t percent) override;
+    int32_t GetPlayPos(int32_t* percent) override;
+    int32_t SetPlayBackAttr(int32_t length, int32_t follow) override;
+    int32_t GetPlayBackAttr(QX_PLAYER_PlayBackAttr* out) override;
+    int32_t Release() override;
+
+    int32_t GetState(int32_t* out) const;
+    int32_t SpeedLevel() const { return speed_.load(); }
+
+    // The picture buffers' size; tests use small ones.
+    void SetPictureBytes(uint32_t bytes) { pictureBytes_ = bytes; }
+
+private:
+    // Operations (file_player.cpp).
+    int32_t Check(int32_t op, int32_t* next) const;
+    void SetState(int32_t state);
+    int32_t SetUp();
+    int32_t StartThreads();
+    void JoinThreads();
+    void ReleaseAll();
+    int32_t Resume();
+    int32_t PauseEngine(bool refuseAtEnd);
+    int32_t StopEngine();
+    void ResetAfterStop();
+    void Wake();
+    bool WaitForPausedReader();
+
+    // Read/decode thread (file_player_read.cpp).
+    void ReadLoop();
+    int32_t ReadPass(int32_t command);
+    int32_t ReadNext();
+    int32_t DecodeVideo();
+    int32_t DecodeAudio();
+    int32_t DecodeAudioFrame(CMediaBuffer* frame);
+    void WaitForAudioRoom();
+    bool EndPass();
+    void GrowthCheck();
+    void WatchEnd();
+
+    // Render thread (file_player_render.cpp).
+    void RenderLoop();
+    bool Draw(bool takeNext);
+    void ShowWatermark(const QX_PLAYER_FrameInfo& f);
+    void WaitNext(int64_t correction);
+    int64_t Correction();
+    void DropHeldPicture();
+
+    // Positions (file_player_pos.cpp).
+    uint64_t TotalUnits();
+    int32_t Seek(int32_t percent);
+
+    // Parts, not owned.
+    ISoundOutput* sound_ = nullptr;
+    IVideoDecodeManager* videoDecode_ = nullptr;
+    IDisplay* display_ = nullptr;
+    IAudioDecodeManager* audioDecode_ = nullptr;
+    IPlayerStateSink* listener_ = nullptr;
+    QX_PLAYER_FileAttr* fileAttr_ = nullptr;
+    QX_PLAYER_VideoAttr* videoAttr_ = nullptr;
+    QX_PLAYER_AudioAttr* audioAttr_ = nullptr;
+    SilentFileSound silent_;
+
+    // Owned.
+    std::unique_ptr<CReaderManager> reader_;
+    std::mutex readerLock_;  // the reader is used by the read thread and the API
+    std::unique_ptr<CFrameQueue> queue_;
+    std::unique_ptr<CAudioFramer> framer_;
+    uint32_t pictureBytes_ = CFrameQueue::kFrameBytes;
+
+    std::atomic<int32_t> state_{QX_PLAYER_STATE_IDLE};
+    plat::Thread readThread_, renderThread_, endWatcher_;
+    bool threadsStarted_ = false;
+    std::unique_ptr<plat::WaitableTimer> timer_;
+    plat::Event wake_{false, false};       // commands and freed pictures for the read thread
+    plat::Event readEnded_{true, false};   // the read thread has left its loop
+    std::atomic<bool> endClaimed_{false};  // the end of this run has been reported
+
+    std::atomic<int32_t> readCommand_{kReadPause};
+    std::atomic<int32_t> renderCommand_{kRenderPause};
+    std::atomic<int32_t> speed_{0};
+
+    // Read thread's own while it runs.
+    CMediaBuffer frame_;  // the frame read last, data owned by the reader
+    bool pending_ = false;
+    bool endFrame_ = false;
+    bool newFrame_ = false;
+    bool framerFed_ = false;
+    int32_t lastDecode_ = -1;
+    CMediaBuffer codecFrame_;  // one codec frame out of the audio framer
+    bool codecReady_ = false;
+
+    // Render thread's own while it runs.
+    int64_t interval_ = kDefaultInterval;
+    int64_t openInterval_ = kDefaultInterval;
+    std::mutex heldLock_;
+    CVideoFrameBuffer* held_ = nullptr;
+
+    bool hasVideo_ = false, hasAudio_ = false, adpcm_ = false;
+    bool byteAddressed_ = false, streamFile_ = false;
+    std::atomic<uint64_t> position_{0};  // 100 ns, of the picture on screen
+    std::atomic<uint64_t> bytePosition_{0};
+    std::atomic<int32_t> followLength_{0}, follow_{0};
+    std::atomic<bool> waitForGrowth_{false};
+    std::atomic<uint32_t> pausedPasses_{0};
+};
+
+}  // namespace plavex

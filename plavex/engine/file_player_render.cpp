@@ -1,0 +1,128 @@
+// The render thread: shows the decoded pictures one by one, each held on
+// screen for the time to the next one, corrected by how much sound is
+// waiting to be played so that picture and sound stay together.
+#include <cstring>
+
+#include "file_player.h"
+
+namespace plavex {
+
+int64_t AudioCorrection(uint32_t queued) {
+    if (queued == 0) return 200000;
+    if (queued == 1) return 150000;
+    if (queued == 2) return 100000;
+    if (queued == 3) return 50000;
+    if (queued <= 6) return 40000;
+    if (queued == 7) return 20000;
+    if (queued == 8) return 0;
+    if (queued <= 11) return -10000;
+    if (queued <= 19) return -30000;
+    if (queued <= 29) return -100000;
+    return -200000;
+}
+
+int64_t NextInterval(uint64_t position, uint64_t next, int64_t correction, int64_t previous) {
+    int64_t interval = previous;
+    if (next != 0) {
+        if (next > position) {
+            interval = -int64_t(next - position) + correction;
+            if (interval > 0) interval = -interval;
+        } else {
+            interval = -kLongestWait;
+        }
+    }
+    // Never longer than the bound, so that commands are seen within a wait.
+    if (interval < -kLongestWait || interval > -1) interval = -kLongestWait;
+    return interval;
+}
+
+void CFilePlayer::RenderLoop() {
+    plat::FineTimerResolution fine;
+    for (;;) {
+        const int32_t command = renderCommand_.load();
+        if (command == kRenderExit) break;
+        if (command == kRenderPlay) {
+            Draw(true);
+            WaitNext(Correction());
+        } else if (command == kRenderStep) {
+            // One more picture, then paused on it; until it is decoded the
+            // picture shown stays.
+            const bool drawn = Draw(true);
+            WaitNext(0);
+            int32_t expected = kRenderStep;
+            if (drawn) renderCommand_.compare_exchange_strong(expected, kRenderPause);
+        } else {
+            Draw(false);
+            WaitNext(0);
+        }
+    }
+}
+
+// Sound paces the pictures only while it is heard; otherwise the pictures
+// keep their own time.
+int64_t CFilePlayer::Correction() {
+    constexpr int64_t kWithoutSound = 10000;
+    if (!hasAudio_ || !sound_->IsPlaying()) return kWithoutSound;
+    return AudioCorrection(sound_->QueuedRecords());
+}
+
+// The watermark text a picture carries goes on screen with it.
+void CFilePlayer::ShowWatermark(const QX_PLAYER_FrameInfo& f) {
+    if (f.Watermark[0] <= 0) return;
+#if UINTPTR_MAX > 0xFFFFFFFFu
+    const uint8_t* payload = f.WatermarkData;
+#else
+    const uint8_t* payload = reinterpret_cast<const uint8_t*>(uintptr_t(uint32_t(f.Watermark[1])));
+#endif
+    if (payload == nullptr) return;
+    char text[256];
+    const size_t n =
+        f.Watermark[0] < int32_t(sizeof text) ? size_t(f.Watermark[0]) : sizeof text - 1;
+    std::memcpy(text, payload, n);
+    text[n] = '\0';
+    display_->SetOsdText(text);
+}
+
+// Shows the next decoded picture (or again the one on screen); true when a
+// new one was taken.
+bool CFilePlayer::Draw(bool takeNext) {
+    std::lock_guard<std::mutex> hold(heldLock_);
+    CVideoFrameBuffer* next = takeNext && queue_ ? queue_->GetFull() : nullptr;
+    if (next != nullptr) {
+        if (held_ != nullptr) {
+            queue_->PutFree(held_);
+            wake_.Set();  // a decoder waiting for room goes on
+        }
+        held_ = next;
+    }
+    if (held_ == nullptr) return false;
+    const QX_PLAYER_FrameInfo& f = held_->picture;
+    position_.store(held_->frame.timeStamp);
+    ShowWatermark(f);
+    display_->Render(f.Y, f.U, f.V, f.Width, f.Height, f.YStride, f.UVStride, f.TimeStampLow,
+                     f.TimeStampHigh, f.Layout == 1 ? 1 : 0);
+    return next != nullptr;
+}
+
+void CFilePlayer::WaitNext(int64_t correction) {
+    uint64_t next = 0;
+    if (queue_ && !queue_->PeekFullTimeStamp(&next)) next = 0;
+    interval_ = NextInterval(position_.load(), next, correction, interval_);
+    const int64_t due = interval_ >> speed_.load();
+    timer_->ArmFine(uint64_t(-due));
+    timer_->Wait(plat::kWaitForever);
+}
+
+// The picture on screen back to the queue, and everything decoded with it:
+// done under the lock the render thread draws under, so that a picture is
+// never freed while it is drawn.
+void CFilePlayer::DropHeldPicture() {
+    std::lock_guard<std::mutex> hold(heldLock_);
+    if (!queue_) return;
+    if (held_ != nullptr) queue_->PutFree(held_);
+    held_ = nullptr;
+    queue_->Reset();
+    wake_.Set();
+}
+
+}  // namespace plavex

@@ -1,0 +1,104 @@
+#include "file_test_parts.h"
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "test_support.h"
+
+namespace plavextest {
+
+int32_t RenderLog::Render(const uint8_t* y, const uint8_t*, const uint8_t*, int32_t width,
+                          int32_t height, int32_t, int32_t, uint32_t lo, uint32_t hi, int32_t) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    const Shown s{(uint64_t{hi} << 32) | lo, plat::Monotonic100ns(), y, width, height};
+    calls_.push_back(s);
+    const bool fresh =
+        pictures_.empty() || pictures_.back().timeStamp != s.timeStamp || pictures_.back().y != s.y;
+    if (fresh) pictures_.push_back(s);
+    Changed();
+    if (pictures_.size() >= gateAfter_) {
+        changed_.wait_for(hold, std::chrono::seconds(10), [&] { return gateOpen_; });
+    }
+    return 0;
+}
+
+void RenderLog::OpenGate() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    gateOpen_ = true;
+    Changed();
+}
+
+std::vector<Shown> RenderLog::Calls() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return calls_;
+}
+
+std::vector<Shown> RenderLog::Pictures() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return pictures_;
+}
+
+size_t RenderLog::PictureCount() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return pictures_.size();
+}
+
+bool RenderLog::WaitPictures(size_t n, uint32_t timeoutMs) {
+    return WaitFor([&] { return pictures_.size() >= n; }, timeoutMs);
+}
+
+bool RenderLog::WaitCalls(size_t n, uint32_t timeoutMs) {
+    return WaitFor([&] { return calls_.size() >= n; }, timeoutMs);
+}
+
+int32_t StateLog::ReportState(int32_t type, int32_t value) {
+    if (type != QX_PLAYER_STATE_TYPE_PLAYER) return 0;
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        states_.push_back(value);
+        Changed();
+    }
+    if (onState && value == onValue) onState();
+    return 0;
+}
+
+std::vector<int32_t> StateLog::States() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return states_;
+}
+
+bool StateLog::WaitState(int32_t value, uint32_t timeoutMs, size_t times) {
+    return WaitFor(
+        [&] { return size_t(std::count(states_.begin(), states_.end(), value)) >= times; },
+        timeoutMs);
+}
+
+size_t StateLog::Count(int32_t value) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return size_t(std::count(states_.begin(), states_.end(), value));
+}
+
+EngineRig::EngineRig() : engine(std::make_unique<plavex::CFilePlayer>()) {
+    engine->SetPictureBytes(1 << 20);  // room for the decoder's padded strides
+    engine->Wire({&file, &video, &audio, &audioDecode, &sound, &videoDecode, &display, &states});
+}
+
+EngineRig::~EngineRig() {
+    display.OpenGate();
+    engine.reset();
+}
+
+std::string FixturePath(const std::string& name) {
+    return qxtest::BinaryPath("tests/plavex/fixtures/" + name);
+}
+
+uint64_t MedianGap(const std::vector<Shown>& pictures) {
+    std::vector<uint64_t> gaps;
+    for (size_t i = 1; i < pictures.size(); ++i)
+        gaps.push_back(pictures[i].at - pictures[i - 1].at);
+    if (gaps.empty()) return 0;
+    std::sort(gaps.begin(), gaps.end());
+    return gaps[gaps.size() / 2];
+}
+
+}  // namespace plavextest

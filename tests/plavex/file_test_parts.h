@@ -1,0 +1,165 @@
+// Stand-ins around the file engine that record what it does: the pictures
+// it shows with their time stamps and times, the sound it queues, and the
+// states it reports.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "file_player.h"
+#include "file_sound.h"
+#include "player_parts.h"
+#include "player_test_parts.h"
+#include "video_decode_manager.h"
+
+namespace plavextest {
+
+using plavextest::BlankDisplay;
+
+struct Shown {
+    uint64_t timeStamp;
+    uint64_t at;  // monotonic, 100 ns
+    const uint8_t* y;
+    int32_t width, height;
+};
+
+// Waits, bounded, for a condition on a recorded log.
+class Log {
+public:
+    template <class Pred>
+    bool WaitFor(Pred pred, uint32_t timeoutMs) {
+        std::unique_lock<std::mutex> hold(mutex_);
+        return changed_.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return pred(); });
+    }
+
+protected:
+    void Changed() { changed_.notify_all(); }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+// A display that records every picture drawn; it can hold the drawing
+// thread at a gate after a given number of new pictures.
+class RenderLog : public BlankDisplay, public Log {
+public:
+    int32_t Render(const uint8_t* y, const uint8_t*, const uint8_t*, int32_t width, int32_t height,
+                   int32_t, int32_t, uint32_t lo, uint32_t hi, int32_t) override;
+
+    // Every call, redraws included.
+    std::vector<Shown> Calls();
+    // One entry per change of the picture drawn.
+    std::vector<Shown> Pictures();
+    size_t PictureCount();
+    bool WaitPictures(size_t n, uint32_t timeoutMs);
+    bool WaitCalls(size_t n, uint32_t timeoutMs);
+    // Holds the drawing thread once `pictures` pictures were drawn, until
+    // Open() (bounded).
+    void CloseGateAfter(size_t pictures) { gateAfter_ = pictures; }
+    void OpenGate();
+
+private:
+    std::vector<Shown> calls_;
+    std::vector<Shown> pictures_;
+    size_t gateAfter_ = SIZE_MAX;
+    bool gateOpen_ = false;
+};
+
+// A sound output whose queue the test controls: the engine's decoder adds
+// a record per frame; nothing drains unless told.
+class FakeSound : public plavex::ISoundOutput {
+public:
+    int32_t SetFormat(const QX_PLAYER_AudioAttr*) override { return 0; }
+    int32_t Start(int32_t) override {
+        playing = canPlay.load();
+        return 0;
+    }
+    int32_t Stop() override {
+        playing = false;
+        return 0;
+    }
+    int32_t SetMute(int32_t) override { return 0; }
+    int32_t Flush() override {
+        ++flushes;
+        if (!fixedQueue) queued = 0;
+        return 0;
+    }
+    // A playing device drains: every look finds one record fewer.
+    uint32_t QueuedRecords() const override {
+        uint32_t n = queued.load();
+        if (playing && !fixedQueue && n > 0) queued.compare_exchange_strong(n, n - 1);
+        return n;
+    }
+    bool IsPlaying() const override { return playing.load(); }
+    int32_t SetThresholds(int32_t, int32_t) override { return 0; }
+    int32_t GetPlayedTime(uint64_t* out) const override {
+        *out = 0;
+        return 0;
+    }
+
+    std::atomic<bool> canPlay{true};
+    mutable std::atomic<bool> playing{false};
+    std::atomic<bool> fixedQueue{false};  // the queue count stays as set
+    mutable std::atomic<uint32_t> queued{0};
+    std::atomic<uint32_t> flushes{0};
+    uint32_t capacity = 20;  // records before the ring is full
+};
+
+class FakeAudioDecoder : public plavex::IAudioDecodeManager {
+public:
+    explicit FakeAudioDecoder(FakeSound& sound) : sound_(sound) {}
+    int32_t CreateDecoder(const QX_PLAYER_AudioAttr*) override { return 0; }
+    int32_t DestroyDecoder() override { return 0; }
+    int32_t Decode(const uint8_t*, int32_t, uint32_t, uint32_t) override {
+        if (!sound_.fixedQueue && sound_.queued.load() >= sound_.capacity)
+            return QX_PLAYER_ERR_NO_ROOM;
+        if (!sound_.fixedQueue) ++sound_.queued;
+        ++frames;
+        return 0;
+    }
+    std::atomic<uint32_t> frames{0};
+
+private:
+    FakeSound& sound_;
+};
+
+class StateLog : public plavex::IPlayerStateSink, public Log {
+public:
+    int32_t ReportState(int32_t type, int32_t value) override;
+    std::vector<int32_t> States();
+    bool WaitState(int32_t value, uint32_t timeoutMs, size_t times = 1);
+    size_t Count(int32_t value);
+    // Called on the reporting thread after a report of `value`.
+    std::function<void()> onState;
+    int32_t onValue = -1;
+
+private:
+    std::vector<int32_t> states_;
+};
+
+// A file engine wired to the stand-ins and a real video decode manager.
+struct EngineRig {
+    EngineRig();
+    ~EngineRig();
+
+    QX_PLAYER_FileAttr file{};
+    QX_PLAYER_VideoAttr video{QX_PLAYER_VIDEO_H264, 144, 176, 2000000, 25};
+    QX_PLAYER_AudioAttr audio{};
+    plavex::CVideoDecodeManager videoDecode{nullptr};
+    RenderLog display;
+    FakeSound sound;
+    FakeAudioDecoder audioDecode{sound};
+    StateLog states;
+    std::unique_ptr<plavex::CFilePlayer> engine;
+};
+
+std::string FixturePath(const std::string& name);
+// Median gap (100 ns) between consecutive new pictures.
+uint64_t MedianGap(const std::vector<Shown>& pictures);
+
+}  // namespace plavextest

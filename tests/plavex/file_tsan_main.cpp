@@ -1,0 +1,69 @@
+// ThreadSanitizer run of the file engine: its three threads against the
+// caller's through play to the end, steps, speeds, seeks while paused and
+// playing, and stops at any moment. Exit status 0 when every run ended as
+// it should; the sanitizer reports any data race.
+#include <cstdio>
+#include <string>
+
+#include "file_test_parts.h"
+
+namespace {
+
+constexpr uint32_t kLong = 60000;
+
+bool Check(bool ok, const char* what) {
+    if (!ok) std::fprintf(stderr, "file engine run failed: %s\n", what);
+    return ok;
+}
+
+bool PlayToEnd(const std::string& file) {
+    plavextest::EngineRig rig;
+    if (rig.engine->OpenFile(file.c_str()) != 0) return Check(false, "open");
+    for (int i = 0; i < 3; ++i) rig.engine->Fast();
+    rig.engine->Play();
+    const bool ended = rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong);
+    return Check(ended && rig.states.Count(QX_PLAYER_STATE_FILE_STOPPED) == 1, "end") &&
+           Check(rig.engine->CloseFile() == 0, "close");
+}
+
+bool StepSeekStop(const std::string& file) {
+    plavextest::EngineRig rig;
+    if (rig.engine->OpenFile(file.c_str()) != 0) return Check(false, "open");
+    bool ok = true;
+    for (int round = 0; round < 5 && ok; ++round) {
+        const size_t drawn = rig.display.Calls().size();
+        ok = Check(rig.engine->OneByOne() == 0, "step") &&
+             Check(rig.display.WaitCalls(drawn + 2, kLong), "drawn while stepping") &&
+             Check(rig.engine->Play() == 0, "play") && Check(rig.engine->Fast() == 0, "fast") &&
+             Check(rig.engine->Pause() == 0, "pause");
+        // Seeks may be refused (no key frame beyond the target, the end
+        // reached); what counts here is that none races the threads.
+        rig.engine->SetPlayPos(70 - round * 15);
+        rig.engine->Play();
+        rig.engine->SetPlayPos(round * 15);
+        rig.engine->Slow();
+        if (rig.engine->Pause() != 0) rig.engine->Play();
+    }
+    rig.engine->Play();  // on, where it is paused
+    ok = ok && Check(rig.engine->Stop() == 0, "stop");
+    ok = ok && Check(rig.engine->Play() == 0, "play again");
+    ok = ok && Check(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong, 2), "second end");
+    if (!ok) {
+        for (int32_t s : rig.states.States()) std::fprintf(stderr, " %d", s);
+        std::fprintf(stderr, "\n");
+    }
+    return ok && Check(rig.engine->CloseFile() == 0, "close");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const std::string dir = argv[1];
+    bool ok = true;
+    for (const char* file : {"live_baseline.264", "file_alaw.avi"}) {
+        ok = PlayToEnd(dir + "/" + file) && ok;
+        ok = StepSeekStop(dir + "/" + file) && ok;
+    }
+    return ok ? 0 : 1;
+}
