@@ -1,4 +1,5 @@
 // Selecting, moving and resizing regions with the mouse; the draw callback.
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -147,6 +148,40 @@ TEST_F(EditingTest, DrawCallbackGetsTheSelectedRegionWithoutTheLock) {
     EXPECT_EQ(probe.penColor, kRed);
     EXPECT_EQ(probe.rect.Left, 20);
     EXPECT_EQ(probe.rect.Bottom, 105);
+}
+
+}  // namespace
+}  // namespace overlaytest
+
+namespace overlaytest {
+namespace {
+
+// The render thread draws while the caller's thread fills, edits and
+// clears: every list is reached under its lock only.
+TEST_F(EditingTest, DrawingAndEditingRunSideBySide) {
+    std::atomic<bool> stop{false};
+    std::thread render([&] {
+        for (int i = 0; i < 3000 && !stop; ++i) {
+            HDC dc = reinterpret_cast<HDC>(kDc);
+            drawer->PostDraw(&dc);
+        }
+    });
+    QX_STRKIT_OsdText block = TextBlock("REC");
+    for (int i = 0; i < 1000; ++i) {
+        QX_STRKIT_DrawItem items[2] = {Item("a", i % 50, 10, 100, 100, 2, &red),
+                                       Item("b", 10, 10, 200, 100, i % 2 ? 5 : 2,
+                                            i % 2 ? static_cast<void*>(&block) : &green)};
+        items[1].Mode = 3;
+        items[1].Period = 1;
+        items[1].Counter = 3;
+        ASSERT_EQ(Fill(items, 2), 0);
+        ASSERT_EQ(Fill(items, 2, 2), 0);
+        drawer->SelectPic(2 * 30, 2 * 30);
+        drawer->MouseMove(1, 2 * (30 + i % 7), 2 * 30, 0, 0, 704, 576);
+        if (i % 10 == 0) drawer->ClearDrawData("a", 1);
+    }
+    stop = true;
+    render.join();
 }
 
 }  // namespace

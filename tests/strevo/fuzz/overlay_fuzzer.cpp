@@ -131,7 +131,7 @@ void Step(Input& in, OverlayDrawer& d, Blocks& blocks) {
             d.MouseMove(in.Byte(), in.Value(), in.Value(), 0, 0, in.Value(), in.Value());
             break;
         case 8:
-            d.SetGeometry(in.Value(), in.Value(), in.Value() * 11, in.Value() * 8);
+            d.SetGeometry(in.Value(), in.Value(), in.Byte() * 11, in.Byte() * 8);
             break;
         default:
             d.PostDraw(&dc);
