@@ -148,7 +148,9 @@ typedef struct QX_STRKIT_DetectAttr {
     int32_t Sensitivity;
 } QX_STRKIT_DetectAttr;
 
-/* One item of drawing list 1 or 2 (76 bytes on the 32-bit target). */
+/* One item of drawing list 1 or 2 (76 bytes on the 32-bit target; on x86-64
+ * the pointer Extra keeps offset 72, already 8-aligned, and the record is 80
+ * bytes). */
 typedef struct QX_STRKIT_DrawItem {
     char Name[32];
     int32_t Left;

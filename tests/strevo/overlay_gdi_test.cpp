@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 
+#include "overlay/overlay_drawer.h"
 #include "player_standin.h"
 #include "qx_strkit.h"
 
@@ -167,6 +169,104 @@ TEST_F(OverlayGdiTest, FramesGiveTheDeviceContextItsObjectsBack) {
     EXPECT_EQ(GetCurrentObject(picture.Dc(), OBJ_PEN), pen);
     EXPECT_EQ(GetCurrentObject(picture.Dc(), OBJ_BRUSH), brush);
     EXPECT_EQ(GetCurrentObject(picture.Dc(), OBJ_FONT), font);
+}
+
+using strevo::overlay::Box;
+using strevo::overlay::GraphicsObject;
+using strevo::overlay::SurfaceDc;
+
+struct Tally {
+    int made = 0;
+    int deleted = 0;
+    int refused = 0;  // GDI refused: the object was still selected
+};
+
+// The system's GDI drawing, counting the objects it makes and deletes.
+class CountingGdi final : public strevo::overlay::OverlayGraphics {
+public:
+    explicit CountingGdi(std::shared_ptr<Tally> tally)
+        : gdi_(strevo::overlay::MakePlatformGraphics()), tally_(std::move(tally)) {}
+    GraphicsObject MakePen(uint32_t color, int32_t width) override {
+        return Count(gdi_->MakePen(color, width));
+    }
+    GraphicsObject MakeBrush(int32_t style, uint32_t color) override {
+        return Count(gdi_->MakeBrush(style, color));
+    }
+    GraphicsObject MakeFont(const strevo::overlay::FontSpec& font) override {
+        return Count(gdi_->MakeFont(font));
+    }
+    bool DeleteObject(GraphicsObject object) override {
+        if (object == 0) return true;
+        const bool done = gdi_->DeleteObject(object);
+        ++(done ? tally_->deleted : tally_->refused);
+        return done;
+    }
+    GraphicsObject Select(SurfaceDc dc, GraphicsObject object) override {
+        return gdi_->Select(dc, object);
+    }
+    void Ellipse(SurfaceDc dc, const Box& box) override { gdi_->Ellipse(dc, box); }
+    void Rectangle(SurfaceDc dc, const Box& box) override { gdi_->Rectangle(dc, box); }
+    void Line(SurfaceDc dc, const Box& box) override { gdi_->Line(dc, box); }
+    void TextLook(SurfaceDc dc, int32_t mode, uint32_t bk, uint32_t text) override {
+        gdi_->TextLook(dc, mode, bk, text);
+    }
+    void Text(SurfaceDc dc, int32_t x, int32_t y, std::string_view text) override {
+        gdi_->Text(dc, x, y, text);
+    }
+    bool Bitmap(SurfaceDc dc, int32_t resource, const Box& box) override {
+        return gdi_->Bitmap(dc, resource, box);
+    }
+    void Cursor(strevo::overlay::CursorShape shape) override {}
+
+private:
+    GraphicsObject Count(GraphicsObject object) {
+        if (object != 0) ++tally_->made;
+        return object;
+    }
+    std::unique_ptr<strevo::overlay::OverlayGraphics> gdi_;
+    std::shared_ptr<Tally> tally_;
+};
+
+// Every object GDI made for the overlay is deleted, and GDI agreed each time
+// (it refuses to delete an object that a device context still holds).
+TEST(OverlayGdiObjects, EveryObjectMadeIsDeleted) {
+    auto tally = std::make_shared<Tally>();
+    auto drawer =
+        std::make_unique<strevo::overlay::OverlayDrawer>(std::make_unique<CountingGdi>(tally));
+    MemoryPicture picture(352, 288);
+    QX_STRKIT_DrawStyle red{RGB(255, 0, 0), 0, 1, 0};
+    QX_STRKIT_OsdText block = {};
+    std::strcpy(block.Text, "REC");
+    std::strcpy(block.FaceName, "Arial");
+    block.Height = 20;
+    QX_STRKIT_DrawItem items[2] = {};
+    std::strcpy(items[0].Name, "Zone");
+    std::strcpy(items[1].Name, "rec");
+    for (QX_STRKIT_DrawItem& item : items) {
+        item.Left = 20;
+        item.Top = 20;
+        item.Right = 300;
+        item.Bottom = 200;
+        item.Enable = 1;
+        item.Mode = 6;
+    }
+    items[0].Kind = 2;
+    items[0].Extra = &red;
+    items[1].Kind = 5;
+    items[1].Extra = &block;
+    ASSERT_EQ(drawer->InputDrawData(&items[0], 1, 1), 0);
+    ASSERT_EQ(drawer->InputDrawData(&items[1], 1, 2), 0);
+    ASSERT_EQ(drawer->SetGeometry(352, 288, 352, 288), 0);
+    const HGDIOBJ pen = GetCurrentObject(picture.Dc(), OBJ_PEN);
+    HDC dc = picture.Dc();
+    for (int frame = 0; frame < 200; ++frame) ASSERT_EQ(drawer->PostDraw(&dc), 0);
+    EXPECT_EQ(GetCurrentObject(picture.Dc(), OBJ_PEN), pen);
+    EXPECT_GT(picture.Count(kRedPixel, 0, 0, 352, 288), 100);
+    EXPECT_EQ(tally->made - tally->deleted, 2) << "one cached pen and brush";
+    EXPECT_GE(tally->made, 2 + 2 * 200) << "a font per text, the label's and the item's";
+    drawer.reset();
+    EXPECT_EQ(tally->made, tally->deleted);
+    EXPECT_EQ(tally->refused, 0);
 }
 
 }  // namespace
