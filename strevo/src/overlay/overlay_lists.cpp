@@ -36,15 +36,10 @@ void CopyRecord(QX_STRKIT_TargetItem& to, const QX_STRKIT_TargetItem& from) {
 
 // The first 32 bytes are not the drawer's business.
 void CopyRecord(QX_STRKIT_FaceItem& to, const QX_STRKIT_FaceItem& from) {
-    to.Left = from.Left;
-    to.Top = from.Top;
-    to.Right = from.Right;
-    to.Bottom = from.Bottom;
-    to.Valid = from.Valid;
-    to.Word52 = from.Word52;
-    to.Word56 = from.Word56;
-    to.Word60 = from.Word60;
-    to.Kind = from.Kind;
+    constexpr size_t kFirst = offsetof(QX_STRKIT_FaceItem, Left);
+    constexpr size_t kEnd = offsetof(QX_STRKIT_FaceItem, Kind) + sizeof from.Kind;
+    std::memcpy(reinterpret_cast<char*>(&to) + kFirst,
+                reinterpret_cast<const char*>(&from) + kFirst, kEnd - kFirst);
 }
 
 }  // namespace
@@ -93,16 +88,10 @@ int32_t OverlayDrawer::FillRegions(const QX_STRKIT_DrawItem* items, int32_t coun
         RegionSlot& slot = regions_[s];
         slot.occupied = true;
         QX_STRKIT_DrawItem& item = slot.item;
+        const int32_t mode = item.Mode;  // regions do not blink
+        item = in;
+        item.Mode = mode;
         CopyName(item.Name, in.Name);
-        item.Left = in.Left;
-        item.Top = in.Top;
-        item.Right = in.Right;
-        item.Bottom = in.Bottom;
-        item.Enable = in.Enable;
-        item.Period = in.Period;
-        item.Counter = in.Counter;
-        item.Kind = in.Kind;
-        item.Value = in.Value;
         slot.extra.Assign(in.Extra, in.Kind);
         item.Extra = slot.extra.Data();
         slot.place = RegionPlace{};
