@@ -4,6 +4,7 @@
 #ifndef QX_STRKIT_H
 #define QX_STRKIT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "qx_api.h"
@@ -147,7 +148,9 @@ typedef struct QX_STRKIT_DetectAttr {
     int32_t Sensitivity;
 } QX_STRKIT_DetectAttr;
 
-/* One item of drawing list 1 or 2 (76 bytes on the 32-bit target). */
+/* One item of drawing list 1 or 2 (76 bytes on the 32-bit target; on x86-64
+ * the pointer Extra keeps offset 72, already 8-aligned, and the record is 80
+ * bytes). */
 typedef struct QX_STRKIT_DrawItem {
     char Name[32];
     int32_t Left;
@@ -186,6 +189,42 @@ typedef struct QX_STRKIT_DrawStyle {
     int32_t BrushStyle;
     int32_t Unused2;
 } QX_STRKIT_DrawStyle;
+
+/* One record of drawing list 5 (208 bytes on the 32-bit target), on a
+ * 176 x 144 grid. Extra is a pointer: the x86-64 build aligns it to 8 bytes,
+ * so there it sits at offset 208 behind 4 bytes of padding and the record is
+ * 216 bytes; every field before it keeps its 32-bit offset. */
+typedef struct QX_STRKIT_TargetItem {
+    int32_t Left;
+    int32_t Top;
+    int32_t Right;
+    int32_t Bottom;
+    uint8_t Kept[164];
+    int32_t Valid;
+    int32_t Word184;
+    int32_t Word188;
+    int32_t Word192;
+    int32_t Kind;
+    int32_t Unused200;
+    void* Extra;
+} QX_STRKIT_TargetItem;
+
+/* One record of drawing list 7 (72 bytes on the 32-bit target), on a
+ * 352 x 288 grid. On x86-64 Extra moves from offset 68 to 72 (8-byte
+ * alignment) and the record is 80 bytes; the fields before it stay put. */
+typedef struct QX_STRKIT_FaceItem {
+    uint8_t Unused0[32];
+    int32_t Left;
+    int32_t Top;
+    int32_t Right;
+    int32_t Bottom;
+    int32_t Valid;
+    int32_t Word52;
+    int32_t Word56;
+    int32_t Word60;
+    int32_t Kind;
+    void* Extra;
+} QX_STRKIT_FaceItem;
 
 /* A preset position (136 bytes). */
 typedef struct QX_STRKIT_PresetPoint {
@@ -313,6 +352,19 @@ static_assert(sizeof(QX_STRKIT_PresetPoint) == 136, "preset record is 136 bytes"
 static_assert(sizeof(QX_NET_TalkAbility) == 20, "talk offer entry is 20 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(QX_STRKIT_DrawItem) == 76,
               "draw item is 76 bytes on the 32-bit target");
+static_assert(sizeof(void*) != 4 || sizeof(QX_STRKIT_TargetItem) == 208,
+              "target record is 208 bytes on the 32-bit target");
+static_assert(sizeof(void*) != 4 || sizeof(QX_STRKIT_FaceItem) == 72,
+              "face record is 72 bytes on the 32-bit target");
+static_assert(offsetof(QX_STRKIT_TargetItem, Valid) == 180 &&
+                  offsetof(QX_STRKIT_TargetItem, Kind) == 196 &&
+                  offsetof(QX_STRKIT_TargetItem, Extra) == (sizeof(void*) == 4 ? 204 : 208),
+              "target record fields at their offsets");
+static_assert(offsetof(QX_STRKIT_FaceItem, Left) == 32 &&
+                  offsetof(QX_STRKIT_FaceItem, Valid) == 48 &&
+                  offsetof(QX_STRKIT_FaceItem, Kind) == 64 &&
+                  offsetof(QX_STRKIT_FaceItem, Extra) == (sizeof(void*) == 4 ? 68 : 72),
+              "face record fields at their offsets");
 #endif
 
 #endif /* QX_STRKIT_H */

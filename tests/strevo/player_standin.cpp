@@ -99,10 +99,15 @@ int LivePlayers() {
 }
 
 int FirePostDraw(QX_PLAYER_Handle player, int pictureWidth, int pictureHeight) {
+    return FirePostDrawOn(player, nullptr, pictureWidth, pictureHeight, 704, 576);
+}
+
+int FirePostDrawOn(QX_PLAYER_Handle player, HDC dc, int pictureWidth, int pictureHeight,
+                   int windowWidth, int windowHeight) {
     Player* p = P(player);
     if (p == nullptr || p->postDraw == nullptr) return -1;
-    HDC dc = nullptr;
-    return p->postDraw(player, &dc, pictureWidth, pictureHeight, 704, 576, 0, 0, p->postDrawUser);
+    return p->postDraw(player, &dc, pictureWidth, pictureHeight, windowWidth, windowHeight, 0, 0,
+                       p->postDrawUser);
 }
 
 int FireState(QX_PLAYER_Handle player, int type, int value) {

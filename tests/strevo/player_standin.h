@@ -28,6 +28,9 @@ std::string LastRecordPath();
 int LivePlayers();
 // Fires the callbacks registered with a player.
 int FirePostDraw(QX_PLAYER_Handle player, int pictureWidth, int pictureHeight);
+// The same with the device context and window size a renderer gives.
+int FirePostDrawOn(QX_PLAYER_Handle player, HDC dc, int pictureWidth, int pictureHeight,
+                   int windowWidth, int windowHeight);
 int FireState(QX_PLAYER_Handle player, int type, int value);
 // Makes QX_PLAYER_Uninitialize report a state change through the state
 // callback first, as a player that stops itself does.

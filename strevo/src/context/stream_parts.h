@@ -67,6 +67,11 @@ public:
     virtual int32_t MouseMove(int32_t buttons, int32_t x, int32_t y, int32_t left, int32_t top,
                               int32_t right, int32_t bottom) = 0;
     virtual int32_t EnablePic(const char* name, int32_t enable, int32_t list) = 0;
+    // The live session's post-draw callback: the sizes of this frame, then
+    // the drawing on the player's device context.
+    virtual int32_t SetGeometry(int32_t windowWidth, int32_t windowHeight, int32_t picWidth,
+                                int32_t picHeight) = 0;
+    virtual int32_t PostDraw(HDC* dc) = 0;
 };
 
 class CgiPart : public StreamPart {

@@ -150,12 +150,13 @@ int32_t LiveSession::GetPicInfo(int32_t* height, int32_t* width) {
 int32_t LiveSession::OnPostDraw(HDC* dc, int pictureWidth, int pictureHeight, int windowWidth,
                                 int windowHeight, uint32_t, uint32_t) {
     if (dc == nullptr) return QX_STRKIT_ERR_NULL_PTR;
+    OverlayPart* overlay = owner_->Part<OverlayPart>(kPartOverlay);
+    if (overlay == nullptr) return QX_STRKIT_ERR_PART;
+    // A size the overlay refuses leaves it with the last good one.
+    overlay->SetGeometry(windowWidth, windowHeight, pictureWidth, pictureHeight);
     picWidth_ = pictureWidth;
     picHeight_ = pictureHeight;
-    (void)windowWidth;
-    (void)windowHeight;
-    if (owner_->Part<OverlayPart>(kPartOverlay) == nullptr) return QX_STRKIT_ERR_PART;
-    return 0;
+    return overlay->PostDraw(dc);
 }
 
 int32_t LiveSession::OnPlayerState(int type, int value) {
