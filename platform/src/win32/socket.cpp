@@ -170,6 +170,16 @@ int Send(intptr_t fd, const void* data, size_t length) {
     return sent == SOCKET_ERROR ? kSocketError : sent;
 }
 
+// Winsock has no per-call non-blocking flag; after a writable wait a piece
+// no larger than the smallest send buffer goes out without waiting.
+int SendNoWait(intptr_t fd, const void* data, size_t length) {
+    constexpr size_t kPiece = 4096;
+    int sent =
+        send(S(fd), static_cast<const char*>(data), int(length < kPiece ? length : kPiece), 0);
+    if (sent != SOCKET_ERROR) return sent;
+    return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : kSocketError;
+}
+
 int Recv(intptr_t fd, void* buffer, size_t capacity) {
     if (IsShutDown(fd)) return 0;  // nothing is read after our own shutdown
     int got = recv(S(fd), static_cast<char*>(buffer), int(capacity), 0);
