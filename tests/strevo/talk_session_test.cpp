@@ -119,6 +119,26 @@ TEST_F(TalkSessionTest, TalkNeedsAConnectedSessionAndAnOffer) {
     EXPECT_EQ(talk->SetUrl(nullptr), QX_STRKIT_ERR_NULL_PTR);
 }
 
+TEST_F(TalkSessionTest, TheAdapterRefusesASecondTalkWhileOneIsOpen) {
+    Connect(strevotest::CameraOptions());
+    auto* adapter = Context().Part<strevo::StreamSource>(strevo::kPartAdapter);
+    const std::string url = strevotest::StreamUrl(*camera, "tcp");
+    const int32_t caps[9] = {0, 0, 0, 0, 1, 0, 0, 0, 0};  // AMR-NB only
+    int32_t attr[9] = {};
+    ASSERT_EQ(adapter->TalkStart(url.c_str(), caps, nullptr, attr, nullptr), 0);
+    EXPECT_EQ(adapter->TalkStart(url.c_str(), caps, nullptr, attr, nullptr), QX_STRKIT_ERR_STATE);
+    int invites = 0;
+    for (const std::string& request : camera->Requests()) {
+        if (request.find("/call_invite ") == std::string::npos) continue;
+        ++invites;
+        EXPECT_NE(request.find("AEnc-Ability: amr 12200 0 1\r\n"), std::string::npos);
+    }
+    EXPECT_EQ(invites, 1);
+    const int32_t none[9] = {};
+    EXPECT_EQ(adapter->TalkStop(), 0);
+    EXPECT_EQ(adapter->TalkStart(url.c_str(), none, nullptr, attr, nullptr), QX_STRKIT_ERR_CAPS);
+}
+
 // A stream whose talk sends are counted and answered as told.
 class CountingStream : public strevo::StreamSource {
 public:
