@@ -49,8 +49,14 @@ std::string BuiltInBody(const std::string& script) {
 }
 
 std::string Head(int status, const char* reason, const std::string& extra) {
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason +
-           "\r\nServer: camsim\r\nContent-Type: text/html\r\n" + extra + "\r\n";
+    std::string head = "HTTP/1.1 ";
+    head += std::to_string(status);
+    head += ' ';
+    head += reason;
+    head += "\r\nServer: camsim\r\nContent-Type: text/html\r\n";
+    head += extra;
+    head += "\r\n";
+    return head;
 }
 
 std::string Chunked(const std::string& body) {
