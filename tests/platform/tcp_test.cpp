@@ -96,6 +96,39 @@ TEST_F(TcpTest, ShutdownWakesBlockedReceive) {
     EXPECT_NE(result.load(), plat::kSocketTimeout);
 }
 
+// A peer that never reads: the bounded send gives up within its limit, and
+// a shutdown from another thread ends a send that waits for room at once.
+TEST_F(TcpTest, BoundedSendStopsAtItsLimitAndAtAShutdown) {
+    Connection c;
+    Connect(&c);
+    std::string big(64 * 1024 * 1024, 'x');
+    uint64_t begin = plat::MonotonicMs();
+    EXPECT_EQ(c.client.SendAll(big.data(), big.size(), 200), plat::kSocketTimeout);
+    EXPECT_LT(plat::MonotonicMs() - begin, uint64_t(kLong));
+    std::atomic<int> result{1};
+    plat::Thread sender;
+    ASSERT_TRUE(sender.Start([&] { result = c.client.SendAll(big.data(), big.size(), kLong); }));
+    // Whether the send already waits for room or has yet to start, it ends.
+    c.client.Shutdown();
+    sender.Join();
+    EXPECT_EQ(result.load(), plat::kSocketError);
+}
+
+// The host socket handed out as a number is the same connection when taken back.
+TEST_F(TcpTest, ReleasedSocketCanBeAdoptedAgain) {
+    Connection c;
+    Connect(&c);
+    intptr_t number = c.client.Release();
+    EXPECT_FALSE(c.client.IsOpen());
+    EXPECT_NE(number, -1);
+    plat::TcpSocket again;
+    again.Adopt(number);
+    ASSERT_EQ(again.SendAll("hi", 2, kLong), 2);
+    char buffer[2] = {};
+    ASSERT_EQ(c.server.RecvExact(buffer, 2, kLong), 2);
+    EXPECT_EQ(std::string(buffer, 2), "hi");
+}
+
 TEST_F(TcpTest, ConnectToClosedPortFails) {
     plat::Endpoint closed;
     {

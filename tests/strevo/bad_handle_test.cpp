@@ -60,11 +60,11 @@ TEST_P(StrevoBadHandle, EveryExportRefusesIt) {
 INSTANTIATE_TEST_SUITE_P(Kinds, StrevoBadHandle, ::testing::ValuesIn(qxtest::kAllBadHandles),
                          qxtest::BadHandleName);
 
-// The talk client takes the caller's socket word, not a handle: whatever
-// that pointer is, the client (not built yet) refuses and touches nothing.
-TEST(StrevoTalkClient, RefusesWhateverSocketPointerItIsGiven) {
-    const std::vector<int32_t*> sockets = {nullptr, static_cast<int32_t*>(qxtest::GarbageBytes()),
-                                           static_cast<int32_t*>(qxtest::WildPointer())};
+// The talk client takes the caller's socket word, not a handle: a NULL
+// word, or one that holds no connection, is refused and nothing is touched.
+TEST(StrevoTalkClient, RefusesASocketWordThatHoldsNoConnection) {
+    int32_t none = -1;
+    const std::vector<int32_t*> sockets = {nullptr, &none};
     const uint8_t frame[4] = {0, 1, 2, 0};
     int32_t result[5] = {};
     const QX_NET_TalkAbility offer = {5, 12200, 0, 1, 0};
@@ -73,8 +73,9 @@ TEST(StrevoTalkClient, RefusesWhateverSocketPointerItIsGiven) {
             QX_NET_TalkStart(socket, "http://127.0.0.1/1", &offer, 1, nullptr, nullptr, result),
             -1);
         EXPECT_EQ(QX_NET_TalkSendData(socket, 5, frame, 4, 0, 0, 0), -1);
-        EXPECT_EQ(QX_NET_TalkStop(socket), -1);
+        EXPECT_EQ(QX_NET_TalkStop(socket), socket == nullptr ? -1 : 0);
     }
+    EXPECT_EQ(none, -1);
 }
 
 TEST(StrevoRelease, SecondReleaseIsRefused) {

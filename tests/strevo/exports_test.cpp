@@ -157,17 +157,20 @@ TEST_F(NoPartsTest, MissingPartsGiveTheirCodes) {
     EXPECT_EQ(v, 0);
 }
 
-TEST_F(ExportsTest, TalkClientIsRefusedWithoutTouchingAnything) {
-    int32_t socket = 123;
+// A socket word of -1 holds no connection: nothing is sent or closed, and
+// a URL too short to name a camera opens none.
+TEST_F(ExportsTest, TalkClientRefusesWhatNamesNoConnection) {
+    int32_t socket = -1;
     int32_t result[5] = {};
     QX_NET_TalkAbility offer = {5, 12200, 0, 1, 0};
     EXPECT_EQ(QX_NET_TalkStart(&socket, "http://127.0.0.1/1", &offer, 1, nullptr, nullptr, result),
               -1);
+    EXPECT_EQ(socket, -1);
     const uint8_t frame[4] = {0, 1, 2, 0};
     EXPECT_EQ(QX_NET_TalkSendData(&socket, 5, frame, 4, 0, 0, 0), -1);
-    EXPECT_EQ(QX_NET_TalkStop(&socket), -1);
+    EXPECT_EQ(QX_NET_TalkStop(&socket), 0);
     EXPECT_EQ(QX_NET_TalkStop(nullptr), -1);
-    EXPECT_EQ(socket, 123);
+    EXPECT_EQ(socket, -1);
 }
 
 TEST_F(ExportsTest, PlayerCallsAreForwardedAndTheirFailuresMapped) {

@@ -15,6 +15,8 @@ struct Player {
     QX_PLAYER_VideoAttr video{4, 288, 352, 512, 25};
     int mute[2] = {0, 0};
     int volume[2] = {0xFFFF, 0xFFFF};
+    QX_PLAYER_TalkCallBackFn talk = nullptr;
+    void* talkUser = nullptr;
 };
 
 struct Record {
@@ -26,6 +28,9 @@ struct Record {
     bool reportOnUninitialize = false;
     std::vector<uint8_t> firstVideo;
     std::string recordPath;
+    // G.711 A-law, u-law, G.726 and AMR-NB, as the real player encodes talk.
+    QX_PLAYER_AudioCaps talkCaps{{1, 1, 0, 1, 1, 0, 0, 0, 0}};
+    std::vector<int32_t> talkAttr;
 };
 
 Record& TheRecord() {
@@ -59,6 +64,25 @@ void Reset() {
     r.reportOnUninitialize = false;
     r.firstVideo.clear();
     r.recordPath.clear();
+    r.talkCaps = QX_PLAYER_AudioCaps{{1, 1, 0, 1, 1, 0, 0, 0, 0}};
+    r.talkAttr.clear();
+}
+
+void SetTalkCaps(const QX_PLAYER_AudioCaps& caps) {
+    std::lock_guard<std::mutex> guard(TheRecord().lock);
+    TheRecord().talkCaps = caps;
+}
+
+std::vector<int32_t> LastTalkAttr() {
+    std::lock_guard<std::mutex> guard(TheRecord().lock);
+    return TheRecord().talkAttr;
+}
+
+int FireTalkCapture(QX_PLAYER_Handle player, const uint8_t* data, int length,
+                    uint32_t timeStampLow) {
+    Player* p = P(player);
+    if (p == nullptr || p->talk == nullptr) return -1;
+    return p->talk(player, data, length, timeStampLow, 0, p->talkUser);
 }
 
 std::vector<uint8_t> FirstVideoInput() {
@@ -204,12 +228,18 @@ int QX_STDCALL QX_PLAYER_SetPostDrawCallBack(QX_PLAYER_Handle handle,
 SIMPLE(Play)
 SIMPLE(Stop)
 SIMPLE(StopRecord)
-SIMPLE(StopTalk)
 SIMPLE(CloseFile)
 SIMPLE(Pause)
 SIMPLE(OneByOne)
 SIMPLE(Fast)
 SIMPLE(Slow)
+
+int QX_STDCALL QX_PLAYER_StopTalk(QX_PLAYER_Handle handle) {
+    int r = Note("StopTalk");
+    NULL_CHECK(handle);
+    if (r == 0) P(handle)->talk = nullptr;
+    return r;
+}
 
 int QX_STDCALL QX_PLAYER_InputVideoData(QX_PLAYER_Handle handle, const uint8_t* data, int length,
                                         uint32_t timeStampLow, uint32_t timeStampHigh) {
@@ -244,6 +274,10 @@ int QX_STDCALL QX_PLAYER_StartTalk(QX_PLAYER_Handle handle, QX_PLAYER_TalkCallBa
                                    void* user) {
     int r = Note("StartTalk");
     NULL_CHECK(handle);
+    if (r == 0) {
+        P(handle)->talk = fn;
+        P(handle)->talkUser = user;
+    }
     return r;
 }
 
@@ -254,6 +288,11 @@ int QX_STDCALL QX_PLAYER_SetMediaAttr(QX_PLAYER_Handle handle, int kind, const v
     // A video record that is taken is what GetMediaAttr reports afterwards.
     if (r == 0 && kind == QX_PLAYER_ATTR_VIDEO) {
         memcpy(&P(handle)->video, attr, sizeof P(handle)->video);
+    }
+    if (kind == QX_PLAYER_ATTR_TALK_AUDIO) {
+        const auto* words = static_cast<const int32_t*>(attr);
+        std::lock_guard<std::mutex> guard(TheRecord().lock);
+        TheRecord().talkAttr.assign(words, words + 9);
     }
     return r;
 }
@@ -271,6 +310,10 @@ int QX_STDCALL QX_PLAYER_GetMediaCaps(QX_PLAYER_Handle handle, QX_PLAYER_VideoCa
                                       QX_PLAYER_AudioCaps* talkEncode) {
     int r = Note("GetMediaCaps");
     NULL_CHECK(handle);
+    if (r == 0 && talkEncode != nullptr) {
+        std::lock_guard<std::mutex> guard(TheRecord().lock);
+        *talkEncode = TheRecord().talkCaps;
+    }
     return r;
 }
 

@@ -32,6 +32,14 @@ int FirePostDraw(QX_PLAYER_Handle player, int pictureWidth, int pictureHeight);
 int FirePostDrawOn(QX_PLAYER_Handle player, HDC dc, int pictureWidth, int pictureHeight,
                    int windowWidth, int windowHeight);
 int FireState(QX_PLAYER_Handle player, int type, int value);
+// The talk-encode capabilities GetMediaCaps reports.
+void SetTalkCaps(const QX_PLAYER_AudioCaps& caps);
+// The nine words of the last talk attribute record given to SetMediaAttr.
+std::vector<int32_t> LastTalkAttr();
+// Delivers one captured talk frame through the callback StartTalk took, as
+// the player's capture thread does; -1 when no talk capture runs.
+int FireTalkCapture(QX_PLAYER_Handle player, const uint8_t* data, int length,
+                    uint32_t timeStampLow);
 // Makes QX_PLAYER_Uninitialize report a state change through the state
 // callback first, as a player that stops itself does.
 void SetStateReportOnUninitialize(bool on);

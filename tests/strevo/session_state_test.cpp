@@ -51,6 +51,7 @@ public:
     int32_t TalkStart(const char*, const int32_t*, void*, int32_t*, void*) override { return -1; }
     int32_t TalkStop() override { return -1; }
     int32_t TalkSend(int32_t, const uint8_t*, int32_t, uint32_t, uint32_t) override { return -1; }
+    void TalkInterrupt() override {}
     bool Stopped() const override { return stopped_; }
     void QuietEvents() override { eventFn_ = nullptr; }
 

@@ -82,6 +82,9 @@ public:
     bool Connect(const Endpoint& to, uint32_t timeoutMs);
     // Sends every byte (looping over partial sends): length, or kSocketError.
     int SendAll(const void* data, size_t length);
+    // SendAll within timeoutMs in all: waits for room between pieces and
+    // never blocks beyond the limit. length, kSocketTimeout or kSocketError.
+    int SendAll(const void* data, size_t length, uint32_t timeoutMs);
     // Up to capacity bytes: count, 0 when the peer closed, kSocketTimeout,
     // or kSocketError.
     int Recv(void* buffer, size_t capacity, uint32_t timeoutMs);
@@ -96,6 +99,11 @@ public:
     void Shutdown();
     void Close();
     bool IsOpen() const { return fd_ != kInvalid; }
+    // Hands the host socket out as a number (-1 when none) and forgets it,
+    // for interfaces that keep a connection in an integer of the caller's.
+    intptr_t Release();
+    // Takes over a number that Release handed out (closing what it held).
+    void Adopt(intptr_t handle);
 
 private:
     friend class TcpListener;

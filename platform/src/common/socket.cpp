@@ -143,6 +143,24 @@ int TcpSocket::SendAll(const void* data, size_t length) {
     return int(length);
 }
 
+int TcpSocket::SendAll(const void* data, size_t length, uint32_t timeoutMs) {
+    if (!IsOpen() || !CallerBufferOk(data, length)) return kSocketError;
+    const char* bytes = static_cast<const char*>(data);
+    const uint64_t deadline = MonotonicMs() + timeoutMs;
+    size_t done = 0;
+    while (done < length) {
+        uint64_t now = MonotonicMs();
+        uint32_t left = uint32_t(deadline > now ? deadline - now : 0);
+        int ready = sys::WaitFor(fd_, true, left, 0);
+        if (ready != 1) return WaitResultToStatus(ready);
+        int sent = sys::SendNoWait(fd_, bytes + done, length - done);
+        if (sent < 0) return kSocketError;
+        if (sent == 0 && left == 0) return kSocketTimeout;
+        done += size_t(sent);
+    }
+    return int(length);
+}
+
 int TcpSocket::Recv(void* buffer, size_t capacity, uint32_t timeoutMs) {
     if (!IsOpen() || buffer == nullptr || capacity == 0 || capacity > size_t(INT_MAX))
         return kSocketError;
@@ -183,6 +201,15 @@ void TcpSocket::Shutdown() {
 
 void TcpSocket::Close() {
     CloseHandleOf(&fd_);
+}
+
+intptr_t TcpSocket::Release() {
+    return std::exchange(fd_, kInvalid);
+}
+
+void TcpSocket::Adopt(intptr_t handle) {
+    Close();
+    fd_ = handle;
 }
 
 bool TcpListener::Listen(const Endpoint& local, int backlog) {

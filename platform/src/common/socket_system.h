@@ -37,6 +37,9 @@ int RecvFrom(intptr_t fd, void* buffer, size_t capacity, Endpoint* from);
 // Streams: bytes moved (0 on receive: closed by the peer) or kSocketError.
 int Send(intptr_t fd, const void* data, size_t length);
 int Recv(intptr_t fd, void* buffer, size_t capacity);
+// A send that does not wait for room: bytes sent, 0 when there was no room
+// (try again after a writable wait), or kSocketError.
+int SendNoWait(intptr_t fd, const void* data, size_t length);
 
 enum class ConnectStart { kConnected, kPending, kFailed };
 ConnectStart StartConnect(intptr_t fd, const Endpoint& to);

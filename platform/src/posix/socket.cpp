@@ -128,6 +128,12 @@ int Send(intptr_t fd, const void* data, size_t length) {
     return sent < 0 ? kSocketError : int(sent);
 }
 
+int SendNoWait(intptr_t fd, const void* data, size_t length) {
+    ssize_t sent = Retry([&] { return send(Fd(fd), data, length, MSG_NOSIGNAL | MSG_DONTWAIT); });
+    if (sent >= 0) return int(sent);
+    return (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : kSocketError;
+}
+
 int Recv(intptr_t fd, void* buffer, size_t capacity) {
     ssize_t got = Retry([&] { return recv(Fd(fd), buffer, capacity, 0); });
     return got < 0 ? kSocketError : int(got);

@@ -102,12 +102,12 @@ int WaitFor(intptr_t fd, bool write, uint32_t timeoutMs, uint32_t extraMicroseco
     const uint64_t deadline =
         Monotonic100ns() + uint64_t(timeoutMs) * 10000u + uint64_t(extraMicroseconds) * 10u;
     for (;;) {
-        // A socket shut down by another thread reads as ready: the receive
-        // that follows reports the end at once.
-        if (!write && IsShutDown(fd)) return 1;
+        // A socket shut down by another thread reads (and writes) as ready:
+        // the receive or send that follows reports the end at once.
+        if (IsShutDown(fd)) return 1;
         uint64_t now = Monotonic100ns();
         uint64_t left = forever ? kWakeSlice : (deadline > now ? deadline - now : 0);
-        uint64_t slice = write ? left : (left < kWakeSlice ? left : kWakeSlice);
+        uint64_t slice = left < kWakeSlice ? left : kWakeSlice;
         int ready = SelectOnce(fd, write, slice / 10u);
         if (ready != 0 || (!forever && slice == left)) return ready;
     }
@@ -168,6 +168,17 @@ int RecvFrom(intptr_t fd, void* buffer, size_t capacity, Endpoint* from) {
 int Send(intptr_t fd, const void* data, size_t length) {
     int sent = send(S(fd), static_cast<const char*>(data), int(length), 0);
     return sent == SOCKET_ERROR ? kSocketError : sent;
+}
+
+// Winsock has no per-call non-blocking flag; after a writable wait a piece
+// no larger than the smallest send buffer goes out without waiting.
+int SendNoWait(intptr_t fd, const void* data, size_t length) {
+    constexpr size_t kPiece = 4096;
+    if (IsShutDown(fd)) return kSocketError;  // a send blocked here would never wake
+    int sent =
+        send(S(fd), static_cast<const char*>(data), int(length < kPiece ? length : kPiece), 0);
+    if (sent != SOCKET_ERROR) return sent;
+    return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : kSocketError;
 }
 
 int Recv(intptr_t fd, void* buffer, size_t capacity) {

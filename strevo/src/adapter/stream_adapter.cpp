@@ -1,9 +1,11 @@
 #include "adapter/stream_adapter.h"
 
+#include <cstring>
 #include <utility>
 
 #include "platform/clock.h"
 #include "qx_strkit.h"
+#include "talk/talk_client.h"
 
 namespace strevo {
 
@@ -19,6 +21,7 @@ constexpr uint32_t kStopWaitStepMs = 10;
 
 StreamAdapter::~StreamAdapter() {
     QuietEvents();
+    TalkStop();
     if (live_ != nullptr) LiveClient_Destroy(live_);
     live_ = nullptr;
 }
@@ -125,16 +128,55 @@ int32_t StreamAdapter::SetSilenceTimeout(uint32_t milliseconds) {
     return LiveClient_SetSilenceTimeout(live_, milliseconds);
 }
 
-int32_t StreamAdapter::TalkStart(const char*, const int32_t*, void*, int32_t*, void*) {
-    return QX_STRKIT_ERR_TALK;
+int32_t StreamAdapter::TalkOffer(const int32_t talkCaps[9], QX_NET_TalkAbility offer[4]) {
+    // {player caps entry, offered type, bit rate offered}
+    static const int32_t kOrder[4][3] = {
+        {4, 5, 12200}, {3, 4, 32000}, {0, 1, 64000}, {1, 2, 64000}};
+    int32_t count = 0;
+    for (const auto& entry : kOrder) {
+        if (talkCaps[entry[0]] != 1) continue;
+        offer[count++] = QX_NET_TalkAbility{entry[1], entry[2], 0, 1, 0};
+    }
+    return count;
+}
+
+int32_t StreamAdapter::TalkStart(const char* url, const int32_t* talkCaps, void*, int32_t* talkAttr,
+                                 void*) {
+    if (url == nullptr || talkCaps == nullptr || talkAttr == nullptr) return -1;
+    // An open talk connection would be lost (and leak) under a new one.
+    if (talkSocket_.load() != -1) return QX_STRKIT_ERR_STATE;
+    QX_NET_TalkAbility offer[4];
+    int32_t count = TalkOffer(talkCaps, offer);
+    if (count == 0) return QX_STRKIT_ERR_CAPS;  // nothing to offer the camera
+    int32_t socket = -1;
+    int32_t result[5] = {};
+    if (TalkClient_Start(&socket, url, offer, count, result) != 0) return -1;
+    talkSocket_ = socket;
+    talkSequence_ = 0;
+    const int32_t bitRate = result[1];
+    const int32_t attr[9] = {result[0], 8000, bitRate / 8000, bitRate, 1, 1, 0, 0, 0};
+    memcpy(talkAttr, attr, sizeof attr);
+    return 0;
 }
 
 int32_t StreamAdapter::TalkStop() {
-    return QX_STRKIT_ERR_TALK;
+    int32_t socket = talkSocket_.exchange(-1);
+    int32_t r = TalkClient_Stop(&socket);
+    if (r == 0) talkSequence_ = 0;
+    return r;
 }
 
-int32_t StreamAdapter::TalkSend(int32_t, const uint8_t*, int32_t, uint32_t, uint32_t) {
-    return QX_STRKIT_ERR_TALK;
+int32_t StreamAdapter::TalkSend(int32_t audioType, const uint8_t* data, int32_t length,
+                                uint32_t timeStampLow, uint32_t timeStampHigh) {
+    int32_t socket = talkSocket_.load();
+    int32_t r = TalkClient_SendData(&socket, audioType, data, length, timeStampLow, timeStampHigh,
+                                    talkSequence_.load());
+    if (r == 0) ++talkSequence_;  // wraps at 65536
+    return r;
+}
+
+void StreamAdapter::TalkInterrupt() {
+    TalkClient_Interrupt(talkSocket_.load());
 }
 
 int StreamAdapter::Hand(std::atomic<StreamFrameFn>& fn, const uint8_t* p, int32_t n, uint32_t ts) {

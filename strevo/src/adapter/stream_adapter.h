@@ -27,13 +27,17 @@ public:
     int32_t Pause(int32_t media) override;
     int32_t Resume(int32_t media) override;
     int32_t SetEventCallback(StreamEventFn fn, void* reserved) override;
-    // The talk connection arrives with the talk session; until then it
-    // cannot be opened.
+    // The talk connection: opened with the player's talk encoders offered,
+    // fed from the talk send thread, closed on the caller's thread.
     int32_t TalkStart(const char* url, const int32_t talkCaps[9], void* reserved,
                       int32_t talkAttr[9], void* reserved2) override;
     int32_t TalkStop() override;
     int32_t TalkSend(int32_t audioType, const uint8_t* data, int32_t length, uint32_t timeStampLow,
                      uint32_t timeStampHigh) override;
+    void TalkInterrupt() override;
+    // The talk offer of the player's talk-encode record: at most four
+    // entries, AMR-NB, G.726, G.711 A-law, G.711 u-law.
+    static int32_t TalkOffer(const int32_t talkCaps[9], QX_NET_TalkAbility offer[4]);
 
     // Silence that counts as a lost link for the streams started from now.
     int32_t SetSilenceTimeout(uint32_t milliseconds);
@@ -72,6 +76,8 @@ private:
     plat::RecursiveLock linkLostLock_;
     plat::Thread linkLost_;
     std::atomic<bool> linkLostRunning_{false};
+    std::atomic<int32_t> talkSocket_{-1};
+    std::atomic<uint16_t> talkSequence_{0};
 };
 
 }  // namespace strevo

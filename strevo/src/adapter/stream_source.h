@@ -40,6 +40,9 @@ public:
     virtual int32_t TalkStop() = 0;
     virtual int32_t TalkSend(int32_t audioType, const uint8_t* data, int32_t length,
                              uint32_t timeStampLow, uint32_t timeStampHigh) = 0;
+    // Wakes a talk send blocked on another thread (the connection stays
+    // until TalkStop).
+    virtual void TalkInterrupt() = 0;
     // Whether the stream is stopped (made, or stopped since its start).
     virtual bool Stopped() const = 0;
     // Clears the event function and waits for an event being raised (never

@@ -10,6 +10,7 @@
 namespace strevo {
 
 class StreamSdkContext;
+struct CameraAddress;
 
 enum StreamPartKind : int32_t {
     kPartPtz = 0,
@@ -76,6 +77,7 @@ public:
 
 class CgiPart : public StreamPart {
 public:
+    virtual int32_t SetAddress(const CameraAddress& address) = 0;
     virtual int32_t ReadDetectAttr(int32_t kind, QX_STRKIT_DetectAttr* records, int32_t* count) = 0;
     virtual int32_t WriteDetectAttr(int32_t kind, const QX_STRKIT_DetectAttr* records,
                                     int32_t count) = 0;
@@ -84,6 +86,7 @@ public:
 
 class PtzPart : public StreamPart {
 public:
+    virtual int32_t SetAddress(const CameraAddress& address) = 0;
     virtual int32_t ReadPresetList() = 0;
     virtual int32_t GotoPreset(int32_t number) = 0;
     virtual int32_t SetPreset(const QX_STRKIT_PresetPoint* preset) = 0;

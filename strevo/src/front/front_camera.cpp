@@ -6,14 +6,14 @@ namespace strevo::front {
 
 namespace {
 
-bool ReadableKind(int32_t kind) {
-    return kind == QX_STRKIT_DETECT_MD || kind == QX_STRKIT_DETECT_OD ||
-           kind == QX_STRKIT_DETECT_COVER || kind == QX_STRKIT_DETECT_PICTURE;
+// Favoured encoding (4) and video cut (5) reach the client too, so that
+// their failures are reported rather than answered with success.
+bool WritableKind(int32_t kind) {
+    return kind >= QX_STRKIT_DETECT_MD && kind <= QX_STRKIT_DETECT_VIDEOCUT;
 }
 
-bool WritableKind(int32_t kind) {
-    return kind == QX_STRKIT_DETECT_MD || kind == QX_STRKIT_DETECT_OD ||
-           kind == QX_STRKIT_DETECT_COVER;
+bool ReadableKind(int32_t kind) {
+    return WritableKind(kind) || kind == QX_STRKIT_DETECT_PICTURE;
 }
 
 // The CGI client (kind 2) or the PTZ client (kind 0) of a connected handle.
@@ -30,7 +30,7 @@ int32_t GetDetectedAttr(StreamSdkContext& context, int32_t kind, QX_STRKIT_Detec
                         int32_t* count) {
     CgiPart* cgi = nullptr;
     if (int32_t r = CameraPart(context, kPartCgi, &cgi)) return r;
-    // Favoured encoding and video cut have nothing to read; unknown kinds do nothing.
+    // Unknown kinds do nothing.
     if (!ReadableKind(kind)) return 0;
     return cgi->ReadDetectAttr(kind, records, count);
 }

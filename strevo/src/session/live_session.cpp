@@ -56,6 +56,9 @@ int32_t LiveSession::SetUrl(const char* url) {
     memcpy(url_, url, strlen(url));
     urlSet_ = true;
     if (StreamSource* adapter = Adapter()) adapter->SetEventCallback(OnStatus, nullptr);
+    // The camera clients talk to the same camera.
+    if (auto* cgi = owner_->Part<CgiPart>(kPartCgi)) cgi->SetAddress(address_);
+    if (auto* ptz = owner_->Part<PtzPart>(kPartPtz)) ptz->SetAddress(address_);
     return 0;
 }
 

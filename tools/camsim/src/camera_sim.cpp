@@ -8,12 +8,14 @@
 #include <mutex>
 
 #include "annexb_source.h"
+#include "cgi_service.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
 #include "platform/thread.h"
 #include "reply_text.h"
 #include "request_text.h"
 #include "rtp_writer.h"
+#include "talk_service.h"
 
 namespace camsim {
 
@@ -75,6 +77,7 @@ struct CameraSim::Impl {
     std::list<std::unique_ptr<Connection>> connections;
     std::vector<std::string> requests;
     std::vector<SentPacket> sent[3];
+    std::vector<std::vector<uint8_t>> talkPackets;
     std::map<std::string, std::shared_ptr<MediaFlags>> streams;
     int nextSession = 1;
     int streamsStarted = 0;
@@ -86,6 +89,8 @@ struct CameraSim::Impl {
     void PauseOrReplay(plat::TcpSocket& socket, const StreamRequest& request);
     void Stream(plat::TcpSocket& socket, const StreamRequest& request, MediaFlags& flags);
     void Record(int kind, uint32_t timeStamp, const std::vector<uint8_t>& payload);
+    void NoteRequest(const std::string& text);
+    void Talk(plat::TcpSocket& socket);
 };
 
 // ---- connections ----
@@ -121,11 +126,17 @@ void CameraSim::Impl::Serve(Connection* connection) {
     plat::TcpSocket& socket = connection->socket;
     std::string text;
     if (ReadRequest(socket, &text)) {
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            requests.push_back(text);
+        NoteRequest(text);
+        if (IsCgiRequest(text)) {
+            ServeCgi(socket, text, options, running);
+            socket.Shutdown();
+            return;
         }
-        changed.notify_all();
+        if (IsTalkInvite(text)) {
+            Talk(socket);
+            socket.Shutdown();
+            return;
+        }
         StreamRequest request = ParseStreamRequest(text);
         if (!request.valid) {
             SendText(socket, ShortReply(400, request, ""));
@@ -136,6 +147,27 @@ void CameraSim::Impl::Serve(Connection* connection) {
         }
     }
     socket.Shutdown();
+}
+
+void CameraSim::Impl::NoteRequest(const std::string& text) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        requests.push_back(text);
+    }
+    changed.notify_all();
+}
+
+void CameraSim::Impl::Talk(plat::TcpSocket& socket) {
+    TalkSinks sinks;
+    sinks.request = [this](const std::string& text) { NoteRequest(text); };
+    sinks.packet = [this](const std::vector<uint8_t>& frame) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (talkPackets.size() < kSentKept) talkPackets.push_back(frame);
+        }
+        changed.notify_all();
+    };
+    ServeTalk(socket, options, running, sinks);
 }
 
 void CameraSim::Impl::Play(plat::TcpSocket& socket, const StreamRequest& request) {
@@ -407,6 +439,17 @@ bool CameraSim::WaitForSent(int kind, size_t count, uint32_t timeoutMs) const {
     return impl_->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
         return kind >= 0 && kind < 3 && impl_->sent[kind].size() >= count;
     });
+}
+
+std::vector<std::vector<uint8_t>> CameraSim::TalkPackets() const {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->talkPackets;
+}
+
+bool CameraSim::WaitForTalkPackets(size_t count, uint32_t timeoutMs) const {
+    std::unique_lock<std::mutex> guard(impl_->lock);
+    return impl_->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                   [&] { return impl_->talkPackets.size() >= count; });
 }
 
 }  // namespace camsim

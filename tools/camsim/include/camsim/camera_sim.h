@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,17 @@ enum class Fault {
     kBadRtpHeader,       // one packet whose CSRC count runs past its end, then goes on
     kOversizeReply,      // a reply header line longer than any reply buffer
     kHugeContentLength,  // a reply body of 100,000 bytes
+};
+
+// How the camera answers its CGI, PTZ and preset commands.
+enum class CgiFault {
+    kNone,
+    kSplit,         // the header block and the body in separate segments, apart in time
+    kUnauthorized,  // 401 with a body that looks like settings
+    kChunked,       // the body in chunks
+    kOversize,      // a body of 200,000 bytes
+    kSilent,        // reads the request and never answers
+    kCompressed,    // a gzip content encoding
 };
 
 struct Options {
@@ -56,6 +68,21 @@ struct Options {
     // The data-channel packets, sent in turn; empty: one motion-detection
     // text ("m-10-20-30-40|").
     std::vector<std::vector<uint8_t>> dataPayloads;
+
+    CgiFault cgiFault = CgiFault::kNone;
+    // Reply bodies by script name ("getmdattr", "presetlist", ...); other
+    // scripts answer with a built-in text.
+    std::map<std::string, std::string> cgiBodies;
+
+    // Talk: the codec name and bit rate of the camera's answer, whether it
+    // names its audio port, whether it answers the invite at all, and
+    // whether it stops reading once the talk runs.
+    std::string talkCodec = "g726";
+    int talkBitRate = 32000;
+    bool talkAudioPort = true;
+    bool talkSilent = false;
+    bool talkStall = false;
+    int talkCloseAfter = 0;  // closes the talk connection after this many packets (0: never)
 };
 
 struct SentPacket {
@@ -86,6 +113,9 @@ public:
     int StreamsStarted() const;
     bool WaitForRequests(size_t count, uint32_t timeoutMs) const;
     bool WaitForSent(int kind, size_t count, uint32_t timeoutMs) const;
+    // The "$"-framed packets received on talk connections, whole frames.
+    std::vector<std::vector<uint8_t>> TalkPackets() const;
+    bool WaitForTalkPackets(size_t count, uint32_t timeoutMs) const;
 
     struct Impl;
 
