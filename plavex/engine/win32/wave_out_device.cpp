@@ -15,6 +15,29 @@ namespace {
 
 constexpr uint32_t kHeaders = 8;
 
+// The blocks are refilled from the device's callback, which runs no sooner
+// than the system timer ticks: the finest period the timer offers, held for
+// as long as the device object lives, keeps a 20 ms block from waiting a
+// whole default tick.
+class TimerPeriod {
+public:
+    TimerPeriod() {
+        TIMECAPS caps{};
+        if (timeGetDevCaps(&caps, sizeof caps) != TIMERR_NOERROR) return;
+        const UINT period = caps.wPeriodMin < 1 ? 1 : caps.wPeriodMin;
+        if (period <= caps.wPeriodMax && timeBeginPeriod(period) == TIMERR_NOERROR)
+            period_ = period;
+    }
+    ~TimerPeriod() {
+        if (period_ != 0) timeEndPeriod(period_);
+    }
+    TimerPeriod(const TimerPeriod&) = delete;
+    TimerPeriod& operator=(const TimerPeriod&) = delete;
+
+private:
+    UINT period_ = 0;
+};
+
 class Win32WaveOutDevice : public IWaveOutDevice {
 public:
     ~Win32WaveOutDevice() override { Close(); }
@@ -75,6 +98,7 @@ public:
     }
 
 private:
+    TimerPeriod timerPeriod_;
     static void CALLBACK Done(HWAVEOUT handle, UINT message, DWORD_PTR instance, DWORD_PTR param1,
                               DWORD_PTR) {
         if (message != WOM_DONE || instance == 0 || param1 == 0) return;
