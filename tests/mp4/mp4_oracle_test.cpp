@@ -154,6 +154,11 @@ TEST(Mp4OracleSeek, ExactSeekThenReadMatchesTheProbedPacket) {
     uint32_t ms = 1000;  // sample 25 at 25 frames per second
     ASSERT_EQ(Mp4ff_Seek(h, &ms, 3), kMp4Ok);
     EXPECT_EQ(ms, 1000u);
+    // The parameter sets again, for a decoder that starts here.
+    size = uint32_t(buffer.size());
+    ASSERT_EQ(Mp4ff_ReadVideoSample(h, buffer.data(), &size, &key, &time), kMp4Ok);
+    ASSERT_GE(size, 4u);
+    EXPECT_EQ(buffer[3] & 0x1F, 7);  // a sequence parameter set behind its start code
     size = uint32_t(buffer.size());
     ASSERT_EQ(Mp4ff_ReadVideoSample(h, buffer.data(), &size, &key, &time), kMp4Ok);
     const auto raw = ToLengthPrefixed(buffer.data(), size);

@@ -134,12 +134,9 @@ TEST(Mp4SourceFiles, FramesInTimeOrderAndAgainAfterRewind) {
     ASSERT_EQ(Mp4Source_Seek(h, 0, 0, 0, 0), 0);
     auto again = Drain(h);
     ASSERT_FALSE(again.empty());
-    // The same frames without the parameter sets (handed out once, first
-    // of the video frames; the audio frame of the same time goes before).
-    std::vector<Got> want = first;
-    ASSERT_EQ(want[1].stream, 2u);
-    want.erase(want.begin() + 1);
-    EXPECT_EQ(again, want);
+    // The same frames, the parameter sets first again: a decoder started
+    // at the seek point needs them.
+    EXPECT_EQ(again, first);
     EXPECT_EQ(Mp4Source_Close(h), 0);
 }
 

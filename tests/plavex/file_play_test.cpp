@@ -62,9 +62,9 @@ TEST_P(FilePlay, PlaysToOneEndReport) {
 INSTANTIATE_TEST_SUITE_P(
     Containers, FilePlay,
     ::testing::Values(PlayCase{"file_alaw.avi", 40}, PlayCase{"ffmpeg_mjpeg.avi", 20},
-                      PlayCase{"file_aac.mp4", 40}, PlayCase{"file_alaw.asf", 40},
-                      PlayCase{"live_baseline.264", 40}, PlayCase{"recorded.avi", 30},
-                      PlayCase{"recorded.264", 30}),
+                      PlayCase{"file_aac.mp4", 40}, PlayCase{"file_sets_once.mp4", 40},
+                      PlayCase{"file_alaw.asf", 40}, PlayCase{"live_baseline.264", 40},
+                      PlayCase{"recorded.avi", 30}, PlayCase{"recorded.264", 30}),
     [](const auto& info) { return qxtest::CaseName(info.param.name); });
 
 // The file calls through the public interface: positions, speeds, steps and

@@ -82,6 +82,10 @@ int32_t SeekTo(Mp4File* f, uint32_t* milliseconds, int mode) {
     if (f->hasVideo) {
         const int32_t r = SeekVideo(f, milliseconds, mode);
         if (r != kMp4Ok) return r;
+        // Whoever reads on from here may have a decoder started at this
+        // sample (a player rewinds its file before it plays, after reading
+        // ahead): the parameter sets come again before the next sample.
+        f->parameterSetsSent = false;
     }
     if (f->hasAudio) {
         uint32_t audioTarget = f->hasVideo ? *milliseconds : requested;
