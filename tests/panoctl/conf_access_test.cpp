@@ -46,7 +46,10 @@ TEST_F(ConfAccess, BooleansByFirstCharacter) {
                               {"F", 0},   {"0", 0},    {"off", 7}, {"2", 7}};
     std::string module = "[b]\r\n";
     for (size_t i = 0; i < std::size(cases); ++i) {
-        module += "k" + std::to_string(i) + "=" + cases[i].value + "\r\n";
+        // Appended piece by piece: "k" + std::to_string(i) trips a false
+        // -Wrestrict in GCC 12 at -O3.
+        module.append("k").append(std::to_string(i)).append("=").append(cases[i].value);
+        module.append("\r\n");
     }
     ConfFolder f("conf_bool", module);
     ASSERT_EQ(QX_CONFACCESS_Init(f.Master().c_str()), 0);

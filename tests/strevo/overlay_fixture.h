@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,10 +18,17 @@ constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kGreen = 0x00FF00;
 constexpr int32_t kHollow = 1;
 
+// Copies as much of `text` as the field holds; a text as long as the field
+// fills it without a terminator, as a caller may.
+template <size_t N>
+void FillField(char (&field)[N], const char* text) {
+    std::memcpy(field, text, std::min(std::strlen(text), N));
+}
+
 inline QX_STRKIT_DrawItem Item(const char* name, int32_t left, int32_t top, int32_t right,
                                int32_t bottom, int32_t kind = 2, void* extra = nullptr) {
     QX_STRKIT_DrawItem item{};
-    std::strncpy(item.Name, name, sizeof item.Name);
+    FillField(item.Name, name);
     item.Left = left;
     item.Top = top;
     item.Right = right;
@@ -33,8 +41,8 @@ inline QX_STRKIT_DrawItem Item(const char* name, int32_t left, int32_t top, int3
 
 inline QX_STRKIT_OsdText TextBlock(const char* text) {
     QX_STRKIT_OsdText block{};
-    std::strncpy(block.Text, text, sizeof block.Text);
-    std::strncpy(block.FaceName, "Tahoma", sizeof block.FaceName);
+    FillField(block.Text, text);
+    FillField(block.FaceName, "Tahoma");
     block.Height = 12;
     block.BkMode = 1;
     block.TextColor = kGreen;
