@@ -1,5 +1,12 @@
+// getaddrinfo is the same call on both hosts; only its headers differ.
+#ifdef _WIN32
 #include <winsock2.h>  // before windows.h
 #include <ws2tcpip.h>
+#else
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
 
 #include <cstring>
 
