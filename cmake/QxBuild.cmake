@@ -29,8 +29,10 @@ function(qx_target_defaults target)
 endfunction()
 
 if(QX_SANITIZE AND NOT QX_WIN32)
+  # Line tables (-g1) are all the sanitizers' reports need; full debugging
+  # information costs a sixth of this tree's build.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+                      -fno-omit-frame-pointer -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

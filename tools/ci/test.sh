@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs everything, builds every flavour and runs every test:
 #   native          Linux, AddressSanitizer + UBSan: the portable code's tests
-#   native-release  optimised: tools, benchmarks, the ThreadSanitizer run
+#   native-release  optimised: libraries, tools, benchmarks, the ThreadSanitizer run
 #   fuzz            clang + libFuzzer: every parser's fuzz target, time-bounded
 #   win32           the Windows deliverables; their tests run under 32-bit Wine
 #   win64-check     the same Windows code for x86-64, its tests under 64-bit Wine
@@ -51,11 +51,13 @@ ctest_progress() {
 # Results per flavour, for the summary.
 declare -A passed failed skipped seconds failed_names
 
-# run_tests PRESET: the tree's tests, results in build/PRESET/test-results.xml.
+# run_tests PRESET [CTEST ARGS...]: the tree's tests (or those the arguments
+# select), results in build/PRESET/test-results.xml.
 run_tests() {
     local preset="$1" tree="$repo/build/$1"
+    shift
     local total
-    total="$(ctest --preset "$preset" -N 2>/dev/null | sed -n 's/^Total Tests: //p')"
+    total="$(ctest --preset "$preset" -N "$@" 2>/dev/null | sed -n 's/^Total Tests: //p')"
     echo "=== $preset: testing (${total:-?} tests${netns:+, in a network namespace of their own})"
     rm -rf "$tree/tmp" "$tree/test-results.xml"
     mkdir -p "$tree/tmp"
@@ -63,7 +65,7 @@ run_tests() {
     (
         export TMPDIR="$tree/tmp"
         run_logged "$preset: testing" "$tree/ctest.log" ctest_progress \
-            in_own_network ctest --preset "$preset" -j "$jobs" \
+            in_own_network ctest --preset "$preset" -j "$jobs" "$@" \
             --output-junit "$tree/test-results.xml"
     ) || status=$?
     # The passing tests are in the log; failures and skips are shown here.
@@ -90,6 +92,27 @@ run_tests() {
 # The tree's lock is held on descriptor 9 by this shell only: the steps run
 # with it closed ("9>&-"), so that no program they leave behind (a Wine
 # server, an Xvfb) keeps the tree locked.
+# What a flavour builds and which of its tests run: by default everything.
+# The optimised tree builds the libraries, tools and ThreadSanitizer tests
+# (the other tests run under the sanitizers in the native tree). A Windows
+# tree whose programs cannot run here (a kernel without 32-bit execution)
+# builds the deliverables and runs the checks that need no Wine: export
+# tables, public headers and the objects' stack alignment.
+scope_of() {  # PRESET: sets targets and selection
+    targets=() selection=()
+    case "$1" in
+        native-release)
+            targets=(release_checks) selection=(-L release) ;;
+        win32 | win64-check)
+            local arch=32
+            [ "$1" = win64-check ] && arch=64
+            if ! tools/wine/qxwine --arch $arch --tree "$repo/build/$1" --can-run 2>/dev/null; then
+                echo "=== $1: Wine cannot run these programs here: deliverables and static checks only"
+                targets=(deliverables) selection=(-L 'exports|headers|static')
+            fi ;;
+    esac
+}
+
 for preset in "${flavours[@]}"; do
     start=$SECONDS
     mkdir -p "build/$preset"
@@ -98,8 +121,9 @@ for preset in "${flavours[@]}"; do
         echo "=== $preset: waiting for another run of this tree to finish"
         flock 9
     fi
-    if build_preset "$preset" 9>&-; then
-        run_tests "$preset" 9>&-
+    scope_of "$preset"
+    if build_preset "$preset" "${targets[@]}" 9>&-; then
+        run_tests "$preset" "${selection[@]}" 9>&-
     else
         passed[$preset]=0 failed[$preset]=1 skipped[$preset]=0
         failed_names[$preset]="the build"
