@@ -88,6 +88,20 @@ function(qx_add_gtest name)
   endif()
 endfunction()
 
+# qx_add_tsan_test(<test name> <target> [ARGS...]): runs <target>, built
+# with ThreadSanitizer, as a test of the optimised native tree (the only one
+# without another sanitizer compiled in). It is that tree's own test: the
+# others already run under AddressSanitizer in the native tree.
+function(qx_add_tsan_test test target)
+  qx_target_defaults(${target})
+  target_compile_options(${target} PRIVATE -fsanitize=thread -g -O1)
+  target_link_options(${target} PRIVATE -fsanitize=thread)
+  add_test(NAME ${test} COMMAND ${target} ${ARGN})
+  set_tests_properties(${test} PROPERTIES LABELS "unit;release"
+                       ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+  set_property(GLOBAL APPEND PROPERTY QX_RELEASE_CHECKS ${target})
+endfunction()
+
 # qx_add_dll(<target> OUTPUT_NAME <name> DEF <exports.def> IMPDEF <import.def>
 #            SOURCES ... [LIBS ...])
 # A Windows DLL whose export names come only from its .def file, with an
@@ -139,6 +153,18 @@ function(qx_add_export_test target expected)
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/check_exports.py
                    $<TARGET_FILE:${target}> ${expected})
   set_tests_properties(exports.${target} PROPERTIES LABELS exports)
+endfunction()
+
+# qx_collect_targets(<dir> <out var>): the targets defined in <dir> and every
+# folder below it that the build reached.
+function(qx_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    qx_collect_targets(${subdir} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
 # qx_folders_not_in_this_flavour(<folder>...): folders of the calling list
