@@ -6,6 +6,9 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$repo"
 # Parallel jobs for builds and tests: QX_JOBS, else one per processor.
 jobs="${QX_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# The compiler cache keys on paths relative to the checkout, so that CI's
+# clean clones, wherever they lie, share one cache.
+export CCACHE_BASEDIR="$repo" CCACHE_NOHASHDIR=1
 # Seconds between the progress lines of a long step.
 heartbeat=30
 

@@ -23,7 +23,7 @@ if [ ! -e "$stamp" ] || [ -n "$(find "$stamp" -mmin +720 2>/dev/null)" ]; then
 fi
 
 packages="
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config ccache
     googletest
     g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
@@ -36,6 +36,7 @@ packages="
     python3 procps iproute2 file
 "
 # cmake, ninja-build, g++, pkg-config ...... native build of the portable code and tests
+# ccache ................................... compiler cache: a second build on this machine takes minutes
 # googletest ............................... test framework, built from /usr/src/googletest in both flavours
 # g++-mingw-w64-i686, binutils-mingw-w64 ... cross compiler (-posix variants), dlltool, windres, objdump
 # mingw-w64-tools .......................... widl for the ActiveX type library
