@@ -99,10 +99,7 @@ TargetItems BuildTargetItems(const std::vector<TargetRecord>& targets) {
         QX_STRKIT_TargetItem& item = out.items[i];
         std::memset(&item, 0, sizeof item);
         const TargetRecord& t = targets[i];
-        item.Left = t.box[0];
-        item.Top = t.box[1];
-        item.Right = t.box[2];
-        item.Bottom = t.box[3];
+        SetRect(item, t.box[0], t.box[1], t.box[2], t.box[3]);
         std::memcpy(item.Kept, &t.pointCount, 4);
         std::memcpy(item.Kept + 4, t.points, sizeof t.points);
         item.Valid = 1;
@@ -119,10 +116,7 @@ FaceItems BuildFaceItems(const std::vector<FaceBox>& faces) {
         QX_STRKIT_FaceItem& item = out.items[i];
         std::memset(&item, 0, sizeof item);
         if (!faces[i].valid) continue;
-        item.Left = faces[i].left;
-        item.Top = faces[i].top;
-        item.Right = faces[i].right;
-        item.Bottom = faces[i].bottom;
+        SetRect(item, faces[i].left, faces[i].top, faces[i].right, faces[i].bottom);
         item.Valid = 1;
         item.Kind = 2;
     }

@@ -28,6 +28,15 @@ struct RegionItems {
     }
 };
 
+// Any item or record with Left, Top, Right, Bottom words.
+template <class Item>
+void SetRect(Item& item, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    item.Left = left;
+    item.Top = top;
+    item.Right = right;
+    item.Bottom = bottom;
+}
+
 // A hollow outline of that colour.
 inline QX_STRKIT_DrawStyle HollowStyle(uint32_t pen) {
     return QX_STRKIT_DrawStyle{pen, 0, 1, 0};

@@ -46,16 +46,10 @@ RegionItems SetupRecords::Load(int32_t kind, const QX_STRKIT_DetectAttr* records
         CopyName(item.Name, r.Name);
         if (kind == QX_STRKIT_DETECT_VIDEOCUT) {
             if (i == 0) origin_ = {r.Left, r.Top, r.Right, r.Bottom};
-            item.Left = Clamp32(w / 4);
-            item.Top = Clamp32(h / 4);
-            item.Right = Clamp32(w / 4 * 3);
-            item.Bottom = Clamp32(h / 4 * 3);
+            SetRect(item, Clamp32(w / 4), Clamp32(h / 4), Clamp32(w / 4 * 3), Clamp32(h / 4 * 3));
             if (i == 0) relative_ = {item.Left, item.Top, item.Right, item.Bottom};
         } else {
-            item.Left = r.Left;
-            item.Top = r.Top;
-            item.Right = r.Right;
-            item.Bottom = r.Bottom;
+            SetRect(item, r.Left, r.Top, r.Right, r.Bottom);
         }
         item.Enable = r.Enable;
         item.Kind = 2;
@@ -74,10 +68,7 @@ int32_t SetupRecords::UpdateRegionRect(int32_t left, int32_t top, int32_t right,
             cutMoved_ = true;
             return 0;
         }
-        r.Left = left;
-        r.Top = top;
-        r.Right = right;
-        r.Bottom = bottom;
+        SetRect(r, left, top, right, bottom);
         return 0;
     }
     return kPanelErrNoRecord;
@@ -100,10 +91,10 @@ SetupArray SetupRecords::ForApply() const {
     SetupArray copy = records_;
     if (kind_ != QX_STRKIT_DETECT_VIDEOCUT || !cutMoved_) return copy;
     QX_STRKIT_DetectAttr& cut = copy[0];
-    cut.Left = Clamp32(int64_t(relative_.Left) + origin_.Left);
-    cut.Right = Clamp32(int64_t(relative_.Right) + origin_.Left);
-    cut.Top = Clamp32(int64_t(relative_.Top) + origin_.Top);
-    cut.Bottom = Clamp32(int64_t(relative_.Bottom) + origin_.Top);
+    SetRect(cut, Clamp32(int64_t(relative_.Left) + origin_.Left),
+            Clamp32(int64_t(relative_.Top) + origin_.Top),
+            Clamp32(int64_t(relative_.Right) + origin_.Left),
+            Clamp32(int64_t(relative_.Bottom) + origin_.Top));
     return copy;
 }
 
@@ -117,10 +108,7 @@ RegionItems BuildAlarmRegions(const QX_STRKIT_DetectAttr* records, int32_t count
         QX_STRKIT_DrawItem& item = out.items[size_t(i)];
         const QX_STRKIT_DetectAttr& r = records[i];
         CopyName(item.Name, r.Name);
-        item.Left = r.Left;
-        item.Top = r.Top;
-        item.Right = r.Right;
-        item.Bottom = r.Bottom;
+        SetRect(item, r.Left, r.Top, r.Right, r.Bottom);
         item.Enable = 1;
         item.Mode = 3;  // count-down blink
         item.Period = 4;
