@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "qx_strkit.h"
+#include "reconnect/channel_manager_port.h"
 #include "supervisor_standin.h"
 
 namespace panoctl {
@@ -233,6 +234,20 @@ TEST(ReconnectSupervisor, LinkLossUnderTheLibraryLockNeverWaitsForTheWorker) {
     sup.Disconnect(1, 8, nullptr);
     sup.Shutdown(nullptr);
     EXPECT_EQ(sup.LiveThreads(), 0);
+}
+
+// The control's adapter reaches the channel manager: a slot without a
+// handle reports its state as unreadable, so the rounds never count it as
+// connected.
+TEST(ReconnectSupervisor, ChannelManagerPortForwards) {
+    ChannelManager manager(nullptr);
+    int resumed = -1;
+    ChannelManagerPort port(&manager, [&](int32_t slot) { resumed = slot; });
+    int32_t state = 0;
+    EXPECT_NE(port.GetState(3, &state), 0);
+    EXPECT_NE(port.DisConnect(3), 0);
+    port.ResumeRecording(3);
+    EXPECT_EQ(resumed, 3);
 }
 
 }  // namespace
