@@ -1,0 +1,166 @@
+// The threads: one supervisor per slot (reconnect rounds and disconnects),
+// the connect-all worker, and the window thread's pumping waits for them.
+#include "reconnect/reconnect_supervisor.h"
+
+namespace panoctl {
+
+ReconnectSupervisor::ReconnectSupervisor(ChannelPort* port, PanelPoster* poster,
+                                         ReconnectTiming timing)
+    : port_(port), poster_(poster), timing_(timing) {}
+
+ReconnectSupervisor::~ReconnectSupervisor() {
+    Shutdown(nullptr);
+}
+
+bool ReconnectSupervisor::EnsureThread(int32_t slot) {
+    Slot& s = slots_[slot];
+    if (s.thread.Joinable()) return true;
+    if (s.quit) return false;
+    s.ended.Reset();
+    ++live_;
+    if (s.thread.Start([this, slot] { SlotLoop(slot); })) return true;
+    --live_;
+    return false;
+}
+
+void ReconnectSupervisor::SlotLoop(int32_t slot) {
+    Slot& s = slots_[slot];
+    for (;;) {
+        std::unique_lock<std::mutex> hold(s.lock);
+        s.wake.wait(hold, [&s] { return s.quit || s.reconnectPending || !s.jobs.empty(); });
+        if (!s.jobs.empty()) {
+            std::shared_ptr<DisconnectJob> job = std::move(s.jobs.front());
+            s.jobs.pop_front();
+            hold.unlock();
+            RunDisconnect(slot);
+            job->done.Set();
+            continue;
+        }
+        if (s.quit) break;
+        // Taken under the lock a user disconnect takes too: a disconnect
+        // either cancelled this request or comes after the reset and ends
+        // the rounds through the stop event.
+        s.reconnectPending = false;
+        s.stop.Reset();
+        s.waitForConnect = 1;
+        s.connected = 0;
+        hold.unlock();
+        RunReconnect(slot);
+    }
+    s.ended.Set();
+    --live_;
+}
+
+void ReconnectSupervisor::RunReconnect(int32_t slot) {
+    Slot& s = slots_[slot];
+    ConnectSlot(slot, true);
+    s.waitForConnect = 0;
+    bool again = false;
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        again = s.reconnectPending || s.userDisconnect || s.quit;
+    }
+    if (!again && s.connected.load() == 1 && s.resume.load() == kResumeAfterReconnect)
+        port_->ResumeRecording(slot);
+}
+
+void ReconnectSupervisor::RunDisconnect(int32_t slot) {
+    Slot& s = slots_[slot];
+    if (ConnectedNow(slot)) port_->DisConnect(slot);
+    s.connected = 0;
+    s.connecting = 0;
+    Post(NoticeKind::kStatus, slot, int32_t(StatusText::kDisconnect));
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.userDisconnect = false;
+    s.disconnectIdle.Set();
+}
+
+void ReconnectSupervisor::Disconnect(int32_t userFlag, int32_t slot, const PumpFn& pump) {
+    if (!ValidSlot(slot)) return;
+    Slot& s = slots_[slot];
+    auto job = std::make_shared<DisconnectJob>();
+    bool queued = false;
+    for (;;) {
+        WaitPumping(s.disconnectIdle, plat::kWaitForever, pump);
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.userDisconnect) continue;  // another disconnect took it first
+        // The test-and-set and the stop signal under the lock the
+        // supervisor resets the stop event under: neither can be lost.
+        s.userDisconnect = true;
+        s.disconnectIdle.Reset();
+        s.reconnectPending = false;
+        s.stop.Set();
+        if (userFlag == 1) s.resume = kResumeNone;
+        queued = EnsureThread(slot);
+        if (queued) {
+            s.jobs.push_back(job);
+            s.wake.notify_one();
+        }
+        break;
+    }
+    if (!queued) {
+        // No thread left to run it (the panel is closing): run it here.
+        RunDisconnect(slot);
+        return;
+    }
+    WaitPumping(job->done, plat::kWaitForever, pump);
+}
+
+void ReconnectSupervisor::ConnectAllLoop() {
+    for (int32_t slot = 0; slot < kSupervisedSlots; ++slot) {
+        if (allStop_.Wait(0) || closing_.load()) break;
+        slots_[slot].connected = 0;
+        ConnectSlot(slot, false);
+        if (slots_[slot].resume.load() == kResumeAfterReconnect) port_->ResumeRecording(slot);
+    }
+    allEnded_.Set();
+    --live_;
+}
+
+int32_t ReconnectSupervisor::ConnectAll(int32_t start, const PumpFn& pump) {
+    if (allStopping_) return -1;
+    if (start == 0) return StopConnectAll(pump, true);
+    if (all_.Joinable() || closing_.load()) return -1;
+    allEnded_.Reset();
+    ++live_;
+    if (all_.Start([this] { ConnectAllLoop(); })) return 0;
+    --live_;
+    return -1;
+}
+
+int32_t ReconnectSupervisor::StopConnectAll(const PumpFn& pump, bool disconnect) {
+    allStopping_ = true;
+    if (all_.Joinable()) {
+        allStop_.Set();
+        WaitPumping(allEnded_, plat::kWaitForever, pump);
+        all_.Join();
+    }
+    if (disconnect) {
+        for (int32_t slot = 0; slot < kSupervisedSlots; ++slot) {
+            SetConnected(slot, 0);
+            Disconnect(1, slot, pump);
+        }
+    }
+    allStop_.Reset();
+    allStopping_ = false;
+    return 0;
+}
+
+void ReconnectSupervisor::Shutdown(const PumpFn& pump) {
+    closing_ = true;
+    StopConnectAll(pump, false);
+    for (Slot& s : slots_) {
+        {
+            std::lock_guard<std::mutex> hold(s.lock);
+            s.quit = true;
+            s.reconnectPending = false;
+            s.stop.Set();
+            s.wake.notify_one();
+        }
+        if (!s.thread.Joinable()) continue;
+        WaitPumping(s.ended, plat::kWaitForever, pump);
+        s.thread.Join();
+    }
+}
+
+}  // namespace panoctl

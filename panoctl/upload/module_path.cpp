@@ -1,0 +1,49 @@
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "upload/algo_sender.h"
+
+namespace panoctl {
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A component naming a device whatever its extension, and with trailing
+// dots or spaces the system strips.
+bool IsDeviceName(std::string name) {
+    name = Upper(name.substr(0, name.find('.')));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+    static const char* const kDevices[] = {"CON",    "PRN",     "AUX",   "NUL",
+                                           "CONIN$", "CONOUT$", "CLOCK$"};
+    for (const char* d : kDevices)
+        if (name == d) return true;
+    if (name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0))
+        return name[3] >= '0' && name[3] <= '9';
+    return false;
+}
+
+}  // namespace
+
+bool IsRefusedModulePath(const std::string& path) {
+    if (path.empty()) return false;
+    if (path[0] == '\\') return true;
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) return true;
+    size_t start = 0;
+    // A drive letter's colon ends a component too ("C:CON").
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && !IsSeparator(path[i]) && path[i] != ':') continue;
+        if (IsDeviceName(path.substr(start, i - start))) return true;
+        start = i + 1;
+    }
+    return false;
+}
+
+}  // namespace panoctl

@@ -1,0 +1,139 @@
+// The algorithm upload's exact bytes at a listener on 127.0.0.1, its
+// refusals, and the flags file.
+#include "upload/algo_sender.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/socket.h"
+#include "platform/thread.h"
+
+namespace panoctl {
+namespace {
+
+// Everything one connection brought, up to the sender's end of it.
+std::vector<uint8_t> ReadConnection(plat::TcpListener& listener) {
+    std::vector<uint8_t> got;
+    plat::TcpSocket peer;
+    if (!listener.Accept(&peer, 10000)) return got;
+    uint8_t buffer[8192];
+    for (;;) {
+        const int n = peer.Recv(buffer, sizeof buffer, 10000);
+        if (n <= 0) break;
+        got.insert(got.end(), buffer, buffer + n);
+    }
+    return got;
+}
+
+uint32_t Word(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
+}
+
+class AlgoSender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plat::SocketLayerStart());
+        ASSERT_TRUE(listener_.Listen({plat::kLoopback, 0}));
+        UploadSettings settings;
+        settings.port = listener_.LocalEndpoint().port;
+        settings.pauseMs = 0;
+        uploader_ = AlgoUploader(settings);
+        uploader_.SetAllowedHost("127.0.0.1");
+    }
+    void TearDown() override {
+        listener_.Close();
+        plat::SocketLayerStop();
+    }
+    // Runs the upload on a thread of its own and reads `connections`.
+    std::vector<std::vector<uint8_t>> Upload(const AlgoChoice& choice, const std::string& module,
+                                             int connections, UploadResult* result) {
+        plat::Thread sender;
+        sender.Start([&] { *result = uploader_.Send("127.0.0.1", choice, module, kFlags); });
+        std::vector<std::vector<uint8_t>> got;
+        for (int i = 0; i < connections; ++i) got.push_back(ReadConnection(listener_));
+        sender.Join();
+        return got;
+    }
+
+    static constexpr const char* kFlags = "C:\\algo_flags_test.dat";
+    plat::TcpListener listener_;
+    AlgoUploader uploader_;
+};
+
+TEST_F(AlgoSender, AnnounceFileAndEnableRecordsArriveWhole) {
+    std::vector<uint8_t> module(70000);
+    for (size_t i = 0; i < module.size(); ++i) module[i] = uint8_t(i * 7);
+    ASSERT_TRUE(plat::WriteWholeFile(plat::NativePath("C:\\algo_module.bin"), module.data(),
+                                     module.size()));
+    const AlgoChoice choice{{1, 0, 1}, 5, {1, 0, 0, 0, 1, 0, 0, 1}};
+    UploadResult result = UploadResult::kRefusedHost;
+    const auto got = Upload(choice, "C:\\algo_module.bin", 3, &result);
+    EXPECT_EQ(result, UploadResult::kSent);
+    ASSERT_EQ(got.size(), 3u);
+    const AlgoRecord announce = MakeAnnounceRecord();
+    EXPECT_EQ(got[0], std::vector<uint8_t>(announce.begin(), announce.end()));
+    ASSERT_EQ(got[1].size(), 65536u);
+    EXPECT_EQ(Word(got[1], 0), 65536u);
+    EXPECT_EQ(Word(got[1], 4), 0x4300u);
+    EXPECT_TRUE(std::equal(got[1].begin() + 32, got[1].end(), module.begin()));
+    const AlgoRecord enable = MakeEnableRecord(AlgoWordsOf(choice));
+    EXPECT_EQ(got[2], std::vector<uint8_t>(enable.begin(), enable.end()));
+    EXPECT_EQ(Word(got[2], 40), 0x24200u);
+    std::vector<uint8_t> flags;
+    ASSERT_TRUE(plat::ReadWholeFile(plat::NativePath(kFlags), &flags));
+    ASSERT_EQ(flags.size(), 12u);
+    EXPECT_EQ(Word(flags, 0), 5u);
+    EXPECT_EQ(Word(flags, 4), 5u);
+    EXPECT_EQ(Word(flags, 8), 0x24200u);
+    EXPECT_EQ(ReadAlgoEnable(kFlags, 8), 1);
+}
+
+TEST_F(AlgoSender, AnEmptyModuleFileEndsAfterTheAnnounce) {
+    ASSERT_TRUE(plat::WriteWholeFile(plat::NativePath("C:\\algo_empty.bin"), "", 0));
+    UploadResult result = UploadResult::kSent;
+    const auto got = Upload({{0, 1, 0}, 0, {}}, "C:\\algo_empty.bin", 1, &result);
+    EXPECT_EQ(result, UploadResult::kNoFileBytes);
+    EXPECT_EQ(got[0].size(), 64u);
+}
+
+// Another host, or a path that is not a plain local file, sends nothing:
+// the next connection the listener sees is the allowed upload's announce.
+TEST_F(AlgoSender, RefusalsSendNothing) {
+    const AlgoChoice choice{{1, 1, 1}, 0, {}};
+    EXPECT_EQ(uploader_.Send("127.0.0.2", choice, "", kFlags), UploadResult::kRefusedHost);
+    EXPECT_EQ(uploader_.Send("camera", choice, "", kFlags), UploadResult::kRefusedHost);
+    EXPECT_EQ(uploader_.Send("127.0.0.1", choice, "\\\\server\\share\\m.bin", kFlags),
+              UploadResult::kRefusedPath);
+    UploadResult result = UploadResult::kRefusedHost;
+    const auto got = Upload(choice, "", 2, &result);
+    EXPECT_EQ(result, UploadResult::kSent);
+    EXPECT_EQ(Word(got[0], 4), kAlgoAnnounce);
+    EXPECT_EQ(Word(got[1], 4), kAlgoEnable);
+    AlgoUploader unset;
+    EXPECT_EQ(unset.Send("127.0.0.1", choice, "", kFlags), UploadResult::kRefusedHost);
+}
+
+TEST(AlgoModulePath, RefusedPaths) {
+    const char* refused[] = {"\\\\server\\share\\m.bin",
+                             "\\\\.\\PhysicalDrive0",
+                             "\\\\?\\C:\\m.bin",
+                             "//server/share/m.bin",
+                             "\\m.bin",
+                             "CON",
+                             "c:\\dir\\nul.txt",
+                             "C:CON",
+                             "lpt1",
+                             "C:\\a\\COM3.bin",
+                             "C:\\a\\aux .txt",
+                             "conout$"};
+    for (const char* p : refused) EXPECT_TRUE(IsRefusedModulePath(p)) << p;
+    const char* allowed[] = {"", "C:\\modules\\pea.bin", "module.bin", "C:\\console\\com10.bin",
+                             "D:\\a\\connect.bin"};
+    for (const char* p : allowed) EXPECT_FALSE(IsRefusedModulePath(p)) << p;
+}
+
+}  // namespace
+}  // namespace panoctl

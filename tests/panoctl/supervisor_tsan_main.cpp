@@ -1,0 +1,62 @@
+// ThreadSanitizer run of the connection supervisor: on several slots a
+// streaming stand-in raises playing, link-loss and disconnect events from
+// threads of its own under its lock, while the window thread connects and
+// disconnects the same slots. Bounded by a watchdog; exit status 0 when
+// every thread ended.
+#include <cstdio>
+#include <vector>
+
+#include "platform/thread.h"
+#include "qx_strkit.h"
+#include "supervisor_standin.h"
+
+int main() {
+    using namespace panoctl;
+    constexpr int32_t kSlots = 4;
+    constexpr int kCycles = 30;
+    standin::Watchdog dog(90);
+    standin::Port port;
+    standin::NoticeQueue queue;
+    ReconnectSupervisor sup(&port, &queue, ReconnectTiming{1, 1, 6, 3, 3});
+    port.onConnect = [&](int32_t slot, int calls) {
+        // Every other request comes up at once, raised under the lock.
+        std::lock_guard<std::recursive_mutex> hold(port.lib);
+        if (calls % 2 == 0) {
+            port.state[slot] = QX_STRKIT_SESSION_PLAYING;
+            sup.OnStreamEvent(slot, QX_STRKIT_EVENT_PLAYING, 0);
+            return 0;
+        }
+        return int32_t(0xA1868001);
+    };
+    std::vector<plat::Thread> raisers(kSlots);
+    for (int32_t s = 0; s < kSlots; ++s) {
+        raisers[size_t(s)].Start([&, s] {
+            for (int c = 0; c < kCycles; ++c) {
+                std::lock_guard<std::recursive_mutex> hold(port.lib);
+                sup.OnStreamEvent(s, QX_STRKIT_EVENT_RECORD_STARTED, 0);
+                sup.OnStreamEvent(s, QX_STRKIT_EVENT_RECORD_STOPPED, 0);
+                sup.OnStreamEvent(s, QX_STRKIT_EVENT_DISCONNECTED, 0);
+                port.state[s] = QX_STRKIT_SESSION_DISCONNECTED;
+                sup.OnStreamEvent(s, QX_STRKIT_EVENT_LINK_LOST, 0);
+            }
+        });
+    }
+    const PumpFn pump = [&] { queue.Drain(); };
+    for (int c = 0; c < kCycles; ++c) {
+        const int32_t s = c % kSlots;
+        sup.Connect(s);
+        sup.Disconnect(1, s, pump);
+        if (c % 10 == 0) {
+            sup.ConnectAll(1, pump);
+            sup.ConnectAll(0, pump);
+        }
+        queue.Drain();
+    }
+    for (plat::Thread& t : raisers) t.Join();
+    sup.Shutdown(pump);
+    if (sup.LiveThreads() != 0) {
+        std::fprintf(stderr, "%d supervisor threads left\n", sup.LiveThreads());
+        return 1;
+    }
+    return 0;
+}
