@@ -105,8 +105,12 @@ QX_SSE2_INLINE void StoreBlock4(uint8_t* samples, const int16_t* residual, int32
     if (coded) {
         const __m128i zero = _mm_setzero_si128();
         const int16_t* r = residual + at;
-        const __m128i r01 = _mm_unpacklo_epi64(LoadU(r), LoadU(r + 8));
-        const __m128i r23 = _mm_unpacklo_epi64(LoadU(r + 16), LoadU(r + 24));
+        // Four residual values a row: 8-byte loads, nothing read beyond the block.
+        const auto row = [](const int16_t* p) QX_SSE2_INLINE_LAMBDA {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        };
+        const __m128i r01 = _mm_unpacklo_epi64(row(r), row(r + 8));
+        const __m128i r23 = _mm_unpacklo_epi64(row(r + 16), row(r + 24));
         pred = _mm_packus_epi16(_mm_add_epi16(_mm_unpacklo_epi8(pred, zero), r01),
                                 _mm_add_epi16(_mm_unpackhi_epi8(pred, zero), r23));
     }
