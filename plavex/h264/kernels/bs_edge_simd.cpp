@@ -86,6 +86,39 @@ QX_SSE2_INLINE void Strengths(__m128i pFlag, __m128i qFlag, __m128i pMv, __m128i
     Store4(out, _mm_packus_epi16(packed, packed));
 }
 
+// Where an edge's segments lie: the neighbour's blocks are lanes L0, L1 of
+// its block registers R0 and R1, the current blocks lanes C0, C1 of
+// registers S0 and S1; the partitions of both sides in _MM_SHUFFLE order.
+template <int R0, int R1, int L0, int L1, int S0, int S1, int C0, int C1, int POrder, int QOrder>
+struct EdgeLayout {
+    QX_SSE2 static __m128i NeighbourBlocks(const Blocks& b) {
+        return Pick<L0, L1, L0, L1>(b.q[R0], b.q[R1]);
+    }
+    QX_SSE2 static __m128i CurrentBlocks(const Blocks& b) {
+        return Pick<C0, C1, C0, C1>(b.q[S0], b.q[S1]);
+    }
+};
+
+// Left: blocks 5, 7, 13, 15 in partitions 1, 1, 3, 3 against 0, 2, 8, 10 in
+// partitions 0, 0, 2, 2. Top: 10, 11, 14, 15 in 2, 2, 3, 3 against 0, 1, 4, 5
+// in 0, 0, 1, 1.
+using LeftEdge =
+    EdgeLayout<1, 3, 1, 3, 0, 2, 0, 2, _MM_SHUFFLE(3, 3, 1, 1), _MM_SHUFFLE(2, 2, 0, 0)>;
+using TopEdge =
+    EdgeLayout<2, 3, 2, 3, 0, 1, 0, 1, _MM_SHUFFLE(3, 3, 2, 2), _MM_SHUFFLE(1, 1, 0, 0)>;
+
+template <int R0, int R1, int L0, int L1, int S0, int S1, int C0, int C1, int POrder, int QOrder>
+QX_SSE2_INLINE void EdgeStrengths(EdgeLayout<R0, R1, L0, L1, S0, S1, C0, C1, POrder, QOrder> e,
+                                  const MbMotionRecord* nb, const MbMotionRecord* cur,
+                                  const MbContextRecord* nbCtx, const MbContextRecord* curCtx,
+                                  uint8_t* out) {
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(RefIds<POrder>(nb), RefIds<QOrder>(cur)),
+                                       _mm_cmpeq_epi32(RefTags<POrder>(nb), RefTags<QOrder>(cur)));
+    Strengths(e.NeighbourBlocks(Flags(nbCtx)), e.CurrentBlocks(Flags(curCtx)),
+              e.NeighbourBlocks(Vectors(nb)), e.CurrentBlocks(Vectors(cur)), same,
+              4 >> (curCtx->fieldFlag & 1), out);
+}
+
 }  // namespace
 
 QX_SSE2 void BsMbEdgeLeft_Simd(const MbMotionRecord* left, const MbMotionRecord* current,
@@ -93,16 +126,7 @@ QX_SSE2 void BsMbEdgeLeft_Simd(const MbMotionRecord* left, const MbMotionRecord*
                                uint8_t* strengths) {
     if (!ListZeroOnly(left) || !ListZeroOnly(current))
         return BsMbEdgeLeft_C(left, current, leftCtx, currentCtx, strengths);
-    // Left blocks 5, 7, 13, 15 in partitions 1, 1, 3, 3 against current
-    // blocks 0, 2, 8, 10 in partitions 0, 0, 2, 2.
-    const Blocks pf = Flags(leftCtx), qf = Flags(currentCtx);
-    const Blocks pv = Vectors(left), qv = Vectors(current);
-    constexpr int kP = _MM_SHUFFLE(3, 3, 1, 1), kQ = _MM_SHUFFLE(2, 2, 0, 0);
-    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(RefIds<kP>(left), RefIds<kQ>(current)),
-                                       _mm_cmpeq_epi32(RefTags<kP>(left), RefTags<kQ>(current)));
-    Strengths(Pick<1, 3, 1, 3>(pf.q[1], pf.q[3]), Pick<0, 2, 0, 2>(qf.q[0], qf.q[2]),
-              Pick<1, 3, 1, 3>(pv.q[1], pv.q[3]), Pick<0, 2, 0, 2>(qv.q[0], qv.q[2]), same,
-              4 >> (currentCtx->fieldFlag & 1), strengths + kBsLeft);
+    EdgeStrengths(LeftEdge{}, left, current, leftCtx, currentCtx, strengths + kBsLeft);
 }
 
 QX_SSE2 void BsMbEdgeTop_Simd(const MbMotionRecord* top, const MbMotionRecord* current,
@@ -110,16 +134,7 @@ QX_SSE2 void BsMbEdgeTop_Simd(const MbMotionRecord* top, const MbMotionRecord* c
                               uint8_t* strengths) {
     if (!ListZeroOnly(top) || !ListZeroOnly(current))
         return BsMbEdgeTop_C(top, current, topCtx, currentCtx, strengths);
-    // Top blocks 10, 11, 14, 15 in partitions 2, 2, 3, 3 against current
-    // blocks 0, 1, 4, 5 in partitions 0, 0, 1, 1.
-    const Blocks pf = Flags(topCtx), qf = Flags(currentCtx);
-    const Blocks pv = Vectors(top), qv = Vectors(current);
-    constexpr int kP = _MM_SHUFFLE(3, 3, 2, 2), kQ = _MM_SHUFFLE(1, 1, 0, 0);
-    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(RefIds<kP>(top), RefIds<kQ>(current)),
-                                       _mm_cmpeq_epi32(RefTags<kP>(top), RefTags<kQ>(current)));
-    Strengths(Pick<2, 3, 2, 3>(pf.q[2], pf.q[3]), Pick<0, 1, 0, 1>(qf.q[0], qf.q[1]),
-              Pick<2, 3, 2, 3>(pv.q[2], pv.q[3]), Pick<0, 1, 0, 1>(qv.q[0], qv.q[1]), same,
-              4 >> (currentCtx->fieldFlag & 1), strengths + kBsTop);
+    EdgeStrengths(TopEdge{}, top, current, topCtx, currentCtx, strengths + kBsTop);
 }
 
 void FillBsEdgeSimd(H264KernelTable* t) {
