@@ -104,13 +104,10 @@ QX_SSE2_INLINE void StoreBlock4(uint8_t* samples, const int16_t* residual, int32
                                 __m128i pred) {
     if (coded) {
         const __m128i zero = _mm_setzero_si128();
-        const int16_t* r = residual + at;
         // Four residual values a row: 8-byte loads, nothing read beyond the block.
-        const auto row = [](const int16_t* p) QX_SSE2_INLINE_LAMBDA {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        };
-        const __m128i r01 = _mm_unpacklo_epi64(row(r), row(r + 8));
-        const __m128i r23 = _mm_unpacklo_epi64(row(r + 16), row(r + 24));
+        const auto* b = reinterpret_cast<const uint8_t*>(residual + at);
+        const __m128i r01 = _mm_unpacklo_epi64(Load8(b), Load8(b + 16));
+        const __m128i r23 = _mm_unpacklo_epi64(Load8(b + 32), Load8(b + 48));
         pred = _mm_packus_epi16(_mm_add_epi16(_mm_unpacklo_epi8(pred, zero), r01),
                                 _mm_add_epi16(_mm_unpackhi_epi8(pred, zero), r23));
     }
