@@ -91,7 +91,7 @@ inline int Dc16x16(const LumaWorkArea* w, int sumLeft, int sumTop) {
     return 128;
 }
 
-inline int LumaOffset(int x, int y) {
+constexpr int LumaOffset(int x, int y) {
     return 64 * (2 * (y >> 3) + (x >> 3)) + 8 * (y & 7) + (x & 7);
 }
 

@@ -61,8 +61,11 @@ KernelSet FillKernelTable(H264KernelTable* table, int32_t processorLevel) {
         FillChromaMcSimd(table);
         FillInterReconSimd(table);
         FillIntraSimd(table);
+        FillIntra4x4Simd(table);
+        FillIntra8x8Simd(table);
         FillIntraChromaSimd(table);
         FillBsSimd(table);
+        FillBsEdgeSimd(table);
         FillDeinterlaceSimd(table);
         return KernelSet::kSimd;
     }

@@ -14,8 +14,11 @@ void FillLumaMcSimd(H264KernelTable* t);
 void FillChromaMcSimd(H264KernelTable* t);
 void FillInterReconSimd(H264KernelTable* t);
 void FillIntraSimd(H264KernelTable* t);
+void FillIntra4x4Simd(H264KernelTable* t);
+void FillIntra8x8Simd(H264KernelTable* t);
 void FillIntraChromaSimd(H264KernelTable* t);
 void FillBsSimd(H264KernelTable* t);
+void FillBsEdgeSimd(H264KernelTable* t);
 void FillDeinterlaceSimd(H264KernelTable* t);
 
 }  // namespace h264

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace h264 {
 
@@ -20,6 +21,11 @@ struct BitReader {
 inline uint32_t PeekBits32(const BitReader& br) {
     const uint32_t byte = br.pos >> 3;
     uint64_t v = 0;
+    if (byte < br.length && br.length - byte >= 8) {
+        // One big-endian word load where the unit has eight bytes left.
+        std::memcpy(&v, br.data + byte, 8);
+        return static_cast<uint32_t>(__builtin_bswap64(v) >> (32 - (br.pos & 7)));
+    }
     if (byte < br.length && br.length - byte >= 5) {
         const uint8_t* p = br.data + byte;
         v = (uint64_t{p[0]} << 32) | (uint64_t{p[1]} << 24) | (uint64_t{p[2]} << 16) |
@@ -52,13 +58,7 @@ inline uint32_t ReadBit(BitReader& br) {
 }
 
 inline uint32_t CountLeadingZeros32(uint32_t v) {
-    if (v == 0) return 32;
-    uint32_t n = 0;
-    while (!(v & 0x80000000u)) {
-        v <<= 1;
-        ++n;
-    }
-    return n;
+    return v == 0 ? 32 : static_cast<uint32_t>(__builtin_clz(v));
 }
 
 // ue(v). A code with 32 or more leading zeros cannot be read into 32 bits:

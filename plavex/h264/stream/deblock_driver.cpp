@@ -201,9 +201,15 @@ void DeblockMb(const DeblockMbJob& d) {
         return;
     }
     const EdgeThresholds inner = Thresholds(d, d.cur, d.cur);
-    TransposeAll(d);
-    VerticalEdges(d, pl, inner);
-    TransposeAll(d);
+    // Without a vertical edge to filter, the two transpositions around the
+    // vertical edges would cancel out.
+    const uint8_t* bs = w->boundaryStrength;
+    if (AnyStrength(bs + kBsLeft) || AnyStrength(bs + kBsInnerV4) || AnyStrength(bs + kBsInnerV8) ||
+        AnyStrength(bs + kBsInnerV12)) {
+        TransposeAll(d);
+        VerticalEdges(d, pl, inner);
+        TransposeAll(d);
+    }
     HorizontalEdges(d, pl, inner);
     d.kt->StoreLumaMb(pl.y, w->luma.samples, pl.pitch);
     d.kt->StoreChromaMb(pl.u, pl.v, w->u.samples, w->v.samples, pl.chromaPitch);

@@ -33,14 +33,28 @@ void FillBlock(int16_t* dst, int16_t value) {
 }
 
 // Dequantises the levels (scan indices from `start`) of a 4x4 block into
-// raster coefficients.
-void DequantAc4x4(const int32_t* levels, int start, const uint8_t* scan, const uint16_t* scale,
+// raster coefficients; returns whether any besides the DC is not zero.
+bool DequantAc4x4(const int32_t* levels, int start, const uint8_t* scan, const uint16_t* scale,
                   int32_t qp, int16_t* coeffs) {
     const int32_t m = qp % 6, dd = qp / 6;
+    int32_t ac = 0;
     for (int s = start; s < 16; ++s) {
         const int32_t level = levels[s];
-        if (level) coeffs[scan[s]] = DequantCoefficient(level, scale[16 * m + scan[s]], dd, 8, 4);
+        if (!level) continue;
+        const int16_t c = DequantCoefficient(level, scale[16 * m + scan[s]], dd, 8, 4);
+        coeffs[scan[s]] = c;
+        if (scan[s] != 0) ac |= c;
     }
+    return ac != 0;
+}
+
+// The inverse transform of a 4x4 block; with the DC alone every sample is
+// the transform's rounding of it, so the kernel is not needed.
+void Transform4x4(const H264Decoder& d, const int16_t* coeffs, bool ac, int16_t* dst) {
+    if (ac)
+        d.kt.Idct4x4(coeffs, dst);
+    else
+        FillBlock(dst, int16_t((coeffs[0] + 32) >> 6));
 }
 
 void Luma4x4(H264Decoder& d, int n, int listIndex) {
@@ -51,9 +65,9 @@ void Luma4x4(H264Decoder& d, int n, int listIndex) {
         return;
     }
     int16_t coeffs[16] = {};
-    DequantAc4x4(d.mb.levels.luma + 16 * n, 0, Scan4x4(d), &d.dq.levelScale4x4[listIndex][0][0],
-                 cur->qpY, coeffs);
-    d.kt.Idct4x4(coeffs, dst);
+    const bool ac = DequantAc4x4(d.mb.levels.luma + 16 * n, 0, Scan4x4(d),
+                                 &d.dq.levelScale4x4[listIndex][0][0], cur->qpY, coeffs);
+    Transform4x4(d, coeffs, ac, dst);
 }
 
 void Luma8x8(H264Decoder& d, int q, bool inter) {
@@ -68,9 +82,20 @@ void Luma8x8(H264Decoder& d, int q, bool inter) {
     const uint16_t* scale = &d.dq.levelScale8x8[inter ? 1 : 0][cur->qpY % 6][0];
     const int32_t dd = cur->qpY / 6;
     int16_t coeffs[64] = {};
-    for (int s = 0; s < 64; ++s)
-        if (levels[s]) coeffs[scan[s]] = DequantCoefficient(levels[s], scale[scan[s]], dd, 32, 6);
-    d.kt.Idct8x8(coeffs, dst);
+    int32_t ac = 0;
+    for (int s = 0; s < 64; ++s) {
+        if (!levels[s]) continue;
+        const int16_t c = DequantCoefficient(levels[s], scale[scan[s]], dd, 32, 6);
+        coeffs[scan[s]] = c;
+        if (scan[s] != 0) ac |= c;
+    }
+    if (ac) {
+        d.kt.Idct8x8(coeffs, dst);
+        return;
+    }
+    // The DC alone: every sample is the transform's rounding of it.
+    const int16_t v = int16_t((coeffs[0] + 32) >> 6);
+    for (int i = 0; i < 64; ++i) dst[i] = v;
 }
 
 // Chroma DC of both components, then their AC blocks (or the DC-only fill).
@@ -101,9 +126,9 @@ void Chroma(H264Decoder& d) {
             }
             int16_t coeffs[16] = {};
             coeffs[0] = dc[c][k];
-            DequantAc4x4(d.mb.levels.chromaAc[c][k], 1, Scan4x4(d),
-                         &d.dq.levelScale4x4[listIndex][0][0], qp, coeffs);
-            d.kt.Idct4x4(coeffs, dst);
+            const bool ac = DequantAc4x4(d.mb.levels.chromaAc[c][k], 1, Scan4x4(d),
+                                         &d.dq.levelScale4x4[listIndex][0][0], qp, coeffs);
+            Transform4x4(d, coeffs, ac, dst);
         }
     }
 }
@@ -164,9 +189,9 @@ void LumaResidualI16x16(H264Decoder& d) {
         }
         int16_t coeffs[16] = {};
         coeffs[0] = dc[n];
-        DequantAc4x4(d.mb.levels.luma + 16 * n, 1, Scan4x4(d), &d.dq.levelScale4x4[0][0][0], qp,
-                     coeffs);
-        d.kt.Idct4x4(coeffs, dst);
+        const bool acCoded = DequantAc4x4(d.mb.levels.luma + 16 * n, 1, Scan4x4(d),
+                                          &d.dq.levelScale4x4[0][0][0], qp, coeffs);
+        Transform4x4(d, coeffs, acCoded, dst);
     }
 }
 

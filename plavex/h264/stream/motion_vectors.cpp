@@ -91,17 +91,19 @@ void PredictedVector(const H264Decoder& d, const PartitionRect& r, int32_t ref, 
 void StoreAndPredict(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, const int16_t* mv) {
     MbMotionRecord* m = d.nb.motion[kCurrent];
     const PictureDescriptor* pic = d.refList[0][refIdx & 31];
-    for (int y = r.y; y < r.y + r.h; ++y) {
-        for (int x = r.x; x < r.x + r.w; ++x) {
-            const int blk = BlockAt(x, y);
-            Copy(mv, m->mvL0[blk]);
-            m->refIdxL0[blk >> 2] = uint8_t(refIdx);
-            m->refTagL0[blk >> 2] = uint8_t(pic->structure);
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) Copy(mv, m->mvL0[BlockAt(x, y)]);
+    // The 8x8 quadrants the partition covers.
+    for (int qy = r.y >> 1; qy <= (r.y + r.h - 1) >> 1; ++qy) {
+        for (int qx = r.x >> 1; qx <= (r.x + r.w - 1) >> 1; ++qx) {
+            const int q = 2 * qy + qx;
+            m->refIdxL0[q] = uint8_t(refIdx);
+            m->refTagL0[q] = uint8_t(pic->structure);
             // Pool pictures are distinct while referenced; picture order
             // counts are not (frames of a frame_num gap share them).
-            m->refIdL0[blk >> 2] = int32_t(pic->poolIndex);
-            m->refIdxL1[blk >> 2] = m->refTagL1[blk >> 2] = 0xFF;
-            m->refIdL1[blk >> 2] = 0;
+            m->refIdL0[q] = int32_t(pic->poolIndex);
+            m->refIdxL1[q] = m->refTagL1[q] = 0xFF;
+            m->refIdL1[q] = 0;
         }
     }
     PredictPartition(d, r, refIdx & 31, mv);

@@ -17,8 +17,7 @@ int32_t ClampLevel(int64_t v) {
 }
 
 // Reads coeff_token; returns TotalCoeff << 2 | TrailingOnes or -1.
-int32_t ReadCoeffToken(BitReader& br, int32_t nC) {
-    const cavlc::Tables& t = cavlc::GetTables();
+int32_t ReadCoeffToken(BitReader& br, const cavlc::Tables& t, int32_t nC) {
     const uint32_t peek = PeekBits32(br);
     uint16_t entry;
     if (nC < 0) {
@@ -58,8 +57,8 @@ int32_t ReadLevel(BitReader& br, int32_t suffixLength, bool firstAfterShortOnes,
     return ClampLevel(level);
 }
 
-uint32_t ReadTotalZeros(BitReader& br, int32_t totalCoeff, int32_t maxNumCoeff) {
-    const cavlc::Tables& t = cavlc::GetTables();
+uint32_t ReadTotalZeros(BitReader& br, const cavlc::Tables& t, int32_t totalCoeff,
+                        int32_t maxNumCoeff) {
     const uint32_t peek = PeekBits32(br);
     const uint16_t entry = maxNumCoeff == 4 ? t.chromaDcTotalZeros[totalCoeff - 1][peek >> 29]
                                             : t.totalZeros[totalCoeff - 1][peek >> 23];
@@ -67,9 +66,8 @@ uint32_t ReadTotalZeros(BitReader& br, int32_t totalCoeff, int32_t maxNumCoeff) 
     return entry & 0xFF;
 }
 
-uint32_t ReadRunBefore(BitReader& br, uint32_t zerosLeft) {
-    const uint16_t entry =
-        cavlc::GetTables().runBefore[(zerosLeft < 7 ? zerosLeft : 7) - 1][PeekBits32(br) >> 21];
+uint32_t ReadRunBefore(BitReader& br, const cavlc::Tables& t, uint32_t zerosLeft) {
+    const uint16_t entry = t.runBefore[(zerosLeft < 7 ? zerosLeft : 7) - 1][PeekBits32(br) >> 21];
     if (entry == 0) {
         SkipBits(br, 11);
         return 15;  // no code: larger than any zerosLeft, flagged by the caller
@@ -82,8 +80,10 @@ uint32_t ReadRunBefore(BitReader& br, uint32_t zerosLeft) {
 
 int32_t DecodeResidualBlockCavlc(BitReader& br, int32_t nC, int32_t maxNumCoeff,
                                  int32_t* coeffLevel, uint32_t* error) {
+    // One look-up of the tables a block (their first use builds them).
+    const cavlc::Tables& t = cavlc::GetTables();
     for (int32_t i = 0; i < maxNumCoeff; ++i) coeffLevel[i] = 0;
-    const int32_t token = ReadCoeffToken(br, nC);
+    const int32_t token = ReadCoeffToken(br, t, nC);
     if (token < 0) {
         *error |= 128;
         return 0;
@@ -103,13 +103,14 @@ int32_t DecodeResidualBlockCavlc(BitReader& br, int32_t nC, int32_t maxNumCoeff,
         const int32_t magnitude = level[i] < 0 ? -level[i] : level[i];
         if (magnitude > (3 << (suffixLength - 1)) && suffixLength < 6) ++suffixLength;
     }
-    uint32_t zerosLeft = totalCoeff < maxNumCoeff ? ReadTotalZeros(br, totalCoeff, maxNumCoeff) : 0;
+    uint32_t zerosLeft =
+        totalCoeff < maxNumCoeff ? ReadTotalZeros(br, t, totalCoeff, maxNumCoeff) : 0;
     if (int32_t(zerosLeft) + totalCoeff > maxNumCoeff) {
         *error |= 1;
         zerosLeft = uint32_t(maxNumCoeff - totalCoeff);
     }
     for (int32_t i = 0; i < totalCoeff - 1 && zerosLeft > 0; ++i) {
-        run[i] = int32_t(ReadRunBefore(br, zerosLeft));
+        run[i] = int32_t(ReadRunBefore(br, t, zerosLeft));
         if (uint32_t(run[i]) > zerosLeft) {
             *error |= 1;
             run[i] = int32_t(zerosLeft);

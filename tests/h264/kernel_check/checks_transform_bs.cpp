@@ -47,9 +47,30 @@ struct EdgeState {
     uint8_t strengths[40];
 };
 
+// Records as P slices make them: list 0 only, few references, vectors
+// close together, coded flags sparse.
+void MakePRecord(std::mt19937& rng, h264::MbMotionRecord& r, uint8_t* codedFlags, bool x) {
+    for (int32_t i = 0; i < 4; ++i) {
+        r.refIdxL0[i] = uint8_t(Pick(rng, 3));
+        r.refIdxL1[i] = r.refTagL1[i] = 255;
+        r.refTagL0[i] = uint8_t(Pick(rng, 2));
+        r.refIdL0[i] = int32_t(Pick(rng, 2));
+        r.refIdL1[i] = 0;
+    }
+    for (auto& mv : r.mvL0)
+        for (int16_t& c : mv) c = x ? int16_t(rng()) : int16_t(int32_t(Pick(rng, 11)) - 5);
+    for (int32_t i = 0; i < 16; ++i)
+        codedFlags[i] = Pick(rng, 4) == 0 ? uint8_t(1 + Pick(rng, 16)) : 0;
+}
+
 void FillEdge(std::mt19937& rng, uint8_t* p, bool x) {
     // Records of any content: the strengths must agree whatever they hold.
     Bytes(rng, p, sizeof(EdgeState) - 40, x);
+    if (Pick(rng, 2)) {
+        auto* s = reinterpret_cast<EdgeState*>(p);
+        MakePRecord(rng, s->p, s->pc.codedFlag, x);
+        MakePRecord(rng, s->q, s->qc.codedFlag, x);
+    }
 }
 
 }  // namespace
