@@ -34,7 +34,7 @@ endif()
 function(qx_write_fuzz_list)
   get_property(lines GLOBAL PROPERTY QX_FUZZ_LINES)
   list(JOIN lines "\n" content)
-  file(GENERATE OUTPUT ${QX_FUZZ_LIST} CONTENT "${content}\n")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${content}\n")
 endfunction()
 
 # qx_fuzz_library(<library> [NO_CMP_TRACING <source>...])
