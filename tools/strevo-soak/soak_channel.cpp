@@ -75,15 +75,20 @@ int32_t SoakChannel::ConnectWhenIdle(uint32_t timeoutMs) {
     return r;
 }
 
-bool SoakChannel::ConnectAndWait(uint32_t timeoutMs) {
-    const int playing = playingCount_, failed = failedCount_;
+bool SoakChannel::StartConnect(uint32_t timeoutMs) {
+    playingAtStart_ = playingCount_;
+    failedAtStart_ = failedCount_;
     lostSeen_ = lostCount_;
-    if (ConnectWhenIdle(timeoutMs) != 0) return false;
+    return ConnectWhenIdle(timeoutMs) == 0;
+}
+
+bool SoakChannel::WaitPlaying(uint32_t timeoutMs) {
     const uint64_t end = plat::MonotonicMs() + timeoutMs;
-    while (playingCount_ == playing && failedCount_ == failed && plat::MonotonicMs() < end) {
+    while (playingCount_ == playingAtStart_ && failedCount_ == failedAtStart_ &&
+           plat::MonotonicMs() < end) {
         plat::SleepMs(kPollMs);
     }
-    if (playingCount_ == playing) return false;
+    if (playingCount_ == playingAtStart_) return false;
     state_ = ChannelState::kPlaying;
     return true;
 }

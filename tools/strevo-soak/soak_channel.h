@@ -23,8 +23,10 @@ public:
 
     bool Open();
     void Close();
-    // Connects and waits (bounded) until the stream plays; false otherwise.
-    bool ConnectAndWait(uint32_t timeoutMs);
+    // Starts a connect (waiting out a connect thread that is ending); then
+    // WaitPlaying waits (bounded) until the stream plays.
+    bool StartConnect(uint32_t timeoutMs);
+    bool WaitPlaying(uint32_t timeoutMs);
     bool Disconnect();
     // Runs the reconnect machinery; called often from the soak loop.
     void Tick(uint64_t nowMs);
@@ -63,6 +65,8 @@ private:
 
     // The reconnect machinery (the soak loop's thread only).
     int lostSeen_ = 0;
+    int playingAtStart_ = 0;
+    int failedAtStart_ = 0;
     bool attemptPending_ = false;
     int playingBefore_ = 0;
     int failedBefore_ = 0;

@@ -76,10 +76,14 @@ void PrintRecordings(const RunOptions& o, const std::vector<uint64_t>& before,
     fflush(stdout);
 }
 
+// Every channel connects at once, then each is waited for.
 bool ConnectAll(Rig& rig) {
     bool ok = true;
-    for (SoakChannel* c : rig.channelList) {
-        if (!c->ConnectAndWait(kConnectWaitMs)) {
+    std::vector<bool> started;
+    for (SoakChannel* c : rig.channelList) started.push_back(c->StartConnect(kConnectWaitMs));
+    for (size_t i = 0; i < started.size(); ++i) {
+        SoakChannel* c = rig.channelList[i];
+        if (!started[i] || !c->WaitPlaying(kConnectWaitMs)) {
             fprintf(stderr, "strevo-soak: channel %d does not play\n", c->Index());
             ok = false;
         }
@@ -205,7 +209,10 @@ int RunSoak(const RunOptions& o) {
                 report.faults = script.Records();
                 const bool warm = Cycles(rig, kWarmUpCycles);
                 report.stages.push_back({"after warm-up cycles", ReadProcessStats()});
+                const uint64_t cyclesStart = plat::MonotonicMs();
                 const bool cycled = warm && Cycles(rig, o.cycles);
+                printf("strevo-soak: %d cycles in %.1f s\n", o.cycles,
+                       double(plat::MonotonicMs() - cyclesStart) / 1000.0);
                 report.stages.push_back(
                     {"after " + std::to_string(o.cycles) + " cycles", ReadProcessStats()});
                 if (!cycled) fprintf(stderr, "strevo-soak: a connect/disconnect cycle failed\n");
