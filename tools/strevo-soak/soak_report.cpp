@@ -132,10 +132,11 @@ Verdict PrintReport(const ReportInput& in) {
         const ProcessStats& a = in.stages[1].stats;
         const ProcessStats& b = in.stages[2].stats;
         const double memory = Mb(b.privateBytes) - Mb(a.privateBytes);
+        const std::string handles = a.handles < 0 ? "?" : std::to_string(b.handles - a.handles);
         snprintf(text, sizeof text,
-                 "no growth over %d connect/disconnect cycles: handles %+ld, threads %+ld, "
+                 "no growth over %d connect/disconnect cycles: handles %s, threads %+ld, "
                  "memory %+.1f MB",
-                 in.cycles, b.handles - a.handles, b.threads - a.threads, memory);
+                 in.cycles, handles.c_str(), b.threads - a.threads, memory);
         ok &= Target((a.handles < 0 || b.handles - a.handles <= kHandleSlack) &&
                          b.threads - a.threads <= kThreadSlack && memory <= kMemorySlackMb,
                      text);

@@ -225,8 +225,10 @@ int RunSoak(const RunOptions& o) {
             }
         }
         for (SoakChannel* c : rig.channelList) c->Close();
-        printf("process end: handles closed: %ld handles, %ld threads\n",
-               ReadProcessStats().handles, ReadProcessStats().threads);
+        const ProcessStats closed = ReadProcessStats();
+        printf(
+            "process end, handles closed: %ld threads%s\n", closed.threads,
+            closed.handles < 0 ? "" : (", " + std::to_string(closed.handles) + " handles").c_str());
         for (auto& c : rig.cameras) c->Stop();
     }
     plat::SocketLayerStop();
