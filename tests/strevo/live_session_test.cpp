@@ -286,3 +286,91 @@ TEST_F(LiveSessionTest, DataChannelMessagesBecomeAlarmEvents) {
 }
 
 }  // namespace
+
+// Faults the camera takes on request while it streams, as the library sees
+// them: a restarted camera is a lost link, refuses while away and plays
+// again on its return, on the same port.
+TEST_F(LiveSessionTest, RestartedCameraLosesTheLinkRefusesWhileAwayAndPlaysOnReturn) {
+    ASSERT_TRUE(StartCamera());
+    const uint16_t port = camera->Port();
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, strevotest::StreamUrl(*camera, "tcp").c_str()), 0);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
+    ASSERT_TRUE(camera->Restart(60000));  // away until told
+    EXPECT_FALSE(camera->Listening());
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_LINK_LOST));
+    EXPECT_EQ(State(), QX_STRKIT_SESSION_DISCONNECTED);
+    ASSERT_EQ(ConnectWhenIdle(), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_CONNECT_FAILED));
+    ASSERT_TRUE(camera->Restart(0));  // back at once
+    ASSERT_TRUE(camera->WaitForListening(kEventWaitMs));
+    EXPECT_EQ(camera->Port(), port);
+    ASSERT_EQ(ConnectWhenIdle(), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING, 2));
+    EXPECT_EQ(camera->StreamsStarted(), 2);
+    EXPECT_TRUE(camera->WaitForSent(0, camera->Sent(0).size() + 10, kEventWaitMs));
+}
+
+struct OnRequestCase {
+    const char* name;
+    void (*apply)(camsim::CameraSim&);
+    bool firstReconnectFails;
+};
+
+// A dropped stream, a silence (past the silence limit) and an unreadable
+// reply to the next play request: each a lost link, then a reconnect plays.
+TEST_F(LiveSessionTest, FaultsOnRequestLoseTheLinkAndAReconnectPlays) {
+    const OnRequestCase cases[] = {
+        {"drop", [](camsim::CameraSim& c) { c.DropStreams(); }, false},
+        {"silence", [](camsim::CameraSim& c) { c.SetSilent(true); }, false},
+        {"bad_reply",
+         [](camsim::CameraSim& c) {
+             c.SetMalformedReplies(1);
+             c.DropStreams();
+         },
+         true},
+    };
+    for (const OnRequestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(StartCamera());
+        ASSERT_EQ(QX_STRKIT_SetUrl(handle, strevotest::StreamUrl(*camera, "tcp").c_str()), 0);
+        ASSERT_EQ(Adapter()->SetSilenceTimeout(strevotest::kShortSilenceMs), 0);
+        ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+        ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
+        ASSERT_TRUE(camera->WaitForSent(0, 5, kEventWaitMs));
+        c.apply(*camera);
+        ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_LINK_LOST));
+        camera->SetSilent(false);
+        if (c.firstReconnectFails) {
+            ASSERT_EQ(ConnectWhenIdle(), 0);
+            ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_CONNECT_FAILED));
+        }
+        ASSERT_EQ(ConnectWhenIdle(), 0);
+        ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING, 2));
+        const size_t sent = camera->Sent(0).size();
+        EXPECT_TRUE(camera->WaitForSent(0, sent + 10, kEventWaitMs));
+        EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
+    }
+}
+
+// A malformed packet in a running stream is passed over: the link holds
+// and the media go on.
+TEST_F(LiveSessionTest, MalformedPacketOnRequestKeepsTheLink) {
+    ASSERT_TRUE(StartCamera());
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, strevotest::StreamUrl(*camera, "tcp").c_str()), 0);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
+    ASSERT_TRUE(camera->WaitForSent(0, 5, kEventWaitMs));
+    camera->InjectBadPacket();
+    const int before = standin::CountOf("InputVideoData");
+    ASSERT_TRUE(camera->WaitForSent(0, camera->Sent(0).size() + 50, kEventWaitMs));
+    for (int i = 0; i < 500 && standin::CountOf("InputVideoData") < before + 40; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(standin::CountOf("InputVideoData"), before + 40);
+    const std::vector<int> codes = EventCodes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), int(QX_STRKIT_EVENT_LINK_LOST)), 0);
+    EXPECT_EQ(State(), QX_STRKIT_SESSION_PLAYING);
+}

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/clock.h"
 #include "rtp/rtp_packet.h"
 
 namespace strevo {
@@ -26,21 +27,23 @@ int WaitReadableOnce(RtpReceiver* r, uint32_t ms) {
 }
 
 // Waits until a packet can be read. Silence counts only while running; a
-// paused receiver keeps waiting.
+// paused receiver keeps waiting. The silence is measured on the clock, not
+// as a sum of slices: on a busy machine every wait overruns its slice, and
+// the sum would stretch the limit.
 WaitResult WaitForPacket(RtpReceiver* r) {
-    uint32_t silentMs = 0;
+    uint64_t silentSince = plat::MonotonicMs();
     for (;;) {
         if (!Active(r)) return WaitResult::kStopped;
         uint32_t slice = std::min(kWaitSliceMs, std::max<uint32_t>(1, r->SilenceTimeoutMs));
         int ready = WaitReadableOnce(r, slice);
         if (ready > 0) return WaitResult::kReadable;
         if (ready < 0) return WaitResult::kFailed;
+        const uint64_t now = plat::MonotonicMs();
         if (r->State.load() == RTP_RX_PAUSED) {
-            silentMs = 0;
+            silentSince = now;
             continue;
         }
-        silentMs += slice;
-        if (silentMs >= r->SilenceTimeoutMs) return WaitResult::kSilent;
+        if (now - silentSince >= r->SilenceTimeoutMs) return WaitResult::kSilent;
     }
 }
 

@@ -17,12 +17,25 @@ if(NOT QX_FUZZ_ENABLED)
 endif()
 
 set(QX_FUZZ_SECONDS 30 CACHE STRING "Seconds a fuzz target runs under ctest at most")
+set(QX_FUZZ_TOTAL_SECONDS 0 CACHE STRING
+    "Processor seconds all fuzz targets share under ctest (0: each its own SECONDS)")
 set(QX_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -g)
 set(QX_FUZZ_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run_fuzzer.py)
 set(QX_FUZZ_RATES ${CMAKE_BINARY_DIR}/fuzz-rates)
+set(QX_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzz-targets.txt)
 if(NOT TARGET fuzz_targets)
   add_custom_target(fuzz_targets)
+  # Once every folder has added its targets: the list of them, for the
+  # shared budget of the ctest runs and for tools/fuzz/fuzz_budget.py.
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qx_write_fuzz_list)
 endif()
+
+# One line per target: name, program, max_len, seed folders (";" apart).
+function(qx_write_fuzz_list)
+  get_property(lines GLOBAL PROPERTY QX_FUZZ_LINES)
+  list(JOIN lines "\n" content)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${content}\n")
+endfunction()
 
 # qx_fuzz_library(<library> [NO_CMP_TRACING <source>...])
 # <library>_fuzz: the library's sources (or those of the object library it is
@@ -89,7 +102,8 @@ endfunction()
 # A libFuzzer program and its bounded ctest run: a fresh corpus in the build
 # tree, seeded from the SEEDS folders (missing ones are skipped), crash
 # inputs and the log beside it, and its executions per second in
-# fuzz-rates/<target>.rate.
+# fuzz-rates/<target>.rate. With QX_FUZZ_TOTAL_SECONDS set, each run takes
+# its share of that total (at least 5 s, at most its SECONDS).
 function(qx_add_fuzzer target)
   cmake_parse_arguments(ARG "" "TEST;MAX_LEN;SECONDS" "SOURCES;LIBS;SEEDS;DEPENDS" ${ARGN})
   if(NOT ARG_MAX_LEN)
@@ -107,9 +121,13 @@ function(qx_add_fuzzer target)
   if(ARG_DEPENDS)
     add_dependencies(${target} ${ARG_DEPENDS})
   endif()
+  string(REPLACE ";" "," seed_text "${ARG_SEEDS}")
+  set_property(GLOBAL APPEND PROPERTY QX_FUZZ_LINES
+               "${target}\t$<TARGET_FILE:${target}>\t${ARG_MAX_LEN}\t${seed_text}")
   add_test(NAME ${ARG_TEST}
            COMMAND ${Python3_EXECUTABLE} ${QX_FUZZ_RUNNER} --name ${target}
                    --work ${CMAKE_CURRENT_BINARY_DIR}/${target} --rates ${QX_FUZZ_RATES}
+                   --total ${QX_FUZZ_TOTAL_SECONDS} --list ${QX_FUZZ_LIST}
                    -- $<TARGET_FILE:${target}> -max_total_time=${ARG_SECONDS}
                    -max_len=${ARG_MAX_LEN} -rss_limit_mb=2048 -timeout=10
                    --seeds ${ARG_SEEDS})

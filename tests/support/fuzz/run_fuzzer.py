@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Runs one libFuzzer target for a bounded time on a fresh corpus.
 
-run_fuzzer.py --name NAME --work DIR --rates DIR -- FUZZER [OPTION...] --seeds [DIR...]
+run_fuzzer.py --name NAME --work DIR --rates DIR [--total S --list FILE]
+              -- FUZZER [OPTION...] --seeds [DIR...]
 
 The corpus, the log and any crash input go under --work (inside the build
 tree); the seed folders that exist are read, never written. Prints one line
 with the executions per second (also kept in RATES/NAME.rate for the CI
-log); on failure the end of the fuzzer's log follows.
+log); on failure the end of the fuzzer's log follows. With --total above 0
+the run takes its share of S seconds over the targets of the list FILE (at
+least 5 s, never more than its own -max_total_time).
 """
 import argparse
 import os
@@ -21,11 +24,30 @@ def last_match(pattern, text, default="?"):
     return found[-1] if found else default
 
 
+MIN_SHARE = 5
+
+
+def share_of(total, list_path, command):
+    """The command with -max_total_time cut to this target's share."""
+    with open(list_path) as listed:
+        count = sum(1 for line in listed if line.strip())
+    share = max(MIN_SHARE, total // max(count, 1))
+    result = []
+    for option in command:
+        if option.startswith("-max_total_time="):
+            own = int(option.split("=", 1)[1])
+            option = f"-max_total_time={min(own, share)}"
+        result.append(option)
+    return result
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--name", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--rates", required=True)
+    parser.add_argument("--total", type=int, default=0)
+    parser.add_argument("--list")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -34,6 +56,8 @@ def main():
         at = command.index("--seeds")
         seeds = [s for s in command[at + 1:] if os.path.isdir(s)]
         command = command[:at]
+    if args.total > 0 and args.list:
+        command = share_of(args.total, args.list, command)
 
     corpus = os.path.join(args.work, "corpus")
     shutil.rmtree(corpus, ignore_errors=True)

@@ -38,6 +38,7 @@ struct MediaFlags {
 struct Connection {
     plat::TcpSocket socket;
     plat::Thread thread;
+    std::atomic<bool> done{false};
 };
 
 bool LoopbackAddress(const std::string& text, uint32_t* address) {
@@ -68,9 +69,15 @@ struct CameraSim::Impl {
     Options options;
     AnnexBSource video;
     uint32_t address = 0;
-    plat::TcpListener listener;
+    plat::TcpListener listener;  // only the accept thread touches it while running
+    uint16_t port = 0;
     std::atomic<bool> running{false};
     plat::Thread acceptThread;
+    // Faults on request.
+    std::atomic<bool> silentNow{false};
+    std::atomic<int> malformedReplies{0};
+    std::atomic<int> badPackets{0};
+    std::atomic<uint64_t> framesSent{0};
 
     mutable std::mutex lock;
     mutable std::condition_variable changed;
@@ -81,8 +88,15 @@ struct CameraSim::Impl {
     std::map<std::string, std::shared_ptr<MediaFlags>> streams;
     int nextSession = 1;
     int streamsStarted = 0;
+    int accepted = 0;
+    bool listening = false;
+    bool downRequested = false;
+    uint64_t reopenAtMs = 0;
 
     void AcceptLoop();
+    bool KeepListening();
+    void ShutdownConnections();
+    void ReapConnections();
     void Serve(Connection* connection);
     bool ReadRequest(plat::TcpSocket& socket, std::string* text);
     void Play(plat::TcpSocket& socket, const StreamRequest& request);
@@ -97,13 +111,69 @@ struct CameraSim::Impl {
 
 void CameraSim::Impl::AcceptLoop() {
     while (running) {
+        ReapConnections();
+        if (!KeepListening()) {
+            plat::SleepMs(kSliceMs / 5);
+            continue;
+        }
         auto connection = std::make_unique<Connection>();
         if (!listener.Accept(&connection->socket, kSliceMs)) continue;
         Connection* raw = connection.get();
         std::lock_guard<std::mutex> guard(lock);
+        ++accepted;
         connections.push_back(std::move(connection));
-        raw->thread.Start([this, raw] { Serve(raw); });
+        raw->thread.Start([this, raw] {
+            Serve(raw);
+            raw->done = true;
+        });
     }
+}
+
+// Closes the listener when a restart asks, and listens again once the
+// restart's time is up; true while listening. Connections are dropped here,
+// after the close, so that none accepted before it outlives the restart.
+bool CameraSim::Impl::KeepListening() {
+    std::unique_lock<std::mutex> guard(lock);
+    if (downRequested) {
+        downRequested = false;
+        listening = false;
+        listener.Close();
+        for (auto& c : connections) c->socket.Shutdown();
+        guard.unlock();
+        changed.notify_all();
+        return false;
+    }
+    if (listening) return true;
+    if (plat::MonotonicMs() < reopenAtMs) return false;
+    guard.unlock();
+    // A port the old connections still hold may refuse for a moment: the
+    // next turn tries again.
+    const bool ok = listener.Listen(plat::Endpoint{address, port});
+    guard.lock();
+    listening = ok;
+    guard.unlock();
+    changed.notify_all();
+    return ok;
+}
+
+void CameraSim::Impl::ShutdownConnections() {
+    std::lock_guard<std::mutex> guard(lock);
+    for (auto& c : connections) c->socket.Shutdown();
+}
+
+// Joins the workers that have ended, so that a long run keeps no thread or
+// socket of a finished connection.
+void CameraSim::Impl::ReapConnections() {
+    std::list<std::unique_ptr<Connection>> ended;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (auto it = connections.begin(); it != connections.end();) {
+            auto next = std::next(it);
+            if ((*it)->done) ended.splice(ended.end(), connections, it);
+            it = next;
+        }
+    }
+    for (auto& c : ended) c->thread.Join();
 }
 
 bool CameraSim::Impl::ReadRequest(plat::TcpSocket& socket, std::string* text) {
@@ -173,6 +243,13 @@ void CameraSim::Impl::Talk(plat::TcpSocket& socket) {
 void CameraSim::Impl::Play(plat::TcpSocket& socket, const StreamRequest& request) {
     if (!options.rawReply.empty()) {
         SendText(socket, options.rawReply);
+        return;
+    }
+    int malformed = malformedReplies.load();
+    while (malformed > 0 && !malformedReplies.compare_exchange_weak(malformed, malformed - 1)) {
+    }
+    if (malformed > 0) {
+        SendText(socket, MalformedPlayReply(request));
         return;
     }
     if ((options.transport == Transport::kTcpOnly && request.udp) ||
@@ -322,11 +399,19 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
     size_t dataCount = 0;
     bool faultDone = false;
     bool silent = false;  // after a length no reader can follow, nothing more makes sense
+    int badPacketsSent = badPackets.load();
+    bool anyVideo = false;
+    uint32_t lastVideoTs = 0;
     while (running && !PeerGone(socket)) {
         const bool faultDue = sentCount >= options.faultAfter;
         if (faultDue && options.fault == Fault::kDrop) return;
-        if (silent || (faultDue && options.fault == Fault::kSilence)) {
+        if (silent || silentNow || (faultDue && options.fault == Fault::kSilence)) {
             plat::SleepMs(kSliceMs);
+            continue;
+        }
+        if (badPackets.load() != badPacketsSent) {
+            badPacketsSent = badPackets.load();
+            if (!sender.SendFault(Fault::kBadRtpHeader)) return;
             continue;
         }
         if (faultDue && !faultDone && LengthFault(options.fault)) {
@@ -360,6 +445,9 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
             if (flags.video) {
                 uint32_t ts = 0;
                 const std::vector<uint8_t>& payload = video.Next(uint32_t(options.frameRate), &ts);
+                if (!anyVideo || ts != lastVideoTs) ++framesSent;
+                anyVideo = true;
+                lastVideoTs = ts;
                 Record(0, ts, payload);
                 ok = sender.Send(0, options.videoPayloadType, ts, payload);
                 ++sentCount;
@@ -389,6 +477,8 @@ bool CameraSim::Start() {
         plat::SocketLayerStop();
         return false;
     }
+    s.port = s.listener.LocalEndpoint().port;
+    s.listening = true;
     s.running = true;
     s.acceptThread.Start([&s] { s.AcceptLoop(); });
     return true;
@@ -399,6 +489,10 @@ void CameraSim::Stop() {
     if (!s.running.exchange(false)) return;
     s.acceptThread.Join();
     s.listener.Close();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.listening = false;
+    }
     std::list<std::unique_ptr<Connection>> connections;
     {
         std::lock_guard<std::mutex> guard(s.lock);
@@ -410,7 +504,67 @@ void CameraSim::Stop() {
 }
 
 uint16_t CameraSim::Port() const {
-    return impl_->listener.LocalEndpoint().port;
+    return impl_->port;
+}
+
+bool CameraSim::Restart(uint32_t downMs) {
+    Impl& s = *impl_;
+    std::unique_lock<std::mutex> guard(s.lock);
+    if (!s.running) return false;
+    s.downRequested = true;
+    s.reopenAtMs = plat::MonotonicMs() + downMs;
+    // The accept thread closes within one accept slice.
+    return s.changed.wait_for(guard, std::chrono::milliseconds(kIoWaitMs),
+                              [&] { return !s.downRequested; });
+}
+
+bool CameraSim::Listening() const {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->listening;
+}
+
+bool CameraSim::WaitForListening(uint32_t timeoutMs) const {
+    std::unique_lock<std::mutex> guard(impl_->lock);
+    return impl_->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                   [&] { return impl_->listening; });
+}
+
+void CameraSim::SetSilent(bool silent) {
+    impl_->silentNow = silent;
+}
+
+void CameraSim::DropStreams() {
+    impl_->ShutdownConnections();
+}
+
+void CameraSim::SetMalformedReplies(int count) {
+    impl_->malformedReplies = count;
+}
+
+void CameraSim::InjectBadPacket() {
+    ++impl_->badPackets;
+}
+
+int CameraSim::ConnectionsAccepted() const {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->accepted;
+}
+
+uint64_t CameraSim::FramesSent() const {
+    return impl_->framesSent;
+}
+
+int CameraSim::ConnectionsOpen() const {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    int open = 0;
+    for (auto& c : impl_->connections) open += c->done ? 0 : 1;
+    return open;
+}
+
+bool CameraSim::WaitForStreams(int count, uint32_t timeoutMs) const {
+    std::unique_lock<std::mutex> guard(impl_->lock);
+    return impl_->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                   [&] { return impl_->streamsStarted >= count; });
 }
 
 std::vector<std::string> CameraSim::Requests() const {

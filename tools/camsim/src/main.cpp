@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "camsim/camera_sim.h"
+#include "camsim/control_commands.h"
 #include "platform/clock.h"
+#include "platform/socket.h"
 
 namespace {
 
@@ -24,7 +28,7 @@ void Usage() {
             "              [--fault silence|drop|short-length|huge-length|short-datagram|\n"
             "                       bad-rtp-header|oversize-reply|huge-content-length]\n"
             "              [--fault-after N] [--interval MS] [--seconds N] [--rtp-extras]\n"
-            "              [--size WxH]\n");
+            "              [--size WxH] [--cameras N] [--control FILE]\n");
 }
 
 bool ParseFault(const char* text, camsim::Fault* fault) {
@@ -61,7 +65,13 @@ bool ReadText(const char* path, std::string* out) {
     return true;
 }
 
-bool ParseOptions(int argc, char** argv, camsim::Options* o, long* seconds) {
+struct RunOptions {
+    long seconds = 0;
+    int cameras = 1;
+    std::string controlFile;
+};
+
+bool ParseOptions(int argc, char** argv, camsim::Options* o, RunOptions* run) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -92,13 +102,42 @@ bool ParseOptions(int argc, char** argv, camsim::Options* o, long* seconds) {
         else if (arg == "--interval")
             o->packetIntervalMs = uint32_t(atoi(value));
         else if (arg == "--seconds")
-            *seconds = atol(value);
+            run->seconds = atol(value);
+        else if (arg == "--cameras")
+            run->cameras = atoi(value);
+        else if (arg == "--control")
+            run->controlFile = value;
         else if (arg == "--size") {
             if (sscanf(value, "%dx%d", &o->width, &o->height) != 2) return false;
         } else
             return false;
     }
-    return !o->streamFile.empty();
+    return !o->streamFile.empty() && run->cameras >= 1 && run->cameras <= 64;
+}
+
+// Camera i listens on the base address plus i (127.0.0.1, 127.0.0.2, ...),
+// on the given port or any free one.
+std::vector<std::unique_ptr<camsim::CameraSim>> StartCameras(const camsim::Options& options,
+                                                             int count) {
+    std::vector<std::unique_ptr<camsim::CameraSim>> cameras;
+    uint32_t base = 0;
+    if (!plat::ParseIpv4(options.address.c_str(), &base)) return cameras;
+    for (int i = 0; i < count; ++i) {
+        camsim::Options own = options;
+        own.address = plat::FormatIpv4(base + uint32_t(i));
+        auto camera = std::make_unique<camsim::CameraSim>(own);
+        if (!camera->Start()) {
+            fprintf(stderr, "camsim: cannot serve %s on %s (a 127.0.0.x address is required)\n",
+                    own.streamFile.c_str(), own.address.c_str());
+            cameras.clear();
+            return cameras;
+        }
+        printf("camsim: camera %d http://%s:%u/<channel>?trans=tcp&username=U&password=P\n", i,
+               own.address.c_str(), unsigned(camera->Port()));
+        cameras.push_back(std::move(camera));
+    }
+    fflush(stdout);
+    return cameras;
 }
 
 }  // namespace
@@ -106,24 +145,22 @@ bool ParseOptions(int argc, char** argv, camsim::Options* o, long* seconds) {
 int main(int argc, char** argv) {
     camsim::Options options;
     options.packetIntervalMs = 5;
-    long seconds = 0;
-    if (!ParseOptions(argc, argv, &options, &seconds)) {
+    RunOptions run;
+    if (!ParseOptions(argc, argv, &options, &run)) {
         Usage();
         return 2;
     }
-    camsim::CameraSim camera(options);
-    if (!camera.Start()) {
-        fprintf(stderr, "camsim: cannot serve %s on %s (a 127.0.0.x address is required)\n",
-                options.streamFile.c_str(), options.address.c_str());
-        return 1;
-    }
-    printf("camsim: http://%s:%u/<channel>?trans=tcp&username=U&password=P\n",
-           options.address.c_str(), unsigned(camera.Port()));
-    fflush(stdout);
+    auto cameras = StartCameras(options, run.cameras);
+    if (cameras.empty()) return 1;
+    std::vector<camsim::CameraSim*> targets;
+    for (auto& c : cameras) targets.push_back(c.get());
     signal(SIGINT, OnSignal);
     signal(SIGTERM, OnSignal);
-    uint64_t end = seconds > 0 ? plat::MonotonicMs() + uint64_t(seconds) * 1000 : 0;
-    while (!gStop && (end == 0 || plat::MonotonicMs() < end)) plat::SleepMs(100);
-    camera.Stop();
+    uint64_t end = run.seconds > 0 ? plat::MonotonicMs() + uint64_t(run.seconds) * 1000 : 0;
+    while (!gStop && (end == 0 || plat::MonotonicMs() < end)) {
+        if (!run.controlFile.empty()) camsim::PollControlFile(run.controlFile, targets);
+        plat::SleepMs(100);
+    }
+    for (auto& c : cameras) c->Stop();
     return 0;
 }

@@ -80,4 +80,10 @@ std::string ShortReply(int status, const StreamRequest& request, const std::stri
     return reply;
 }
 
+std::string MalformedPlayReply(const StreamRequest& request) {
+    std::string reply = Format("HTTP/1.1 200 OK\r\nSession:\r\nCseq: %d\r\n", request.cseq);
+    reply += "Transport: RTP/AVP/TCP;interleaved=\r\nContent-Length: 400\r\n\r\nm=video";
+    return reply;
+}
+
 }  // namespace camsim

@@ -117,6 +117,30 @@ public:
     std::vector<std::vector<uint8_t>> TalkPackets() const;
     bool WaitForTalkPackets(size_t count, uint32_t timeoutMs) const;
 
+    // Faults on request while the camera runs (for tests and soak runs).
+    // Restart drops every connection and stops listening at once (a
+    // connect is refused when this returns true), then listens again on the
+    // same port after downMs. False when the camera is not running.
+    bool Restart(uint32_t downMs);
+    // True while the camera accepts connections.
+    bool Listening() const;
+    bool WaitForListening(uint32_t timeoutMs) const;
+    // Silent streams send nothing and keep their connections.
+    void SetSilent(bool silent);
+    // Closes every media connection now; the camera keeps listening.
+    void DropStreams();
+    // The next count play requests get a reply no client can read.
+    void SetMalformedReplies(int count);
+    // Every running stream sends one packet whose header runs past its end.
+    void InjectBadPacket();
+    // Connections accepted so far, and those still open.
+    int ConnectionsAccepted() const;
+    // Video frames (time stamps) sent on every stream so far; the kept
+    // packets of Sent() end at 20,000, this count does not.
+    uint64_t FramesSent() const;
+    int ConnectionsOpen() const;
+    bool WaitForStreams(int count, uint32_t timeoutMs) const;
+
     struct Impl;
 
 private:

@@ -1,0 +1,66 @@
+// The simulated camera's command lines (its faults on request from another
+// process): which lines apply, to which cameras, and which are refused.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "camsim/control_commands.h"
+#include "live_fixture.h"
+
+namespace {
+
+class CamsimControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 2; ++i) {
+            camsim::Options options = strevotest::CameraOptions();
+            options.address = i == 0 ? "127.0.0.1" : "127.0.0.2";
+            owned.push_back(std::make_unique<camsim::CameraSim>(options));
+            ASSERT_TRUE(owned.back()->Start());
+            cameras.push_back(owned.back().get());
+        }
+    }
+    bool Apply(const std::string& line) {
+        std::string error;
+        return camsim::ApplyControlCommand(line, cameras, &error);
+    }
+    std::vector<std::unique_ptr<camsim::CameraSim>> owned;
+    std::vector<camsim::CameraSim*> cameras;
+};
+
+TEST_F(CamsimControlTest, LinesApplyToTheCamerasTheyNameAndBadLinesAreRefused) {
+    const struct {
+        const char* line;
+        bool applies;
+    } cases[] = {
+        {"", true},
+        {"# a remark", true},
+        {"0 silence on", true},
+        {"1 silence off", true},
+        {"all drop", true},
+        {"1 bad-packet", true},
+        {"0 bad-replies 2", true},
+        {"2 drop", false},
+        {"-1 drop", false},
+        {"x drop", false},
+        {"0 silence maybe", false},
+        {"0 explode", false},
+        {"0 drop now", false},
+        {"0 restart", false},
+        {"0 bad-replies", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Apply(c.line), c.applies) << c.line;
+}
+
+TEST_F(CamsimControlTest, RestartTakesOnlyTheNamedCameraAwayUntilItsTimeIsUp) {
+    ASSERT_TRUE(Apply("1 restart 60000"));
+    EXPECT_TRUE(cameras[0]->Listening());
+    EXPECT_FALSE(cameras[1]->Listening());
+    ASSERT_TRUE(Apply("all restart 0"));
+    EXPECT_TRUE(cameras[0]->WaitForListening(strevotest::kEventWaitMs));
+    EXPECT_TRUE(cameras[1]->WaitForListening(strevotest::kEventWaitMs));
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// What the soak run watches for growth: the process's handles (open file
+// descriptors elsewhere), threads, committed private memory and processor
+// time so far.
+#pragma once
+
+#include <cstdint>
+
+namespace soak {
+
+struct ProcessStats {
+    long handles = 0;
+    long threads = 0;
+    uint64_t privateBytes = 0;
+    double cpuSeconds = 0;  // user + kernel
+};
+
+ProcessStats ReadProcessStats();
+
+}  // namespace soak

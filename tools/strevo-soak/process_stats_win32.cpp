@@ -1,0 +1,70 @@
+// Windows: GetProcessHandleCount, a Toolhelp walk of the process's threads,
+// PROCESS_MEMORY_COUNTERS_EX::PrivateUsage and GetProcessTimes.
+#include <windows.h>
+// After windows.h:
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include "process_stats.h"
+
+namespace soak {
+
+namespace {
+
+long CountThreads() {
+    const DWORD self = GetCurrentProcessId();
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    long count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == self) ++count;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+// Where the system does not report PrivateUsage (Wine answers 0): the
+// committed private pages, by a walk of the address space.
+uint64_t CommittedPrivateBytes() {
+    uint64_t total = 0;
+    MEMORY_BASIC_INFORMATION region = {};
+    const char* at = nullptr;
+    while (VirtualQuery(at, &region, sizeof region) == sizeof region) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) total += region.RegionSize;
+        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return total;
+}
+
+double Seconds(const FILETIME& t) {
+    return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+}
+
+}  // namespace
+
+ProcessStats ReadProcessStats() {
+    ProcessStats stats;
+    HANDLE self = GetCurrentProcess();
+    DWORD handles = 0;
+    // Wine answers 0: then the count stays unknown (-1).
+    stats.handles = GetProcessHandleCount(self, &handles) && handles > 0 ? long(handles) : -1;
+    stats.threads = CountThreads();
+    PROCESS_MEMORY_COUNTERS_EX memory = {};
+    memory.cb = sizeof memory;
+    if (GetProcessMemoryInfo(self, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                             sizeof memory)) {
+        stats.privateBytes = memory.PrivateUsage;
+    }
+    if (stats.privateBytes == 0) stats.privateBytes = CommittedPrivateBytes();
+    FILETIME created, exited, kernel, user;
+    if (GetProcessTimes(self, &created, &exited, &kernel, &user)) {
+        stats.cpuSeconds = Seconds(kernel) + Seconds(user);
+    }
+    return stats;
+}
+
+}  // namespace soak

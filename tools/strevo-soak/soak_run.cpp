@@ -1,0 +1,239 @@
+#include "soak_run.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "camsim/camera_sim.h"
+#include "fault_script.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/socket.h"
+#include "soak_channel.h"
+#include "soak_report.h"
+
+namespace soak {
+
+namespace {
+
+constexpr uint32_t kConnectWaitMs = 10000;
+constexpr uint32_t kTickMs = 20;
+constexpr int kWarmUpCycles = 3;
+// A silent camera's channel has taken in everything on its way once its
+// decoded pictures stay put this long; the wait ends well below the
+// silence limit.
+constexpr uint32_t kQuietMs = 500;
+constexpr uint32_t kDrainLimitMs = 6000;
+// After the last fault the channels get this long to play again.
+constexpr uint32_t kSettleMs = 30000;
+
+struct Rig {
+    std::vector<std::unique_ptr<camsim::CameraSim>> cameras;
+    std::vector<std::unique_ptr<SoakChannel>> channels;
+    std::vector<SoakChannel*> channelList;
+    std::vector<camsim::CameraSim*> cameraList;
+};
+
+// Camera i on 127.0.0.(i+1), any free port; channel i watches it.
+bool Build(const RunOptions& o, Rig* rig) {
+    for (int i = 0; i < o.channels; ++i) {
+        camsim::Options c;
+        c.streamFile = o.streamFile;
+        c.address = plat::FormatIpv4(plat::kLoopback + uint32_t(i));
+        c.packetIntervalMs = o.packetIntervalMs;
+        auto camera = std::make_unique<camsim::CameraSim>(c);
+        if (!camera->Start()) {
+            fprintf(stderr, "strevo-soak: camera %d cannot start on %s\n", i, c.address.c_str());
+            return false;
+        }
+        const std::string url = "http://" + c.address + ":" + std::to_string(camera->Port()) +
+                                "/11?trans=tcp&username=admin&password=soak";
+        auto channel = std::make_unique<SoakChannel>(i, url, o.roundMs);
+        if (!channel->Open()) {
+            fprintf(stderr, "strevo-soak: channel %d has no streaming handle\n", i);
+            return false;
+        }
+        rig->cameraList.push_back(camera.get());
+        rig->channelList.push_back(channel.get());
+        rig->cameras.push_back(std::move(camera));
+        rig->channels.push_back(std::move(channel));
+    }
+    return true;
+}
+
+// The files land in the record tree under the camera's host and channel.
+void PrintRecordings(const RunOptions& o, const std::vector<uint64_t>& before,
+                     const std::vector<uint64_t>& split, const std::vector<uint64_t>& after) {
+    for (size_t i = 0; i < before.size(); ++i) {
+        const std::string host = plat::FormatIpv4(plat::kLoopback + uint32_t(i));
+        const std::string file =
+            o.recordDir + "\\Record\\" + host + "\\11\\soak" + std::to_string(i);
+        printf("recording %zu: %s %s sent %llu split %llu\n", i,
+               plat::NativePath(file + "a.avi").c_str(), plat::NativePath(file + "b.avi").c_str(),
+               (unsigned long long)(after[i] - before[i]),
+               (unsigned long long)(split[i] - before[i]));
+    }
+    fflush(stdout);
+}
+
+// Every channel connects at once, then each is waited for.
+bool ConnectAll(Rig& rig) {
+    bool ok = true;
+    std::vector<bool> started;
+    for (SoakChannel* c : rig.channelList) started.push_back(c->StartConnect(kConnectWaitMs));
+    for (size_t i = 0; i < started.size(); ++i) {
+        SoakChannel* c = rig.channelList[i];
+        if (!started[i] || !c->WaitPlaying(kConnectWaitMs)) {
+            fprintf(stderr, "strevo-soak: channel %d does not play\n", c->Index());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool DisconnectAll(Rig& rig) {
+    bool ok = true;
+    for (SoakChannel* c : rig.channelList) ok &= c->Disconnect();
+    return ok;
+}
+
+uint64_t TotalFrames(const Rig& rig) {
+    uint64_t total = 0;
+    for (const SoakChannel* c : rig.channelList) total += c->Frames();
+    return total;
+}
+
+// With the cameras silent: until the channels' players have caught up.
+void WaitUntilDrained(const Rig& rig) {
+    const uint64_t end = plat::MonotonicMs() + kDrainLimitMs;
+    uint64_t seen = TotalFrames(rig);
+    uint64_t still = plat::MonotonicMs();
+    while (plat::MonotonicMs() < end && plat::MonotonicMs() - still < kQuietMs) {
+        plat::SleepMs(kTickMs);
+        const uint64_t now = TotalFrames(rig);
+        if (now != seen) seen = now, still = plat::MonotonicMs();
+    }
+}
+
+// Every channel records two files, split by a stop and an immediate
+// restart while the camera streams. The cameras are silent at the first
+// start and the last stop, long enough for the frames on their way to
+// arrive, so that the frames sent in between are exactly those the two
+// files should hold; the lines tell a checker which files and how many.
+void RecordSplits(const RunOptions& o, Rig& rig) {
+    const size_t n = rig.channelList.size();
+    std::vector<uint64_t> before(n), split(n), after(n);
+    auto name = [&](size_t i, char part) {
+        return o.recordDir + "\\soak" + std::to_string(i) + part + ".avi";
+    };
+    for (camsim::CameraSim* c : rig.cameraList) c->SetSilent(true);
+    WaitUntilDrained(rig);
+    for (size_t i = 0; i < n; ++i) {
+        QX_STRKIT_Rec(rig.channelList[i]->Handle(), name(i, 'a').c_str(), 4, 0);
+        before[i] = rig.cameraList[i]->FramesSent();
+        rig.cameraList[i]->SetSilent(false);
+    }
+    plat::SleepMs(o.recordMs);
+    for (size_t i = 0; i < n; ++i) {
+        QX_STRKIT_Handle h = rig.channelList[i]->Handle();
+        QX_STRKIT_StopRec(h);
+        QX_STRKIT_Rec(h, name(i, 'b').c_str(), 4, 0);
+        split[i] = rig.cameraList[i]->FramesSent();
+    }
+    plat::SleepMs(o.recordMs);
+    for (camsim::CameraSim* c : rig.cameraList) c->SetSilent(true);
+    WaitUntilDrained(rig);
+    for (size_t i = 0; i < n; ++i) {
+        QX_STRKIT_StopRec(rig.channelList[i]->Handle());
+        after[i] = rig.cameraList[i]->FramesSent();
+        rig.cameraList[i]->SetSilent(false);
+    }
+    PrintRecordings(o, before, split, after);
+}
+
+// The scripted faults for the given time, then a bounded wait until every
+// channel plays again.
+void RunFaults(const RunOptions& o, Rig& rig, FaultScript& script) {
+    const uint64_t end = plat::MonotonicMs() + uint64_t(o.seconds) * 1000;
+    while (plat::MonotonicMs() < end) {
+        const uint64_t now = plat::MonotonicMs();
+        script.Tick(now);
+        for (SoakChannel* c : rig.channelList) c->Tick(now);
+        plat::SleepMs(kTickMs);
+    }
+    const uint64_t settle = plat::MonotonicMs() + kSettleMs;
+    auto allPlaying = [&] {
+        for (SoakChannel* c : rig.channelList) {
+            if (c->State() != ChannelState::kPlaying) return false;
+        }
+        return !script.Busy();
+    };
+    while (!allPlaying() && plat::MonotonicMs() < settle) {
+        const uint64_t now = plat::MonotonicMs();
+        script.Tick(now, false);
+        for (SoakChannel* c : rig.channelList) c->Tick(now);
+        plat::SleepMs(kTickMs);
+    }
+    script.Finish();
+}
+
+bool Cycles(Rig& rig, int count) {
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i) ok = DisconnectAll(rig) && ConnectAll(rig);
+    return ok;
+}
+
+}  // namespace
+
+int RunSoak(const RunOptions& o) {
+    if (!plat::SocketLayerStart()) return 2;  // the library relies on its caller for it
+    int status = 2;
+    {
+        Rig rig;
+        ReportInput report;
+        if (Build(o, &rig)) {
+            report.stages.push_back({"start", ReadProcessStats()});
+            if (ConnectAll(rig)) {
+                printf("strevo-soak: %d channels play\n", o.channels);
+                fflush(stdout);
+                if (!o.recordDir.empty()) RecordSplits(o, rig);
+                ScriptOptions so;
+                so.everyMs = o.faultEveryMs;
+                so.restartMs = o.restartMs;
+                FaultScript script(rig.channelList, rig.cameraList, so);
+                const ProcessStats before = ReadProcessStats();
+                const uint64_t start = plat::MonotonicMs();
+                RunFaults(o, rig, script);
+                report.faultSeconds = double(plat::MonotonicMs() - start) / 1000.0;
+                report.faultCpuSeconds = ReadProcessStats().cpuSeconds - before.cpuSeconds;
+                report.faults = script.Records();
+                const bool warm = Cycles(rig, kWarmUpCycles);
+                report.stages.push_back({"after warm-up cycles", ReadProcessStats()});
+                const uint64_t cyclesStart = plat::MonotonicMs();
+                const bool cycled = warm && Cycles(rig, o.cycles);
+                printf("strevo-soak: %d cycles in %.1f s\n", o.cycles,
+                       double(plat::MonotonicMs() - cyclesStart) / 1000.0);
+                report.stages.push_back(
+                    {"after " + std::to_string(o.cycles) + " cycles", ReadProcessStats()});
+                if (!cycled) fprintf(stderr, "strevo-soak: a connect/disconnect cycle failed\n");
+                report.cycles = o.cycles;
+                report.roundMs = o.roundMs;
+                report.channels = rig.channelList;
+                const Verdict verdict = PrintReport(report);
+                const bool ok = verdict.functional && (verdict.timing || !o.strictTiming);
+                status = ok && cycled ? 0 : 1;
+            }
+        }
+        for (SoakChannel* c : rig.channelList) c->Close();
+        const ProcessStats closed = ReadProcessStats();
+        printf(
+            "process end, handles closed: %ld threads%s\n", closed.threads,
+            closed.handles < 0 ? "" : (", " + std::to_string(closed.handles) + " handles").c_str());
+        for (auto& c : rig.cameras) c->Stop();
+    }
+    plat::SocketLayerStop();
+    fflush(stdout);
+    return status;
+}
+
+}  // namespace soak

@@ -1,0 +1,31 @@
+// A soak run: cameras in this process, one channel each, then the phases
+// (connect, recording splits, scripted faults, connect/disconnect cycles)
+// and the report.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace soak {
+
+struct RunOptions {
+    std::string streamFile;
+    int channels = 4;
+    uint32_t seconds = 30;  // of scripted faults
+    int cycles = 20;        // connect/disconnect cycles after the faults
+    uint32_t faultEveryMs = 4000;
+    uint32_t roundMs = 3000;
+    uint32_t restartMs = 4000;
+    uint32_t packetIntervalMs = 15;  // about 25 pictures a second of the test stream
+    std::string recordDir;           // a Windows-style folder; empty: no recording
+    uint32_t recordMs = 2000;
+    // The time targets decide the exit status too (the long run); else
+    // only the others do (a short run on a busy machine).
+    bool strictTiming = false;
+};
+
+// 0 when the targets pass (the time targets only with strictTiming), 1
+// when one fails, 2 when the run could not start.
+int RunSoak(const RunOptions& options);
+
+}  // namespace soak
