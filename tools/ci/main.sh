@@ -22,7 +22,7 @@ source "$(dirname "$0")/common.sh"
 # tuning library and program with its page tour, the player and its live
 # tool, the streaming library and its live tool.
 windows_targets=(tunolink-demo Tunolink QORA_Tunoractl tunora-pager plavex-live plavex-file
-    Plavex strevo-live Strevo)
+    Plavex strevo-live Strevo Plavista plavista-show)
 build_preset native-release boardsim camsim
 
 arch=32
@@ -85,6 +85,18 @@ convert "$live_dir/file.bmp" "$live_dir/file.png" && echo "main: screenshot $liv
     status=1
 rm -f "$live_dir/live_source.y4m"
 # --- end of step: the recording played back through the player --------------
+
+# --- step: the recording in the stand-alone player --------------------------
+# The same recording is opened in the stand-alone player's window (its own
+# open sequence, skin and layout) and played; the window's screenshot lands
+# in <tree>/screenshots/plavista.png (plavista.bmp beside it).
+echo "=== the recording in the stand-alone player's window"
+tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/plavista-show.exe" \
+    "$(windows_path "$live_dir/recorded.avi")" "$(windows_path "$live_dir/plavista.bmp")" ||
+    status=1
+convert "$live_dir/plavista.bmp" "$live_dir/plavista.png" &&
+    echo "main: screenshot $live_dir/plavista.png" || status=1
+# --- end of step: the recording in the stand-alone player -------------------
 
 # --- step: a camera's live view through the streaming library ---------------
 # The simulated camera serves the stream above (looped) on a free port of

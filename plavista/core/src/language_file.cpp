@@ -1,0 +1,78 @@
+#include "plavista/language_file.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace plavista {
+namespace {
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+LanguageTexts LanguageTexts::Parse(std::string_view bytes) {
+    LanguageTexts t;
+    std::string section;
+    bool haveLanguage = false;
+    while (!bytes.empty()) {
+        const size_t end = bytes.find('\n');
+        std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string_view trimmed = Trim(line);
+        if (trimmed.empty() || trimmed.front() == ';') continue;
+        if (trimmed.front() == '[') {
+            const size_t close = trimmed.find(']');
+            section = Lower(
+                trimmed.substr(1, close == std::string_view::npos ? trimmed.npos : close - 1));
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string key = Lower(Trim(line.substr(0, eq)));
+        // Trailing blanks belong to the texts: only leading ones go.
+        std::string_view value = line.substr(eq + 1);
+        while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+        if (section == "setting" && key == "language" && !haveLanguage) {
+            t.language_ = std::string(Trim(value));
+            haveLanguage = true;
+        } else if (section == "string") {
+            const bool known = std::any_of(t.strings_.begin(), t.strings_.end(),
+                                           [&](const auto& e) { return e.first == key; });
+            if (!known) t.strings_.emplace_back(key, std::string(value));
+        }
+    }
+    return t;
+}
+
+std::string LanguageTexts::Text(std::string_view key) const {
+    const std::string wanted = Lower(key);
+    std::string raw = "Not found";
+    for (const auto& [k, v] : strings_)
+        if (k == wanted) {
+            raw = v.substr(0, 999);
+            break;
+        }
+    std::string out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += raw[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace plavista
