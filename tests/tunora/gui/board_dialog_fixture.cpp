@@ -39,8 +39,10 @@ void BoardDialogTest::SetUp() {
 }
 
 void BoardDialogTest::TearDown() {
-    for (CTunoraDlg* dialog : opened_) {
-        if (dialog->Handle() != nullptr) ::DestroyWindow(dialog->Handle());
+    // A dialog local to the test body is gone by now, its window with it:
+    // only the windows are remembered, never the objects.
+    for (HWND window : opened_) {
+        if (::IsWindow(window)) ::DestroyWindow(window);
     }
     board_.Stop();
     if (socketsStarted_) plat::SocketLayerStop();
@@ -52,9 +54,9 @@ std::string BoardDialogTest::BoardAddressText() const {
 
 void BoardDialogTest::Open(CTunoraDlg& dialog) {
     ASSERT_TRUE(dialog.CreateModeless(nullptr));
-    opened_.push_back(&dialog);
+    opened_.push_back(dialog.Handle());
     dialog.Show(SW_SHOW);
-    Pump(100);
+    Settle();
 }
 
 HWND BoardDialogTest::PageItem(CTunoraDlg& dialog, UINT id, qxTREEPANEL_E type) {
@@ -80,7 +82,7 @@ void BoardDialogTest::Type(CTunoraDlg& dialog, UINT id, const char* text, qxTREE
     ::SetFocus(edit);
     ::PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
     ::PostMessageA(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
-    Pump(100);
+    Settle();
 }
 
 void BoardDialogTest::Click(CTunoraDlg& dialog, UINT id, qxTREEPANEL_E type) {

@@ -40,7 +40,7 @@ protected:
     uint32_t NextExchange() const;
 
     boardsim::BoardSimulator board_;
-    std::vector<CTunoraDlg*> opened_;
+    std::vector<HWND> opened_;
     bool socketsStarted_ = false;
     uint16_t port_ = 0;
     uint8_t host_ = 0;  // the board's address is 127.0.0.host_
