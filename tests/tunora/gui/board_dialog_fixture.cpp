@@ -12,9 +12,20 @@ namespace {
 constexpr uint8_t kFirstHost = 41;
 constexpr uint8_t kHosts = 20;
 
+// The pauses the pages asked for, of the test that runs.
+std::vector<uint32_t>* gRereadPauses = nullptr;
+
+void RecordPause(uint32_t ms) {
+    if (gRereadPauses != nullptr) gRereadPauses->push_back(ms);
+}
+
 }  // namespace
 
 void BoardDialogTest::SetUp() {
+    // The pages' pauses before a re-read are checked as lengths (and their
+    // tables by PageTables), not slept through.
+    gRereadPauses = &rereadPauses_;
+    previousPause_ = CTreePanelDlg::SetRereadPause(RecordPause);
     ASSERT_TRUE(plat::SocketLayerStart());
     socketsStarted_ = true;
     // The library always sends to the board port 8000, so the board takes a
@@ -46,6 +57,8 @@ void BoardDialogTest::TearDown() {
     }
     board_.Stop();
     if (socketsStarted_) plat::SocketLayerStop();
+    CTreePanelDlg::SetRereadPause(previousPause_);
+    gRereadPauses = nullptr;
 }
 
 std::string BoardDialogTest::BoardAddressText() const {

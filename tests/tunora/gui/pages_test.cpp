@@ -397,6 +397,8 @@ TEST_F(PagesTest, RereadAfterAWriteShowsTheBoardOrKeepsTheValueAndSaysSo) {
     Type(dialog, IDC_NR_TAR_THRESH, "92", qxTREEPANEL_3DNR);
     EXPECT_TRUE(PumpUntil([&] { return Status(dialog) == "Set Target Threshold Fail."; }, kWaitMs));
     EXPECT_EQ(Shown(dialog, qxTREEPANEL_3DNR, IDC_NR_THRESH), "46");
+    // Every write gave the board its half second before the re-read.
+    EXPECT_EQ(rereadPauses_, (std::vector<uint32_t>{500, 500, 500}));
 }
 
 // "Manual Sharpen" used to show no status at all, so a failed write went
