@@ -158,21 +158,31 @@ TEST(LiveStream, PausingOneMediumOverTcpKeepsTheReceiverRunning) {
     EXPECT_EQ(rec.session->MainReceiver->State.load(), RTP_RX_PAUSED);
 }
 
-// The receive time-out as the camera meets it: ten seconds.
-TEST(LiveStream, TenSecondsOfSilenceLoseTheLink) {
+// The receive time-out as the camera meets it: ten seconds unless set.
+TEST(LiveStream, SilenceTimeoutIsTenSecondsUnlessSet) {
+    LiveClientSession* fresh = nullptr;
+    ASSERT_EQ(LiveClient_Create(nullptr, &fresh), 0);
+    EXPECT_EQ(fresh->SilenceTimeoutMs, 10000u);
+    LiveClient_Destroy(fresh);
+}
+
+// The limit set is the limit the receiver keeps: the link is lost after
+// it, not sooner. A limit well above the fixture's short one shows that
+// without waiting the full ten seconds.
+TEST(LiveStream, SilenceAsLongAsTheLimitLosesTheLink) {
+    constexpr uint32_t kLimitMs = 1500;
     camsim::Options options = CameraOptions();
     options.fault = camsim::Fault::kSilence;
     options.faultAfter = 5;
     camsim::CameraSim camera(options);
     ASSERT_TRUE(camera.Start());
     Recorder rec;
-    ASSERT_EQ(LiveClient_SetSilenceTimeout(rec.session, kLiveSilenceTimeoutMs), 0);
+    ASSERT_EQ(LiveClient_SetSilenceTimeout(rec.session, kLimitMs), 0);
     ASSERT_EQ(rec.Start(StreamUrl(camera, "tcp")), 0);
-    EXPECT_EQ(rec.session->MainReceiver->SilenceTimeoutMs, 10000u);
+    EXPECT_EQ(rec.session->MainReceiver->SilenceTimeoutMs, kLimitMs);
     uint64_t begin = plat::MonotonicMs();
     ASSERT_TRUE(rec.WaitForStatus(LIVE_STATUS_LINK_LOST, 20000));
-    // Measured, not asserted tightly: the limit is not shortened here.
-    EXPECT_GE(plat::MonotonicMs() - begin, 9000u);
+    EXPECT_GE(plat::MonotonicMs() - begin, kLimitMs * 9 / 10);
 }
 
 // Each UDP start binds the next pair 4 ports up; a taken pair is skipped,

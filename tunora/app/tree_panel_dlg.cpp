@@ -5,6 +5,22 @@
 #include "winframe/gdi.h"
 #include "winframe/text.h"
 
+namespace {
+
+void SleepOnTheUiThread(uint32_t ms) {
+    ::Sleep(ms);
+}
+
+CTreePanelDlg::Pause gRereadPause = SleepOnTheUiThread;
+
+}  // namespace
+
+CTreePanelDlg::Pause CTreePanelDlg::SetRereadPause(Pause pause) {
+    Pause previous = gRereadPause;
+    gRereadPause = pause != nullptr ? pause : SleepOnTheUiThread;
+    return previous;
+}
+
 void CTreePanelDlg::SetValueFormat(int32_t format) {
     if (format != valueFormat_) valueFormat_ = format;
 }
@@ -79,7 +95,7 @@ int32_t CTreePanelDlg::WriteValue(const CEditSlider& control, QoraSetter set, LP
 }
 
 int32_t CTreePanelDlg::Reread(uint32_t sleepMs, QoraGetter get, CEditSlider& control) {
-    ::Sleep(sleepMs);
+    gRereadPause(sleepMs);
     int32_t value = 0;
     int32_t result = get(handle_, &value);
     if (result == 0) {

@@ -41,6 +41,12 @@ public:
     // clears it.
     bool TakeWriteBackFailure(std::string* name);
 
+    // The pause before a dependent value is read back (its length comes from
+    // the page's table). A harness that checks what is read, not how long
+    // the board is given, puts its own in; returns the one it replaces.
+    using Pause = void (*)(uint32_t ms);
+    static Pause SetRereadPause(Pause pause);
+
 protected:
     bool OnMessage(wf::Message& m) override;
     bool OnNotify(UINT id, NMHDR* header, LRESULT* result) override;

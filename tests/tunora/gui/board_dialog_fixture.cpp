@@ -12,9 +12,20 @@ namespace {
 constexpr uint8_t kFirstHost = 41;
 constexpr uint8_t kHosts = 20;
 
+// The pauses the pages asked for, of the test that runs.
+std::vector<uint32_t>* gRereadPauses = nullptr;
+
+void RecordPause(uint32_t ms) {
+    if (gRereadPauses != nullptr) gRereadPauses->push_back(ms);
+}
+
 }  // namespace
 
 void BoardDialogTest::SetUp() {
+    // The pages' pauses before a re-read are checked as lengths (and their
+    // tables by PageTables), not slept through.
+    gRereadPauses = &rereadPauses_;
+    previousPause_ = CTreePanelDlg::SetRereadPause(RecordPause);
     ASSERT_TRUE(plat::SocketLayerStart());
     socketsStarted_ = true;
     // The library always sends to the board port 8000, so the board takes a
@@ -39,11 +50,15 @@ void BoardDialogTest::SetUp() {
 }
 
 void BoardDialogTest::TearDown() {
-    for (CTunoraDlg* dialog : opened_) {
-        if (dialog->Handle() != nullptr) ::DestroyWindow(dialog->Handle());
+    // A dialog local to the test body is gone by now, its window with it:
+    // only the windows are remembered, never the objects.
+    for (HWND window : opened_) {
+        if (::IsWindow(window)) ::DestroyWindow(window);
     }
     board_.Stop();
     if (socketsStarted_) plat::SocketLayerStop();
+    CTreePanelDlg::SetRereadPause(previousPause_);
+    gRereadPauses = nullptr;
 }
 
 std::string BoardDialogTest::BoardAddressText() const {
@@ -52,9 +67,9 @@ std::string BoardDialogTest::BoardAddressText() const {
 
 void BoardDialogTest::Open(CTunoraDlg& dialog) {
     ASSERT_TRUE(dialog.CreateModeless(nullptr));
-    opened_.push_back(&dialog);
+    opened_.push_back(dialog.Handle());
     dialog.Show(SW_SHOW);
-    Pump(100);
+    Settle();
 }
 
 HWND BoardDialogTest::PageItem(CTunoraDlg& dialog, UINT id, qxTREEPANEL_E type) {
@@ -80,7 +95,7 @@ void BoardDialogTest::Type(CTunoraDlg& dialog, UINT id, const char* text, qxTREE
     ::SetFocus(edit);
     ::PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
     ::PostMessageA(edit, WM_KEYUP, VK_RETURN, 0xC0000001);
-    Pump(100);
+    Settle();
 }
 
 void BoardDialogTest::Click(CTunoraDlg& dialog, UINT id, qxTREEPANEL_E type) {

@@ -10,6 +10,7 @@
 #include "boardsim/board_simulator.h"
 #include "edit_slider.h"
 #include "gui_support.h"
+#include "tree_panel_dlg.h"
 #include "tunora_dlg.h"
 
 namespace tunora_test {
@@ -40,7 +41,10 @@ protected:
     uint32_t NextExchange() const;
 
     boardsim::BoardSimulator board_;
-    std::vector<CTunoraDlg*> opened_;
+    std::vector<HWND> opened_;
+    // The pauses the pages took before re-reading, in milliseconds.
+    std::vector<uint32_t> rereadPauses_;
+    CTreePanelDlg::Pause previousPause_ = nullptr;
     bool socketsStarted_ = false;
     uint16_t port_ = 0;
     uint8_t host_ = 0;  // the board's address is 127.0.0.host_

@@ -13,7 +13,7 @@
 
 namespace {
 
-using tunora_test::Pump;
+using tunora_test::Settle;
 using tunora_test::TextOf;
 
 std::vector<uint8_t> Pattern(size_t size, uint32_t seed) {
@@ -38,13 +38,13 @@ protected:
         Open(dialog_);
         board_.ClearReceived();
         dialog_.ShowPanel(qxTREEPANEL_CONFIG_FILE);
-        Pump(50);
+        Settle();
         page_ = static_cast<CFileConfigDlg*>(dialog_.Page(qxTREEPANEL_CONFIG_FILE));
         ASSERT_NE(page_, nullptr);
     }
     void Press(UINT id) {
         ::SendMessageA(PageItem(dialog_, id, qxTREEPANEL_CONFIG_FILE), BM_CLICK, 0, 0);
-        Pump(20);
+        Settle();
     }
     void At(const char* high, const char* low) {
         Type(dialog_, IDC_CFG_ADDR_HIGH, high, qxTREEPANEL_CONFIG_FILE);

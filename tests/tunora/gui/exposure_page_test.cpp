@@ -9,8 +9,8 @@
 
 namespace {
 
-using tunora_test::Pump;
 using tunora_test::PumpUntil;
+using tunora_test::Settle;
 using tunora_test::TextOf;
 
 constexpr uint8_t kZonePage = 0xe;
@@ -27,7 +27,7 @@ protected:
         board_.SetRegister(0x8f, 2, 0x11, 0x20);  // manual exposure on
         Open(dialog_);
         dialog_.ShowPanel(qxTREEPANEL_EXPOSURE);
-        Pump(50);
+        Settle();
         page_ = static_cast<CExposureDlg*>(dialog_.Page(qxTREEPANEL_EXPOSURE));
         ASSERT_NE(page_, nullptr);
     }
@@ -43,7 +43,7 @@ protected:
         ::SetWindowTextA(editor, text);
         ::SendMessageA(editor, WM_CHAR, endKey, 1);
         PumpUntil([&] { return List().Editor() == nullptr; }, kWaitMs);
-        Pump(50);
+        Settle();
     }
 
     CTunoraDlg dialog_;
@@ -179,7 +179,7 @@ TEST_F(ExposurePageTest, TheTimeIsWrittenOnReturnAndATypoIsRefused) {
         ::SetFocus(time);
         ::PostMessageA(time, WM_KEYDOWN, VK_RETURN, 1);
         ::PostMessageA(time, WM_KEYUP, VK_RETURN, 0xC0000001);
-        Pump(100);
+        Settle();
     };
     enter("12345");  // above 0xFFFF: sent as typed
     int32_t value = 0;
@@ -228,7 +228,7 @@ TEST_F(ExposurePageTest, AnEditorStillOpenGoesWithThePage) {
     ASSERT_TRUE(List().BeginEdit(0, 1));
     ::SetWindowTextA(List().Editor(), "3");
     ::DestroyWindow(dialog_.Handle());
-    Pump(50);
+    Settle();
     EXPECT_EQ(dialog_.Handle(), nullptr);
 }
 

@@ -10,8 +10,8 @@
 
 namespace {
 
-using tunora_test::Pump;
 using tunora_test::PumpUntil;
+using tunora_test::Settle;
 using tunora_test::TextOf;
 
 constexpr uint8_t kTypeBox = 0xd;
@@ -27,7 +27,7 @@ protected:
         board_.SetMailboxA(kStrengthBox, 0x40);
         Open(dialog_);
         dialog_.ShowPanel(qxTREEPANEL_GAMMA);
-        Pump(50);
+        Settle();
         page_ = static_cast<CGammaDlg*>(dialog_.Page(qxTREEPANEL_GAMMA));
         ASSERT_NE(page_, nullptr);
     }
@@ -48,7 +48,7 @@ protected:
         ::SetWindowTextA(edit, text);
         ::SetFocus(edit);
         ::PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
-        Pump(100);
+        Settle();
     }
     std::vector<int32_t> LibraryTable() {
         QORA_GammaTable table = {};
@@ -84,7 +84,7 @@ TEST_F(GammaPageTest, ShowsTheBoardsTypeStrengthAndCurve) {
 TEST_F(GammaPageTest, AfterASliderReleaseTheBoardHoldsTheLibrarysTable) {
     ReleaseSliderAt(120);
     ASSERT_TRUE(TableWritten());
-    Pump(50);
+    Settle();
     const int32_t strength = page_->StrengthSlider().GetPos();
     EXPECT_NEAR(strength, 120, 2);
     EXPECT_EQ(board_.MailboxA(kStrengthBox), strength);
@@ -98,7 +98,7 @@ TEST_F(GammaPageTest, AfterASliderReleaseTheBoardHoldsTheLibrarysTable) {
 
 TEST_F(GammaPageTest, ATypeClickWritesTheTypeAndRedrawsTheCurve) {
     ::SendMessageA(Item(IDC_GAMMA_DL), BM_CLICK, 0, 0);
-    Pump(50);
+    Settle();
     EXPECT_EQ(board_.MailboxA(kTypeBox), 1);
     EXPECT_EQ(Status(dialog_), "Set DL Success.");
     std::vector<int32_t> dl;
@@ -142,13 +142,13 @@ TEST_F(GammaPageTest, AFailedStrengthWriteIsNotCoveredByTheTablesSuccess) {
         return false;
     };
     ASSERT_TRUE(PumpUntil(tableSent, kWaitMs));
-    Pump(50);
+    Settle();
     EXPECT_EQ(Status(dialog_), "Set Value Fail.");
 }
 
 TEST_F(GammaPageTest, DisablingGammaDisablesTheSliderAndTypesButNotTheEdit) {
     ::SendMessageA(Item(IDC_GAMMA_ENABLE), BM_CLICK, 0, 0);
-    Pump(50);
+    Settle();
     EXPECT_EQ(board_.Register(0x8e, 9, 0x8) & 0x02, 0);
     EXPECT_EQ(Status(dialog_), "Set Enable Success.");
     EXPECT_FALSE(::IsWindowEnabled(Item(IDC_GAMMA_STRENGTH)));

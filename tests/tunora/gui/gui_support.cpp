@@ -20,20 +20,25 @@ struct CommonControls {
 
 }  // namespace
 
-void Pump(unsigned ms) {
-    DWORD start = ::GetTickCount();
+void Settle(unsigned ms) {
+    // Handling a message may queue more (posts, paints): drained until the
+    // queue stays empty, within bounds.
+    const DWORD start = ::GetTickCount();
     do {
         wf::PumpPending();
-        ::Sleep(5);
-    } while (::GetTickCount() - start < ms);
+    } while (HIWORD(::GetQueueStatus(QS_ALLINPUT)) != 0 && ::GetTickCount() - start < ms);
 }
 
 bool PumpUntil(const std::function<bool()>& done, unsigned ms) {
-    DWORD start = ::GetTickCount();
+    const DWORD start = ::GetTickCount();
     while (!done()) {
-        if (::GetTickCount() - start >= ms) return done();
+        const DWORD spent = ::GetTickCount() - start;
+        if (spent >= ms) return done();
         wf::PumpPending();
-        ::Sleep(5);
+        if (done()) return true;
+        // Wakes for the next message; the short limit rechecks conditions
+        // that other threads change without a message.
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
     return true;
 }

@@ -13,9 +13,9 @@
 
 namespace tunora_test {
 
-// Handles what is queued (through the PreTranslateMessage chain) for about
-// ms milliseconds.
-void Pump(unsigned ms = 50);
+// Handles what is queued (through the PreTranslateMessage chain) and what
+// that queues in turn, until nothing waits or ms have passed.
+void Settle(unsigned ms = 1000);
 // Pumps until done() or ms have passed; returns done().
 bool PumpUntil(const std::function<bool()>& done, unsigned ms);
 

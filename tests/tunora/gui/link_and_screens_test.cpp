@@ -13,7 +13,7 @@
 
 namespace {
 
-using tunora_test::Pump;
+using tunora_test::Settle;
 
 // A parent that remembers the links clicked.
 class LinkHost : public wf::Window {
@@ -69,7 +69,7 @@ TEST_F(PageScreensTest, EveryPageIsPictured) {
         dialog.ShowPanel(type);
         ::RedrawWindow(dialog.Handle(), nullptr, nullptr,
                        RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Pump(200);
+        Settle();
         EXPECT_EQ(Status(dialog), "Get Values Success.") << tunora::PanelName(type);
         char name[64];
         std::snprintf(name, sizeof(name), "screenshots\\tunora_page_%02d.bmp", i + 1);

@@ -13,8 +13,8 @@
 
 namespace {
 
-using tunora_test::Pump;
 using tunora_test::PumpUntil;
+using tunora_test::Settle;
 using tunora_test::TextOf;
 
 constexpr unsigned kWaitMs = tunora_test::BoardDialogTest::kWaitMs;
@@ -111,7 +111,7 @@ protected:
     }
     void Show(CTunoraDlg& dialog, qxTREEPANEL_E type) {
         dialog.ShowPanel(type);
-        Pump(50);
+        Settle();
     }
     std::string Shown(CTunoraDlg& dialog, qxTREEPANEL_E type, UINT id) {
         HWND edit = EditOf(dialog, id, type);
@@ -129,7 +129,7 @@ protected:
         ::SetFocus(cell);
         ::SetWindowTextA(cell, text);
         ::SetFocus(PageItem(dialog, IDC_COLOR_MAN_SATU, qxTREEPANEL_COLOR));
-        Pump(50);
+        Settle();
     }
 };
 
@@ -300,7 +300,7 @@ TEST_F(PagesTest, EnableBoxesSwitchTheirDependants) {
     ::SendMessageA(slider, WM_KEYDOWN, VK_END, 1);
     ::SendMessageA(slider, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 5));
     ::SendMessageA(slider, WM_LBUTTONUP, 0, MAKELPARAM(40, 5));
-    Pump(200);
+    Settle();
     EXPECT_EQ(board_.ReceivedCount(), count);
     Click(dialog, IDC_NR_2D_ENABLE, qxTREEPANEL_3DNR);
     EXPECT_TRUE(Enabled(dialog, qxTREEPANEL_3DNR, IDC_NR_THRESH));
@@ -397,6 +397,8 @@ TEST_F(PagesTest, RereadAfterAWriteShowsTheBoardOrKeepsTheValueAndSaysSo) {
     Type(dialog, IDC_NR_TAR_THRESH, "92", qxTREEPANEL_3DNR);
     EXPECT_TRUE(PumpUntil([&] { return Status(dialog) == "Set Target Threshold Fail."; }, kWaitMs));
     EXPECT_EQ(Shown(dialog, qxTREEPANEL_3DNR, IDC_NR_THRESH), "46");
+    // Every write gave the board its half second before the re-read.
+    EXPECT_EQ(rereadPauses_, (std::vector<uint32_t>{500, 500, 500}));
 }
 
 // "Manual Sharpen" used to show no status at all, so a failed write went

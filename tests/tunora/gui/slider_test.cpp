@@ -11,7 +11,7 @@
 
 namespace {
 
-using tunora_test::Pump;
+using tunora_test::Settle;
 
 struct Posted {
     UINT message;
@@ -62,7 +62,7 @@ TEST_F(SliderTest, DragPostsMovingPerNewPlaceAndOneMovedAtTheEnd) {
     Mouse(WM_MOUSEMOVE, centre + 3 + 50);  // no new place: nothing
     Mouse(WM_MOUSEMOVE, 500);              // beyond the end
     Mouse(WM_LBUTTONUP, 500);
-    Pump(50);
+    Settle();
     ASSERT_EQ(host_.posted.size(), 3u);
     EXPECT_EQ(host_.posted[0].message, WM_SLIDER_MOVING);
     EXPECT_EQ(host_.posted[0].id, 242u);
@@ -76,7 +76,7 @@ TEST_F(SliderTest, DragPostsMovingPerNewPlaceAndOneMovedAtTheEnd) {
 TEST_F(SliderTest, PressBesideTheThumbJumpsToTheCursor) {
     Mouse(WM_LBUTTONDOWN, 60);
     Mouse(WM_LBUTTONUP, 60);
-    Pump(50);
+    Settle();
     ASSERT_EQ(host_.posted.size(), 2u);
     EXPECT_EQ(host_.posted[1].position, slider_.PixelToValue(60));
     EXPECT_EQ(slider_.ValueToPixel(slider_.GetPos()), 60);
@@ -85,7 +85,7 @@ TEST_F(SliderTest, PressBesideTheThumbJumpsToTheCursor) {
 // A release that no press on the slider began used to post "moved".
 TEST_F(SliderTest, ReleaseWithoutPressPostsNothing) {
     Mouse(WM_LBUTTONUP, 40);
-    Pump(50);
+    Settle();
     EXPECT_TRUE(host_.posted.empty());
 }
 
@@ -94,7 +94,7 @@ TEST_F(SliderTest, KeysMoveAndPostMoved) {
     slider_.Send(WM_KEYDOWN, VK_NEXT, 1);
     slider_.Send(WM_KEYDOWN, VK_HOME, 1);
     slider_.Send(WM_KEYDOWN, VK_RIGHT, 1);
-    Pump(50);
+    Settle();
     ASSERT_EQ(host_.posted.size(), 3u);
     EXPECT_EQ(host_.posted[0].position, 100);
     EXPECT_EQ(host_.posted[1].position, 0);
@@ -107,7 +107,7 @@ TEST_F(SliderTest, SetPosClampsAndPostsNothing) {
     EXPECT_EQ(slider_.GetPos(), 100);
     slider_.SetPos(-5);
     EXPECT_EQ(slider_.GetPos(), 0);
-    Pump(50);
+    Settle();
     EXPECT_TRUE(host_.posted.empty());
     EXPECT_FALSE(slider_.SetThumbBitmaps(4711, 0, TRUE, 0xFF000000, 0, 0));
 }
@@ -116,7 +116,7 @@ TEST_F(SliderTest, DisabledSliderIgnoresTheMouse) {
     slider_.SetEnabled(FALSE);
     Mouse(WM_LBUTTONDOWN, 60);
     Mouse(WM_LBUTTONUP, 60);
-    Pump(50);
+    Settle();
     EXPECT_TRUE(host_.posted.empty());
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using tunora_test::Pump;
+using tunora_test::Settle;
 using tunora_test::TextOf;
 
 constexpr uint8_t kStatPage = 0xc;
@@ -31,7 +31,7 @@ protected:
         board_.SetRegister(0x8e, 0xd, 0x1, 0x12);
         Open(dialog_);
         dialog_.ShowPanel(qxTREEPANEL_STATISTICS);
-        Pump(50);
+        Settle();
         page_ = static_cast<CStaticsticsDlg*>(dialog_.Page(qxTREEPANEL_STATISTICS));
         ASSERT_NE(page_, nullptr);
     }

@@ -17,8 +17,8 @@
 
 namespace {
 
-using tunora_test::Pump;
 using tunora_test::PumpUntil;
+using tunora_test::Settle;
 using tunora_test::TextOf;
 
 using tunora_test::ToolTipText;
@@ -195,7 +195,7 @@ TEST_F(TunoraDialogTest, ReleaseWithoutPressWritesNothing) {
     Open(dialog);
     size_t count = board_.ReceivedCount();
     ::SendMessageA(SliderOf(dialog, IDC_TOP_HUE), WM_LBUTTONUP, 0, MAKELPARAM(30, 5));
-    Pump(200);
+    Settle();
     EXPECT_EQ(board_.ReceivedCount(), count);
 }
 
@@ -218,7 +218,7 @@ TEST_F(TunoraDialogTest, SelectingTheShownPageReadsNothing) {
     wf::TreeView tree;
     tree.Attach(dialog.Item(IDC_PAGE_TREE));
     tree.Select(tree.Root());
-    Pump(100);
+    Settle();
     EXPECT_EQ(board_.ReceivedCount(), count);
     EXPECT_EQ(Status(dialog), "marker");
 }
@@ -232,7 +232,7 @@ TEST_F(TunoraDialogTest, EnterAndEscapeDoNothing) {
         ::PostMessageA(box, WM_KEYDOWN, key, 1);
         ::PostMessageA(dialog.Item(IDC_PAGE_TREE), WM_KEYDOWN, key, 1);
     }
-    Pump(200);
+    Settle();
     EXPECT_TRUE(::IsWindow(dialog.Handle()));
     EXPECT_TRUE(dialog.CurrentPage()->IsVisible());
 }
@@ -419,7 +419,7 @@ TEST_F(TunoraDialogTest, ScreenshotOfTheMainDialog) {
     ::SetWindowPos(dialog.Handle(), HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     ::RedrawWindow(dialog.Handle(), nullptr, nullptr,
                    RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Pump(500);
+    Settle();
     plat::MakeDirectories(qxtest::BinaryPath("screenshots"));
     std::string path = qxtest::BinaryPath("screenshots\\tunora_top_page.bmp");
     ASSERT_TRUE(tunora_test::SaveWindowBitmap(dialog.Handle(), path));
@@ -429,7 +429,7 @@ TEST_F(TunoraDialogTest, ScreenshotOfTheMainDialog) {
     settings.addressText = "127.0.0.41";
     ASSERT_TRUE(settings.CreateModeless(dialog.Handle()));
     settings.Show(SW_SHOW);
-    Pump(300);
+    Settle();
     std::string second = qxtest::BinaryPath("screenshots\\tunora_ip_setting.bmp");
     ASSERT_TRUE(tunora_test::SaveWindowBitmap(settings.Handle(), second));
     settings.DestroyWindow();
