@@ -1,0 +1,78 @@
+#include "control/event_point.h"
+
+#include <atomic>
+#include <map>
+
+namespace panoctl {
+namespace {
+
+class EventPoint final : public IConnectionPoint {
+public:
+    EventPoint(IConnectionPointContainer* container, REFIID iid)
+        : container_(container), iid_(iid) {}
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+        if (out == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
+            *out = static_cast<IConnectionPoint*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+    STDMETHODIMP_(ULONG) Release() override {
+        ULONG left = --refs_;
+        if (left == 0) delete this;
+        return left;
+    }
+    STDMETHODIMP GetConnectionInterface(IID* iid) override {
+        if (iid == nullptr) return E_POINTER;
+        *iid = iid_;
+        return S_OK;
+    }
+    STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** out) override {
+        if (out == nullptr) return E_POINTER;
+        *out = container_;
+        container_->AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override {
+        if (sink == nullptr || cookie == nullptr) return E_POINTER;
+        IUnknown* events = nullptr;
+        if (FAILED(sink->QueryInterface(iid_, reinterpret_cast<void**>(&events))) &&
+            FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&events))))
+            return CONNECT_E_CANNOTCONNECT;
+        *cookie = ++lastCookie_;
+        sinks_[*cookie] = events;
+        return S_OK;
+    }
+    STDMETHODIMP Unadvise(DWORD cookie) override {
+        auto it = sinks_.find(cookie);
+        if (it == sinks_.end()) return CONNECT_E_NOCONNECTION;
+        it->second->Release();
+        sinks_.erase(it);
+        return S_OK;
+    }
+    STDMETHODIMP EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
+
+private:
+    ~EventPoint() {
+        for (auto& entry : sinks_) entry.second->Release();
+    }
+
+    IConnectionPointContainer* container_;
+    IID iid_;
+    std::atomic<ULONG> refs_{1};
+    DWORD lastCookie_ = 0;
+    std::map<DWORD, IUnknown*> sinks_;
+};
+
+}  // namespace
+
+IConnectionPoint* MakeEventPoint(IConnectionPointContainer* container, REFIID iid) {
+    return new EventPoint(container, iid);
+}
+
+}  // namespace panoctl
