@@ -85,7 +85,9 @@ HRESULT DecodeWords(const VARIANT& in, WordsArg* out) {
             return ArrayWords(v->pparray != nullptr ? *v->pparray : nullptr, out);
         case VT_EMPTY:
         case VT_NULL:
-            return S_OK;  // no place to write to
+        case VT_I4:
+        case VT_I2:
+            return S_OK;  // a value, not a place to write to: no pointer
         default:
             return DISP_E_TYPEMISMATCH;
     }
