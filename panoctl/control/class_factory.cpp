@@ -1,33 +1,18 @@
 #include "control/class_factory.h"
 
-#include <atomic>
-
 #include "control/com_module.h"
+#include "control/com_object.h"
 #include "control/control_classes.h"
 
 namespace panoctl {
 namespace {
 
-class ClassFactory final : public IClassFactory {
+class ClassFactory final : public ComObject<IClassFactory> {
 public:
-    explicit ClassFactory(CreateInstanceFn create) : create_(create) { ModuleAddRef(); }
+    explicit ClassFactory(CreateInstanceFn create) : ComObject(IID_IClassFactory), create_(create) {
+        ModuleAddRef();
+    }
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
     STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
         if (out == nullptr) return E_POINTER;
         *out = nullptr;
@@ -43,10 +28,9 @@ public:
     }
 
 private:
-    ~ClassFactory() { ModuleRelease(); }
+    ~ClassFactory() override { ModuleRelease(); }
 
     CreateInstanceFn create_;
-    std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace

@@ -1,32 +1,17 @@
 #include "control/event_point.h"
 
-#include <atomic>
 #include <map>
+
+#include "control/com_object.h"
 
 namespace panoctl {
 namespace {
 
-class EventPoint final : public IConnectionPoint {
+class EventPoint final : public ComObject<IConnectionPoint> {
 public:
     EventPoint(IConnectionPointContainer* container, REFIID iid)
-        : container_(container), iid_(iid) {}
+        : ComObject(IID_IConnectionPoint), container_(container), iid_(iid) {}
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
-            *out = static_cast<IConnectionPoint*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
     STDMETHODIMP GetConnectionInterface(IID* iid) override {
         if (iid == nullptr) return E_POINTER;
         *iid = iid_;
@@ -58,13 +43,12 @@ public:
     STDMETHODIMP EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
 
 private:
-    ~EventPoint() {
+    ~EventPoint() override {
         for (auto& entry : sinks_) entry.second->Release();
     }
 
     IConnectionPointContainer* container_;
     IID iid_;
-    std::atomic<ULONG> refs_{1};
     DWORD lastCookie_ = 0;
     std::map<DWORD, IUnknown*> sinks_;
 };

@@ -2,17 +2,14 @@
 #include "control/panoview_ctrl.h"
 
 #include "control/com_module.h"
+#include "control/com_object.h"
 #include "control/control_logic.h"
 #include "control/event_point.h"
 
 namespace panoctl {
 
 HRESULT CreatePanoviewCtrl(REFIID iid, void** out) {
-    CPanoviewCtrl* control = new (std::nothrow) CPanoviewCtrl();
-    if (control == nullptr) return E_OUTOFMEMORY;
-    HRESULT hr = control->QueryInterface(iid, out);
-    control->Release();
-    return hr;
+    return CreateComObject<CPanoviewCtrl>(iid, out);
 }
 
 CPanoviewCtrl::CPanoviewCtrl() : panel_(this), snapshot_(kSnapshotCapacity), window_(this) {

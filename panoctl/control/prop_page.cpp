@@ -1,35 +1,17 @@
 // The control's property page "General": a dialog with no controls bound to
 // properties, shown by the system's property frame.
-#include <atomic>
-#include <new>
 
 #include "control/com_module.h"
+#include "control/com_object.h"
 #include "control/control_classes.h"
 #include "winframe/dialog.h"
 
 namespace panoctl {
 namespace {
 
-class CPanoviewPropPage final : public IPropertyPage {
+class CPanoviewPropPage final : public ComObject<IPropertyPage> {
 public:
-    CPanoviewPropPage() : page_(kPageTemplate) { ModuleAddRef(); }
-
-    STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-        if (out == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IPropertyPage) {
-            *out = static_cast<IPropertyPage*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-    STDMETHODIMP_(ULONG) Release() override {
-        ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
+    CPanoviewPropPage() : ComObject(IID_IPropertyPage), page_(kPageTemplate) { ModuleAddRef(); }
 
     STDMETHODIMP SetPageSite(IPropertyPageSite* site) override {
         if (site != nullptr) site->AddRef();
@@ -66,12 +48,11 @@ public:
     STDMETHODIMP TranslateAccelerator(MSG*) override { return S_FALSE; }
 
 private:
-    ~CPanoviewPropPage() {
+    ~CPanoviewPropPage() override {
         if (site_ != nullptr) site_->Release();
         ModuleRelease();
     }
 
-    std::atomic<ULONG> refs_{1};
     wf::Dialog page_;
     IPropertyPageSite* site_ = nullptr;
 };
@@ -113,11 +94,7 @@ STDMETHODIMP CPanoviewPropPage::GetPageInfo(PROPPAGEINFO* info) {
 }  // namespace
 
 HRESULT CreatePanoviewPropPage(REFIID iid, void** out) {
-    CPanoviewPropPage* page = new (std::nothrow) CPanoviewPropPage();
-    if (page == nullptr) return E_OUTOFMEMORY;
-    HRESULT hr = page->QueryInterface(iid, out);
-    page->Release();
-    return hr;
+    return CreateComObject<CPanoviewPropPage>(iid, out);
 }
 
 }  // namespace panoctl
