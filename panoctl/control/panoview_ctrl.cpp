@@ -98,9 +98,14 @@ bool CPanoviewCtrl::OnWindowMessage(wf::Message& m) {
         case WM_SETFOCUS:
             if (panelCreated_) ::SetFocus(panel_.Handle());
             return true;
-        case WM_KILLFOCUS:
-            if (fullScreen_ && panelCreated_) panel_.LeaveFullScreen();
+        case WM_KILLFOCUS: {
+            // Focus passed to the panel or a pane stays inside full screen.
+            HWND next = reinterpret_cast<HWND>(m.wParam);
+            const bool inside =
+                next != nullptr && (next == window_.Handle() || ::IsChild(window_.Handle(), next));
+            if (fullScreen_ && panelCreated_ && !inside) panel_.LeaveFullScreen();
             return false;
+        }
         default:
             return false;
     }
