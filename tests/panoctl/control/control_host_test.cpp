@@ -178,6 +178,37 @@ TEST_F(HostedControl, TypeInformationDescribesTheInterfaceAndItsEvents) {
     classInfo->Release();
 }
 
+TEST_F(HostedControl, ReportsItsStatusTypeNameAndGeneralPropertyPage) {
+    DWORD status = 0;
+    EXPECT_EQ(host_->Object()->GetMiscStatus(DVASPECT_CONTENT, &status), S_OK);
+    EXPECT_EQ(status, 0x20191u);
+    LPOLESTR type = nullptr;
+    ASSERT_EQ(host_->Object()->GetUserType(USERCLASSTYPE_FULL, &type), S_OK);
+    EXPECT_STREQ(type, L"Panoctl Control");
+    ::CoTaskMemFree(type);
+
+    ISpecifyPropertyPages* specify = nullptr;
+    ASSERT_EQ(host_->Object()->QueryInterface(IID_ISpecifyPropertyPages,
+                                              reinterpret_cast<void**>(&specify)),
+              S_OK);
+    CAUUID pages{};
+    ASSERT_EQ(specify->GetPages(&pages), S_OK);
+    ASSERT_EQ(pages.cElems, 1u);
+    IPropertyPage* page = nullptr;
+    ASSERT_EQ(::CoCreateInstance(pages.pElems[0], nullptr, CLSCTX_INPROC_SERVER, IID_IPropertyPage,
+                                 reinterpret_cast<void**>(&page)),
+              S_OK);
+    PROPPAGEINFO info{};
+    ASSERT_EQ(page->GetPageInfo(&info), S_OK);
+    EXPECT_STREQ(info.pszTitle, L"General");
+    EXPECT_GT(info.size.cx, 0);
+    EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+    ::CoTaskMemFree(info.pszTitle);
+    page->Release();
+    ::CoTaskMemFree(pages.pElems);
+    specify->Release();
+}
+
 TEST_F(HostedControl, SavesAndLoadsItsStateThroughAStream) {
     IPersistStreamInit* persist = nullptr;
     ASSERT_EQ(
