@@ -87,95 +87,62 @@ STDMETHODIMP CPanoviewCtrl::Invoke(DISPID id, REFIID iid, LCID, WORD flags, DISP
     return CallMember(*member, args, flags, result);
 }
 
+// clang-format off
 HRESULT CPanoviewCtrl::CallMember(const DispMember& member, std::vector<DispArg>& args, WORD,
                                   VARIANT* result) {
-    auto arg = [&args](size_t i) { return args[i].value; };
     int32_t value = 0;
-    const bool panel = panelCreated_ != 0;
-    switch (member.id) {
-        case 2:
-            InvalidateWnd();
-            break;
-        case 3:
-            value = OpenSetPage(arg(0));
-            break;
-        case 4:
-            Snapshot();
-            break;
-        case 5:
-            SetWndPos(arg(0), arg(1), arg(2), arg(3));
-            break;
-        case 6:
-            value = panel ? panel_.Record(arg(0), 1, -1) : kPanelErrNoPanel;
-            break;
-        case 7:
-            if (panel) panel_.Connect(-1);
-            break;
-        case 8:
-            if (panel) panel_.Disconnect(arg(0), -1);
-            break;
-        case 9:
-            value = panel ? panel_.ToggleRateDisplay() : kPanelErrNoPanel;
-            break;
-        case 10:
-            value = CopyVersionWords(args[0].words, arg(1));
-            break;
-        case 11:
-            value = SetUrl(args[0].text, arg(1), arg(2));
-            break;
-        case 12:
-            value = panel ? panel_.GetPlayState(-1) : kPanelErrNoPanel;
-            break;
-        case 13:
-            value = LaunchBesideControl("Plavista.exe");
-            break;
-        case 14:
-            value = panel ? panel_.PauseVideo(arg(0)) : kPanelErrNoPanel;
-            break;
-        case 15:
-            value = panel ? panel_.PauseAudio(arg(0)) : kPanelErrNoPanel;
-            break;
-        case 16:
-            if (panel) panel_.ShowLayout(arg(0));
-            break;
-        case 17:
-            FullScreen();
-            break;
-        case 18:
-            AllWndControl();
-            break;
-        case 19:
-            if (panel) panel_.SetMaxChannels(arg(0));
-            break;
-        case 20:
-            if (panel) panel_.ToggleTalk();
-            break;
-        case 21:
-            value = AllRecord(arg(0));
-            break;
-        case 22:
-            if (panel) panel_.SetDevType(arg(0));
-            break;
-        case 23:
-            if (panel) panel_.HideCallAndMute(arg(0));
-            break;
-        case 24:
-            LaunchBesideControl("QORA_Tunoractl.exe");
-            break;
-        case 25:
-            SendCfgData(args);
-            break;
-        case 26:
-            value = ReadAlgoEnable(kAlgoFlagsFile, arg(0));
-            break;
-        case DISPID_ABOUTBOX:
-            AboutBox();
-            break;
-        default:
-            return DISP_E_MEMBERNOTFOUND;
-    }
+    if (!ForwardToPanel(member.id, args, &value) && !CallOwnMember(member.id, args, &value))
+        return DISP_E_MEMBERNOTFOUND;
     PutResult(member.result, value, {}, result);
     return S_OK;
 }
+
+// The members that are the panel's operations; without a panel they do
+// nothing or answer -1.
+bool CPanoviewCtrl::ForwardToPanel(DISPID id, const std::vector<DispArg>& args, int32_t* value) {
+    auto arg = [&args](size_t i) { return args[i].value; };
+    const bool panel = panelCreated_ != 0;
+    *value = kPanelErrNoPanel;
+    switch (id) {
+        case 6: if (panel) *value = panel_.Record(arg(0), 1, -1); return true;
+        case 7: if (panel) panel_.Connect(-1); return true;
+        case 8: if (panel) panel_.Disconnect(arg(0), -1); return true;
+        case 9: if (panel) *value = panel_.ToggleRateDisplay(); return true;
+        case 12: if (panel) *value = panel_.GetPlayState(-1); return true;
+        case 14: if (panel) *value = panel_.PauseVideo(arg(0)); return true;
+        case 15: if (panel) *value = panel_.PauseAudio(arg(0)); return true;
+        case 16: if (panel) panel_.ShowLayout(arg(0)); return true;
+        case 19: if (panel) panel_.SetMaxChannels(arg(0)); return true;
+        case 20: if (panel) panel_.ToggleTalk(); return true;
+        case 22: if (panel) panel_.SetDevType(arg(0)); return true;
+        case 23: if (panel) panel_.HideCallAndMute(arg(0)); return true;
+        default: return false;
+    }
+}
+
+// The members with logic of the control's own.
+bool CPanoviewCtrl::CallOwnMember(DISPID id, const std::vector<DispArg>& args, int32_t* value) {
+    auto arg = [&args](size_t i) { return args[i].value; };
+    *value = 0;
+    switch (id) {
+        case 2: InvalidateWnd(); return true;
+        case 3: *value = OpenSetPage(arg(0)); return true;
+        case 4: Snapshot(); return true;
+        case 5: SetWndPos(arg(0), arg(1), arg(2), arg(3)); return true;
+        case 10: *value = CopyVersionWords(args[0].words, arg(1)); return true;
+        case 11: *value = SetUrl(args[0].text, arg(1), arg(2)); return true;
+        case 13: *value = LaunchBesideControl("Plavista.exe"); return true;
+        case 17: FullScreen(); return true;
+        case 18: AllWndControl(); return true;
+        case 21: *value = AllRecord(arg(0)); return true;
+        case 24: LaunchBesideControl("QORA_Tunoractl.exe"); return true;
+        case 25: SendCfgData(args); return true;
+        case 26: *value = ReadAlgoEnable(kAlgoFlagsFile, arg(0)); return true;
+        case DISPID_ABOUTBOX: AboutBox(); return true;
+        default: return false;
+    }
+}
+
+// clang-format on
 
 }  // namespace panoctl

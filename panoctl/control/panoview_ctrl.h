@@ -154,6 +154,8 @@ private:
     // Automation members (the dispatch table's names).
     HRESULT CallMember(const DispMember& member, std::vector<DispArg>& args, WORD flags,
                        VARIANT* result);
+    bool ForwardToPanel(DISPID id, const std::vector<DispArg>& args, int32_t* value);
+    bool CallOwnMember(DISPID id, const std::vector<DispArg>& args, int32_t* value);
     HRESULT PutUrl(const std::string& url);
     void InvalidateWnd();
     int32_t OpenSetPage(int32_t tag);
