@@ -97,6 +97,11 @@ HRESULT HostedControl::Call(const wchar_t* name, std::vector<VARIANT> args, VARI
     return hr;
 }
 
+bool HostedControl::HasPanel() const {
+    HWND control = host_->ControlWindow();
+    return control != nullptr && ::GetWindow(control, GW_CHILD) != nullptr;
+}
+
 LONG HostedControl::CallLong(const wchar_t* name, std::vector<VARIANT> args) {
     VARIANT result;
     EXPECT_EQ(Call(name, std::move(args), &result), S_OK) << "calling " << name;

@@ -37,6 +37,9 @@ protected:
     // A long (or boolean as 0/1) result of a call that must succeed.
     LONG CallLong(const wchar_t* name, std::vector<VARIANT> args = {});
 
+    // True when the control made its live panel (a child window).
+    bool HasPanel() const;
+
     HWND window_ = nullptr;
     std::unique_ptr<panohost::OleHost> host_;
 };
