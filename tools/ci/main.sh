@@ -11,7 +11,10 @@
 #   4. a camera's live view: the simulated camera (camsim, a native program)
 #      serves that stream on 127.0.0.1, and strevo-live connects to it through
 #      Strevo.dll and shows it through Plavex.dll in a window, with a
-#      screenshot (its own step, at the end).
+#      screenshot (its own step);
+#   5. the live-view control: Panoctl.ocx registered with regsvr32 and hosted
+#      by panohost, scripted to watch the same camera, with a screenshot (its
+#      own step, at the end).
 # Where the kernel cannot execute 32-bit programs, the same Windows code runs
 # from the win64-check build under 64-bit Wine, and the job says so.
 # --no-install skips the package step.
@@ -22,7 +25,7 @@ source "$(dirname "$0")/common.sh"
 # tuning library and program with its page tour, the player and its live
 # tool, the streaming library and its live tool.
 windows_targets=(tunolink-demo Tunolink QORA_Tunoractl tunora-pager plavex-live plavex-file
-    Plavex strevo-live Strevo Plavista plavista-show)
+    Plavex strevo-live Strevo Plavista plavista-show Panoctl panohost)
 build_preset native-release boardsim camsim
 
 arch=32
@@ -124,7 +127,25 @@ else
     convert "$live_dir/camera.bmp" "$live_dir/camera.png" &&
         echo "main: screenshot $live_dir/camera.png" || status=1
 fi
+# --- end of step: a camera's live view through the streaming library --------
+
+# --- step: the live-view control in a container ------------------------------
+# Panoctl.ocx is registered with regsvr32; panohost creates it by ProgID in a
+# window, activates it in place and scripts it as a web page does: one
+# channel, the simulated camera's address, connect. After three seconds the
+# window's screenshot lands in <tree>/screenshots/panoctl.png (panoctl.bmp
+# beside it).
+echo "=== the live-view control Panoctl.ocx hosted by panohost"
+if [ -n "$port" ]; then
+    tools/wine/qxwine --arch $arch --tree "$win_tree" regsvr32.exe /s \
+        "$(windows_path "$win_tree/bin/Panoctl.ocx")" || status=1
+    tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/panohost.exe" --wait 3000 \
+        --screenshot "$(windows_path "$live_dir/panoctl.bmp")" \
+        "SetMaxChn 1" "SetUrl http://127.0.0.1:$port 0 -1" "Play" || status=1
+    convert "$live_dir/panoctl.bmp" "$live_dir/panoctl.png" &&
+        echo "main: screenshot $live_dir/panoctl.png" || status=1
+fi
 kill $cam 2>/dev/null
 wait $cam 2>/dev/null
-# --- end of step: a camera's live view through the streaming library --------
+# --- end of step: the live-view control in a container -----------------------
 exit $status
