@@ -14,21 +14,24 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// windows.h first: psapi.h needs its types.
-#include <psapi.h>
 #endif
 
 namespace {
 
 #ifdef _WIN32
-// Committed private bytes of the process (what counts against its space).
+// Committed private bytes of the process (what counts against its address
+// space), summed over its regions: Wine's process counters leave this 0.
 uint64_t CommittedBytes() {
-    PROCESS_MEMORY_COUNTERS_EX c{};
-    c.cb = sizeof(c);
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c),
-                              sizeof(c)))
-        return 0;
-    return c.PrivateUsage;
+    uint64_t total = 0;
+    const uint8_t* at = nullptr;
+    MEMORY_BASIC_INFORMATION m{};
+    for (int guard = 0; guard < 1000000 && VirtualQuery(at, &m, sizeof(m)) == sizeof(m); ++guard) {
+        if (m.State == MEM_COMMIT && m.Type == MEM_PRIVATE) total += m.RegionSize;
+        const uint8_t* next = static_cast<const uint8_t*>(m.BaseAddress) + m.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return total;
 }
 
 struct Stream {
@@ -58,8 +61,10 @@ uint64_t PerChannel(const Stream& s, int count) {
 constexpr uint64_t kMiB = 1024 * 1024;
 
 // A 1080p stream's decoder (fourteen frames of 3 MB: pool, copy frame, NAL
-// buffers) and the live engine's ring and buffers, with a margin.
-constexpr uint64_t kFullHdChannelBudget = 72 * kMiB;
+// buffers), the live engine's ring and picture buffers, and the channel's
+// thread stacks (Wine commits them whole), with a margin; the player's
+// largest decoder alone took 115 MB a channel.
+constexpr uint64_t kFullHdChannelBudget = 128 * kMiB;
 
 TEST(LiveChannels, SixteenFullHdChannelsFitTheirBudget) {
     const uint64_t perChannel = PerChannel({"live_1080p.264", 1920, 1080}, 16);
