@@ -1,9 +1,11 @@
-// H.264 decoder wrapper: the decoder made with the player's limits, the
-// watermark key and log, luma enhancement, and the picture handed on from
-// the decoder's own pool.
+// H.264 decoder wrapper: the decoder made to the stream's size within the
+// player's limits, the watermark key and log, luma enhancement, and the
+// picture handed on from the decoder's own pool.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "h264_sized_decoder.h"
 #include "h264dec.h"
 #include "platform/file.h"
 #include "video_decoder.h"
@@ -63,7 +65,7 @@ public:
 private:
     void LogPicture(const DecodedPicture& pic);
 
-    H264Decoder* decoder_ = nullptr;
+    std::unique_ptr<CSizedH264Decoder> decoder_;
     bool immediate_;
     int32_t keyEnable_ = 0, logEnable_ = 0;
     std::string key_, logPath_ = kDefaultWatermarkLog;
@@ -73,12 +75,11 @@ private:
     int32_t enhance_ = 0, enhanceLevel_ = 40;
 };
 
+// The instance itself comes with the stream's first sequence parameter set,
+// made to the size the stream asks for.
 int32_t CH264VideoDecoder::Open(const QX_PLAYER_VideoAttr*) {
     Close();
     H264DecoderParams params{};
-    params.maxWidthMbs = kH264MaxWidthMbs;
-    params.maxHeightMbs = kH264MaxHeightMbs;
-    params.maxRefFrames = kH264MaxRefFrames;
     params.flags = H264DEC_FLAG_WORKERS;
     if (keyEnable_ == 1) {
         settings_ = {0, static_cast<uint32_t>(key_.size()), key_.c_str(), 0};
@@ -90,15 +91,14 @@ int32_t CH264VideoDecoder::Open(const QX_PLAYER_VideoAttr*) {
         // Binary mode: the line ends are written as they stand.
         if (logEnable_ == 1) log_ = std::fopen(plat::NativePath(logPath_).c_str(), "wb");
     }
-    decoder_ = H264Dec_Create(&params);
+    decoder_.reset(new (std::nothrow) CSizedH264Decoder(params, immediate_));
     return decoder_ != nullptr ? 0 : QX_PLAYER_ERR_NULL_PTR;
 }
 
 int32_t CH264VideoDecoder::Close() {
     if (decoder_ != nullptr) {
         Flush();
-        H264Dec_Destroy(decoder_);
-        decoder_ = nullptr;
+        decoder_.reset();
     }
     if (log_ != nullptr) std::fclose(log_);
     log_ = nullptr;
@@ -109,7 +109,7 @@ int32_t CH264VideoDecoder::Flush() {
     if (decoder_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     DecodedPicture pic{};
     for (int i = 0; i < 64; ++i) {  // the pool holds far fewer pictures
-        if (H264Dec_Decode(decoder_, nullptr, 0, 0, 0, &pic, H264DEC_DECODE_FLUSH) != 0) break;
+        if (decoder_->Decode(nullptr, 0, 0, 0, &pic, H264DEC_DECODE_FLUSH) != 0) break;
     }
     return 0;
 }
@@ -133,14 +133,13 @@ int32_t CH264VideoDecoder::Decode(const CMediaBuffer* in, CVideoFrameBuffer* out
     DecodedPicture pic{};
     const uint64_t ts = in->frame.timeStamp;
     const uint32_t tsLow = static_cast<uint32_t>(ts), tsHigh = static_cast<uint32_t>(ts >> 32);
-    const int32_t r = immediate_ ? H264Dec_DecodeImmediate(decoder_, in->frame.data,
-                                                           in->frame.length, tsLow, tsHigh, &pic)
-                                 : H264Dec_Decode(decoder_, in->frame.data, in->frame.length, tsLow,
-                                                  tsHigh, &pic, static_cast<uint32_t>(flags));
+    const int32_t r = decoder_->Decode(in->frame.data, in->frame.length, tsLow, tsHigh, &pic,
+                                       static_cast<uint32_t>(flags));
     if (r == H264DEC_NO_PICTURE) return kDecodeNoPicture;
+    if (r == kDecoderNotMade) return r;
     if (r != 0) return -1;
     if (keyEnable_ == 1) LogPicture(pic);
-    if (enhance_ != 0) H264Dec_EnhanceLuma(decoder_, &pic, enhanceLevel_);
+    if (enhance_ != 0) H264Dec_EnhanceLuma(decoder_->Instance(), &pic, enhanceLevel_);
     QX_PLAYER_FrameInfo& f = out->picture;
     f.Y = pic.y;
     f.U = pic.u;
@@ -162,7 +161,7 @@ int32_t CH264VideoDecoder::Decode(const CMediaBuffer* in, CVideoFrameBuffer* out
 }  // namespace
 
 std::unique_ptr<CVideoDecoder> MakeH264VideoDecoder(int32_t mode) {
-    return std::make_unique<CH264VideoDecoder>(mode);
+    return std::unique_ptr<CVideoDecoder>(new (std::nothrow) CH264VideoDecoder(mode));
 }
 
 }  // namespace plavex

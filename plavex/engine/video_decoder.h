@@ -57,9 +57,6 @@ protected:
 std::unique_ptr<CVideoDecoder> MakeVideoDecoder(int32_t type, int32_t mode);
 
 // The wrappers' creation parameters, for tests.
-constexpr uint32_t kH264MaxWidthMbs = 162;
-constexpr uint32_t kH264MaxHeightMbs = 122;
-constexpr uint32_t kH264MaxRefFrames = 2;
 constexpr uint32_t kMjpegMaxWidth = 4096;
 constexpr uint32_t kMjpegMaxHeight = 2304;
 constexpr uint32_t kYuvBufferBytes = 10119168;

@@ -87,6 +87,16 @@ int32_t H264Dec_EnhanceLuma(H264Decoder* decoder, DecodedPicture* picture, int32
 // one; a caller may force the portable set on any processor with level 2.
 void H264Dec_SelectKernels(H264Decoder* decoder, int32_t processorLevel);
 void H264Dec_Reset(H264Decoder* decoder);
+// Reads the first sequence parameter set of Annex-B bytes, so that a caller
+// can make an instance of the size its stream needs: words 2 to 4 of
+// `params` receive the stream's width and frame height in macroblocks and
+// its reference frames (the other words are left as they are), `offset`
+// (may be NULL) the position of the unit's start code 00 00 01. Returns
+// H264DEC_PICTURE when one was found, H264DEC_NEED_INPUT when the bytes hold
+// no sequence parameter set that the largest instance accepts, and
+// H264DEC_BAD_ARGUMENTS for NULL data or parameters.
+int32_t H264Dec_ReadStreamLimits(const uint8_t* data, uint32_t length, H264DecoderParams* params,
+                                 uint32_t* offset);
 
 // Processor level: 0 no MMX, 1 MMX, 2 MMX+CMOV, 3 SSE, 4 SSE2, 5 SSE3.
 int32_t DetectCpuLevel(void);

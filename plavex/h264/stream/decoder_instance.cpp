@@ -1,31 +1,48 @@
 #include "decoder_instance.h"
 
+#include <atomic>
 #include <cstring>
+#include <new>
 
 #include "deferred_deblock.h"
+#include "h264dec_test_seam.h"
 #include "platform/aligned.h"
 #include "slice_workers.h"
+#include "stream_limits.h"
 
 namespace h264 {
 
 namespace {
+
+std::atomic<size_t> blockCeiling{0};
+
+// The instance's blocks, refused above the ceiling that tests set.
+void* Calloc(size_t bytes) {
+    const size_t ceiling = blockCeiling.load(std::memory_order_relaxed);
+    if (ceiling != 0 && bytes > ceiling) return nullptr;
+    return plat::AlignedCalloc(bytes);
+}
 
 size_t FrameBytes(const H264Decoder& d) {
     return size_t(d.maxWidthMbs) * size_t(d.maxHeightMbs) * 384;
 }
 
 void ClampLimits(const H264DecoderParams& p, H264Decoder& d) {
-    d.maxWidthMbs = (p.maxWidthMbs < 2 || p.maxWidthMbs > 352) ? 120 : int32_t(p.maxWidthMbs);
-    d.maxHeightMbs = (p.maxHeightMbs < 6 || p.maxHeightMbs > 256) ? 68 : int32_t(p.maxHeightMbs);
-    d.maxRefFrames = p.maxRefFrames == 0 ? 4 : (p.maxRefFrames > 16 ? 16 : int32_t(p.maxRefFrames));
+    d.maxWidthMbs =
+        (p.maxWidthMbs < 2 || p.maxWidthMbs > kLargestWidthMbs) ? 120 : int32_t(p.maxWidthMbs);
+    d.maxHeightMbs =
+        (p.maxHeightMbs < 6 || p.maxHeightMbs > kLargestHeightMbs) ? 68 : int32_t(p.maxHeightMbs);
+    d.maxRefFrames = p.maxRefFrames == 0                  ? 4
+                     : p.maxRefFrames > kLargestRefFrames ? int32_t(kLargestRefFrames)
+                                                          : int32_t(p.maxRefFrames);
 }
 
 bool AllocateRows(H264Decoder& d) {
     for (int i = 0; i < 4; ++i) {
-        d.ctxRows[i] = static_cast<MbContextRecord*>(
-            plat::AlignedCalloc(sizeof(MbContextRecord) * size_t(d.maxWidthMbs)));
-        d.motionRows[i] = static_cast<MbMotionRecord*>(
-            plat::AlignedCalloc(sizeof(MbMotionRecord) * size_t(d.maxWidthMbs)));
+        d.ctxRows[i] =
+            static_cast<MbContextRecord*>(Calloc(sizeof(MbContextRecord) * size_t(d.maxWidthMbs)));
+        d.motionRows[i] =
+            static_cast<MbMotionRecord*>(Calloc(sizeof(MbMotionRecord) * size_t(d.maxWidthMbs)));
         if (!d.ctxRows[i] || !d.motionRows[i]) return false;
         for (int x = 0; x < d.maxWidthMbs; ++x) {
             std::memset(d.motionRows[i][x].refIdxL0, 0xFF, 4);
@@ -39,10 +56,9 @@ bool AllocatePool(H264Decoder& d) {
     const size_t frame = FrameBytes(d);
     const size_t lumaBytes = size_t(d.maxWidthMbs) * size_t(d.maxHeightMbs) * 256;
     const uint32_t pool = 2 * uint32_t(d.maxRefFrames) + 4;
-    d.frameStores =
-        static_cast<FrameStore*>(plat::AlignedCalloc(sizeof(FrameStore) * (kDpbSlots + 1)));
-    d.outputCopy = static_cast<uint8_t*>(plat::AlignedCalloc(frame));
-    auto* block = static_cast<uint8_t*>(plat::AlignedCalloc(frame * pool));
+    d.frameStores = static_cast<FrameStore*>(Calloc(sizeof(FrameStore) * (kDpbSlots + 1)));
+    d.outputCopy = static_cast<uint8_t*>(Calloc(frame));
+    auto* block = static_cast<uint8_t*>(Calloc(frame * pool));
     if (!d.frameStores || !d.outputCopy || !block) {
         plat::AlignedFree(block);
         return false;
@@ -54,27 +70,41 @@ bool AllocatePool(H264Decoder& d) {
     }
     d.poolSize = pool;
     if (d.deinterlace) {
-        d.deinterlacePrevious = static_cast<uint8_t*>(plat::AlignedCalloc(frame));
+        d.deinterlacePrevious = static_cast<uint8_t*>(Calloc(frame));
         if (!d.deinterlacePrevious) return false;
         d.deinterlaceCounters = d.deinterlacePrevious + lumaBytes;
     }
     return true;
 }
 
+// The workers' small records come from the C++ heap: no room there is a
+// failed creation, like any other block.
+bool StartWorkers(H264Decoder& d) {
+    try {
+        return CreateSliceWorkers(d);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 }  // namespace
+
+void SetBlockCeilingForTests(size_t bytes) {
+    blockCeiling.store(bytes, std::memory_order_relaxed);
+}
 
 H264Decoder* CreateDecoder(const H264DecoderParams& params, int32_t processorLevel) {
     if (processorLevel < 2) return nullptr;
-    auto* d = static_cast<H264Decoder*>(plat::AlignedCalloc(sizeof(H264Decoder)));
+    auto* d = static_cast<H264Decoder*>(Calloc(sizeof(H264Decoder)));
     if (!d) return nullptr;
     ClampLimits(params, *d);
     d->pictureOrderOutput = params.flags & H264DEC_FLAG_PICTURE_ORDER;
     d->deinterlace = (params.flags & H264DEC_FLAG_DEINTERLACE) ? 1 : 0;
     d->workersOn = (params.flags & H264DEC_FLAG_WORKERS) ? 1 : 0;
-    d->spsSlots = static_cast<SpsSlot*>(plat::AlignedCalloc(sizeof(SpsSlot) * kSpsSlots));
-    d->ppsSlots = static_cast<PpsSlot*>(plat::AlignedCalloc(sizeof(PpsSlot) * kPpsSlots));
+    d->spsSlots = static_cast<SpsSlot*>(Calloc(sizeof(SpsSlot) * kSpsSlots));
+    d->ppsSlots = static_cast<PpsSlot*>(Calloc(sizeof(PpsSlot) * kPpsSlots));
     d->scan.br.capacity = uint32_t(FrameBytes(*d) + kNalPadding);
-    d->scan.br.data = static_cast<uint8_t*>(plat::AlignedCalloc(d->scan.br.capacity));
+    d->scan.br.data = static_cast<uint8_t*>(Calloc(d->scan.br.capacity));
     if (!d->spsSlots || !d->ppsSlots || !d->scan.br.data || !AllocateRows(*d) ||
         !AllocatePool(*d)) {
         DestroyDecoder(d);
@@ -83,7 +113,7 @@ H264Decoder* CreateDecoder(const H264DecoderParams& params, int32_t processorLev
     d->activeLumaWidth = d->maxWidthMbs * 16;
     ResetDecoder(*d);
     SelectKernels(*d, processorLevel);
-    if (d->workersOn && !CreateSliceWorkers(*d)) {
+    if (d->workersOn && !StartWorkers(*d)) {
         DestroyDecoder(d);
         return nullptr;
     }

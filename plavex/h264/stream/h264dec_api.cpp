@@ -5,6 +5,7 @@
 #include "output_postprocess.h"
 #include "output_ring.h"
 #include "platform/cpu_level.h"
+#include "stream_limits.h"
 
 extern "C" {
 
@@ -65,6 +66,18 @@ void H264Dec_SelectKernels(H264Decoder* decoder, int32_t processorLevel) {
 
 void H264Dec_Reset(H264Decoder* decoder) {
     if (decoder) h264::ResetDecoder(*decoder);
+}
+
+int32_t H264Dec_ReadStreamLimits(const uint8_t* data, uint32_t length, H264DecoderParams* params,
+                                 uint32_t* offset) {
+    if (!data || !params) return H264DEC_BAD_ARGUMENTS;
+    h264::StreamLimits limits{};
+    if (!h264::FindStreamLimits(data, length, &limits)) return H264DEC_NEED_INPUT;
+    params->maxWidthMbs = limits.widthMbs;
+    params->maxHeightMbs = limits.heightMbs;
+    params->maxRefFrames = limits.refFrames;
+    if (offset) *offset = limits.offset;
+    return H264DEC_PICTURE;
 }
 
 }  // extern "C"

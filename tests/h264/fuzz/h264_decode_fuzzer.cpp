@@ -1,6 +1,7 @@
 // libFuzzer entry: any bytes through H264Dec_Decode in both output modes,
 // with and without slice workers (the first byte chooses), fed in two calls so that NAL units span
-// calls, then flushed and drained.
+// calls, then flushed and drained; and through the stream-limits reader that
+// callers size instances with.
 #include <cstddef>
 #include <cstdint>
 
@@ -41,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MakeDecoder(0), MakeDecoder(H264DEC_FLAG_PICTURE_ORDER), MakeDecoder(H264DEC_FLAG_WORKERS),
         MakeDecoder(H264DEC_FLAG_PICTURE_ORDER | H264DEC_FLAG_WORKERS)};
     if (size < 1 || size > (1u << 20)) return 0;
+    H264DecoderParams limits{};
+    uint32_t offset = 0;
+    if (H264Dec_ReadStreamLimits(data, uint32_t(size), &limits, &offset) == H264DEC_PICTURE &&
+        (offset >= size || limits.maxWidthMbs > 352 || limits.maxHeightMbs > 256))
+        __builtin_trap();
     H264Decoder* d = decoders[data[0] & 3];
     if (!d) return 0;
     H264Dec_Reset(d);
