@@ -18,6 +18,8 @@
 #include "winframe/dialog.h"
 #include "winframe/gdi.h"
 
+class CSkinButton;
+
 namespace panoctl {
 
 // Dialog template of the panel inside the control's module.
@@ -35,7 +37,6 @@ constexpr int32_t kPanelErrCancelled = int32_t(0xA1888013);
 class ChannelManager;
 class ConfigWrapper;
 class CPaneManager;
-class CSkinButton;
 
 // What the panel asks of the control that owns it.
 class CLivePanelHost {
@@ -172,7 +173,6 @@ private:
     int32_t ChooseRecordPath(const std::string& name, std::string* path);
     int32_t StartRecord(int32_t slot, const std::string& path, int32_t mode);
     void ClearRecStatusIfActive(int32_t slot);
-    void SetButtonFaces(CSkinButton* button, UINT normal, UINT down);
     void RefreshIndicators();
     void OnRateTick();
     void SkinControls();

@@ -12,9 +12,9 @@
 #include "winframe/dialog.h"
 #include "winframe/gdi.h"
 
-namespace panoctl {
-
 class CSkinButton;
+
+namespace panoctl {
 
 class CLiveSnapshotDlg : public wf::Dialog {
 public:

@@ -2,19 +2,14 @@
 // bitmaps each kind of button wears.
 #pragma once
 
-#include <memory>
-
-#include "winframe/controls.h"
+#include "skin_button.h"
 
 namespace panoctl {
-
-class CSkinButton : public wf::Button {};
 
 // Takes over dialog control id as a text button with the Apply faces
 // (normal, down, over, mask) and its caption in the panel's grey-blue.
 CSkinButton* MakeSkinButton(UINT id, HWND dialog, const char* caption);
-// Takes over dialog control id as an image button (normal and down faces,
-// the down face also under the mouse).
+// Takes over dialog control id as an image button (normal and down faces).
 CSkinButton* MakeImageButton(UINT id, HWND dialog, UINT normal, UINT down);
 // Changes an image button's faces (mute and talk follow their state).
 void SetImageFaces(CSkinButton* button, UINT normal, UINT down);

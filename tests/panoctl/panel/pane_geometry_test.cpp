@@ -34,7 +34,7 @@ TEST(PaneGeometry, SixteenPanesFromPaneFourLeaveTheLastRowEmpty) {
     for (int k = 4; k < 16; ++k) EXPECT_TRUE(plan.shown[k]) << k;
     EXPECT_EQ(plan.rects[4].top, 2);
     EXPECT_EQ(plan.rects[15].top, plan.rects[12].top);
-    EXPECT_LT(plan.rects[15].bottom, 300);
+    EXPECT_EQ(plan.rects[15].bottom, 300);  // three rows of 98 in a 402-pixel area
 }
 
 TEST(PaneGeometry, OnePaneFillsTheAreaAtTheKeptIndex) {
