@@ -5,9 +5,20 @@
 // comment says otherwise.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "panel/video_area_wnd.h"
+#include "qx_strkit.h"
 #include "winframe/dialog.h"
+#include "winframe/gdi.h"
+
+class CSkinButton;
 
 namespace panoctl {
 
@@ -20,6 +31,12 @@ constexpr int32_t kPanelErrTooLong = int32_t(0xA1888010);
 constexpr int32_t kPanelErrNotConnected = int32_t(0xA1888011);
 constexpr int32_t kPanelErrTimerSet = int32_t(0xA1888019);
 constexpr int32_t kPanelErrTimerKill = int32_t(0xA1888020);
+// The user closed the record dialog without choosing a file.
+constexpr int32_t kPanelErrCancelled = int32_t(0xA1888013);
+
+class ChannelManager;
+class ConfigWrapper;
+class CPaneManager;
 
 // What the panel asks of the control that owns it.
 class CLivePanelHost {
@@ -33,7 +50,7 @@ protected:
     ~CLivePanelHost() = default;
 };
 
-class CLivePanelDlg : public wf::Dialog {
+class CLivePanelDlg : public wf::Dialog, private VideoAreaOwner {
 public:
     explicit CLivePanelDlg(CLivePanelHost* host);
     ~CLivePanelDlg() override;
@@ -104,8 +121,103 @@ public:
     void ToggleAlarmDisplay(int32_t bit);
     bool IsAlarmDisplayOn(int32_t bit) const;
 
+    // The streaming events of a slot as the channel manager routes them
+    // (on the library's threads). Today they change the slot's words and
+    // the status words; the reconnect machinery hangs off here.
+    int32_t OnStreamEvent(int32_t channel, int32_t event, void* data, int32_t length);
+    // The pane manager, for the set-up pages and tests; null without panel.
+    CPaneManager* Panes() const { return panes_.get(); }
+    ChannelManager* Channels() const { return channels_.get(); }
+    int32_t GetConnected(int32_t slot) const;
+    // Handles what other threads posted for the window thread (texts,
+    // captions, notices); runs on the window thread only.
+    void FlushPosted();
+    bool Closing() const { return closing_.load(); }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnMessage(wf::Message& m) override;
+    bool OnCommand(UINT id, UINT code, HWND control) override;
+    bool PreTranslateMessage(MSG* msg) override;
+
 private:
+    // Work for the window thread from other threads: a status slot's text,
+    // a pane caption, or a notice box.
+    struct PostedWork {
+        enum Kind { kStatus, kCaption, kNotice } kind;
+        int32_t index;
+        std::string text, caption;
+    };
+
+    static int QX_STDCALL EventThunk(int32_t slot, int32_t event, void* data, int32_t length,
+                                     void* user);
+    static int QX_STDCALL DrawThunk(int32_t channel, QX_STRKIT_Rect rect, QX_STRKIT_DrawItem* item,
+                                    void* user);
+    static void NoticeThunk(int32_t slot, const char* text, const char* caption, void* user);
+    static unsigned __stdcall ConnectAllThread(void* panel);
+
+    // VideoAreaOwner.
+    int32_t BuildContextMenu(HMENU menu) override;
+    void OnContextCommand(UINT command) override;
+    void OnPaneSelected() override {}
+
+    bool OnUiThread() const;
+    void Post(PostedWork work);
+    int32_t ApplyStatusText(int32_t slot, const std::string& text);
+    // A status word of a slot: its pane caption on a multi-pane device,
+    // else status slot 0 when it is the active channel.
+    void ShowStatusWord(int32_t slot, const char* text);
+    int32_t Resolve(int32_t channel) const;
+    bool Recording(int32_t slot) const;
+    bool Connected(int32_t slot) const;
+    int32_t ChooseRecordPath(const std::string& name, std::string* path);
+    int32_t StartRecord(int32_t slot, const std::string& path, int32_t mode);
+    void ClearRecStatusIfActive(int32_t slot);
+    void RefreshIndicators();
+    void OnRateTick();
+    void SkinControls();
+    void LayoutArea();
+    void ApplyConfiguredLayout();
+    int32_t ApplyLayout(int32_t kind);
+    void Paint();
+    bool ColourStatic(wf::Message& m) const;
+    void OnDestroyPanel();
+    void StopWorkers();
+    void JoinPumping(HANDLE thread);
+    void ConnectAllLoop();
+
     CLivePanelHost* host_;
+    DWORD uiThread_ = 0;
+    std::atomic<bool> initialised_{false};
+    std::atomic<bool> closing_{false};
+    std::mutex panelLock_;
+    wf::Bitmap areaBackground_, separator_, statusBar_;
+    int32_t setupKind_ = 0;
+    int32_t setupHeight_ = 0;
+    uint32_t alarmMask_ = 0;
+    bool rateTimer_ = false;
+    int32_t areaHeight_ = 0, areaWidth_ = 0;
+    bool fullScreen_ = false;
+    int32_t layoutKind_ = 0;
+    int32_t devType_ = 0;
+    int32_t maxChannels_ = 1;
+    bool hideCallAndMute_ = false;
+    std::string recordPath_, recordFolder_;
+    std::atomic<bool> stopAllRunning_{false};
+    std::atomic<bool> connectAllStopping_{false};
+    std::array<std::atomic<int32_t>, 16> connected_{};
+    std::array<std::atomic<int32_t>, 16> urlSet_{};
+    std::array<std::atomic<int32_t>, 16> recordResume_{};
+    HANDLE connectAllThread_ = nullptr;
+    HANDLE connectAllStop_ = nullptr;
+    std::string statusTexts_[3];
+    std::mutex postedLock_;
+    std::vector<PostedWork> posted_;
+    std::unique_ptr<ConfigWrapper> config_;
+    std::unique_ptr<CPaneManager> panes_;
+    std::unique_ptr<ChannelManager> channels_;
+    CVideoAreaWnd area_;
+    std::unique_ptr<CSkinButton> apply_, mute_, talk_, leave_;
 };
 
 }  // namespace panoctl

@@ -1,0 +1,107 @@
+#include "panel/panel_texts.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace panoctl {
+namespace {
+
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t Le16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+std::string TimeText(const std::tm& t, const char* format) {
+    char text[64] = {};
+    std::strftime(text, sizeof text, format, &t);
+    return text;
+}
+
+}  // namespace
+
+std::string BaseUrl(const std::string& url, int32_t port) {
+    std::string base = url;
+    if (base.size() <= 7 || base.find(':', 7) == std::string::npos) {
+        base += ':';
+        base += std::to_string(port > 0 ? port : 80);
+    }
+    return base;
+}
+
+std::string ChannelUrl(const std::string& base, const std::string& path) {
+    return base + "/" + path + "?trans=tcp&username=ejrih&password=" + kCameraPassword;
+}
+
+std::string SlotPath(int32_t slot) {
+    return std::to_string(slot + 1) + "1";
+}
+
+bool UrlFits(const std::string& url) {
+    return url.size() < kUrlBufferSize;
+}
+
+std::string RecordFileName(const std::tm& local) {
+    return TimeText(local, "RecordAt_%y_%m_%d_%H_%M_%S.avi");
+}
+
+std::string SnapshotFileName(const std::tm& t, int32_t milliseconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d_%02d_%02d_%02d_%02d_%02d_%03d.jpg", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, milliseconds);
+    return text;
+}
+
+std::string RateLabel(int32_t kbps, int32_t fps) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%dkbps, %dfps", kbps, fps);
+    return text;
+}
+
+bool StatusTextFits(const char* text) {
+    return text == nullptr || std::strlen(text) <= 31;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string RecordPathProblem(const std::string& path,
+                              const std::function<bool(const std::string&)>& folderExists) {
+    const size_t slash = path.find_last_of('\\');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    if (extension != "avi") return "error extended name of file!";
+    if (dot == 0) return "error name of file!";
+    if (slash == std::string::npos || slash == 0) return "error path of file!";
+    if (!folderExists(path.substr(0, slash))) return "Path not exists!";
+    return std::string();
+}
+
+bool ReadSnapshotPicture(const uint8_t* data, size_t size, SnapshotPicture* out) {
+    if (data == nullptr || out == nullptr || size < 55 || size > kSnapshotBufferSize) return false;
+    if (data[0] != 'B' || data[1] != 'M') return false;
+    const uint32_t pixelOffset = Le32(data + 10);
+    const uint32_t infoSize = Le32(data + 14);
+    if (infoSize < 40 || infoSize > size - 14) return false;
+    const int32_t width = int32_t(Le32(data + 18));
+    const int32_t height = int32_t(Le32(data + 22));
+    if (Le16(data + 26) != 1 || Le16(data + 28) != 24 || Le32(data + 30) != 0) return false;
+    // Bottom-up pictures only (what the pixels are saved as), of a size the
+    // 32-bit arithmetic of the drawing calls holds.
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    if (pixelOffset < 14 + infoSize || pixelOffset > size) return false;
+    if (stride * size_t(height) > size - pixelOffset) return false;
+    out->width = width;
+    out->height = height;
+    out->pixelOffset = pixelOffset;
+    out->stride = stride;
+    return true;
+}
+
+}  // namespace panoctl

@@ -1,0 +1,117 @@
+#include "panel/video_area_wnd.h"
+
+#include "panel/panel_messages.h"
+
+namespace panoctl {
+
+std::string CVideoAreaWnd::ItemText(UINT command) const {
+    auto it = texts_.find(command);
+    return it == texts_.end() ? std::string() : it->second;
+}
+
+void CVideoAreaWnd::ShowContextMenu(LPARAM screenPoint) {
+    if (owner_ == nullptr || Parent() == nullptr) return;
+    HMENU menu = ::CreatePopupMenu();
+    if (menu == nullptr) return;
+    if (owner_->BuildContextMenu(menu) != -1) {
+        int x = static_cast<int16_t>(LOWORD(screenPoint)),
+            y = static_cast<int16_t>(HIWORD(screenPoint));
+        ::TrackPopupMenu(menu, TPM_RIGHTBUTTON, x, y, 0, hwnd_, nullptr);
+        ::UpdateWindow(hwnd_);
+    }
+    ::DestroyMenu(menu);
+}
+
+void CVideoAreaWnd::MakeOwnerDrawn(HMENU menu) {
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        char text[128] = {};
+        // Read before the item becomes owner-drawn and loses it; an item
+        // already owner-drawn keeps the text taken the first time.
+        const UINT state = ::GetMenuState(menu, i, MF_BYPOSITION);
+        if ((state & MF_OWNERDRAW) == 0) {
+            ::GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+            texts_[id] = text;
+        }
+        ::ModifyMenuA(menu, i, MF_BYPOSITION | MF_OWNERDRAW, id, nullptr);
+    }
+}
+
+void CVideoAreaWnd::DrawItem(const DRAWITEMSTRUCT& item) const {
+    HDC dc = item.hDC;
+    ::SetBkMode(dc, TRANSPARENT);
+    const RECT r = item.rcItem;
+    RECT inner = r;
+    ::InflateRect(&inner, -(::GetSystemMetrics(SM_CXBORDER) + 1),
+                  -(::GetSystemMetrics(SM_CYBORDER) + 1));
+    if (item.itemID == 0) return;
+    HBRUSH menuBrush = ::GetSysColorBrush(COLOR_MENU);
+    if (item.itemAction & ODA_SELECT) {
+        ::FillRect(dc, &r, menuBrush);
+        ::FillRect(dc, &inner, ::GetSysColorBrush(COLOR_HIGHLIGHT));
+        ::SetTextColor(dc, ::GetSysColor(COLOR_CAPTIONTEXT));
+    }
+    if (!((item.itemAction & ODA_SELECT) && (item.itemState & ODS_SELECTED))) {
+        ::FillRect(dc, &r, menuBrush);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_MENUTEXT));
+    }
+    const std::string text = ItemText(item.itemID);
+    ::TextOutA(dc, r.left + 10, r.top + 2, text.c_str(), static_cast<int>(text.size()));
+}
+
+bool CVideoAreaWnd::OnCommand(UINT id, UINT, HWND) {
+    switch (id) {
+        case ID_MENU_RECORD:
+        case ID_MENU_CAPTURE:
+        case ID_MENU_TALK:
+        case ID_MENU_CONNECT:
+            if (owner_ != nullptr && Parent() != nullptr) owner_->OnContextCommand(id);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CVideoAreaWnd::OnMessage(wf::Message& m) {
+    switch (m.id) {
+        case WM_CONTEXTMENU:
+            ShowContextMenu(m.lParam);
+            return true;
+        case WM_INITMENU:
+            MakeOwnerDrawn(reinterpret_cast<HMENU>(m.wParam));
+            return true;
+        case WM_MEASUREITEM: {
+            auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(m.lParam);
+            if (mi->CtlType == ODT_MENU) {
+                mi->itemHeight = mi->itemID != 0 ? kItemHeight : 1;
+                mi->itemWidth = kItemWidth;
+                m.result = TRUE;
+                return true;
+            }
+            return false;
+        }
+        case WM_DRAWITEM: {
+            auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(m.lParam);
+            if (di->CtlType == ODT_MENU) {
+                DrawItem(*di);
+                m.result = TRUE;
+                return true;
+            }
+            return false;
+        }
+        case WM_PANE_SELECTED:
+            if (owner_ == nullptr) {
+                m.result = -1;
+            } else {
+                owner_->OnPaneSelected();
+                m.result = 0;
+            }
+            return true;
+        default:
+            break;
+    }
+    return wf::Static::OnMessage(m);
+}
+
+}  // namespace panoctl

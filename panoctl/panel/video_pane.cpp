@@ -1,0 +1,194 @@
+#include "panel/video_pane.h"
+
+#include "panel/pane_manager.h"
+#include "panel/panel_messages.h"
+
+namespace panoctl {
+namespace {
+
+constexpr const char* kPaneClass = "QxPanoctlVideoPane";
+
+}  // namespace
+
+CVideoPaneBase::CVideoPaneBase(int32_t index, HWND parent, CPaneManager* manager)
+    : background_(wf::Brush::Solid(RGB(0, 0, 0))),
+      parent_(parent),
+      index_(index),
+      manager_(manager) {
+    if (parent_ != nullptr) CreatePane();
+}
+
+// The window goes with the object (the layer destroys what it created).
+CVideoPaneBase::~CVideoPaneBase() = default;
+
+bool CVideoPaneBase::CreatePane() {
+    // A child without border or client edge that takes dropped files; the
+    // class double-clicks for full screen.
+    const RECT empty{0, 0, 0, 0};
+    return Create(kPaneClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, WS_EX_ACCEPTFILES, empty,
+                  parent_, 0, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
+}
+
+int32_t CVideoPaneBase::MovePane(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    ::SetWindowPos(hwnd_, HWND_BOTTOM, left, top, right - left, bottom - top, SWP_SHOWWINDOW);
+    rect_ = {left, top, right, bottom};
+    return 0;
+}
+
+int32_t CVideoPaneBase::GetPaneRect(PaneRect* rect) const {
+    *rect = rect_;
+    return 0;
+}
+
+HWND CVideoPaneBase::Panel() const {
+    return parent_ != nullptr ? ::GetParent(parent_) : nullptr;
+}
+
+void CVideoPaneBase::PostToPanel(UINT message, WPARAM wParam, LPARAM lParam) const {
+    if (HWND panel = Panel()) ::PostMessageA(panel, message, wParam, lParam);
+}
+
+int32_t CVideoPaneBase::DrawCaption() {
+    if (caption_.empty()) return 0;
+    HDC dc = ::GetDC(hwnd_);
+    if (dc == nullptr) return -1;
+    const RECT client = ClientRect();
+    const CaptionPlacement place =
+        PlaceCaption(client.right, client.bottom, static_cast<int32_t>(caption_.size()));
+    HFONT font = ::CreateFontA(place.fontHeight, place.charWidth, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                               0x20, "Arial ");
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(255, 0, 0));
+    HGDIOBJ previous = ::SelectObject(dc, font);
+    ::TextOutA(dc, place.x, place.y, caption_.c_str(), static_cast<int>(caption_.size()));
+    ::SelectObject(dc, previous);
+    ::DeleteObject(font);
+    ::ReleaseDC(hwnd_, dc);
+    return 0;
+}
+
+bool CVideoPaneBase::OnMessage(wf::Message& m) {
+    const int32_t x = PointX(m.lParam), y = PointY(m.lParam);
+    const UINT flags = static_cast<UINT>(m.wParam);
+    switch (m.id) {
+        case WM_ERASEBKGND: {
+            RECT r = ClientRect();
+            ::FillRect(reinterpret_cast<HDC>(m.wParam), &r, background_);
+            m.result = 1;
+            return true;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            ::BeginPaint(hwnd_, &ps);
+            OnPanePaint(index_);
+            ::EndPaint(hwnd_, &ps);
+            DrawCaption();
+            return true;
+        }
+        case WM_LBUTTONDOWN:
+            OnPaneLButtonDown(index_, flags, x, y);
+            break;
+        case WM_LBUTTONUP:
+            OnPaneLButtonUp(index_, flags, x, y);
+            break;
+        case WM_MOUSEMOVE:
+            OnPaneMouseMove(index_, flags, x, y);
+            break;
+        case WM_RBUTTONDOWN:
+            OnPaneRButtonDown(index_, flags, x, y);
+            break;
+        case WM_LBUTTONDBLCLK:
+            OnPaneLButtonDblClk(index_, flags, x, y);
+            break;
+        default:
+            break;
+    }
+    return wf::Window::OnMessage(m);
+}
+
+CVideoPane::CVideoPane(int32_t index, HWND parent, CPaneManager* manager)
+    : CVideoPaneBase(index, parent, manager) {}
+
+int32_t CVideoPane::SetPaneCaption(const char* text) {
+    caption_ = text != nullptr ? text : "";
+    ::InvalidateRect(hwnd_, nullptr, TRUE);
+    return 0;
+}
+
+int32_t CVideoPane::Select() {
+    if (manager_ == nullptr || fullScreen_) return 0;
+    int32_t previous = 0;
+    manager_->GetActivePane(&previous);
+    manager_->SelectPane(index_);
+    return previous;
+}
+
+void CVideoPane::OnPaneLButtonDown(int32_t index, UINT, int32_t x, int32_t y) {
+    const int32_t previous = Select();
+    if (previous == index) {
+        drag_ = 1;
+        PostToPanel(WM_PANE_DRAW_BEGIN, static_cast<WPARAM>(index), PackPoint(x, y));
+    } else if (parent_ != nullptr && !fullScreen_) {
+        PostToPanel(WM_PANE_SELECTED, 0, 0);
+        PostToPanel(WM_PANE_DRAW_BEGIN, 0, 0);
+    }
+}
+
+void CVideoPane::OnPaneLButtonUp(int32_t index, UINT, int32_t x, int32_t y) {
+    if (drag_ != 1) return;
+    drag_ = 0;
+    PostToPanel(WM_PANE_DRAW_END, static_cast<WPARAM>(index), PackPoint(x, y));
+}
+
+void CVideoPane::OnPaneMouseMove(int32_t index, UINT, int32_t x, int32_t y) {
+    if (drawingMode_ == 1 && drag_ == 1) {
+        PostToPanel(WM_PANE_DRAW_MOVE, static_cast<WPARAM>(index), PackPoint(x, y));
+    }
+}
+
+void CVideoPane::OnPaneRButtonDown(int32_t index, UINT, int32_t, int32_t) {
+    const int32_t previous = Select();
+    if (previous != index && parent_ != nullptr && !fullScreen_) {
+        ::PostMessageA(parent_, WM_PANE_SELECTED, 0, 0);
+    }
+}
+
+void CVideoPane::OnPaneLButtonDblClk(int32_t, UINT, int32_t, int32_t) {
+    if (drawingMode_ != 1) TogglePaneFullScreen();
+}
+
+void CVideoPane::OnPanePaint(int32_t) {
+    if (!fullScreen_ && manager_ != nullptr) manager_->SelectPane(-1);
+}
+
+void CVideoPane::TogglePaneFullScreen() {
+    if (!fullScreen_) {
+        const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+        ::ShowWindow(hwnd_, SW_HIDE);
+        // A top-level window needs the pop-up style, not the child one.
+        ::SetParent(hwnd_, nullptr);
+        ::SetWindowLongPtrA(hwnd_, GWL_STYLE, (Style() & ~WS_CHILD) | WS_POPUP);
+        ::SetForegroundWindow(hwnd_);
+        ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, w, h, SWP_FRAMECHANGED);
+        ::ShowWindow(hwnd_, SW_SHOW);
+        fullScreen_ = 1;
+        return;
+    }
+    ::ShowWindow(hwnd_, SW_HIDE);
+    ::SetWindowLongPtrA(hwnd_, GWL_STYLE, (Style() & ~WS_POPUP) | WS_CHILD);
+    ::SetParent(hwnd_, parent_);
+    ::SetWindowPos(hwnd_, HWND_BOTTOM, rect_.left, rect_.top, rect_.right - rect_.left,
+                   rect_.bottom - rect_.top, SWP_FRAMECHANGED);
+    ::ShowWindow(hwnd_, SW_SHOW);
+    fullScreen_ = 0;
+}
+
+bool CVideoPane::PreTranslateMessage(MSG* msg) {
+    // Only the Escape key is taken; a mouse or other message whose wParam
+    // happens to be 27 goes on its way.
+    if (!IsKeyMessage(msg->message) || msg->wParam != kKeyEscape) return false;
+    if (fullScreen_ && msg->message == WM_KEYDOWN) TogglePaneFullScreen();
+    return true;
+}
+
+}  // namespace panoctl

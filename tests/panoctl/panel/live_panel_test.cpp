@@ -1,0 +1,163 @@
+// The live panel hosted as the child of a plain window, its pane on the
+// simulated camera through the real streaming and player libraries: status
+// texts from other threads, pictures in the pane (a screenshot), recording
+// and snapshots, and a teardown within a time limit while connects run.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "camsim/camera_sim.h"
+#include "channels/channel_manager.h"
+#include "panel/live_panel_dlg.h"
+#include "panel/live_snapshot_dlg.h"
+#include "panel/pane_manager.h"
+#include "panel_test_support.h"
+#include "test_support.h"
+#include "window_shots.h"
+
+namespace panoctl {
+namespace {
+
+using panoctl_test::AnsweringPrompts;
+using panoctl_test::PumpUntil;
+
+constexpr DWORD kWaitMs = 20000;
+
+class Host : public CLivePanelHost {
+public:
+    void OnPanelLeaveFullScreen() override { ++left; }
+    void OnPanelSnapshot() override { ++snapshots; }
+    int left = 0, snapshots = 0;
+};
+
+std::string StatusText(const CLivePanelDlg& panel, int slot) {
+    char text[64] = {};
+    ::GetDlgItemTextA(panel.Handle(), 203 + slot, text, sizeof text);
+    return text;
+}
+
+class LivePanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wf::SetPrompts(&prompts_);
+        camsim::Options options;
+        options.streamFile = qxtest::BinaryPath("tests/strevo/camsim_stream.264");
+        options.width = 176;
+        options.height = 144;
+        options.packetIntervalMs = 5;
+        camera_ = std::make_unique<camsim::CameraSim>(options);
+        ASSERT_TRUE(camera_->Start());
+        window_ = qxtest::MakeTestWindow(L"QxLivePanelHost", 40, 40, 360, 300);
+        panel_ = std::make_unique<CLivePanelDlg>(&host_);
+        ASSERT_TRUE(panel_->Create(window_));
+        ::MoveWindow(panel_->Handle(), 0, 0, 360, 300, TRUE);
+        ::ShowWindow(panel_->Handle(), SW_SHOW);
+    }
+    void TearDown() override {
+        if (panel_ && panel_->Handle() != nullptr) ::DestroyWindow(panel_->Handle());
+        panel_.reset();
+        ::DestroyWindow(window_);
+        camera_.reset();
+        wf::SetPrompts(nullptr);
+    }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(camera_->Port()); }
+    bool Decoding(int32_t slot) {
+        return PumpUntil(
+            [&] {
+                QX_STRKIT_Handle handle = nullptr;
+                int32_t h = 0, w = 0;
+                return panel_->Channels()->GetHandle(slot, &handle) == 0 &&
+                       QX_STRKIT_GetPicInfo(handle, &h, &w) == 0 && w == 176;
+            },
+            kWaitMs);
+    }
+
+    AnsweringPrompts prompts_;
+    Host host_;
+    std::unique_ptr<camsim::CameraSim> camera_;
+    HWND window_ = nullptr;
+    std::unique_ptr<CLivePanelDlg> panel_;
+};
+
+unsigned __stdcall SetTextFromWorker(void* panel) {
+    static_cast<CLivePanelDlg*>(panel)->SetStatusText(0, "from a worker");
+    static_cast<CLivePanelDlg*>(panel)->SetPaneStatus(0, "caption");
+    return 0;
+}
+
+TEST_F(LivePanel, OtherThreadsOnlyPostTexts) {
+    EXPECT_EQ(StatusText(*panel_, 0), "Ready");
+    // The window thread waits for the worker without handling messages: a
+    // worker that sent to the window would never finish.
+    HANDLE worker = reinterpret_cast<HANDLE>(
+        _beginthreadex(nullptr, 0, &SetTextFromWorker, panel_.get(), 0, nullptr));
+    ASSERT_NE(worker, nullptr);
+    EXPECT_EQ(::WaitForSingleObject(worker, 5000), WAIT_OBJECT_0);
+    ::CloseHandle(worker);
+    EXPECT_TRUE(PumpUntil([&] { return StatusText(*panel_, 0) == "from a worker"; }, 2000));
+    EXPECT_EQ(panel_->Panes()->Pane(0)->Caption(), "caption");
+    EXPECT_EQ(panel_->SetStatusText(0, std::string(32, 'x').c_str()), kPanelErrTooLong);
+    EXPECT_EQ(panel_->SetStatusText(3, "x"), kPanelErrNotConnected);
+    const std::string longUrl = "http://" + std::string(300, 'a');
+    EXPECT_EQ(panel_->SetUrl(longUrl.c_str(), 80, 1), kPanelErrTooLong);
+}
+
+TEST_F(LivePanel, ShowsTheCameraAndRecordsAndSnaps) {
+    ASSERT_EQ(panel_->SetUrl(Base().c_str(), 0, 1), 0);
+    ASSERT_EQ(panel_->Connect(0), 0);
+    ASSERT_TRUE(PumpUntil([&] { return StatusText(*panel_, 0) == "connected"; }, kWaitMs))
+        << StatusText(*panel_, 0);
+    ASSERT_TRUE(Decoding(0));
+    EXPECT_EQ(panel_->GetPlayState(-1), 1);
+    // What the host shows, for a person to look at.
+    qxtest::SaveShotPpm(qxtest::ScratchDir() + "\\live_panel.ppm",
+                        qxtest::ClientScreenshot(window_, 360, 300), 360, 300);
+
+    // Recording: a cancelled dialog fails; a chosen file records.
+    EXPECT_EQ(panel_->Record(0, 1, -1), kPanelErrCancelled);
+    const std::string dir = qxtest::ScratchDir();
+    prompts_.answers = {dir + "\\clip.mp4", dir + "\\clip.avi"};
+    EXPECT_EQ(panel_->Record(0, 1, -1), 0);
+    EXPECT_EQ(prompts_.messages.size(), 1u);  // the wrong extension was told
+    EXPECT_TRUE(PumpUntil([&] { return panel_->Record(3, 1, -1) == 0; }, 2000));
+
+    // Snapshot into the preview.
+    std::vector<uint8_t> buffer(15728748);
+    int32_t size = int32_t(buffer.size());
+    ASSERT_EQ(panel_->Snap(buffer.data(), &size), 0);
+    CLiveSnapshotDlg preview;
+    EXPECT_EQ(preview.SetImage(buffer.data(), size), 0);
+    EXPECT_EQ(preview.SaveTo(dir + "\\snap.jpg"), 0);
+
+    // Record-all with two slots, one of them without a camera: one records.
+    panel_->SetMaxChannels(2);
+    EXPECT_EQ(panel_->RecordAll(0, 1), 0);
+    EXPECT_EQ(panel_->RecordAll(0, 0), 0);
+    EXPECT_EQ(panel_->Disconnect(1, 0), 0);
+    EXPECT_TRUE(PumpUntil([&] { return panel_->GetPlayState(0) != 1; }, kWaitMs));
+    // Nothing connected: nothing records, and that is a failure.
+    EXPECT_NE(panel_->RecordAll(0, 1), 0);
+    EXPECT_EQ(panel_->Record(0, 1, 0), kPanelErrNotConnected);
+}
+
+TEST_F(LivePanel, TearsDownWhileConnectsRun) {
+    panel_->SetMaxChannels(4);
+    ASSERT_EQ(panel_->ShowLayout(1), 0);
+    ASSERT_EQ(panel_->SetUrl(Base().c_str(), 0, -1), 0);
+    ASSERT_EQ(panel_->ConnectAll(1), 0);
+    EXPECT_EQ(panel_->ConnectAll(1), kPanelErrNoPanel);  // one worker at a time
+    const DWORD start = ::GetTickCount();
+    ::DestroyWindow(panel_->Handle());
+    const DWORD took = ::GetTickCount() - start;
+    EXPECT_LT(took, 10000u);
+    EXPECT_TRUE(panel_->Closing());
+    EXPECT_EQ(panel_->Panes(), nullptr);
+    EXPECT_EQ(panel_->Channels(), nullptr);
+    EXPECT_EQ(panel_->Connect(0), kPanelErrNoPanel);
+}
+
+}  // namespace
+}  // namespace panoctl

@@ -1,0 +1,245 @@
+// The panes, the video area's menu and the snapshot preview as real windows
+// under Wine: layouts applied to windows, the active pane kept among the
+// sixteen, only the Escape key swallowed, signed mouse positions in what the
+// panes post, menu texts kept by the area, and the preview's checks and
+// saving.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+
+#include "panel/live_snapshot_dlg.h"
+#include "panel/pane_manager.h"
+#include "panel/panel_messages.h"
+#include "panel/video_area_wnd.h"
+#include "panel_test_support.h"
+#include "test_support.h"
+
+namespace panoctl_test {
+
+std::vector<uint8_t> BmpFile(int w, int h) {
+    const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
+    std::vector<uint8_t> b(54 + stride * h);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfSize = DWORD(b.size());
+    file.bfOffBits = 54;
+    BITMAPINFOHEADER info{};
+    info.biSize = 40;
+    info.biWidth = w;
+    info.biHeight = h;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    memcpy(b.data(), &file, 14);
+    memcpy(b.data() + 14, &info, 40);
+    for (size_t i = 54; i < b.size(); ++i) b[i] = uint8_t(i * 7);
+    return b;
+}
+
+}  // namespace panoctl_test
+
+namespace panoctl {
+namespace {
+
+using panoctl_test::AnsweringPrompts;
+
+// A panel stand-in (a plain top-level window) holding a video area.
+struct PaneHost {
+    PaneHost() {
+        panel = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 10, 10, 420, 320, nullptr, nullptr,
+                                  nullptr, nullptr);
+        area = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10,
+                                 400, 300, panel, nullptr, nullptr, nullptr);
+    }
+    ~PaneHost() { ::DestroyWindow(panel); }
+    // The messages the panes posted to the panel, in order.
+    std::vector<MSG> Posted() {
+        std::vector<MSG> out;
+        MSG msg;
+        while (::PeekMessageA(&msg, panel, 0x2900, 0x29FF, PM_REMOVE)) out.push_back(msg);
+        return out;
+    }
+    HWND panel, area;
+};
+
+TEST(PaneWindows, LayoutsPlaceThePaneWindows) {
+    PaneHost host;
+    CPaneManager panes;
+    ASSERT_EQ(panes.SetLayout(1, host.area, 0), 0);
+    for (int k = 0; k < 4; ++k) {
+        HWND w = nullptr;
+        ASSERT_EQ(panes.GetPaneWindow(k, &w), 0);
+        RECT r;
+        ::GetWindowRect(w, &r);
+        ::MapWindowPoints(nullptr, host.area, reinterpret_cast<POINT*>(&r), 2);
+        const PaneRect want = PlanGrid(4, {0, 0, 400, 300}, 0).rects[k];
+        EXPECT_EQ(r.left, want.left) << k;
+        EXPECT_EQ(r.bottom, want.bottom) << k;
+    }
+    EXPECT_EQ(panes.SetLayout(4, host.area, 0), kPaneErrKind);
+    EXPECT_EQ(panes.SetLayout(0, nullptr, 0), kPaneErrArgument);
+    EXPECT_EQ(panes.SetLayout(0, host.area, 9), kPaneErrLayout);  // pane 9 never made
+    ASSERT_EQ(panes.SetLayout(0, host.area, 2), 0);
+    PaneRect r;
+    ASSERT_EQ(panes.GetPaneRect(2, &r), 0);
+    EXPECT_EQ(r, (PaneRect{2, 2, 398, 298}));
+    ASSERT_EQ(panes.GetPaneRect(0, &r), 0);
+    EXPECT_EQ(r, PaneRect{});
+}
+
+TEST(PaneWindows, ActivePaneStaysAmongTheSixteen) {
+    PaneHost host;
+    CPaneManager panes;
+    ASSERT_EQ(panes.SetLayout(3, host.area, 0), 0);
+    int32_t active = -1;
+    const int cases[][2] = {{5, 5}, {-1, 5}, {99, 15}, {-7, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(panes.SelectPane(c[0]), 0);
+        panes.GetActivePane(&active);
+        EXPECT_EQ(active, c[1]) << c[0];
+    }
+    HWND w = nullptr;
+    EXPECT_EQ(panes.GetPaneWindow(16, &w), -1);
+    EXPECT_EQ(panes.SetPaneDrawingMode(3, 1), -1);  // not the active pane
+    EXPECT_EQ(panes.SetPaneDrawingMode(0, 1), 0);
+}
+
+TEST(PaneWindows, OnlyTheEscapeKeyIsSwallowed) {
+    PaneHost host;
+    CPaneManager panes;
+    ASSERT_EQ(panes.SetLayout(0, host.area, 0), 0);
+    HWND pane = nullptr;
+    panes.GetPaneWindow(0, &pane);
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        BOOL swallowed;
+    };
+    const Case cases[] = {{WM_KEYDOWN, 27, TRUE},    {WM_KEYUP, 27, TRUE},
+                          {WM_KEYDOWN, 13, FALSE},   {WM_LBUTTONDOWN, 27, FALSE},
+                          {WM_MOUSEMOVE, 27, FALSE}, {WM_TIMER, 27, FALSE}};
+    for (const Case& c : cases) {
+        MSG msg{};
+        msg.hwnd = pane;
+        msg.message = c.message;
+        msg.wParam = c.wParam;
+        EXPECT_EQ(panes.ForwardToActivePane(&msg), c.swallowed) << c.message;
+    }
+}
+
+TEST(PaneWindows, PanesPostSignedPositions) {
+    PaneHost host;
+    CPaneManager panes;
+    ASSERT_EQ(panes.SetLayout(1, host.area, 0), 0);
+    HWND pane0 = nullptr, pane1 = nullptr;
+    panes.GetPaneWindow(0, &pane0);
+    panes.GetPaneWindow(1, &pane1);
+    host.Posted();
+    // A click on another pane selects it.
+    ::SendMessageA(pane1, WM_LBUTTONDOWN, MK_LBUTTON, PackPoint(10, 10));
+    std::vector<MSG> posted = host.Posted();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].message, WM_PANE_SELECTED);
+    EXPECT_EQ(posted[1].message, WM_PANE_DRAW_BEGIN);
+    EXPECT_EQ(posted[1].lParam, 0);
+    // A drag on the active pane in drawing mode that leaves it up and left.
+    ASSERT_EQ(panes.SetPaneDrawingMode(1, 1), 0);
+    ::SendMessageA(pane1, WM_LBUTTONDOWN, MK_LBUTTON, PackPoint(5, 6));
+    ::SendMessageA(pane1, WM_MOUSEMOVE, MK_LBUTTON, PackPoint(-3, -9));
+    ::SendMessageA(pane1, WM_LBUTTONUP, 0, PackPoint(-20, 4));
+    posted = host.Posted();
+    ASSERT_EQ(posted.size(), 3u);
+    const UINT order[] = {WM_PANE_DRAW_BEGIN, WM_PANE_DRAW_MOVE, WM_PANE_DRAW_END};
+    const int xs[] = {5, -3, -20}, ys[] = {6, -9, 4};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(posted[i].message, order[i]);
+        EXPECT_EQ(posted[i].wParam, 1u);
+        EXPECT_EQ(PointX(posted[i].lParam), xs[i]);
+        EXPECT_EQ(PointY(posted[i].lParam), ys[i]);
+    }
+}
+
+class MenuOwner : public VideoAreaOwner {
+public:
+    int32_t BuildContextMenu(HMENU) override { return -1; }
+    void OnContextCommand(UINT command) override { commands.push_back(command); }
+    void OnPaneSelected() override { ++selected; }
+    std::vector<UINT> commands;
+    int selected = 0;
+};
+
+TEST(PaneWindows, OwnerDrawnMenuKeepsItsTexts) {
+    PaneHost host;
+    CVideoAreaWnd area;
+    ASSERT_TRUE(area.Subclass(host.area));
+    MenuOwner owner;
+    area.SetOwner(&owner);
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuA(menu, MF_STRING, ID_MENU_RECORD, "Rec");
+    ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(menu, MF_STRING, ID_MENU_CONNECT, "Connect");
+    ::SendMessageA(host.area, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_NE(::GetMenuState(menu, 0, MF_BYPOSITION) & MF_OWNERDRAW, 0u);
+    EXPECT_EQ(area.ItemText(ID_MENU_RECORD), "Rec");
+    EXPECT_EQ(area.ItemText(ID_MENU_CONNECT), "Connect");
+    // A second opening of the same menu keeps the texts taken the first time.
+    ::SendMessageA(host.area, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_EQ(area.ItemText(ID_MENU_CONNECT), "Connect");
+    MEASUREITEMSTRUCT item{};
+    item.CtlType = ODT_MENU;
+    item.itemID = ID_MENU_RECORD;
+    ::SendMessageA(host.area, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(item.itemWidth, 120u);
+    EXPECT_EQ(item.itemHeight, 20u);
+    MEASUREITEMSTRUCT separator{};
+    separator.CtlType = ODT_MENU;
+    ::SendMessageA(host.area, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&separator));
+    EXPECT_EQ(separator.itemHeight, 1u);
+    ::DestroyMenu(menu);
+    ::SendMessageA(host.area, WM_COMMAND, ID_MENU_CONNECT, 0);
+    ::SendMessageA(host.area, WM_PANE_SELECTED, 0, 0);
+    EXPECT_EQ(owner.commands, std::vector<UINT>{ID_MENU_CONNECT});
+    EXPECT_EQ(owner.selected, 1);
+    area.Detach();
+}
+
+TEST(SnapshotPreview, RefusesHeadersThatPointOutside) {
+    CLiveSnapshotDlg dialog;
+    std::vector<uint8_t> good = panoctl_test::BmpFile(176, 144);
+    EXPECT_EQ(dialog.SetImage(good.data(), int32_t(good.size())), 0);
+    EXPECT_EQ(dialog.SetImage(good.data(), 54), -1);
+    EXPECT_EQ(dialog.SetImage(nullptr, 100), -1);
+    std::vector<uint8_t> bad = good;
+    bad[10] = 0xF0, bad[11] = 0xFF, bad[12] = 0xFF;  // pixels far past the end
+    EXPECT_EQ(dialog.SetImage(bad.data(), int32_t(bad.size())), -1);
+    bad = good;
+    bad[22] = 0xFF, bad[23] = 0x3F;  // rows past the end
+    EXPECT_EQ(dialog.SetImage(bad.data(), int32_t(bad.size())), -1);
+    EXPECT_EQ(dialog.DefaultName().size(), std::string("2011_07_05_09_03_07_045.jpg").size());
+}
+
+TEST(SnapshotPreview, FailedSaveIsToldAndTheDialogStays) {
+    AnsweringPrompts prompts;
+    wf::SetPrompts(&prompts);
+    const std::string dir = qxtest::ScratchDir();
+    prompts.answers = {dir + "\\missing\\a.jpg", dir + "\\shot.jpg"};
+    CLiveSnapshotDlg dialog;
+    std::vector<uint8_t> picture = panoctl_test::BmpFile(176, 144);
+    ASSERT_EQ(dialog.SetImage(picture.data(), int32_t(picture.size())), 0);
+    ASSERT_TRUE(dialog.CreateModeless(nullptr));
+    ::SendMessageA(dialog.Handle(), WM_COMMAND, 228, 0);
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(::IsWindow(dialog.Handle()));
+    ::SendMessageA(dialog.Handle(), WM_COMMAND, 228, 0);
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(dialog.Handle(), nullptr);  // closed after the save
+    std::ifstream saved(dir + "\\shot.jpg", std::ios::binary);
+    char soi[2] = {};
+    saved.read(soi, 2);
+    EXPECT_EQ(uint8_t(soi[0]), 0xFF);
+    EXPECT_EQ(uint8_t(soi[1]), 0xD8);
+    wf::SetPrompts(nullptr);
+}
+
+}  // namespace
+}  // namespace panoctl
