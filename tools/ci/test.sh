@@ -109,6 +109,11 @@ scope_of() {  # PRESET: sets targets and selection
             if ! tools/wine/qxwine --arch $arch --tree "$repo/build/$1" --can-run 2>/dev/null; then
                 echo "=== $1: Wine cannot run these programs here: deliverables and static checks only"
                 targets=(deliverables) selection=(-L 'exports|headers|static')
+            else
+                # Wine itself now and then dies as a program ends (the loader's
+                # own segmentation fault after every test passed): a failed
+                # program runs once more, and the log keeps both runs.
+                selection=(--repeat until-pass:2)
             fi ;;
     esac
 }
