@@ -113,7 +113,7 @@ cam=$!
 trap 'kill $cam 2>/dev/null; wait $cam 2>/dev/null' EXIT
 port=
 for _ in $(seq 50); do
-    port=$(sed -n 's|^camsim: http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$repo/build/camsim-main.log")
+    port=$(sed -n 's|^camsim: .*http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$repo/build/camsim-main.log" | head -n 1)
     [ -n "$port" ] && break
     sleep 0.1
 done
