@@ -89,9 +89,6 @@ run_tests() {
     if [ "$preset" = fuzz ]; then cat "$tree"/fuzz-rates/*.rate 2>/dev/null || true; fi
 }
 
-# The tree's lock is held on descriptor 9 by this shell only: the steps run
-# with it closed ("9>&-"), so that no program they leave behind (a Wine
-# server, an Xvfb) keeps the tree locked.
 # What a flavour builds and which of its tests run: by default everything.
 # The optimised tree builds the libraries, tools and ThreadSanitizer tests
 # (the other tests run under the sanitizers in the native tree). A Windows
@@ -118,6 +115,9 @@ scope_of() {  # PRESET: sets targets and selection
     esac
 }
 
+# The tree's lock is held on descriptor 9 by this shell only: the steps run
+# with it closed ("9>&-"), so that no program they leave behind (a Wine
+# server, an Xvfb) keeps the tree locked.
 for preset in "${flavours[@]}"; do
     start=$SECONDS
     mkdir -p "build/$preset"
