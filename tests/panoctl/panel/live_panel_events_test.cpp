@@ -24,6 +24,7 @@
 #include "live_panel_fixture.h"
 #include "panel/live_panel_dlg.h"
 #include "panel/pane_manager.h"
+#include "panel/panel_messages.h"
 #include "panel_test_support.h"
 #include "platform/socket.h"
 #include "platform/thread.h"
@@ -233,6 +234,30 @@ TEST_F(PanelEvents, DetectionRegionsReachTheOverlay) {
     EXPECT_STREQ(label, "3");
     ::GetDlgItemTextA(panel_->Handle(), 260, label, sizeof label);
     EXPECT_STREQ(label, "40");
+
+    // Dragging region "1" with the mouse moves its set-up record (the
+    // overlay converts the pane's points to the 176 x 144 picture).
+    HWND pane = nullptr;
+    ASSERT_EQ(panel_->Panes()->GetPaneWindow(0, &pane), 0);
+    RECT client{};
+    ::GetClientRect(pane, &client);
+    const double rx = double(client.right) / 176, ry = double(client.bottom) / 144;
+    auto at = [&](int px, int py) { return MAKELPARAM(int(px * rx + 0.5), int(py * ry + 0.5)); };
+    const auto& region = panel_->Setup().Records()[0];
+    // The first drawn frame gives the overlay its geometry: until then the
+    // press finds nothing.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            ::PostMessageA(panel_->Handle(), WM_PANE_DRAW_BEGIN, 0, at(48, 56));
+            ::PostMessageA(panel_->Handle(), WM_PANE_DRAW_MOVE, 0, at(56, 60));
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            return region.Left != 16;
+        },
+        kWaitMs));
+    EXPECT_NEAR(region.Left, 24, 1);
+    EXPECT_NEAR(region.Top, 36, 1);
+    EXPECT_EQ(region.Right - region.Left, 64);
+    EXPECT_EQ(region.Bottom - region.Top, 48);
 
     // A moved region goes back to the camera with Apply.
     EXPECT_EQ(panel_->UpdateRegionRect(20, 30, 100, 90, "1"), 0);
