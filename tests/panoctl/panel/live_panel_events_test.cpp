@@ -364,9 +364,14 @@ TEST_F(PanelEvents, ConnectDisconnectAndLinkLossCyclesLeakNothing) {
             handles = HandlesOfThisProcess();
             continue;
         }
-        EXPECT_LE(ThreadsOfThisProcess(), threads) << "cycle " << cycle;
+        // Threads that are ending (the camera's own connections among
+        // them) may take a moment; a leaked one never goes.
+        EXPECT_TRUE(PumpUntil([&] { return ThreadsOfThisProcess() <= threads; }, 5000))
+            << "cycle " << cycle << ": " << ThreadsOfThisProcess() << " threads, " << threads
+            << " after the first";
         if (handles > 0) {
-            EXPECT_LE(HandlesOfThisProcess(), handles + 8) << "cycle " << cycle;
+            EXPECT_TRUE(PumpUntil([&] { return HandlesOfThisProcess() <= handles + 8; }, 5000))
+                << "cycle " << cycle << ": " << HandlesOfThisProcess() << " handles";
         }
     }
     EXPECT_EQ(panel_->LiveWorkers(), kSlots);
