@@ -1,18 +1,6 @@
-// The algorithm-enable upload: command records and an optional module file
-// sent to the camera, the choice kept in the local flags file.
+// The algorithm-enable upload: the panel's uploader sends only to the camera
+// of the control's URL and refuses network and device paths; the flags file
+// is read back by GetAlgoEnable.
 #pragma once
 
-#include <string>
-
-#include "upload/algo_records.h"
-
-namespace panoctl {
-
-constexpr char kAlgoFlagsFile[] = "c:\\AlgoEnableModule.dat";
-constexpr uint16_t kAlgoPort = 4545;
-
-// Every failure (address, connect, send, file) only leaves its step out.
-void SendAlgoChoice(const std::string& cameraIp, const AlgoChoice& choice,
-                    const std::string& modulePath);
-
-}  // namespace panoctl
+#include "upload/algo_sender.h"

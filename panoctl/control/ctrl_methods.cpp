@@ -168,7 +168,7 @@ void CPanoviewCtrl::SendCfgData(const std::vector<DispArg>& args) {
     for (int i = 0; i < 3; ++i) choice.enable[i] = args[1 + i].value;
     choice.value = args[4].value;
     for (int i = 0; i < 8; ++i) choice.flag[i] = args[5 + i].value;
-    SendAlgoChoice(args[0].text, choice, args[13].text);
+    if (panelCreated_) panel_.UploadAlgoChoice(args[0].text, choice, args[13].text);
 }
 
 void CPanoviewCtrl::AboutBox() {

@@ -87,6 +87,10 @@ void SetupRecords::SetEnable(int32_t region, bool checked) {
     if (region >= 0 && region < kMaxRegions) records_[size_t(region)].Enable = checked ? 1 : 0;
 }
 
+void SetupRecords::SetValue(int32_t region, int32_t value) {
+    if (region >= 0 && region < kMaxRegions) records_[size_t(region)].Sensitivity = value;
+}
+
 SetupArray SetupRecords::ForApply() const {
     SetupArray copy = records_;
     if (kind_ != QX_STRKIT_DETECT_VIDEOCUT || !cutMoved_) return copy;

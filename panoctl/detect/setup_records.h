@@ -32,6 +32,9 @@ public:
     // A region's check box and sliders as Apply reads them.
     void SetChoice(int32_t region, bool checked, int32_t sensitivity, int32_t threshold);
     void SetEnable(int32_t region, bool checked);
+    // The picture page's value of setting `region` (brightness, contrast,
+    // hue, saturation), kept in its record's Sensitivity word.
+    void SetValue(int32_t region, int32_t value);
     // What Apply sends: a copy, with the video-cut origin added to a moved
     // cut rectangle.
     SetupArray ForApply() const;

@@ -45,10 +45,6 @@ bool CLivePanelDlg::Connected(int32_t slot) const {
     return channels_ && channels_->GetState(slot, 0, &state) == 0 && state >= 0 && state <= 3;
 }
 
-int32_t CLivePanelDlg::GetConnected(int32_t slot) const {
-    return slot >= 0 && slot < 16 ? connected_[slot].load() : 0;
-}
-
 void CLivePanelDlg::ClearRecStatusIfActive(int32_t slot) {
     if (slot == GetActiveChannel()) SetStatusText(2, "");
 }
@@ -125,8 +121,8 @@ int32_t CLivePanelDlg::Record(int32_t mode, int32_t userCall, int32_t channel) {
     const int32_t slot = Resolve(channel);
     if (slot < 0 || slot >= 16) return kPanelErrNotConnected;
     if (userCall != 0) {
-        if (recordResume_[slot] == 4) ClearRecStatusIfActive(slot);
-        recordResume_[slot] = 0;
+        if (GetResumeWord(slot) == kResumeAfterReconnect) ClearRecStatusIfActive(slot);
+        if (supervisor_) supervisor_->UserRecording(slot);
     }
     int32_t state = 5;
     if (channels_->GetState(slot, 0, &state) != 0 || state >= 4) return kPanelErrNotConnected;
@@ -136,7 +132,8 @@ int32_t CLivePanelDlg::Record(int32_t mode, int32_t userCall, int32_t channel) {
         return result;
     }
     const std::string name = LocalRecordName();
-    if (recordResume_[slot] == 4) return StartRecord(slot, recordFolder_ + name, mode);
+    if (GetResumeWord(slot) == kResumeAfterReconnect)
+        return StartRecord(slot, recordFolder_ + name, mode);
     std::string path;
     const int32_t chosen = ChooseRecordPath(name, &path);
     if (chosen != 0) return chosen;
@@ -274,8 +271,8 @@ void CLivePanelDlg::OnRateTick() {
 
 int32_t CLivePanelDlg::BuildContextMenu(HMENU menu) {
     const int32_t slot = GetActiveChannel();
-    if (!channels_ || !panes_ || fullScreen_ || setupKind_ != 0 || slot < 0 ||
-        slot >= maxChannels_ || urlSet_[slot] != 1) {
+    if (!channels_ || !panes_ || drawing_ || requestPending_ || fullScreen_ || setupKind_ != 0 ||
+        slot < 0 || slot >= maxChannels_ || urlSet_[slot] != 1) {
         return -1;
     }
     int32_t talk = 1;
@@ -305,8 +302,10 @@ void CLivePanelDlg::OnContextCommand(UINT command) {
             ToggleTalk();
             break;
         case ID_MENU_CONNECT:
-            if (Connected(slot)) {
-                connected_[slot & 15] = 0;
+            if (supervisor_ && supervisor_->IsReconnecting(slot) == 1) {
+                wf::ShowMessage(hwnd_, "the channel is reconntecting!", MB_OK, "Alarming");
+            } else if (Connected(slot)) {
+                if (supervisor_) supervisor_->SetConnected(slot, 0);
                 Disconnect(1, slot);
             } else {
                 Connect(slot);

@@ -20,13 +20,15 @@ constexpr UINT_PTR kRateTimer = 101;
 constexpr UINT_PTR kSetupTimer = 102;
 
 CLivePanelDlg::CLivePanelDlg(CLivePanelHost* host) : wf::Dialog(kLivePanelTemplate), host_(host) {
-    connectAllStop_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    // The detection log starts empty with every panel; without it nothing
+    // is logged.
+    log_ = std::fopen(kPanelLogPath, "wb");
 }
 
 CLivePanelDlg::~CLivePanelDlg() {
     if (hwnd_ != nullptr && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
     StopWorkers();
-    if (connectAllStop_ != nullptr) ::CloseHandle(connectAllStop_);
+    if (log_ != nullptr) std::fclose(log_);
 }
 
 bool CLivePanelDlg::Create(HWND parent) {
@@ -51,9 +53,11 @@ bool CLivePanelDlg::OnInitDialog() {
     channels_->SetDrawCallBack(&CLivePanelDlg::DrawThunk, this);
     channels_->SetEventCallBack(&CLivePanelDlg::EventThunk, this);
     channels_->SetNoticeCallBack(&CLivePanelDlg::NoticeThunk, this);
+    StartSupervision();
     area_.SubclassDlgItem(IDC_VIDEO_AREA, hwnd_);
     area_.SetOwner(this);
     SkinControls();
+    SkinSetupControls();
     statusTexts_[0] = "Ready";
     LayoutArea();
     ApplyConfiguredLayout();
@@ -123,9 +127,11 @@ int QX_STDCALL CLivePanelDlg::EventThunk(int32_t slot, int32_t event, void* data
     return static_cast<CLivePanelDlg*>(user)->OnStreamEvent(slot, event, data, length);
 }
 
-int QX_STDCALL CLivePanelDlg::DrawThunk(int32_t, QX_STRKIT_Rect, QX_STRKIT_DrawItem*, void* user) {
-    // Region drawing belongs to the set-up pages; nothing to update yet.
-    return 0;
+int QX_STDCALL CLivePanelDlg::DrawThunk(int32_t, QX_STRKIT_Rect rect, QX_STRKIT_DrawItem* item,
+                                        void* user) {
+    if (user == nullptr || item == nullptr) return 0;
+    return static_cast<CLivePanelDlg*>(user)->UpdateRegionRect(rect.Left, rect.Top, rect.Right,
+                                                               rect.Bottom, item->Name);
 }
 
 // ---- messages ----------------------------------------------------------------
@@ -135,31 +141,35 @@ bool CLivePanelDlg::OnMessage(wf::Message& m) {
         case WM_PANEL_POSTED_WORK:
             FlushPosted();
             return true;
-        case WM_CONNECT_RESULT:
-            SetStatusText(static_cast<int32_t>(m.wParam),
-                          m.lParam == 1 ? "connected" : "disconnected");
+        case WM_PANEL_NOTICE:
+            FlushNotices();
             return true;
-        case WM_CHANNEL_DISCONNECTED: {
+        case WM_PANEL_RESUME_RECORD: {
             const int32_t slot = static_cast<int32_t>(m.wParam);
-            Record(4, 0, slot);
-            if (Connected(slot)) {
-                ClearRecStatusIfActive(slot);
-                if (rateTimer_) ToggleRateDisplay();
-                connected_[slot & 15] = 0;
-            }
-            ShowStatusWord(slot, "disconnect");
+            if (GetResumeWord(slot) == kResumeAfterReconnect) Record(0, 0, slot);
             return true;
         }
+        case WM_CONNECT_RESULT:
+            OnConnectResult(GetActiveChannel(), m.lParam == 1);
+            return true;
+        case WM_CHANNEL_DISCONNECTED:
+            OnChannelDisconnected(static_cast<int32_t>(m.wParam));
+            return true;
         case WM_PANE_DRAW_BEGIN:
         case WM_PANE_DRAW_MOVE:
         case WM_PANE_DRAW_END:
+            OnPaneDraw(m.id, m.wParam, m.lParam);
+            return true;
         case WM_PICTURE_ATTRS:
+            OnPictureAttrs(static_cast<int32_t>(m.wParam), static_cast<int32_t>(m.lParam));
+            return true;
         case WM_DETECTION_RESULT:
         case WM_PANE_SELECTED:
-            // Region drawing and detection results: the set-up pages' part.
+            // Alarm regions travel as notices with their own copy.
             return true;
         case WM_TIMER:
             if (m.wParam == kRateTimer) OnRateTick();
+            if (m.wParam == kSetupTimer) OnSceneTimer();
             return true;
         case WM_SIZE:
             if (m.wParam == SIZE_RESTORED && initialised_) {
@@ -186,6 +196,7 @@ bool CLivePanelDlg::OnMessage(wf::Message& m) {
         default:
             break;
     }
+    if (OnSetupMessage(m)) return true;
     return wf::Dialog::OnMessage(m);
 }
 
@@ -201,12 +212,18 @@ bool CLivePanelDlg::OnCommand(UINT id, UINT code, HWND control) {
             LeaveFullScreen();
             return true;
         case IDC_APPLY:
+            ApplySetup();
             return true;
         case IDOK:
         case IDCANCEL:
             // A child panel never ends like a dialog (Enter, Escape).
             return true;
         default:
+            if (id >= IDC_REGION_FIRST && id < IDC_REGION_FIRST + kMaxRegions &&
+                code == BN_CLICKED) {
+                OnRegionCheck(id);
+                return true;
+            }
             return false;
     }
 }
@@ -222,22 +239,10 @@ bool CLivePanelDlg::PreTranslateMessage(MSG* msg) {
 
 // ---- the end -----------------------------------------------------------------
 
-void CLivePanelDlg::JoinPumping(HANDLE thread) {
-    // The worker may wait on this thread's windows (a status text, the
-    // player's window calls): keep handling them while it ends.
-    while (::MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT) ==
-           WAIT_OBJECT_0 + 1) {
-        wf::PumpPending();
-    }
-}
-
 void CLivePanelDlg::StopWorkers() {
-    if (connectAllStop_ != nullptr) ::SetEvent(connectAllStop_);
-    if (connectAllThread_ != nullptr) {
-        JoinPumping(connectAllThread_);
-        ::CloseHandle(connectAllThread_);
-        connectAllThread_ = nullptr;
-    }
+    // The workers may wait on this thread's windows (a status text, the
+    // player's window calls): it keeps handling them while they end.
+    if (supervisor_) supervisor_->Shutdown(PanelPump());
 }
 
 void CLivePanelDlg::OnDestroyPanel() {
@@ -250,6 +255,7 @@ void CLivePanelDlg::OnDestroyPanel() {
     if (rateTimer_) ::KillTimer(hwnd_, kRateTimer);
     rateTimer_ = false;
     ::KillTimer(hwnd_, kSetupTimer);
+    drawing_ = false;
     // The streams end (their threads joined by the library) while the panes
     // they draw into still exist; the panes go last.
     channels_.reset();
@@ -264,6 +270,7 @@ void CLivePanelDlg::OnDestroyPanel() {
     statusBar_.Reset();
     std::lock_guard<std::mutex> hold(postedLock_);
     posted_.clear();
+    notices_.clear();
 }
 
 }  // namespace panoctl

@@ -8,13 +8,22 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "bitmap_slider.h"
+#include "detect/alarm_display.h"
+#include "detect/detection_events.h"
+#include "detect/setup_records.h"
 #include "panel/video_area_wnd.h"
 #include "qx_strkit.h"
+#include "reconnect/reconnect_supervisor.h"
+#include "upload/algo_sender.h"
 #include "winframe/dialog.h"
 #include "winframe/gdi.h"
 
@@ -33,6 +42,11 @@ constexpr int32_t kPanelErrTimerSet = int32_t(0xA1888019);
 constexpr int32_t kPanelErrTimerKill = int32_t(0xA1888020);
 // The user closed the record dialog without choosing a file.
 constexpr int32_t kPanelErrCancelled = int32_t(0xA1888013);
+// Detection diagnostics, truncated by every panel.
+constexpr char kPanelLogPath[] = "C:\\panoview.log";
+
+// The window thread's waits for its workers dispatch its messages.
+PumpFn PanelPump();
 
 class ChannelManager;
 class ConfigWrapper;
@@ -117,18 +131,46 @@ public:
     int32_t ShowSetupPage(int32_t kind, int32_t* height);
     // open 1 asks the camera for the page's settings, 0 leaves drawing.
     int32_t RequestSetup(int32_t open);
+    // The camera's answer to a set-up request: the page's controls and the
+    // regions drawn on the video.
+    int32_t OnPictureAttrs(int32_t count, int32_t channel);
+    // Check box 239 + r of region r.
+    void OnRegionCheck(UINT id);
+    // The Apply button: the page's settings to the camera.
+    int32_t ApplySetup();
+    // The draw callback's moved region: 0, or 0xA1888002 for an unknown name.
+    int32_t UpdateRegionRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                             const char* name);
+    const SetupRecords& Setup() const { return setup_; }
+    bool RegionDrawing() const { return drawing_; }
     // Alarm display mask bits (faces 2, targets 3, ...).
     void ToggleAlarmDisplay(int32_t bit);
     bool IsAlarmDisplayOn(int32_t bit) const;
 
-    // The streaming events of a slot as the channel manager routes them
-    // (on the library's threads). Today they change the slot's words and
-    // the status words; the reconnect machinery hangs off here.
+    // The algorithm-enable upload, only to the camera of the stream URL.
+    UploadResult UploadAlgoChoice(const std::string& deviceIp, const AlgoChoice& choice,
+                                  const std::string& modulePath);
+    // Tests: the reconnect pace and the upload's port and pause; set before
+    // Create.
+    void SetReconnectTiming(const ReconnectTiming& timing) { timing_ = timing; }
+    void SetUploadSettings(const UploadSettings& settings) { uploader_ = AlgoUploader(settings); }
+    // Tests: sees every list handed to the overlay (slot, list, items,
+    // count), on the thread that hands it; set before Create.
+    using OverlayTap = std::function<void(int32_t, int32_t, const void*, int32_t)>;
+    void SetOverlayTap(OverlayTap tap) { tap_ = std::move(tap); }
+
+    // The streaming events of a slot as the channel manager routes them, on
+    // the library's threads under its locks: the connection events go to
+    // the supervisor, the detection events to the alarm display; both only
+    // change words and post to the window thread.
     int32_t OnStreamEvent(int32_t channel, int32_t event, void* data, int32_t length);
     // The pane manager, for the set-up pages and tests; null without panel.
     CPaneManager* Panes() const { return panes_.get(); }
     ChannelManager* Channels() const { return channels_.get(); }
     int32_t GetConnected(int32_t slot) const;
+    int32_t GetResumeWord(int32_t slot) const;
+    // Supervisor and connect-all threads still running.
+    int32_t LiveWorkers() const { return supervisor_ ? supervisor_->LiveThreads() : 0; }
     // Handles what other threads posted for the window thread (texts,
     // captions, notices); runs on the window thread only.
     void FlushPosted();
@@ -154,7 +196,27 @@ private:
     static int QX_STDCALL DrawThunk(int32_t channel, QX_STRKIT_Rect rect, QX_STRKIT_DrawItem* item,
                                     void* user);
     static void NoticeThunk(int32_t slot, const char* text, const char* caption, void* user);
-    static unsigned __stdcall ConnectAllThread(void* panel);
+    // Notices of the supervisor and the detection side: queued, and the
+    // window thread woken by a posted message.
+    class NoticePoster : public PanelPoster {
+    public:
+        explicit NoticePoster(CLivePanelDlg* panel) : panel_(panel) {}
+        void Post(PanelNotice notice) override;
+
+    private:
+        CLivePanelDlg* panel_;
+    };
+    // The overlay calls of the detection side, through the channel manager.
+    class PanelOverlay : public OverlaySink {
+    public:
+        explicit PanelOverlay(CLivePanelDlg* panel) : panel_(panel) {}
+        int32_t InputDrawData(int32_t slot, const void* items, int32_t count,
+                              int32_t list) override;
+        int32_t ShowAlarmOsd(int32_t slot, int32_t event, const char* text) override;
+
+    private:
+        CLivePanelDlg* panel_;
+    };
 
     // VideoAreaOwner.
     int32_t BuildContextMenu(HMENU menu) override;
@@ -183,8 +245,21 @@ private:
     bool ColourStatic(wf::Message& m) const;
     void OnDestroyPanel();
     void StopWorkers();
-    void JoinPumping(HANDLE thread);
-    void ConnectAllLoop();
+    void StartSupervision();
+    void AllowUploadTo(int32_t slot);
+    void FlushNotices();
+    void HandleNotice(PanelNotice& notice);
+    void OnConnectResult(int32_t slot, bool connected);
+    void OnChannelDisconnected(int32_t slot);
+    void OnSceneTimer();
+    void OnPaneDraw(UINT message, WPARAM pane, LPARAM point);
+    bool OnSetupMessage(wf::Message& m);
+    void SkinSetupControls();
+    void LayoutSetupControls();
+    void ShowRegionValues(int32_t region, int32_t sensitivity, int32_t threshold);
+    void SetSliderValue(UINT id, int32_t value);
+    CBitmapSlider* Slider(UINT id);
+    void WriteLog(const std::string& line);
 
     CLivePanelHost* host_;
     DWORD uiThread_ = 0;
@@ -194,7 +269,6 @@ private:
     wf::Bitmap areaBackground_, separator_, statusBar_;
     int32_t setupKind_ = 0;
     int32_t setupHeight_ = 0;
-    uint32_t alarmMask_ = 0;
     bool rateTimer_ = false;
     int32_t areaHeight_ = 0, areaWidth_ = 0;
     bool fullScreen_ = false;
@@ -205,11 +279,31 @@ private:
     std::string recordPath_, recordFolder_;
     std::atomic<bool> stopAllRunning_{false};
     std::atomic<bool> connectAllStopping_{false};
-    std::array<std::atomic<int32_t>, 16> connected_{};
     std::array<std::atomic<int32_t>, 16> urlSet_{};
-    std::array<std::atomic<int32_t>, 16> recordResume_{};
-    HANDLE connectAllThread_ = nullptr;
-    HANDLE connectAllStop_ = nullptr;
+    // Connection supervision: the streaming side seen through the channel
+    // manager, one supervisor thread per slot.
+    ReconnectTiming timing_;
+    std::unique_ptr<ChannelPort> port_;
+    std::unique_ptr<ReconnectSupervisor> supervisor_;
+    NoticePoster poster_{this};
+    PanelOverlay overlay_{this};
+    std::deque<PanelNotice> notices_;  // guarded by postedLock_
+    OverlayTap tap_;
+    // Detection: alarms on the raising threads, set-up on the window thread.
+    AlarmDisplay alarm_{&poster_};
+    DetectionEvents detection_{&alarm_, &poster_, &overlay_,
+                               [this](const std::string& line) { WriteLog(line); }};
+    SetupRecords setup_;
+    // What the camera's set-up read writes into (on the library's worker,
+    // before event 19): kept for the panel's life, past the manager's.
+    std::array<QX_STRKIT_DetectAttr, kMaxRegions> readRecords_{};
+    int32_t readCount_ = 0;
+    bool drawing_ = false;
+    bool requestPending_ = false;
+    std::array<CBitmapSlider, 8> sliders_;
+    std::mutex logLock_;
+    FILE* log_ = nullptr;
+    AlgoUploader uploader_;
     std::string statusTexts_[3];
     std::mutex postedLock_;
     std::vector<PostedWork> posted_;

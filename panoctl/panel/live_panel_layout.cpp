@@ -57,6 +57,7 @@ void CLivePanelDlg::LayoutArea() {
     ShowItem(hwnd_, IDC_STATUS_REC, wide);
     for (int slot = 0; slot < 3; ++slot)
         ::SetDlgItemTextA(hwnd_, IDC_STATUS_STATE + slot, statusTexts_[slot].c_str());
+    LayoutSetupControls();
 }
 
 int32_t CLivePanelDlg::ApplyLayout(int32_t kind) {
@@ -166,27 +167,6 @@ int32_t CLivePanelDlg::GetActiveChannel() const {
     int32_t active = -1;
     panes_->GetActivePane(&active);
     return active;
-}
-
-int32_t CLivePanelDlg::ShowSetupPage(int32_t kind, int32_t* height) {
-    // The set-up pages' controls come with the detection set-up; until then
-    // no page takes room under the video.
-    if (height != nullptr) *height = 0;
-    if (!initialised_) return kPanelErrNoPanel;
-    setupKind_ = kind;
-    return 0;
-}
-
-int32_t CLivePanelDlg::RequestSetup(int32_t) {
-    return initialised_ ? 0 : kPanelErrNoPanel;
-}
-
-void CLivePanelDlg::ToggleAlarmDisplay(int32_t bit) {
-    if (bit >= 0 && bit < 32) alarmMask_ ^= 1u << bit;
-}
-
-bool CLivePanelDlg::IsAlarmDisplayOn(int32_t bit) const {
-    return bit >= 0 && bit < 32 && (alarmMask_ & (1u << bit)) != 0;
 }
 
 }  // namespace panoctl

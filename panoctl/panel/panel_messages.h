@@ -17,6 +17,10 @@ constexpr UINT WM_PANE_DRAW_MOVE = 0x296C;
 // Texts and window changes that other threads ask of the panel: they only
 // post, the window thread applies (see CLivePanelDlg::FlushPosted).
 constexpr UINT WM_PANEL_POSTED_WORK = 0x2970;
+// Notices of the connection supervisor and the detection side.
+constexpr UINT WM_PANEL_NOTICE = 0x2971;
+// A recording to start again after a reconnect (wParam the slot).
+constexpr UINT WM_PANEL_RESUME_RECORD = 0x2972;
 
 // Context-menu commands.
 constexpr UINT ID_MENU_RECORD = 32771;

@@ -80,6 +80,8 @@ public:
     void Shutdown(const PumpFn& pump);
     // A user's own record start or stop.
     void UserRecording(int32_t slot);
+    // The slots connect-all connects and disconnects (0 .. n - 1, 1..16).
+    void SetSlotCount(int32_t n);
 
     void SetConnected(int32_t slot, int32_t value);
     int32_t GetConnected(int32_t slot) const;
@@ -131,6 +133,7 @@ private:
     ReconnectTiming timing_;
     std::atomic<bool> closing_{false};
     std::atomic<int32_t> live_{0};
+    std::atomic<int32_t> slotCount_{kSupervisedSlots};
     Slot slots_[kSupervisedSlots];
     // Connect-all: used on the window thread only (the worker reads the
     // stop event and sets the ended one).

@@ -106,8 +106,12 @@ void ReconnectSupervisor::Disconnect(int32_t userFlag, int32_t slot, const PumpF
     WaitPumping(job->done, plat::kWaitForever, pump);
 }
 
+void ReconnectSupervisor::SetSlotCount(int32_t n) {
+    if (n >= 1 && n <= kSupervisedSlots) slotCount_ = n;
+}
+
 void ReconnectSupervisor::ConnectAllLoop() {
-    for (int32_t slot = 0; slot < kSupervisedSlots; ++slot) {
+    for (int32_t slot = 0; slot < slotCount_.load(); ++slot) {
         if (allStop_.Wait(0) || closing_.load()) break;
         slots_[slot].connected = 0;
         ConnectSlot(slot, false);
@@ -136,7 +140,7 @@ int32_t ReconnectSupervisor::StopConnectAll(const PumpFn& pump, bool disconnect)
         all_.Join();
     }
     if (disconnect) {
-        for (int32_t slot = 0; slot < kSupervisedSlots; ++slot) {
+        for (int32_t slot = 0; slot < slotCount_.load(); ++slot) {
             SetConnected(slot, 0);
             Disconnect(1, slot, pump);
         }

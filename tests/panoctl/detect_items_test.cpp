@@ -159,6 +159,10 @@ TEST(DetectItems, SetupRecordsDrawOnlyNamedRegions) {
     EXPECT_EQ(setup.UpdateRegionRect(1, 2, 3, 4, "4"), 0);
     EXPECT_EQ(setup.UpdateRegionRect(1, 2, 3, 4, "9"), kPanelErrNoRecord);
     EXPECT_EQ(setup.ForApply()[3].Bottom, 4);
+    // The picture page keeps each setting in its record's Sensitivity word.
+    setup.SetValue(2, 77);
+    setup.SetValue(4, 1);  // no such setting: nothing changes
+    EXPECT_EQ(setup.Records()[2].Sensitivity, 77);
 }
 
 // The cut goes back as read when unmoved; a moved cut gets the origin once,

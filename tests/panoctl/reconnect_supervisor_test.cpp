@@ -199,6 +199,28 @@ TEST(ReconnectSupervisor, ConnectAllStopPumpsWhileItWaits) {
     EXPECT_EQ(sup.LiveThreads(), 0);
 }
 
+// Connect-all serves the panel's channel count, not all sixteen slots.
+TEST(ReconnectSupervisor, ConnectAllServesOnlyTheSlotCount) {
+    Watchdog dog(30);
+    Port port;
+    ReconnectSupervisor sup(&port, nullptr, kFast);
+    sup.SetSlotCount(2);
+    sup.SetSlotCount(17);  // refused: stays 2
+    plat::Event second(true, false);
+    port.onConnect = [&](int32_t slot, int) {
+        if (slot == 1) second.Set();
+        return 0;
+    };
+    ASSERT_EQ(sup.ConnectAll(1, nullptr), 0);
+    ASSERT_TRUE(second.Wait(10000));
+    EXPECT_EQ(sup.ConnectAll(0, nullptr), 0);
+    sup.Shutdown(nullptr);
+    EXPECT_EQ(port.connects[0].load(), 1);
+    EXPECT_EQ(port.connects[1].load(), 1);
+    for (int32_t slot = 2; slot < kSupervisedSlots; ++slot)
+        EXPECT_EQ(port.connects[slot].load(), 0);
+}
+
 // The library raises a link loss under its handle lock while the slot's
 // worker is inside a connect that needs that lock: the callback must come
 // back without waiting for the worker.

@@ -11,6 +11,7 @@
 
 #include "camsim/camera_sim.h"
 #include "channels/channel_manager.h"
+#include "live_panel_fixture.h"
 #include "panel/live_panel_dlg.h"
 #include "panel/live_snapshot_dlg.h"
 #include "panel/pane_manager.h"
@@ -26,44 +27,14 @@ using panoctl_test::PumpUntil;
 
 constexpr DWORD kWaitMs = 20000;
 
-class Host : public CLivePanelHost {
-public:
-    void OnPanelLeaveFullScreen() override { ++left; }
-    void OnPanelSnapshot() override { ++snapshots; }
-    int left = 0, snapshots = 0;
-};
-
-std::string StatusText(const CLivePanelDlg& panel, int slot) {
+std::string StatusLabel(const CLivePanelDlg& panel, int slot) {
     char text[64] = {};
     ::GetDlgItemTextA(panel.Handle(), 203 + slot, text, sizeof text);
     return text;
 }
 
-class LivePanel : public ::testing::Test {
+class LivePanel : public panoctl_test::PanelOnCamera {
 protected:
-    void SetUp() override {
-        wf::SetPrompts(&prompts_);
-        camsim::Options options;
-        options.streamFile = qxtest::BinaryPath("tests/strevo/camsim_stream.264");
-        options.width = 176;
-        options.height = 144;
-        options.packetIntervalMs = 5;
-        camera_ = std::make_unique<camsim::CameraSim>(options);
-        ASSERT_TRUE(camera_->Start());
-        window_ = qxtest::MakeTestWindow(L"QxLivePanelHost", 40, 40, 360, 300);
-        panel_ = std::make_unique<CLivePanelDlg>(&host_);
-        ASSERT_TRUE(panel_->Create(window_));
-        ::MoveWindow(panel_->Handle(), 0, 0, 360, 300, TRUE);
-        ::ShowWindow(panel_->Handle(), SW_SHOW);
-    }
-    void TearDown() override {
-        if (panel_ && panel_->Handle() != nullptr) ::DestroyWindow(panel_->Handle());
-        panel_.reset();
-        ::DestroyWindow(window_);
-        camera_.reset();
-        wf::SetPrompts(nullptr);
-    }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(camera_->Port()); }
     bool Decoding(int32_t slot) {
         return PumpUntil(
             [&] {
@@ -74,12 +45,6 @@ protected:
             },
             kWaitMs);
     }
-
-    AnsweringPrompts prompts_;
-    Host host_;
-    std::unique_ptr<camsim::CameraSim> camera_;
-    HWND window_ = nullptr;
-    std::unique_ptr<CLivePanelDlg> panel_;
 };
 
 unsigned __stdcall SetTextFromWorker(void* panel) {
@@ -89,7 +54,7 @@ unsigned __stdcall SetTextFromWorker(void* panel) {
 }
 
 TEST_F(LivePanel, OtherThreadsOnlyPostTexts) {
-    EXPECT_EQ(StatusText(*panel_, 0), "Ready");
+    EXPECT_EQ(StatusLabel(*panel_, 0), "Ready");
     // The window thread waits for the worker without handling messages: a
     // worker that sent to the window would never finish.
     HANDLE worker = reinterpret_cast<HANDLE>(
@@ -97,7 +62,7 @@ TEST_F(LivePanel, OtherThreadsOnlyPostTexts) {
     ASSERT_NE(worker, nullptr);
     EXPECT_EQ(::WaitForSingleObject(worker, 5000), WAIT_OBJECT_0);
     ::CloseHandle(worker);
-    EXPECT_TRUE(PumpUntil([&] { return StatusText(*panel_, 0) == "from a worker"; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return StatusLabel(*panel_, 0) == "from a worker"; }, 2000));
     EXPECT_EQ(panel_->Panes()->Pane(0)->Caption(), "caption");
     EXPECT_EQ(panel_->SetStatusText(0, std::string(32, 'x').c_str()), kPanelErrTooLong);
     EXPECT_EQ(panel_->SetStatusText(3, "x"), kPanelErrNotConnected);
@@ -108,8 +73,8 @@ TEST_F(LivePanel, OtherThreadsOnlyPostTexts) {
 TEST_F(LivePanel, ShowsTheCameraAndRecordsAndSnaps) {
     ASSERT_EQ(panel_->SetUrl(Base().c_str(), 0, 1), 0);
     ASSERT_EQ(panel_->Connect(0), 0);
-    ASSERT_TRUE(PumpUntil([&] { return StatusText(*panel_, 0) == "connected"; }, kWaitMs))
-        << StatusText(*panel_, 0);
+    ASSERT_TRUE(PumpUntil([&] { return StatusLabel(*panel_, 0) == "connected"; }, kWaitMs))
+        << StatusLabel(*panel_, 0);
     ASSERT_TRUE(Decoding(0));
     EXPECT_EQ(panel_->GetPlayState(-1), 1);
     // What the host shows, for a person to look at.
