@@ -126,6 +126,7 @@ void CPanoviewCtrl::FullScreen() {
                    ::GetSystemMetrics(SM_CYSCREEN), SWP_FRAMECHANGED);
     panel_.EnterFullScreen();
     fullScreen_ = 1;
+    PlacePanel();
     window_.Show(SW_SHOW);
     ::SetFocus(hwnd);
 }
@@ -144,6 +145,7 @@ void CPanoviewCtrl::OnPanelLeaveFullScreen() {
     }
     panel_.SetAreaSize(height, width);
     window_.Move(restoreRect_.left, restoreRect_.top, Width(restoreRect_), Height(restoreRect_));
+    PlacePanel();
     SetContainerRect(restoreRect_);
 }
 

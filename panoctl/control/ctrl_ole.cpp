@@ -155,8 +155,12 @@ STDMETHODIMP CPanoviewCtrl::TranslateAccelerator(LPMSG msg) {
     // Keys go to the panel and its panes first (Esc leaves a pane's full
     // screen, Enter is kept from the page).
     if (msg == nullptr || !panelCreated_ || panel_.Handle() == nullptr) return S_FALSE;
-    if (msg->hwnd != panel_.Handle() && !::IsChild(panel_.Handle(), msg->hwnd)) return S_FALSE;
-    return wf::PreTranslateChain(msg) ? S_OK : S_FALSE;
+    MSG routed = *msg;
+    // A key aimed at the control's own window (it holds the focus for a
+    // moment in full screen) is the panel's too.
+    if (routed.hwnd == window_.Handle()) routed.hwnd = panel_.Handle();
+    if (routed.hwnd != panel_.Handle() && !::IsChild(panel_.Handle(), routed.hwnd)) return S_FALSE;
+    return wf::PreTranslateChain(&routed) ? S_OK : S_FALSE;
 }
 
 STDMETHODIMP CPanoviewCtrl::EnumVerbs(IEnumOLEVERB** verbs) {

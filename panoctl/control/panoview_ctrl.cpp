@@ -90,6 +90,19 @@ bool CPanoviewCtrl::OnWindowMessage(wf::Message& m) {
         case WM_ERASEBKGND:
             m.result = 1;
             return true;
+        case WM_SIZE:
+            PlacePanel();
+            return false;
+        case WM_ACTIVATE:
+            // In full screen the control is a top-level window: another
+            // window taking the activation is a lost focus, left once this
+            // activation change is over.
+            if (fullScreen_ && LOWORD(m.wParam) == WA_INACTIVE)
+                ::PostMessageA(window_.Handle(), kLeaveFullScreenMessage, 0, 0);
+            return false;
+        case kLeaveFullScreenMessage:
+            if (fullScreen_ && panelCreated_) panel_.LeaveFullScreen();
+            return true;
         case WM_MOUSEACTIVATE:
             // A click that activates the control makes it the active one first.
             UIActivate();
@@ -119,6 +132,10 @@ LRESULT CPanoviewCtrl::OnCreate() {
         return LRESULT(uint32_t(kCtrlErrNoSetupPage));
     }
     panelCreated_ = 1;
+    // The panel's template is not visible by itself: it is placed over the
+    // whole control and shown here, and follows every later size change.
+    PlacePanel();
+    panel_.Show(SW_SHOW);
     UIActivate();
     return 0;
 }
@@ -153,8 +170,13 @@ void CPanoviewCtrl::DrawBackground(HDC dc, const RECT& bounds) {
     } else {
         ::FillRect(dc, &bounds, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
     }
+}
+
+void CPanoviewCtrl::PlacePanel() {
     if (!panelCreated_ || panel_.Handle() == nullptr) return;
-    panel_.Move(bounds.left, bounds.top, width, height);
+    const RECT client = window_.ClientRect();
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    panel_.Move(0, 0, width, height);
     // Rounded corners except in full screen; the window owns the region.
     HRGN region = fullScreen_ ? nullptr : ::CreateRoundRectRgn(0, 0, width + 1, height + 1, 20, 20);
     ::SetWindowRgn(panel_.Handle(), region, TRUE);

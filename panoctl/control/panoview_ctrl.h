@@ -21,6 +21,9 @@ namespace panoctl {
 
 constexpr char kControlWindowClass[] = "PanoviewCtrlWindow";
 constexpr size_t kSnapshotCapacity = 0xF0006C;
+// Posted to the control's window to leave full screen after a lost
+// activation.
+constexpr UINT kLeaveFullScreenMessage = WM_APP + 0x26;
 
 class CPanoviewCtrl;
 
@@ -177,7 +180,11 @@ private:
     LRESULT OnCreate();
     void OnDestroy();
     void OnPaint();
+    // Draws only the background: the panel is a window of its own, placed
+    // by PlacePanel whenever the control's size or full screen changes,
+    // never from a drawing (a container may draw into any device).
     void DrawBackground(HDC dc, const RECT& bounds);
+    void PlacePanel();
     void ShowPropertyPages(HWND parent);
     void ViewChanged();
 

@@ -232,6 +232,8 @@ bool CLivePanelDlg::PreTranslateMessage(MSG* msg) {
     if (!IsKeyMessage(msg->message)) return false;
     if (msg->wParam == kKeyEscape) {
         if (panes_) panes_->ForwardToActivePane(msg);
+        // Escape also ends the control's full screen.
+        if (fullScreen_ && msg->message == WM_KEYDOWN) LeaveFullScreen();
         return true;
     }
     return msg->wParam == kKeyEnter;

@@ -132,14 +132,14 @@ fi
 # --- step: the live-view control in a container ------------------------------
 # Panoctl.ocx is registered with regsvr32; panohost creates it by ProgID in a
 # window, activates it in place and scripts it as a web page does: one
-# channel, the simulated camera's address, connect. After three seconds the
-# window's screenshot lands in <tree>/screenshots/panoctl.png (panoctl.bmp
-# beside it).
+# channel, the simulated camera's address, connect. Once the control says
+# it plays and holds a decoded picture (at most 20 s), the window's
+# screenshot lands in <tree>/screenshots/panoctl.png (panoctl.bmp beside it).
 echo "=== the live-view control Panoctl.ocx hosted by panohost"
 if [ -n "$port" ]; then
     tools/wine/qxwine --arch $arch --tree "$win_tree" regsvr32.exe /s \
         "$(windows_path "$win_tree/bin/Panoctl.ocx")" || status=1
-    tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/panohost.exe" --wait 3000 \
+    tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/panohost.exe" --until-picture 20000 \
         --screenshot "$(windows_path "$live_dir/panoctl.bmp")" \
         "SetMaxChn 1" "SetUrl http://127.0.0.1:$port 0 -1" "Play" || status=1
     convert "$live_dir/panoctl.bmp" "$live_dir/panoctl.png" &&

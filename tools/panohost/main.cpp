@@ -1,4 +1,5 @@
-// panohost [--progid ID] [--size WxH] [--wait MS] [--screenshot FILE.bmp] [CALL...]
+// panohost [--progid ID] [--size WxH] [--wait MS] [--until-picture MS]
+//          [--screenshot FILE.bmp] [CALL...]
 //
 // Hosts one ActiveX control as a web page does: creates it by ProgID (the
 // live-view control by default; register it with regsvr32 first), sites it
@@ -6,9 +7,12 @@
 // IDispatch by member name: "Name arg ..." calls a method, "Name=value" sets
 // a property. An argument that reads as an integer is a long, true/false a
 // script boolean, anything else text. Each call's HRESULT and result are
-// printed. After the calls the window's messages run for MS milliseconds
-// (2000 by default), then a screenshot is saved and the control closed.
-// Ends with 1 when the control cannot be created or a call fails.
+// printed. After the calls the window's messages run (keys through the
+// control's TranslateAccelerator, as a browser gives them) for the --wait
+// time (2000 ms by default), or with --until-picture until the control
+// reports playing and has a decoded picture (at most MS milliseconds);
+// then a screenshot is saved and the control closed. Ends with 1 when the
+// control cannot be created, a call fails or no picture came in time.
 #include <windows.h>
 
 #include <cstdio>
@@ -19,6 +23,7 @@
 
 #include "live_window.h"
 #include "ole_host.h"
+#include "picture_wait.h"
 
 namespace {
 
@@ -92,6 +97,7 @@ struct Options {
     std::string progId = "PANOVIEW.PanoviewCtrl.1";
     int width = 644, height = 394;
     unsigned waitMs = 2000;
+    unsigned pictureMs = 0;  // 0: wait waitMs instead
     std::string shot;
     std::vector<std::string> calls;
 };
@@ -105,6 +111,8 @@ bool ParseOptions(int argc, char** argv, Options* o) {
             std::sscanf(argv[++i], "%dx%d", &o->width, &o->height);
         else if (std::strcmp(argv[i], "--wait") == 0 && value)
             o->waitMs = unsigned(std::strtoul(argv[++i], nullptr, 10));
+        else if (std::strcmp(argv[i], "--until-picture") == 0 && value)
+            o->pictureMs = unsigned(std::strtoul(argv[++i], nullptr, 10));
         else if (std::strcmp(argv[i], "--screenshot") == 0 && value)
             o->shot = argv[++i];
         else if (argv[i][0] == '-' && argv[i][1] == '-')
@@ -128,11 +136,19 @@ int Host(const Options& o) {
         return 1;
     }
     bool ok = true;
+    const auto never = [] { return false; };
     for (const std::string& call : o.calls) {
         ok = RunCall(host, call) && ok;
-        plavexlive::PumpFor(50);
+        host.PumpUntil(never, 50);
     }
-    plavexlive::PumpFor(o.waitMs);
+    if (o.pictureMs == 0) {
+        host.PumpUntil(never, o.waitMs);
+    } else if (panohost::WaitForPicture(host, o.pictureMs)) {
+        std::printf("panohost: the control has a picture\n");
+    } else {
+        std::fprintf(stderr, "panohost: no picture within %u ms\n", o.pictureMs);
+        ok = false;
+    }
     if (!o.shot.empty()) {
         double mean = 0;
         if (plavexlive::SaveClientBmp(window, o.shot, &mean))
@@ -152,7 +168,7 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, &options)) {
         std::fprintf(stderr,
                      "usage: panohost [--progid ID] [--size WxH] [--wait MS] "
-                     "[--screenshot F.bmp] [CALL...]\n");
+                     "[--until-picture MS] [--screenshot F.bmp] [CALL...]\n");
         return 2;
     }
     if (FAILED(::OleInitialize(nullptr))) return 1;

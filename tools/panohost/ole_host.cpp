@@ -13,6 +13,7 @@ public:
     void SetControl(IOleInPlaceObject* control) { inPlace_ = control; }
     RECT lastPos{};
     int posChanges = 0;
+    IOleInPlaceActiveObject* active = nullptr;  // owned reference
 
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
         if (out == nullptr) return E_POINTER;
@@ -92,7 +93,12 @@ public:
     STDMETHODIMP GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
     STDMETHODIMP RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
     STDMETHODIMP SetBorderSpace(LPCBORDERWIDTHS) override { return S_OK; }
-    STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override { return S_OK; }
+    STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) override {
+        if (object != nullptr) object->AddRef();
+        if (active != nullptr) active->Release();
+        active = object;
+        return S_OK;
+    }
     STDMETHODIMP InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return S_OK; }
     STDMETHODIMP SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
     STDMETHODIMP RemoveMenus(HMENU) override { return S_OK; }
@@ -101,7 +107,9 @@ public:
     STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
 
 private:
-    ~SiteObject() = default;
+    ~SiteObject() {
+        if (active != nullptr) active->Release();
+    }
 
     HWND window_;
     IOleInPlaceObject* inPlace_ = nullptr;  // not owned
@@ -183,6 +191,7 @@ void OleHost::Close() {
             inPlace->Release();
         }
         if (site_ != nullptr) site_->SetControl(nullptr);
+        if (site_ != nullptr) site_->SetActiveObject(nullptr, nullptr);
         object_->Close(OLECLOSE_NOSAVE);
         object_->SetClientSite(nullptr);
         object_->Release();
@@ -201,6 +210,29 @@ HWND OleHost::ControlWindow() const {
         inPlace->Release();
     }
     return hwnd;
+}
+
+IOleInPlaceActiveObject* OleHost::ActiveObject() const {
+    return site_ != nullptr ? site_->active : nullptr;
+}
+
+void OleHost::PumpMessage(MSG* msg) {
+    IOleInPlaceActiveObject* active = ActiveObject();
+    const bool key = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST;
+    if (key && active != nullptr && active->TranslateAccelerator(msg) == S_OK) return;
+    ::TranslateMessage(msg);
+    ::DispatchMessageW(msg);
+}
+
+bool OleHost::PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start >= limitMs) return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) PumpMessage(&msg);
+    }
+    return true;
 }
 
 RECT OleHost::LastPosRect() const {

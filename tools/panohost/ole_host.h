@@ -8,6 +8,7 @@
 #include <ole2.h>
 #include <olectl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,19 @@ public:
     // Deactivates, closes and releases the control.
     void Close();
 
+    // The container's message loop: keys go to the active object's
+    // TranslateAccelerator first (as a page's browser gives them), then to
+    // their window. Runs until done() or limitMs passed; done() is asked
+    // once before anything is pumped, and false is a time-out.
+    bool PumpUntil(const std::function<bool()>& done, DWORD limitMs);
+    // One message through that loop.
+    void PumpMessage(MSG* msg);
+
     IDispatch* Dispatch() const { return dispatch_; }
     IOleObject* Object() const { return object_; }
+    // The object the control named with SetActiveObject (not owned); null
+    // while none is UI-active.
+    IOleInPlaceActiveObject* ActiveObject() const;
     HWND ControlWindow() const;
     // The rectangle the control last asked its container for.
     RECT LastPosRect() const;
