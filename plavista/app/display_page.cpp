@@ -18,6 +18,9 @@ bool CDisplayPage::OnInitDialog() {
         {IDC_DISPLAY_SATURATION, IDC_DISPLAY_SATURATION_LABEL, 280, 70, "IDS_STATIC_SATURATION"}};
     for (int i = 0; i < 4; ++i) {
         const auto& row = rows[i];
+        // The label fills the room left of its slider.
+        const int labelX = row.x == 85 ? 13 : 210;
+        ::MoveWindow(Item(row.label), labelX, row.y - 1, row.x - labelX - 4, 16, TRUE);
         ::SetWindowTextA(Item(row.label), GetLangText(row.key).c_str());
         CBitmapSlider& s = sliders_[i];
         s.SubclassDlgItem(row.slider, hwnd_);
