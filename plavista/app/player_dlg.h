@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bitmap_slider.h"
+#include "flat_button.h"
 #include "plavista/layout.h"
 #include "plavista/open_rules.h"
 #include "plavista/snap_bmp.h"
@@ -68,6 +69,7 @@ public:
     CBitmapSlider& PositionSlider() { return position_; }
     CBitmapSlider& VolumeSlider() { return volume_; }
     CSkinButton& Buttons(UINT id) { return buttons_.at(id); }
+    CTextButton& LanguageButton() { return languageButton_; }
     CPaneManager& Panes() { return *panes_; }
     const std::vector<uint8_t>& LastSnapshot() const { return lastSnapshot_; }
     bool PreTranslateMessage(MSG* msg) override;
@@ -155,6 +157,7 @@ private:
 
     std::map<UINT, CSkinButton> buttons_;
     CBitmapSlider volume_, position_;
+    CTextButton languageButton_;
     std::map<UINT, wf::Bitmap> pictures_;
     wf::Font titleFont_, labelFont_;
     bool resizing_ = false;

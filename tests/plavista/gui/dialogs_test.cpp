@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "flat_button.h"
 #include "gui_support.h"
 #include "language.h"
 #include "plavista/resource.h"
@@ -412,6 +413,97 @@ TEST_F(DialogsTest, MissingSkinKeepsASizeAndEscapeDoesNotClose) {
     EXPECT_GT(d.SkinSize().cx, 100);
     EXPECT_GT(d.SkinSize().cy, 100);
     EXPECT_TRUE(::IsWindowEnabled(*main_));
+}
+
+// A button of the main window made for one case, destroyed with it.
+struct TempButton {
+    explicit TempButton(HWND parent, DWORD type)
+        : hwnd(::CreateWindowExA(0, "BUTTON", "flat", WS_CHILD | WS_VISIBLE | type, 10, 10, 60, 20,
+                                 parent, reinterpret_cast<HMENU>(INT_PTR(4100)), nullptr,
+                                 nullptr)) {}
+    ~TempButton() { ::DestroyWindow(hwnd); }
+    HWND hwnd;
+};
+
+// A bitmap of one colour with a transparent first column.
+HBITMAP TwoColourBitmap(COLORREF face, COLORREF key) {
+    wf::ClientDc screen(nullptr);
+    HBITMAP b = ::CreateCompatibleBitmap(screen, 8, 4);
+    wf::CompatibleDc dc(screen);
+    wf::SelectGuard keep(dc, b);
+    dc.FillSolidRect(RECT{0, 0, 8, 4}, face);
+    dc.FillSolidRect(RECT{0, 0, 1, 4}, key);
+    return b;
+}
+
+TEST_F(DialogsTest, LanguageButtonDrawsItsCaptionIntoItsFaces) {
+    CTextButton& language = main_->LanguageButton();
+    ASSERT_NE(language.Handle(), nullptr);
+    EXPECT_FALSE(language.IsVisible());
+    EXPECT_EQ(language.Style() & BS_TYPEMASK, DWORD(BS_OWNERDRAW));
+    EXPECT_NE(language.TipWindow(), nullptr);
+    // The hover face carries the underlined caption in its colour.
+    bool captioned = false;
+    for (int y = 0; y < 16 && !captioned; ++y)
+        for (int x = 0; x < 60 && !captioned; ++x)
+            captioned = wf::BitmapPixel(language.HoverBitmap(), x, y) == CTextButton::kHoverCaption;
+    EXPECT_TRUE(captioned);
+}
+
+TEST_F(DialogsTest, FlatButtonMakesItsNormalFaceFromTheHoverFace) {
+    const struct {
+        HBITMAP how;
+        COLORREF normal;
+    } cases[] = {{CFlatButton::kNormalDarker, RGB(0x60, 0x30, 0x18)},
+                 {CFlatButton::kNormalGrey, RGB(0x4C, 0x4C, 0x4C) /* from pure red */}};
+    for (const auto& c : cases) {
+        TempButton temp(*main_, BS_PUSHBUTTON);
+        CFlatButton button;
+        ASSERT_TRUE(button.SubclassDlgItem(4100, *main_));
+        const COLORREF face =
+            c.how == CFlatButton::kNormalGrey ? RGB(255, 0, 0) : RGB(0x80, 0x40, 0x20);
+        EXPECT_EQ(button.SetHoverBitmaps(TwoColourBitmap(face, RGB(255, 0, 255)), RGB(255, 0, 255),
+                                         c.how, 0),
+                  0u);
+        EXPECT_EQ(wf::BitmapPixel(button.NormalBitmap(), 4, 2), c.normal);
+        // The transparent pixels are blackened behind their mask.
+        EXPECT_EQ(wf::BitmapPixel(button.NormalBitmap(), 0, 2), RGB(0, 0, 0));
+        EXPECT_EQ(wf::BitmapPixel(button.HoverBitmap(), 4, 2), face);
+        EXPECT_EQ(button.SetHoverBitmaps(nullptr, 0, nullptr, 0), 0u);
+        EXPECT_EQ(button.HoverBitmap(), nullptr);
+    }
+}
+
+TEST_F(DialogsTest, FlatButtonCheckBoxModeAndDefaultStyle) {
+    {
+        TempButton temp(*main_, BS_AUTOCHECKBOX);
+        CFlatButton box;
+        ASSERT_TRUE(box.SubclassDlgItem(4100, *main_));
+        EXPECT_TRUE(box.IsCheckBox());
+        EXPECT_EQ(box.Style() & BS_TYPEMASK, DWORD(BS_OWNERDRAW));
+        box.Send(BM_SETCHECK, 2);
+        EXPECT_EQ(box.Send(BM_GETCHECK), 1);
+        box.Send(BM_CLICK);
+        EXPECT_EQ(box.Send(BM_GETCHECK), 0);
+    }
+    TempButton temp(*main_, BS_PUSHBUTTON);
+    CFlatButton push;
+    ASSERT_TRUE(push.SubclassDlgItem(4100, *main_));
+    EXPECT_NE(push.Send(WM_GETDLGCODE) & DLGC_UNDEFPUSHBUTTON, 0);
+    push.Send(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    EXPECT_NE(push.Send(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON, 0);
+    EXPECT_EQ(push.Style() & BS_TYPEMASK, DWORD(BS_OWNERDRAW));
+}
+
+TEST_F(DialogsTest, NoMenuEditIgnoresTheRightButton) {
+    Settings([&](CSettingsDlg& d) {
+        HWND edit = Page(d, 0).Item(IDC_PATH_CAPTURE);
+        // The system's edit would take the focus (and open its menu).
+        ::SetFocus(d.CloseButton());
+        ::SendMessageA(edit, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+        EXPECT_NE(::GetFocus(), edit);
+        EXPECT_EQ(::SendMessageA(edit, WM_CONTEXTMENU, WPARAM(edit), MAKELPARAM(50, 50)), 0);
+    });
 }
 
 }  // namespace
