@@ -10,14 +10,19 @@
 namespace plavista {
 namespace {
 
-// A 32-bit top-down copy of a bitmap's pixels (0x00RRGGBB each).
-bool ReadPixels(HBITMAP bitmap, SIZE size, std::vector<uint32_t>* pixels) {
+// Pixels of size as 32-bit top-down rows (0x00RRGGBB each).
+BITMAPINFO TopDown32(SIZE size) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = size.cx;
     info.bmiHeader.biHeight = -size.cy;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
+    return info;
+}
+
+bool ReadPixels(HBITMAP bitmap, SIZE size, std::vector<uint32_t>* pixels) {
+    BITMAPINFO info = TopDown32(size);
     pixels->assign(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy), 0);
     wf::ClientDc screen(nullptr);
     return ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(size.cy), pixels->data(), &info,
@@ -25,12 +30,7 @@ bool ReadPixels(HBITMAP bitmap, SIZE size, std::vector<uint32_t>* pixels) {
 }
 
 HBITMAP MakeBitmap(SIZE size, const std::vector<uint32_t>& pixels) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    const BITMAPINFO info = TopDown32(size);
     wf::ClientDc screen(nullptr);
     return ::CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, pixels.data(), &info,
                             DIB_RGB_COLORS);

@@ -45,15 +45,22 @@ bool CSnapshotDlg::OnInitDialog() {
 
 void CSnapshotDlg::DrawPicture(const DRAWITEMSTRUCT& item) const {
     const RECT& r = item.rcItem;
-    wf::Dc(item.hDC).FillSolidRect(r, RGB(0, 0, 0));
+    wf::Dc target(item.hDC);
+    target.FillSolidRect(r, RGB(0, 0, 0));
     if (!hasImage_) return;
-    // The headers and pixels lie where SetImage checked them to be.
+    // A bitmap of the screen's kind from the headers and pixels SetImage
+    // checked, stretched over the whole area.
     const auto* info = reinterpret_cast<const BITMAPINFO*>(buffer_.data() + 14);
+    wf::Bitmap picture(::CreateDIBitmap(item.hDC, &info->bmiHeader, CBM_INIT,
+                                        buffer_.data() + picture_.pixelOffset, info,
+                                        DIB_RGB_COLORS));
+    if (!picture) return;
+    wf::CompatibleDc source(item.hDC);
+    wf::SelectGuard keep(source, picture);
     const int mode = ::SetStretchBltMode(item.hDC, HALFTONE);
     ::SetBrushOrgEx(item.hDC, 0, 0, nullptr);
-    ::StretchDIBits(item.hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0,
-                    picture_.width, picture_.height, buffer_.data() + picture_.pixelOffset, info,
-                    DIB_RGB_COLORS, SRCCOPY);
+    target.StretchBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, source, 0, 0,
+                      picture_.width, picture_.height);
     ::SetStretchBltMode(item.hDC, mode);
 }
 

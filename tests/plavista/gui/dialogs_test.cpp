@@ -44,6 +44,17 @@ RECT ChildRect(HWND child) {
     return r;
 }
 
+// Shows a skinned dialog and checks its size and where one of its items lies.
+void ExpectSkin(HWND dialog, SIZE size, UINT item, POINT at) {
+    ::ShowWindow(dialog, SW_SHOW);
+    const SIZE s = WindowSize(dialog);
+    EXPECT_EQ(s.cx, size.cx);
+    EXPECT_EQ(s.cy, size.cy);
+    const RECT r = ChildRect(::GetDlgItem(dialog, static_cast<int>(item)));
+    EXPECT_EQ(r.left, at.x) << item;
+    EXPECT_EQ(r.top, at.y) << item;
+}
+
 std::vector<uint8_t> ReadFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -159,13 +170,7 @@ TEST_F(DialogsTest, SnapshotIsSavedBeforeAnyPaintIntoTheCaptureFolder) {
 
 TEST_F(DialogsTest, SnapshotPreviewLooksLikeItsSkin) {
     Snapshot([&](CSnapshotDlg& d) {
-        d.Show(SW_SHOW);
-        const SIZE s = WindowSize(d);
-        EXPECT_EQ(s.cx, 432);
-        EXPECT_EQ(s.cy, 421);
-        const RECT save = ChildRect(d.Item(IDC_SNAP_SAVE));
-        EXPECT_EQ(save.left, 139);
-        EXPECT_EQ(save.top, 389);
+        ExpectSkin(d, SIZE{432, 421}, IDC_SNAP_SAVE, POINT{139, 389});
         EXPECT_EQ(ItemText(d, IDC_SNAP_SAVE), "Save");
         EXPECT_EQ(ItemText(d, IDCANCEL), "Cancel");
         const RECT picture = ChildRect(d.Item(IDC_SNAP_PICTURE));
@@ -211,13 +216,7 @@ TEST_F(DialogsTest, SnapshotsWithBrokenHeadersShowNothing) {
 
 TEST_F(DialogsTest, SettingsDialogSkinTabsAndPages) {
     Settings([&](CSettingsDlg& d) {
-        d.Show(SW_SHOW);
-        const SIZE s = WindowSize(d);
-        EXPECT_EQ(s.cx, 428);
-        EXPECT_EQ(s.cy, 216);
-        const RECT close = ChildRect(d.Item(IDOK));
-        EXPECT_EQ(close.left, 390);
-        EXPECT_EQ(close.top, 5);
+        ExpectSkin(d, SIZE{428, 216}, IDOK, POINT{390, 5});
         // Centred on its owner.
         RECT owner{}, mine{};
         ::GetWindowRect(*main_, &owner);
