@@ -87,6 +87,9 @@ int main(int argc, char** argv) {
     if (StateOf(player, dialog.PlayerHandle()) == 3) dialog.Send(WM_COMMAND, IDC_SNAPSHOT);
     dialog.Send(WM_COMMAND, IDC_SETTINGS);
     PumpFor(700, [&] { return StateOf(player, dialog.PlayerHandle()) == 4; });
+    // What the dialogs covered is drawn again before the window's picture.
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    PumpFor(300, [] { return false; });
     SavePicture(dialog, argv[2]);
     dialog.DestroyWindow();
     wf::SetPrompts(nullptr);
