@@ -361,6 +361,24 @@ TEST_F(DialogsTest, TopStripDragsTheDialog) {
     });
 }
 
+TEST_F(DialogsTest, OnlyEscapeKeysAreSwallowed) {
+    Settings([&](CSettingsDlg& d) {
+        const struct {
+            UINT message;
+            WPARAM wParam;
+            bool swallowed;
+        } cases[] = {{WM_KEYDOWN, VK_ESCAPE, true},
+                     {WM_KEYUP, VK_ESCAPE, true},
+                     {WM_CHAR, VK_ESCAPE, true},
+                     {WM_MOUSEMOVE, VK_ESCAPE, false},
+                     {WM_LBUTTONUP, VK_ESCAPE, false}};
+        for (const auto& c : cases) {
+            MSG msg{d, c.message, c.wParam, 0, 0, {}};
+            EXPECT_EQ(d.PreTranslateMessage(&msg), c.swallowed) << c.message;
+        }
+    });
+}
+
 // A skinned dialog whose bitmap does not exist.
 class MissingSkinDlg : public CSkinDialog {
 public:
