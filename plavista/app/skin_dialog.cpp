@@ -98,8 +98,12 @@ bool CSkinDialog::PreTranslateMessage(MSG* msg) {
 
 void CSkinDialog::PaintBackground() {
     wf::PaintDc paint(hwnd_);
-    if (!background_) return;
     const RECT c = ClientRect();
+    if (!background_) {
+        // A dialog whose skin is missing still shows as a plain dark window.
+        paint.FillSolidRect(c, RGB(58, 58, 58));
+        return;
+    }
     wf::CompatibleDc source(paint);
     wf::SelectGuard keep(source, background_);
     wf::MemoryDc off(paint, c);
@@ -129,7 +133,6 @@ bool CSkinDialog::OnMessage(wf::Message& m) {
             return true;
         case WM_ERASEBKGND:
             // The paint covers the window; erasing first only flickers.
-            if (!background_) return false;
             m.result = TRUE;
             return true;
         case WM_SIZE:
