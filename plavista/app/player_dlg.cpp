@@ -7,6 +7,7 @@
 #include "language.h"
 #include "plavista/open_rules.h"
 #include "plavista/resource.h"
+#include "settings_dlg.h"
 #include "winframe/prompts.h"
 
 // After the window headers the class layer brings.
@@ -256,7 +257,9 @@ void CPlayerDlg::BrowseAndOpen() {
 }
 
 void CPlayerDlg::OpenSettingsDialog() {
-    // The settings dialog is not part of this program yet.
+    // Owned by this window, so that its pages find the settings they change.
+    CSettingsDlg dialog(hwnd_);
+    dialog.RunModal();
 }
 
 void CPlayerDlg::ToggleLanguage() {

@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "bitmap_slider.h"
+#include "flat_button.h"
 #include "plavista/layout.h"
 #include "plavista/open_rules.h"
+#include "plavista/snap_bmp.h"
 #include "player_api.h"
+#include "player_settings.h"
 #include "skin_button.h"
 #include "video_area.h"
 #include "winframe/dialog.h"
@@ -34,10 +37,7 @@ constexpr UINT WM_PLAYER_STATE_REPORT = WM_APP + 0x10;
 // A position (wParam, 0..100) read by the position poll.
 constexpr UINT WM_PLAYER_POSITION = WM_APP + 0x11;
 
-// Bytes of a 24-bit BMP file of 2592 x 1952 pixels with its headers.
-constexpr int kSnapBufferSize = 15178806;
-
-class CPlayerDlg : public wf::Dialog {
+class CPlayerDlg : public wf::Dialog, public PlayerSettings {
 public:
     explicit CPlayerDlg(PlayerApi& player);
     ~CPlayerDlg() override;
@@ -50,12 +50,12 @@ public:
     // Adds the context menu's commands to a new popup menu (null: nothing).
     void AppendContextMenuItems(HMENU* menu) const;
 
-    void GetCaptureDir(char* out) const;
-    int SetCaptureDir(const char* dir);
-    void GetWatermarkDir(char* out) const;
-    int SetWatermarkDir(const char* dir);
-    void SetWatermarkSettings(int enable, int osd, int log, const std::string& key);
-    void GetWatermarkSettings(int* enable, int* osd, int* log, std::string* key) const;
+    void GetCaptureDir(char* out) const override;
+    int SetCaptureDir(const char* dir) override;
+    void GetWatermarkDir(char* out) const override;
+    int SetWatermarkDir(const char* dir) override;
+    void SetWatermarkSettings(int enable, int osd, int log, const std::string& key) override;
+    void GetWatermarkSettings(int* enable, int* osd, int* log, std::string* key) const override;
 
     // What tests look at.
     QX_PLAYER_Handle PlayerHandle() const { return player_h_; }
@@ -69,6 +69,7 @@ public:
     CBitmapSlider& PositionSlider() { return position_; }
     CBitmapSlider& VolumeSlider() { return volume_; }
     CSkinButton& Buttons(UINT id) { return buttons_.at(id); }
+    CTextButton& LanguageButton() { return languageButton_; }
     CPaneManager& Panes() { return *panes_; }
     const std::vector<uint8_t>& LastSnapshot() const { return lastSnapshot_; }
     bool PreTranslateMessage(MSG* msg) override;
@@ -156,6 +157,7 @@ private:
 
     std::map<UINT, CSkinButton> buttons_;
     CBitmapSlider volume_, position_;
+    CTextButton languageButton_;
     std::map<UINT, wf::Bitmap> pictures_;
     wf::Font titleFont_, labelFont_;
     bool resizing_ = false;

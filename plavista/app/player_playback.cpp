@@ -4,6 +4,7 @@
 #include "plavista/open_rules.h"
 #include "plavista/resource.h"
 #include "player_dlg.h"
+#include "snapshot_dlg.h"
 #include "winframe/prompts.h"
 
 // After the window headers the class layer brings.
@@ -171,13 +172,16 @@ void CPlayerDlg::OnMute() {
 void CPlayerDlg::OnSnapshot() {
     if (State() != 3) return;
     if (snapBuffer_.size() != kSnapBufferSize) snapBuffer_.assign(kSnapBufferSize, 0);
-    int size = kSnapBufferSize;
+    int size = static_cast<int>(kSnapBufferSize);
     if (api_.SnapBMP(player_h_, snapBuffer_.data(), &size) != 0) return;
     ShowSnapshot(snapBuffer_.data(), size);
 }
 
 void CPlayerDlg::ShowSnapshot(const uint8_t* bmp, int size) {
     lastSnapshot_.assign(bmp, bmp + size);
+    // Owned by this window: a save finds the capture folder through it.
+    CSnapshotDlg preview(hwnd_);
+    if (preview.SetImage(bmp, size) == 0) preview.RunModal();
 }
 
 void CPlayerDlg::OnSliderMoved(UINT id) {

@@ -76,6 +76,10 @@ void CPlayerDlg::InitUi() {
     position_.Enable(false);
     SetupSkins();
     LoadLanguage("");
+    languageButton_.SubclassDlgItem(IDC_LANGUAGE, hwnd_);
+    const std::string language = GetLangText("IDS_BTN_LANGUAGE");
+    languageButton_.SetupCaptionBitmaps(IDB_LANGUAGE, 0x3D3837, language, IDB_LANGUAGE, 0x3D3837,
+                                        language);
     UpdateTooltips();
     SetText("DeVizozi");
     SetItemText(IDC_TITLE, GetLangText("IDS_PLAYER_TITLE"));
@@ -108,6 +112,7 @@ void CPlayerDlg::UpdateTooltips() {
         GetLangText(State() == 3 ? "IDS_TIP_PAUSE" : "IDS_TIP_PLAY").c_str());
     volume_.SetTipText(GetLangText("IDS_TIP_VOL").c_str());
     position_.SetTipText(GetLangText("IDS_TIP_PROCESS").c_str());
+    languageButton_.SetCaptionTip(GetLangText("IDS_TIP_LANGUAGE"));
 }
 
 void CPlayerDlg::Apply(const std::vector<Placement>& placements, bool show) {

@@ -120,8 +120,58 @@ def logo(w, h):
     return w, h, pixel
 
 
+def dialog_back(w, h, strip):
+    # A title strip over a dark body, with a one-pixel light rim.
+    def pixel(x, y):
+        if x in (0, w - 1) or y in (0, h - 1):
+            return (110, 110, 110)
+        if y < strip:
+            return tuple(int(90 - 40 * y / strip) for _ in range(3))
+        return (58, 58, 58)
+    return w, h, pixel
+
+
+def skin_face(w, h, base, ink, glyph):
+    return w, h, lambda x, y: ink if glyph(x, y, w, h) else base
+
+
+def rounded_mask(w, h, radius):
+    # White is transparent: the corners outside a quarter circle.
+    def pixel(x, y):
+        cx = radius - 1 if x < radius else w - radius if x >= w - radius else x
+        cy = radius - 1 if y < radius else h - radius if y >= h - radius else y
+        return (255, 255, 255) if (x - cx) ** 2 + (y - cy) ** 2 > (radius - 0.5) ** 2 else (0, 0, 0)
+    return w, h, pixel
+
+
+def tab_face(w, h, top):
+    return gradient(w, h, top, (45, 45, 45))
+
+
+def dialog_art(art):
+    art[241] = dialog_back(432, 421, 35)
+    art[248] = dialog_back(428, 216, 43)
+    for bid, face in ((189, "normal"), (190, "down"), (192, "over")):
+        base = {"normal": (70, 70, 70), "down": (30, 30, 30), "over": (110, 60, 40)}[face]
+        art[bid] = skin_face(30, 26, base, (230, 230, 230), glyph_cross_wide)
+    art[191] = rounded_mask(30, 26, 6)
+    for bid, base in ((198, (80, 80, 80)), (199, (40, 40, 40)), (197, (110, 100, 70))):
+        art[bid] = skin_face(65, 21, base, base, lambda x, y, w, h: False)
+    art[200] = rounded_mask(65, 21, 5)
+    art[195] = tab_face(64, 22, (75, 75, 75))
+    art[196] = tab_face(64, 22, (120, 110, 80))
+    art[203] = solid(80, 13, (25, 25, 25))
+    # The language button: its transparent colour 0x3D3837 around a pill.
+    art[179] = (60, 16, lambda x, y: (0x37, 0x38, 0x3D) if y in (0, 15) or x in (0, 59) else (60, 60, 60))
+
+
+def glyph_cross_wide(x, y, w, h):
+    return abs(abs(x - w // 2) - abs(y - h // 2)) < 1 and abs(x - w // 2) <= 5
+
+
 def artwork():
     art = {}
+    dialog_art(art)
     buttons = {
         (151, 153, 153): (10, 10, glyph_cross),
         (154, 155, 155): (10, 10, glyph_bar),

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "gui_support.h"
 #include "language.h"
 #include "plavista/resource.h"
 #include "player_api.h"
@@ -16,32 +17,6 @@
 
 namespace plavista {
 namespace {
-
-std::string WindowsPath(std::string unix) {
-    for (char& c : unix)
-        if (c == '/') c = '\\';
-    return "Z:" + unix;
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD limit = 5000) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > limit) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        wf::PumpPending();
-    }
-    return true;
-}
-
-void SaveScreenshot(HWND window, const std::string& name) {
-    std::vector<unsigned char> bmp;
-    ASSERT_TRUE(wf::WindowPictureBmp(window, &bmp));
-    const std::string path = WindowsPath(PLAVISTA_SHOTS "/" + name);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fwrite(bmp.data(), 1, bmp.size(), f);
-    std::fclose(f);
-}
 
 class PlayEndToEnd : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 
+#include "gui_support.h"
 #include "language.h"
 #include "menu_hook.h"
 #include "plavista/resource.h"
@@ -21,32 +22,6 @@
 
 namespace plavista {
 namespace {
-
-class RecordingPrompts : public wf::Prompts {
-public:
-    std::vector<std::string> boxes;
-    std::string chosen;
-    int MessageBox(HWND, const std::string& text, const std::string& caption, UINT) override {
-        boxes.push_back(caption + ":" + text);
-        return IDOK;
-    }
-    bool FileDialog(HWND, wf::FileDialogRequest* request) override {
-        if (chosen.empty()) return false;
-        request->path = chosen;
-        return true;
-    }
-};
-
-// Handles messages until done() holds, at most two seconds.
-bool PumpUntil(const std::function<bool()>& done) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > 2000) return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        wf::PumpPending();
-    }
-    return true;
-}
 
 std::string ItemText(HWND dialog, UINT id) {
     char text[300] = {};
@@ -77,7 +52,8 @@ protected:
         ::CreateDirectoryA(home_->c_str(), nullptr);
         SetLanguageHome(*home_);
         player_ = new RecordingPlayer;
-        prompts_ = new RecordingPrompts;
+        player_->snapshot = TestBmp(64, 48);
+        prompts_ = new TestPrompts;
         wf::SetPrompts(prompts_);
         dialog_ = new CPlayerDlg(*player_);
         dialog_->CreateModeless(nullptr);
@@ -120,13 +96,13 @@ protected:
 
     static std::string* home_;
     static RecordingPlayer* player_;
-    static RecordingPrompts* prompts_;
+    static TestPrompts* prompts_;
     static CPlayerDlg* dialog_;
 };
 
 std::string* PlayerWindowTest::home_ = nullptr;
 RecordingPlayer* PlayerWindowTest::player_ = nullptr;
-RecordingPrompts* PlayerWindowTest::prompts_ = nullptr;
+TestPrompts* PlayerWindowTest::prompts_ = nullptr;
 CPlayerDlg* PlayerWindowTest::dialog_ = nullptr;
 
 TEST_F(PlayerWindowTest, OpeningARawStreamMakesTheExactCalls) {
@@ -288,7 +264,7 @@ TEST_F(PlayerWindowTest, SnapshotsOnlyWhilePlaying) {
     Open("C:\\clip.avi");
     Command(IDC_SNAPSHOT);
     EXPECT_EQ(player_->Count("SnapBMP"), 1);
-    EXPECT_EQ(dialog_->LastSnapshot().size(), 70u);
+    EXPECT_EQ(dialog_->LastSnapshot().size(), player_->snapshot.size());
 }
 
 TEST_F(PlayerWindowTest, DropsOnThePictureOpenTheLastFittingFile) {

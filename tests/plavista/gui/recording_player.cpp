@@ -203,10 +203,9 @@ int RecordingPlayer::GetPlayPos(QX_PLAYER_Handle, int* percent) {
 
 int RecordingPlayer::SnapBMP(QX_PLAYER_Handle, uint8_t* buffer, int* size) {
     Record("SnapBMP");
-    std::memset(buffer, 0, 70);
-    buffer[0] = 'B';
-    buffer[1] = 'M';
-    *size = 70;
+    if (snapshot.size() > static_cast<size_t>(*size)) return -1;
+    std::memcpy(buffer, snapshot.data(), snapshot.size());
+    *size = static_cast<int>(snapshot.size());
     return 0;
 }
 

@@ -23,6 +23,7 @@ public:
     int durationSeconds = 0;
     bool endOfFileOnStop = false;  // Stop reports state 4 from another thread
     std::atomic<int> state{0};
+    std::vector<uint8_t> snapshot;  // what SnapBMP hands over
 
     // Record.
     std::vector<std::string> Calls() const;
