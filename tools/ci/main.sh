@@ -92,13 +92,20 @@ rm -f "$live_dir/live_source.y4m"
 # --- step: the recording in the stand-alone player --------------------------
 # The same recording is opened in the stand-alone player's window (its own
 # open sequence, skin and layout) and played; the window's screenshot lands
-# in <tree>/screenshots/plavista.png (plavista.bmp beside it).
+# in <tree>/screenshots/plavista.png (plavista.bmp beside it), with its
+# settings and snapshot dialogs in plavista_settings.png and plavista_snapshot.png.
 echo "=== the recording in the stand-alone player's window"
 tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/plavista-show.exe" \
     "$(windows_path "$live_dir/recorded.avi")" "$(windows_path "$live_dir/plavista.bmp")" ||
     status=1
 convert "$live_dir/plavista.bmp" "$live_dir/plavista.png" &&
     echo "main: screenshot $live_dir/plavista.png" || status=1
+# Its settings dialog always, its snapshot dialog when the file still played.
+for dialog in settings snapshot; do
+    [ -f "$live_dir/plavista_$dialog.bmp" ] || continue
+    convert "$live_dir/plavista_$dialog.bmp" "$live_dir/plavista_$dialog.png" &&
+        echo "main: screenshot $live_dir/plavista_$dialog.png" || status=1
+done
 # --- end of step: the recording in the stand-alone player -------------------
 
 # --- step: a camera's live view through the streaming library ---------------
