@@ -71,8 +71,13 @@ int32_t CRecorder::SetMediaAttr(const QX_PLAYER_VideoAttr* video,
     video_ = video;
     audio_ = audio;
     writes_ = 0;
-    // Another stream may follow: its own key frames bring its sets.
-    parameterSets_.Clear();
+    // The player hands its records again before every recording: the kept
+    // sets go only when another kind or size of stream follows (its own key
+    // frames bring its sets).
+    if (video->Type != setsFor_.Type || video->Width != setsFor_.Width ||
+        video->Height != setsFor_.Height) {
+        parameterSets_.Clear();
+    }
     return 0;
 }
 
@@ -161,6 +166,7 @@ void CRecorder::NoteKeyFrame(const uint8_t* frame, int32_t length) {
     if (frame == nullptr || length <= 0 || video_ == nullptr) return;
     if (video_->Type != QX_PLAYER_VIDEO_H264) return;
     parameterSets_.Note(frame, uint32_t(length));
+    setsFor_ = *video_;
 }
 
 int32_t CRecorder::WriteAudio(const uint8_t* frame, int32_t length, uint32_t timeStampLow,

@@ -88,6 +88,7 @@ private:
     // parameter sets in front of it unless it brings its own.
     bool firstPicture_ = true;
     CRecordParameterSets parameterSets_;
+    QX_PLAYER_VideoAttr setsFor_ = {};  // the stream they came with
     std::vector<uint8_t> firstPictureBytes_;
     IPlayerStateSink* listener_;
     Limits limits_;

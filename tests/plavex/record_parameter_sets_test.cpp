@@ -127,8 +127,7 @@ TEST(RecordParameterSets, GoBeforeTheFirstPictureOfEveryFileThatNeedsThem) {
     expected = key;
     expected.insert(expected.end(), picture.begin(), picture.end());
     EXPECT_EQ(ReadFile(path), expected);
-    // Split files begun by the hard limit get them too; a new stream's
-    // attributes forget them.
+    // Split files begun by the hard limit get them too.
     CRecorder::Limits limits;
     limits.hardSplitBytes = picture.size() + 40;
     recorder.SetLimits(limits);
@@ -142,11 +141,21 @@ TEST(RecordParameterSets, GoBeforeTheFirstPictureOfEveryFileThatNeedsThem) {
     withSets.insert(withSets.end(), picture.begin(), picture.end());
     for (const auto& e : std::filesystem::directory_iterator(splits))
         EXPECT_EQ(ReadFile(e.path().string()), withSets) << e.path();
-    ASSERT_EQ(recorder.SetMediaAttr(&video, &audio), 0);
-    path = record("forgotten.264");
-    write(picture, 0);
-    ASSERT_EQ(recorder.StopRecord(), 0);
-    EXPECT_EQ(ReadFile(path), picture);
+    // The player hands its records again before every recording: the same
+    // stream keeps them, a stream of another size forgets them.
+    const struct {
+        const char* name;
+        int32_t width;
+        bool kept;
+    } streams[] = {{"same.264", 176, true}, {"other.264", 352, false}};
+    for (const auto& s : streams) {
+        video.Width = s.width;
+        ASSERT_EQ(recorder.SetMediaAttr(&video, &audio), 0);
+        path = record(s.name);
+        write(picture, 0);
+        ASSERT_EQ(recorder.StopRecord(), 0);
+        EXPECT_EQ(ReadFile(path), s.kept ? withSets : picture) << s.name;
+    }
 }
 
 }  // namespace
