@@ -28,34 +28,38 @@ bool NextUnit(const uint8_t* data, uint32_t length, uint32_t from, uint32_t* beg
     return *end > *begin;
 }
 
+// Appends one unit behind a 4-byte start code; false when it has no room.
+bool AppendUnit(uint8_t* to, uint32_t* fill, const uint8_t* unit, uint32_t n) {
+    if (*fill + sizeof kStartCode + n > CRecordParameterSets::kMaxBytes) return false;
+    std::memcpy(to + *fill, kStartCode, sizeof kStartCode);
+    std::memcpy(to + *fill + sizeof kStartCode, unit, n);
+    *fill += uint32_t(sizeof kStartCode) + n;
+    return true;
+}
+
 }  // namespace
 
+// The SPS units go first whatever order the frame has them in: a decoder
+// reads a PPS only once the SPS it names is known.
 void CRecordParameterSets::Note(const uint8_t* frame, uint32_t length) {
     if (frame == nullptr) return;
     if (length > kScanBytes) length = kScanBytes;
-    uint8_t found[kMaxBytes];
-    uint32_t fill = 0;
-    bool sps = false, pps = false;
+    uint8_t sps[kMaxBytes], pps[kMaxBytes];
+    uint32_t spsFill = 0, ppsFill = 0;
     uint32_t at = 0, begin = 0, end = 0;
     while (NextUnit(frame, length, at, &begin, &end)) {
         const int type = frame[begin] & 0x1F;
         if (type != kNalSps && type != kNalPps && type != kNalSei && type != kNalDelimiter) break;
-        // A unit cut by the scan's end, or one past the room, is not kept.
+        // A unit cut by the scan's end is not kept.
         if (end == length && length == kScanBytes) break;
-        if (type == kNalSps || type == kNalPps) {
-            const uint32_t n = end - begin;
-            if (fill + sizeof kStartCode + n > kMaxBytes) return;
-            std::memcpy(found + fill, kStartCode, sizeof kStartCode);
-            std::memcpy(found + fill + sizeof kStartCode, frame + begin, n);
-            fill += uint32_t(sizeof kStartCode) + n;
-            sps |= type == kNalSps;
-            pps |= type == kNalPps;
-        }
+        if (type == kNalSps && !AppendUnit(sps, &spsFill, frame + begin, end - begin)) return;
+        if (type == kNalPps && !AppendUnit(pps, &ppsFill, frame + begin, end - begin)) return;
         at = end;
     }
-    if (!sps || !pps) return;
-    std::memcpy(bytes_, found, fill);
-    length_ = fill;
+    if (spsFill == 0 || ppsFill == 0 || spsFill + ppsFill > kMaxBytes) return;
+    std::memcpy(bytes_, sps, spsFill);
+    std::memcpy(bytes_ + spsFill, pps, ppsFill);
+    length_ = spsFill + ppsFill;
 }
 
 bool CRecordParameterSets::StartsWithSps(const uint8_t* frame, uint32_t length) {

@@ -53,6 +53,7 @@ TEST(RecordParameterSets, KeepsTheSetsInFrontOfKeyFramesOnly) {
     } cases[] = {
         {"key frame", Units({kSps, kPps, kSei, kIdr}, true), Units({kSps, kPps})},
         {"delimiter first", Units({{0x09, 0x10}, kSps, kPps, kIdr}), Units({kSps, kPps})},
+        {"PPS before SPS", Units({kPps2, kSps, kIdr}), Units({kSps, kPps2})},
         {"picture", Units({kSlice}), first},
         {"sets after the picture", Units({kSlice, kSps, kPps}), first},
         {"SPS alone", Units({kSps, kIdr}), first},
