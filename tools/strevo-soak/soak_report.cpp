@@ -133,9 +133,9 @@ Verdict PrintReport(const ReportInput& in) {
     if (in.stages.size() >= 3) {
         const ProcessStats& a = in.stages[1].stats;
         const ProcessStats& b = in.stages[2].stats;
-        // Where the allocator tells what the program holds, that is what
-        // a leak grows; the private bytes also hold what the allocator's
-        // per-thread pools keep after threads come and go.
+        // Where the heap in use is known, that is what a leak grows; the
+        // private bytes also hold what the allocator keeps for reuse after
+        // threads and their blocks come and go.
         const bool heap = a.heapInUseBytes > 0 && b.heapInUseBytes > 0;
         const double memory = heap ? Mb(b.heapInUseBytes) - Mb(a.heapInUseBytes)
                                    : Mb(b.privateBytes) - Mb(a.privateBytes);
