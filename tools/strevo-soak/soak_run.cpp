@@ -21,9 +21,10 @@ constexpr uint32_t kConnectWaitMs = 10000;
 constexpr uint32_t kTickMs = 20;
 constexpr int kWarmUpCycles = 3;
 // A silent camera's channel has taken in everything on its way once its
-// decoded pictures stay put this long; the wait ends well below the
-// silence limit.
-constexpr uint32_t kQuietMs = 500;
+// decoded pictures stay put this long (a busy machine can hold a channel's
+// threads back for half a second); the wait ends well below the silence
+// limit.
+constexpr uint32_t kQuietMs = 1500;
 constexpr uint32_t kDrainLimitMs = 6000;
 // After the last fault the channels get this long to play again.
 constexpr uint32_t kSettleMs = 30000;
