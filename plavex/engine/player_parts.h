@@ -134,6 +134,10 @@ public:
                                uint32_t timeStampHigh, int32_t frameType) = 0;
     virtual int32_t WriteAudio(const uint8_t* frame, int32_t length, uint32_t timeStampLow,
                                uint32_t timeStampHigh, int32_t frameType) = 0;
+    // Every key frame of the live stream while no recording runs: what a
+    // recording that starts between key frames needs in front of its first
+    // picture comes from the last of them.
+    virtual void NoteKeyFrame(const uint8_t* /*frame*/, int32_t /*length*/) {}
     virtual int32_t Reset() = 0;
 };
 

@@ -71,6 +71,13 @@ int32_t CRecorder::SetMediaAttr(const QX_PLAYER_VideoAttr* video,
     video_ = video;
     audio_ = audio;
     writes_ = 0;
+    // The player hands its records again before every recording: the kept
+    // sets go only when another kind or size of stream follows (its own key
+    // frames bring its sets).
+    if (video->Type != setsFor_.Type || video->Width != setsFor_.Width ||
+        video->Height != setsFor_.Height) {
+        parameterSets_.Clear();
+    }
     return 0;
 }
 
@@ -119,6 +126,7 @@ int32_t CRecorder::Start(const std::string& path, int32_t format, int32_t mode, 
     format_ = format;
     mode_ = mode;
     splitDue_ = false;
+    firstPicture_ = true;
     SetRecordState(1);
     return 0;
 }
@@ -146,9 +154,19 @@ int32_t CRecorder::WriteVideo(const uint8_t* frame, int32_t length, uint32_t tim
                               uint32_t timeStampHigh, int32_t frameType) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (length < 0) return QX_PLAYER_ERR_INVALID_ARG;
-    // A new file starts with a key frame, so that it decodes from its start.
+    if (frameType == 1 && frame != nullptr) NoteKeyFrame(frame, length);
+    // A split file starts with a key frame when it can, so that it decodes
+    // from its start.
     return Write(videoStream_, frame, uint32_t(length), timeStampLow, timeStampHigh, frameType,
                  frameType == 1);
+}
+
+void CRecorder::NoteKeyFrame(const uint8_t* frame, int32_t length) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (frame == nullptr || length <= 0 || video_ == nullptr) return;
+    if (video_->Type != QX_PLAYER_VIDEO_H264) return;
+    parameterSets_.Note(frame, uint32_t(length));
+    setsFor_ = *video_;
 }
 
 int32_t CRecorder::WriteAudio(const uint8_t* frame, int32_t length, uint32_t timeStampLow,
@@ -177,13 +195,36 @@ int32_t CRecorder::Write(uint32_t stream, const uint8_t* data, uint32_t length, 
         const int32_t result = StartSplitFile();
         if (result != 0) return result;
     }
-    const int32_t result = writer_->WriteFrame(stream, tsLow, tsHigh, data, length, frameType);
+    const bool first = stream == videoStream_ && firstPicture_ && mode_ != QX_PLAYER_RECORD_AUDIO;
+    const int32_t result =
+        first ? WriteFirstPicture(data, length, tsLow, tsHigh, frameType)
+              : writer_->WriteFrame(stream, tsLow, tsHigh, data, length, frameType);
     if (result != 0) {
         StopAfterFailure();
         return result;
     }
     AfterWrite();
     return 0;
+}
+
+// The first picture of a file that begins between key frames goes in one
+// frame with the stream's kept parameter sets in front: every picture of
+// the file is kept, and each can be decoded.
+int32_t CRecorder::WriteFirstPicture(const uint8_t* data, uint32_t length, uint32_t tsLow,
+                                     uint32_t tsHigh, int32_t frameType) {
+    firstPicture_ = false;
+    const uint32_t sets = parameterSets_.Length();
+    if (sets == 0 || video_ == nullptr || video_->Type != QX_PLAYER_VIDEO_H264 ||
+        CRecordParameterSets::StartsWithSps(data, length)) {
+        return writer_->WriteFrame(videoStream_, tsLow, tsHigh, data, length, frameType);
+    }
+    firstPictureBytes_.assign(parameterSets_.Bytes(), parameterSets_.Bytes() + sets);
+    firstPictureBytes_.insert(firstPictureBytes_.end(), data, data + length);
+    const int32_t result =
+        writer_->WriteFrame(videoStream_, tsLow, tsHigh, firstPictureBytes_.data(),
+                            uint32_t(firstPictureBytes_.size()), frameType);
+    firstPictureBytes_.clear();
+    return result;
 }
 
 // Marks a split as due, and checks the free space every so many writes.

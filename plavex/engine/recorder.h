@@ -12,8 +12,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "player_parts.h"
+#include "record_parameter_sets.h"
 #include "record_writer.h"
 
 namespace plavex {
@@ -51,6 +53,7 @@ public:
                        uint32_t timeStampHigh, int32_t frameType) override;
     int32_t WriteAudio(const uint8_t* frame, int32_t length, uint32_t timeStampLow,
                        uint32_t timeStampHigh, int32_t frameType) override;
+    void NoteKeyFrame(const uint8_t* frame, int32_t length) override;
     int32_t Reset() override;
     // The file written now ("" when not recording).
     std::string CurrentPath() const;
@@ -60,6 +63,8 @@ private:
     int32_t StartSplitFile();
     int32_t Write(uint32_t stream, const uint8_t* data, uint32_t length, uint32_t tsLow,
                   uint32_t tsHigh, int32_t frameType, bool splitPoint);
+    int32_t WriteFirstPicture(const uint8_t* data, uint32_t length, uint32_t tsLow, uint32_t tsHigh,
+                              int32_t frameType);
     void AfterWrite();
     void StopAfterFailure();
     void SetRecordState(int32_t flag);
@@ -79,6 +84,12 @@ private:
     std::atomic<int32_t> recording_{0};
     uint32_t writes_ = 0;
     bool splitDue_ = false;
+    // No picture in the current file yet: the first one gets the kept
+    // parameter sets in front of it unless it brings its own.
+    bool firstPicture_ = true;
+    CRecordParameterSets parameterSets_;
+    QX_PLAYER_VideoAttr setsFor_ = {};  // the stream they came with
+    std::vector<uint8_t> firstPictureBytes_;
     IPlayerStateSink* listener_;
     Limits limits_;
     FreeSpaceQuery freeSpace_;

@@ -107,6 +107,8 @@ void CStreamInput::HandOver(const ParsedFrame& frame, uint32_t timeStampLow,
     if (recording_ != 0 && recorder_ != nullptr) {
         recorder_->WriteVideo(frame.frame, frame.frameLength, timeStampLow, timeStampHigh,
                               frame.keyFrame);
+    } else if (key && recorder_ != nullptr) {
+        recorder_->NoteKeyFrame(frame.frame, frame.frameLength);
     }
     if (thinning_) {
         if (key) {

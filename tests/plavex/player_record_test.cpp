@@ -119,4 +119,43 @@ TEST_F(PlayerRecording, LiveStopEndsTheRecording) {
     EXPECT_EQ(player_->StartRecord(path.c_str(), 3, 0), QX_PLAYER_ERR_STATE);
 }
 
+// A recording begun between key frames, and one begun again at once after
+// a stop (a manual split), start with the stream's SPS and PPS: without them
+// no picture before the next key frame could be decoded.
+TEST_F(PlayerRecording, RecordingsBegunBetweenKeyFramesStartWithTheStreamsSets) {
+    ASSERT_EQ(player_->Play(), 0);
+    const auto push = [&](const std::vector<uint8_t>& u) {
+        ASSERT_EQ(player_->InputVideo(u.data(), int32_t(u.size()), 0, 0), 0);
+        plavextest::DrainRing(player_->LiveEngine()->Ring());
+    };
+    const std::vector<uint8_t> sps = Unit(0x67, 7), pps = Unit(0x68, 8);
+    for (const auto& u : {sps, pps, Unit(0x65, 1), Unit(0x41, 2)}) push(u);
+    const std::string dir = qxtest::ScratchDir();
+    const std::string first = plat::JoinPath(dir, "a.264"), second = plat::JoinPath(dir, "b.264");
+    ASSERT_EQ(player_->StartRecord(first.c_str(), 5, 1), 0);
+    push(Unit(0x41, 3));
+    push(Unit(0x41, 4));
+    ASSERT_EQ(player_->StopRecord(), 0);
+    ASSERT_EQ(player_->StartRecord(second.c_str(), 5, 1), 0);
+    push(Unit(0x41, 5));
+    ASSERT_EQ(player_->StopRecord(), 0);
+    for (const auto& [path, fills] : {std::pair{first, std::vector<uint8_t>{2, 3}},
+                                      std::pair{second, std::vector<uint8_t>{4}}}) {
+        // The pictures as cut: each next start code's first zero ends the
+        // picture before it.
+        std::vector<uint8_t> pictures;
+        for (uint8_t f : fills) {
+            const std::vector<uint8_t> p = Unit(0x41, f);
+            pictures.insert(pictures.end(), p.begin(), p.end());
+        }
+        pictures.push_back(0);
+        std::vector<uint8_t> expected = sps;
+        expected.insert(expected.end(), pps.begin(), pps.end());
+        expected.insert(expected.end(), pictures.begin() + 1, pictures.end());
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(plat::ReadWholeFile(path, &file));
+        EXPECT_EQ(file, expected) << path;
+    }
+}
+
 }  // namespace

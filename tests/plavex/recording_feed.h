@@ -46,6 +46,7 @@ public:
         audio.push_back({Bytes(d + 4, d + n), true});
         return real_.WriteAudio(d, n, lo, hi, t);
     }
+    void NoteKeyFrame(const uint8_t* d, int32_t n) override { real_.NoteKeyFrame(d, n); }
     int32_t Reset() override { return real_.Reset(); }
 
     struct Seen {
@@ -79,10 +80,12 @@ inline Bytes H264Stream(const std::string& name) {
 }
 
 // Feeds the stream to the live input in pieces as a camera would, with
-// 20 ms of A-law sound after each piece, and records it through tee.
+// 20 ms of A-law sound after each piece, and records it through tee from
+// the piece at byte recordFrom on.
 inline void RecordThroughLiveInput(const Bytes& stream, const QX_PLAYER_VideoAttr* video,
                                    const QX_PLAYER_AudioAttr* audio, TeeRecorder* tee,
-                                   int32_t format, int32_t mode, const std::string& path) {
+                                   int32_t format, int32_t mode, const std::string& path,
+                                   size_t recordFrom = 0) {
     ASSERT_FALSE(stream.empty());
     plavex::CStreamRingBuffer ring;
     ASSERT_EQ(ring.Init(4 << 20), 0);
@@ -91,10 +94,12 @@ inline void RecordThroughLiveInput(const Bytes& stream, const QX_PLAYER_VideoAtt
     ASSERT_EQ(input.Open(video, audio), 0);
     input.SetRecorder(tee);
     ASSERT_EQ(tee->SetMediaAttr(video, audio), 0);
-    ASSERT_EQ(tee->StartRecord(path.c_str(), format, mode), 0);
     uint8_t tone = 0;
     for (size_t at = 0; at < stream.size(); at += 1500) {
         const size_t n = std::min<size_t>(1500, stream.size() - at);
+        if (at >= recordFrom && tee->IsRecording() == 0) {
+            ASSERT_EQ(tee->StartRecord(path.c_str(), format, mode), 0);
+        }
         ASSERT_EQ(input.InputVideo(stream.data() + at, int32_t(n), uint32_t(at), 0), 0);
         DrainRing(ring);
         Bytes packet = {0x00, 0x01, 80, 0x00};  // speech header of the live packet

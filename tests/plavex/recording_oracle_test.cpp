@@ -4,7 +4,9 @@
 // pictures' MD5 of the manifest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -215,6 +217,83 @@ TEST_F(RecordingOracle, RawStreamDecodesToTheManifest) {
     for (const auto& v : tee_->video) all.insert(all.end(), v.bytes.begin(), v.bytes.end());
     EXPECT_TRUE(ReadFile(path) == all);
     EXPECT_EQ(DecodedMd5(path), ManifestMd5("BA_MW_D.264"));
+}
+
+// Every picture of the file decoded, with ffmpeg's complaints: pictures
+// whose references lie before the file are concealed, not dropped.
+struct Decoded {
+    size_t pictures = 0;
+    std::vector<std::string> complaints;
+};
+
+Decoded DecodeEveryPicture(const std::string& path) {
+    // A short raw stream without a key frame is not recognised by its content.
+    const bool raw = path.size() > 4 && path.substr(path.size() - 4) == ".264";
+    std::istringstream lines(
+        RunTool(std::string(QX_FFMPEG) + " -nostdin -v error -flags output_corrupt " +
+                (raw ? "-f h264 " : "") + "-i '" + path + "' -map 0:v:0 -f framecrc - 2>&1"));
+    Decoded out;
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("0,", 0) == 0)
+            ++out.pictures;
+        else if (!line.empty() && line[0] != '#')
+            out.complaints.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Where the third picture after the stream's second key frame begins.
+size_t BetweenKeyFrames(const Bytes& stream) {
+    int keys = 0, pictures = 0;
+    for (size_t i = 0; i + 3 < stream.size(); ++i) {
+        if (stream[i] != 0 || stream[i + 1] != 0 || stream[i + 2] != 1) continue;
+        const int type = stream[i + 3] & 0x1F;
+        if (type == 5) ++keys;
+        if (type == 1 && keys == 2 && ++pictures == 3) return i;
+    }
+    return 0;
+}
+
+// A recording started between key frames, and split files that begin
+// between them (the hard limit), hold the stream's parameter sets before
+// their first picture: every recorded picture decodes, none is lost.
+TEST_F(RecordingOracle, FilesStartedBetweenKeyFramesDecodeEveryPicture) {
+    const Bytes stream = ReadFile(qxtest::BinaryPath("tests/plavex/fixtures/single_slice.264"));
+    for (const int32_t format : {QX_PLAYER_RECORD_AVI, QX_PLAYER_RECORD_RAW264}) {
+        const std::string dir =
+            plat::JoinPath(qxtest::ScratchDir(), "mid" + std::to_string(format));
+        std::filesystem::create_directories(dir);
+        CRecorder::Limits limits;
+        limits.hardSplitBytes = 3500;
+        recorder_.SetLimits(limits);
+        video_.Type = QX_PLAYER_VIDEO_H264;
+        tee_.reset(new TeeRecorder(recorder_));
+        RecordThroughLiveInput(
+            stream, &video_, &audio_, tee_.get(), format, QX_PLAYER_RECORD_VIDEO,
+            plat::JoinPath(dir, format == QX_PLAYER_RECORD_AVI ? "first.avi" : "first.264"),
+            BetweenKeyFrames(stream));
+        ASSERT_FALSE(tee_->video.empty());
+        ASSERT_FALSE(tee_->video.front().key) << "the recording must start between key frames";
+        const std::vector<std::string> files = FilesIn(dir);
+        ASSERT_GE(files.size(), 3u) << format;
+        size_t pictures = 0;
+        for (const std::string& file : files) {
+            const Decoded d = DecodeEveryPicture(file);
+            EXPECT_TRUE(d.complaints.empty()) << file << ": " << d.complaints.front();
+            EXPECT_GT(d.pictures, 0u) << file;
+            pictures += d.pictures;
+        }
+        EXPECT_EQ(pictures, tee_->video.size()) << format;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The simulated camera's command lines (its faults on request from another
-// process): which lines apply, to which cameras, and which are refused.
+// process): which lines apply, to which cameras, and which are refused; and
+// its streams paced picture by picture, as the capacity runs use them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,26 @@ TEST_F(CamsimControlTest, RestartTakesOnlyTheNamedCameraAwayUntilItsTimeIsUp) {
     ASSERT_TRUE(Apply("all restart 0"));
     EXPECT_TRUE(cameras[0]->WaitForListening(strevotest::kEventWaitMs));
     EXPECT_TRUE(cameras[1]->WaitForListening(strevotest::kEventWaitMs));
+}
+
+// Each picture's packets go back to back, one audio packet after each
+// picture, the pictures no faster than their rate.
+TEST(CamsimPacing, SendsPicturesAtTheirRateWithOneAudioPacketEach) {
+    camsim::Options options = strevotest::CameraOptions();
+    options.picturesPerSecond = 50;
+    camsim::CameraSim camera(options);
+    ASSERT_TRUE(camera.Start());
+    strevotest::Recorder client;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(client.Start(strevotest::StreamUrl(camera, "tcp")), 0);
+    ASSERT_TRUE(client.WaitForPackets(1, 10));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(9 * 1000 / 50));
+    const size_t audio = camera.Sent(1).size();
+    std::set<uint32_t> pictures;
+    for (const camsim::SentPacket& p : camera.Sent(0)) pictures.insert(p.timeStamp);
+    EXPECT_LE(audio, pictures.size());
+    EXPECT_GE(audio + 2, pictures.size());
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // strevo-soak --stream FILE.264 [--channels N] [--seconds S] [--cycles C]
 //             [--fault-every MS] [--round MS] [--restart MS] [--interval MS]
 //             [--record-dir WINDOWS-FOLDER] [--record-ms MS] [--strict-timing 0|1]
+//             [--size WxH] [--pictures-per-second N] [--capacity S]
 //
 // Drives N channels of the streaming library against N simulated cameras in
 // this process: scripted drops, restarts, silences, unreadable replies and
 // malformed packets for S seconds, then C connect/disconnect cycles; prints
 // a report that ends in one PASS or FAIL line per target. The exit status
-// counts the time targets only with --strict-timing 1.
+// counts the time targets only with --strict-timing 1. With --capacity S the
+// channels only play for S seconds (cameras of --size pictures sent picture
+// by picture, --pictures-per-second), and the report gives the processor
+// time and memory they took.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +47,12 @@ bool Parse(int argc, char** argv, soak::RunOptions* o) {
             o->recordMs = number();
         } else if (arg == "--strict-timing") {
             o->strictTiming = number() != 0;
+        } else if (arg == "--size") {
+            if (sscanf(v, "%dx%d", &o->width, &o->height) != 2) return false;
+        } else if (arg == "--pictures-per-second") {
+            o->picturesPerSecond = number();
+        } else if (arg == "--capacity") {
+            o->capacitySeconds = number();
         } else {
             return false;
         }
@@ -60,7 +70,8 @@ int main(int argc, char** argv) {
             stderr,
             "usage: strevo-soak --stream FILE.264 [--channels N] [--seconds S] [--cycles C]\n"
             "                   [--fault-every MS] [--round MS] [--restart MS] [--interval MS]\n"
-            "                   [--record-dir WINDOWS-FOLDER] [--record-ms MS]\n");
+            "                   [--record-dir WINDOWS-FOLDER] [--record-ms MS]\n"
+            "                   [--size WxH] [--pictures-per-second N] [--capacity S]\n");
         return 2;
     }
     return soak::RunSoak(options);

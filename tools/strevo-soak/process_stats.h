@@ -11,6 +11,11 @@ struct ProcessStats {
     long handles = 0;
     long threads = 0;
     uint64_t privateBytes = 0;
+    // Bytes of the heap the program holds (allocated, not yet freed): the
+    // allocator's count (Linux), a walk of the heaps (Windows); 0 when
+    // unknown. Unlike the private bytes it leaves out what the allocator
+    // keeps for reuse after a free.
+    uint64_t heapInUseBytes = 0;
     double cpuSeconds = 0;  // user + kernel
 };
 

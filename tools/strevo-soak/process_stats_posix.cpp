@@ -1,6 +1,7 @@
-// Linux: /proc/self (descriptors, the Threads and RssAnon lines of status)
-// and getrusage.
+// Linux: /proc/self (descriptors, the Threads and RssAnon lines of status),
+// the allocator's own count and getrusage.
 #include <dirent.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -39,6 +40,8 @@ ProcessStats ReadProcessStats() {
     ProcessStats stats;
     stats.handles = CountDescriptors();
     ReadStatus(&stats);
+    const struct mallinfo2 heap = mallinfo2();
+    stats.heapInUseBytes = uint64_t(heap.uordblks) + uint64_t(heap.hblkhd);
     rusage usage = {};
     if (getrusage(RUSAGE_SELF, &usage) == 0) {
         stats.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +

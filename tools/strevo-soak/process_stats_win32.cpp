@@ -1,9 +1,12 @@
 // Windows: GetProcessHandleCount, a Toolhelp walk of the process's threads,
-// PROCESS_MEMORY_COUNTERS_EX::PrivateUsage and GetProcessTimes.
+// PROCESS_MEMORY_COUNTERS_EX::PrivateUsage, a walk of the process's heaps
+// and GetProcessTimes.
 #include <windows.h>
 // After windows.h:
 #include <psapi.h>
 #include <tlhelp32.h>
+
+#include <vector>
 
 #include "process_stats.h"
 
@@ -40,6 +43,24 @@ uint64_t CommittedPrivateBytes() {
     return total;
 }
 
+// The blocks the program holds in every heap of the process (the C
+// library's among them); each heap is locked while it is walked.
+uint64_t HeapBytesInUse() {
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    const DWORD count = GetProcessHeaps(DWORD(heaps.size()), heaps.data());
+    if (count == 0 || count > heaps.size()) return 0;
+    uint64_t total = 0;
+    for (DWORD i = 0; i < count; ++i) {
+        if (!HeapLock(heaps[i])) continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heaps[i], &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
+        }
+        HeapUnlock(heaps[i]);
+    }
+    return total;
+}
+
 double Seconds(const FILETIME& t) {
     return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
 }
@@ -60,6 +81,7 @@ ProcessStats ReadProcessStats() {
         stats.privateBytes = memory.PrivateUsage;
     }
     if (stats.privateBytes == 0) stats.privateBytes = CommittedPrivateBytes();
+    stats.heapInUseBytes = HeapBytesInUse();
     FILETIME created, exited, kernel, user;
     if (GetProcessTimes(self, &created, &exited, &kernel, &user)) {
         stats.cpuSeconds = Seconds(kernel) + Seconds(user);

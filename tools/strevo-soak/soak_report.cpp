@@ -82,9 +82,11 @@ Verdict PrintReport(const ReportInput& in) {
     PrintChannels(in);
     PrintFaults(in);
     for (const Stage& s : in.stages) {
-        printf("process %s: %s handles, %ld threads, %.1f MB private\n", s.name.c_str(),
+        printf("process %s: %s handles, %ld threads, %.1f MB private", s.name.c_str(),
                s.stats.handles < 0 ? "?" : std::to_string(s.stats.handles).c_str(), s.stats.threads,
                Mb(s.stats.privateBytes));
+        if (s.stats.heapInUseBytes > 0) printf(", %.1f MB heap in use", Mb(s.stats.heapInUseBytes));
+        printf("\n");
     }
     int expected = 0, detectedInTime = 0, resumedInTime = 0, held = 0, badPackets = 0;
     int detected = 0, resumed = 0;
@@ -131,12 +133,18 @@ Verdict PrintReport(const ReportInput& in) {
     if (in.stages.size() >= 3) {
         const ProcessStats& a = in.stages[1].stats;
         const ProcessStats& b = in.stages[2].stats;
-        const double memory = Mb(b.privateBytes) - Mb(a.privateBytes);
+        // Where the heap in use is known, that is what a leak grows; the
+        // private bytes also hold what the allocator keeps for reuse after
+        // threads and their blocks come and go.
+        const bool heap = a.heapInUseBytes > 0 && b.heapInUseBytes > 0;
+        const double memory = heap ? Mb(b.heapInUseBytes) - Mb(a.heapInUseBytes)
+                                   : Mb(b.privateBytes) - Mb(a.privateBytes);
         const std::string handles = a.handles < 0 ? "?" : std::to_string(b.handles - a.handles);
         snprintf(text, sizeof text,
                  "no growth over %d connect/disconnect cycles: handles %s, threads %+ld, "
-                 "memory %+.1f MB",
-                 in.cycles, handles.c_str(), b.threads - a.threads, memory);
+                 "memory %+.1f MB (%s)",
+                 in.cycles, handles.c_str(), b.threads - a.threads, memory,
+                 heap ? "heap in use" : "private");
         ok &= Target((a.handles < 0 || b.handles - a.handles <= kHandleSlack) &&
                          b.threads - a.threads <= kThreadSlack && memory <= kMemorySlackMb,
                      text);

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/socket.h"
+#include "soak_capacity.h"
 #include "soak_channel.h"
 #include "soak_report.h"
 
@@ -20,9 +21,10 @@ constexpr uint32_t kConnectWaitMs = 10000;
 constexpr uint32_t kTickMs = 20;
 constexpr int kWarmUpCycles = 3;
 // A silent camera's channel has taken in everything on its way once its
-// decoded pictures stay put this long; the wait ends well below the
-// silence limit.
-constexpr uint32_t kQuietMs = 500;
+// decoded pictures stay put this long (a busy machine can hold a channel's
+// threads back for half a second); the wait ends well below the silence
+// limit.
+constexpr uint32_t kQuietMs = 1500;
 constexpr uint32_t kDrainLimitMs = 6000;
 // After the last fault the channels get this long to play again.
 constexpr uint32_t kSettleMs = 30000;
@@ -41,6 +43,9 @@ bool Build(const RunOptions& o, Rig* rig) {
         c.streamFile = o.streamFile;
         c.address = plat::FormatIpv4(plat::kLoopback + uint32_t(i));
         c.packetIntervalMs = o.packetIntervalMs;
+        c.picturesPerSecond = o.picturesPerSecond;
+        c.width = o.width;
+        c.height = o.height;
         auto camera = std::make_unique<camsim::CameraSim>(c);
         if (!camera->Start()) {
             fprintf(stderr, "strevo-soak: camera %d cannot start on %s\n", i, c.address.c_str());
@@ -183,6 +188,38 @@ bool Cycles(Rig& rig, int count) {
     return ok;
 }
 
+// The soak proper: recording splits, the scripted faults, the warm-up and
+// the connect/disconnect cycles, then the report.
+int SoakPhases(const RunOptions& o, Rig& rig, ReportInput& report) {
+    printf("strevo-soak: %d channels play\n", o.channels);
+    fflush(stdout);
+    if (!o.recordDir.empty()) RecordSplits(o, rig);
+    ScriptOptions so;
+    so.everyMs = o.faultEveryMs;
+    so.restartMs = o.restartMs;
+    FaultScript script(rig.channelList, rig.cameraList, so);
+    const ProcessStats before = ReadProcessStats();
+    const uint64_t start = plat::MonotonicMs();
+    RunFaults(o, rig, script);
+    report.faultSeconds = double(plat::MonotonicMs() - start) / 1000.0;
+    report.faultCpuSeconds = ReadProcessStats().cpuSeconds - before.cpuSeconds;
+    report.faults = script.Records();
+    const bool warm = Cycles(rig, kWarmUpCycles);
+    report.stages.push_back({"after warm-up cycles", ReadProcessStats()});
+    const uint64_t cyclesStart = plat::MonotonicMs();
+    const bool cycled = warm && Cycles(rig, o.cycles);
+    printf("strevo-soak: %d cycles in %.1f s\n", o.cycles,
+           double(plat::MonotonicMs() - cyclesStart) / 1000.0);
+    report.stages.push_back({"after " + std::to_string(o.cycles) + " cycles", ReadProcessStats()});
+    if (!cycled) fprintf(stderr, "strevo-soak: a connect/disconnect cycle failed\n");
+    report.cycles = o.cycles;
+    report.roundMs = o.roundMs;
+    report.channels = rig.channelList;
+    const Verdict verdict = PrintReport(report);
+    const bool ok = verdict.functional && (verdict.timing || !o.strictTiming);
+    return ok && cycled ? 0 : 1;
+}
+
 }  // namespace
 
 int RunSoak(const RunOptions& o) {
@@ -193,35 +230,14 @@ int RunSoak(const RunOptions& o) {
         ReportInput report;
         if (Build(o, &rig)) {
             report.stages.push_back({"start", ReadProcessStats()});
-            if (ConnectAll(rig)) {
-                printf("strevo-soak: %d channels play\n", o.channels);
-                fflush(stdout);
-                if (!o.recordDir.empty()) RecordSplits(o, rig);
-                ScriptOptions so;
-                so.everyMs = o.faultEveryMs;
-                so.restartMs = o.restartMs;
-                FaultScript script(rig.channelList, rig.cameraList, so);
-                const ProcessStats before = ReadProcessStats();
-                const uint64_t start = plat::MonotonicMs();
-                RunFaults(o, rig, script);
-                report.faultSeconds = double(plat::MonotonicMs() - start) / 1000.0;
-                report.faultCpuSeconds = ReadProcessStats().cpuSeconds - before.cpuSeconds;
-                report.faults = script.Records();
-                const bool warm = Cycles(rig, kWarmUpCycles);
-                report.stages.push_back({"after warm-up cycles", ReadProcessStats()});
-                const uint64_t cyclesStart = plat::MonotonicMs();
-                const bool cycled = warm && Cycles(rig, o.cycles);
-                printf("strevo-soak: %d cycles in %.1f s\n", o.cycles,
-                       double(plat::MonotonicMs() - cyclesStart) / 1000.0);
-                report.stages.push_back(
-                    {"after " + std::to_string(o.cycles) + " cycles", ReadProcessStats()});
-                if (!cycled) fprintf(stderr, "strevo-soak: a connect/disconnect cycle failed\n");
-                report.cycles = o.cycles;
-                report.roundMs = o.roundMs;
-                report.channels = rig.channelList;
-                const Verdict verdict = PrintReport(report);
-                const bool ok = verdict.functional && (verdict.timing || !o.strictTiming);
-                status = ok && cycled ? 0 : 1;
+            if (!ConnectAll(rig)) {
+                status = 2;
+            } else if (o.capacitySeconds > 0) {
+                const ProcessStats idle = report.stages.front().stats;
+                status =
+                    RunCapacity(o.capacitySeconds, rig.channelList, rig.cameraList, idle) ? 0 : 1;
+            } else {
+                status = SoakPhases(o, rig, report);
             }
         }
         for (SoakChannel* c : rig.channelList) c->Close();

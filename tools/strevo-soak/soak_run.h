@@ -22,6 +22,15 @@ struct RunOptions {
     // The time targets decide the exit status too (the long run); else
     // only the others do (a short run on a busy machine).
     bool strictTiming = false;
+    // The picture size the cameras announce (their stream's own), and
+    // pictures a second when they send picture by picture (0: packet by
+    // packet, packetIntervalMs apart).
+    int width = 352;
+    int height = 288;
+    uint32_t picturesPerSecond = 0;
+    // Non-zero: a capacity run instead of the soak: the channels play this
+    // long without faults, then the processor time and memory they took.
+    uint32_t capacitySeconds = 0;
 };
 
 // 0 when the targets pass (the time targets only with strictTiming), 1

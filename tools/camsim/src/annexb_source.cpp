@@ -45,11 +45,13 @@ bool AnnexBSource::Load(const std::string& path, size_t maxPayload) {
     return !chunks_.empty();
 }
 
-const std::vector<uint8_t>& AnnexBSource::Next(uint32_t frameRate, uint32_t* timeStamp) {
+const std::vector<uint8_t>& AnnexBSource::Next(uint32_t frameRate, uint32_t* timeStamp,
+                                               bool* endsPicture) {
     const Chunk& chunk = chunks_[next_];
     next_ = (next_ + 1) % chunks_.size();
     *timeStamp = pictures_ * (90000u / (frameRate ? frameRate : 25));
     if (chunk.endsPicture) ++pictures_;
+    if (endsPicture != nullptr) *endsPicture = chunk.endsPicture;
     return chunk.bytes;
 }
 

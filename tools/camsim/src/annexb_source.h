@@ -12,8 +12,10 @@ class AnnexBSource {
 public:
     bool Load(const std::string& path, size_t maxPayload);
     bool Empty() const { return chunks_.empty(); }
-    // The next payload and its 90 kHz time stamp.
-    const std::vector<uint8_t>& Next(uint32_t frameRate, uint32_t* timeStamp);
+    // The next payload and its 90 kHz time stamp; endsPicture (when given)
+    // tells whether it is the last payload of a picture.
+    const std::vector<uint8_t>& Next(uint32_t frameRate, uint32_t* timeStamp,
+                                     bool* endsPicture = nullptr);
 
 private:
     struct Chunk {

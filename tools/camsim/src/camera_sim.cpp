@@ -383,6 +383,29 @@ private:
     uint16_t sequence_[3] = {0, 0, 0};
 };
 
+// Pictures on a fixed schedule; after a pause (a silence) the schedule
+// starts again instead of catching up in a burst.
+class PicturePacer {
+public:
+    explicit PicturePacer(uint32_t perSecond) : perSecond_(perSecond) {}
+    void AfterPicture() {
+        const uint64_t now = plat::MonotonicMs();
+        if (pictures_ == 0 || now > Due(pictures_) + kResyncMs) {
+            start_ = now;
+            pictures_ = 0;
+        }
+        const uint64_t due = Due(++pictures_);
+        if (due > now) plat::SleepMs(uint32_t(due - now));
+    }
+
+private:
+    static constexpr uint64_t kResyncMs = 1000;
+    uint64_t Due(uint64_t n) const { return start_ + n * 1000 / perSecond_; }
+    const uint32_t perSecond_;
+    uint64_t start_ = 0;
+    uint64_t pictures_ = 0;
+};
+
 bool LengthFault(Fault f) {
     return f == Fault::kShortLength || f == Fault::kHugeLength || f == Fault::kShortDatagram ||
            f == Fault::kBadRtpHeader;
@@ -402,6 +425,9 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
     int badPacketsSent = badPackets.load();
     bool anyVideo = false;
     uint32_t lastVideoTs = 0;
+    const bool paced = options.picturesPerSecond > 0;
+    PicturePacer pacer(paced ? options.picturesPerSecond : 25);
+    bool pictureEnded = false;
     while (running && !PeerGone(socket)) {
         const bool faultDue = sentCount >= options.faultAfter;
         if (faultDue && options.fault == Fault::kDrop) return;
@@ -420,7 +446,8 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
             silent = options.fault == Fault::kHugeLength;
             continue;
         }
-        const bool audioTurn = videoSinceAudio >= options.audioEvery;
+        const bool audioTurn = paced ? pictureEnded : videoSinceAudio >= options.audioEvery;
+        pictureEnded = false;
         bool ok = true;
         if (audioTurn) {
             videoSinceAudio = 0;
@@ -444,7 +471,8 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
             ++videoSinceAudio;
             if (flags.video) {
                 uint32_t ts = 0;
-                const std::vector<uint8_t>& payload = video.Next(uint32_t(options.frameRate), &ts);
+                const std::vector<uint8_t>& payload =
+                    video.Next(uint32_t(options.frameRate), &ts, &pictureEnded);
                 if (!anyVideo || ts != lastVideoTs) ++framesSent;
                 anyVideo = true;
                 lastVideoTs = ts;
@@ -454,7 +482,10 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
             }
         }
         if (!ok) return;
-        plat::SleepMs(options.packetIntervalMs);
+        if (!paced)
+            plat::SleepMs(options.packetIntervalMs);
+        else if (pictureEnded)
+            pacer.AfterPicture();
     }
 }
 

@@ -28,7 +28,8 @@ void Usage() {
             "              [--fault silence|drop|short-length|huge-length|short-datagram|\n"
             "                       bad-rtp-header|oversize-reply|huge-content-length]\n"
             "              [--fault-after N] [--interval MS] [--seconds N] [--rtp-extras]\n"
-            "              [--size WxH] [--cameras N] [--control FILE]\n");
+            "              [--size WxH] [--cameras N] [--control FILE]\n"
+            "              [--pictures-per-second N]\n");
 }
 
 bool ParseFault(const char* text, camsim::Fault* fault) {
@@ -101,6 +102,8 @@ bool ParseOptions(int argc, char** argv, camsim::Options* o, RunOptions* run) {
             o->faultAfter = atoi(value);
         else if (arg == "--interval")
             o->packetIntervalMs = uint32_t(atoi(value));
+        else if (arg == "--pictures-per-second")
+            o->picturesPerSecond = uint32_t(atoi(value));
         else if (arg == "--seconds")
             run->seconds = atol(value);
         else if (arg == "--cameras")

@@ -62,6 +62,10 @@ struct Options {
     int frameRate = 25;
     int bitRate = 512;
     uint32_t packetIntervalMs = 1;
+    // Non-zero: the packets of a picture go back to back, the pictures at
+    // this many a second (packetIntervalMs unused), one audio packet after
+    // each; live streams of large pictures arrive as a camera sends them.
+    uint32_t picturesPerSecond = 0;
     size_t maxPayload = 1400;   // video payload bytes per packet
     int audioEvery = 4;         // one audio packet after this many video packets
     bool dataMessages = false;  // a data-channel packet after every audio packet
