@@ -59,9 +59,13 @@ inline void CabacStart(CabacEngine& e, const uint8_t* data, uint32_t length, uin
 }
 
 // The choice between the most and the least probable symbol is made with
-// masks rather than a branch: it is the least predictable branch of a
-// CABAC slice.
-inline uint32_t CabacDecodeDecision(CabacEngine& e, CabacContext& c) {
+// masks rather than a branch, and the next state is read from the table the
+// choice selects: it is the least predictable branch of a CABAC slice.
+// `next` gives the renormalisation's byte (the slice-level reader bounds
+// the position on every byte; a local copy in a tight loop may bound it
+// once at the end).
+template <typename NextByte>
+inline uint32_t CabacDecide(CabacEngine& e, CabacContext& c, NextByte next) {
     const uint32_t s = CabacScale(e.range);
     const uint32_t state = c.state;
     const uint32_t lps = uint32_t(kRangeTabLps[state][(e.range >> (s + 6)) & 3]) << s;
@@ -72,25 +76,32 @@ inline uint32_t CabacDecodeDecision(CabacEngine& e, CabacContext& c) {
     e.range = mpsRange ^ ((mpsRange ^ lps) & mask);
     const uint32_t bin = c.mps ^ isLps;
     c.mps = uint8_t(c.mps ^ (isLps & (state == 0 ? 1u : 0u)));
-    c.state = isLps ? kTransIdxLps[state] : kTransIdxMps[state];
+    c.state = kTransIdx[isLps][state];
     if (e.range < 256) {
         e.range <<= 8;
-        e.offset = (e.offset << 8) | CabacNextByte(e);
+        e.offset = (e.offset << 8) | next(e);
     }
     return bin;
 }
 
-inline uint32_t CabacDecodeBypass(CabacEngine& e) {
+template <typename NextByte>
+inline uint32_t CabacBypass(CabacEngine& e, NextByte next) {
     if (e.range < 512) {
         e.range <<= 8;
-        e.offset = (e.offset << 8) | CabacNextByte(e);
+        e.offset = (e.offset << 8) | next(e);
     }
     e.range >>= 1;
-    if (e.offset >= e.range) {
-        e.offset -= e.range;
-        return 1;
-    }
-    return 0;
+    const uint32_t bit = e.offset >= e.range ? 1u : 0u;
+    e.offset -= e.range & (0u - bit);
+    return bit;
+}
+
+inline uint32_t CabacDecodeDecision(CabacEngine& e, CabacContext& c) {
+    return CabacDecide(e, c, CabacNextByte);
+}
+
+inline uint32_t CabacDecodeBypass(CabacEngine& e) {
+    return CabacBypass(e, CabacNextByte);
 }
 
 // A bin of 1 leaves the engine as it is: the slice ends, or I_PCM samples

@@ -13,8 +13,11 @@ extern const int16_t kCabacInitP[kCabacContexts][3][2];
 
 // rangeTabLPS by pStateIdx and qCodIRangeIdx; state transitions.
 extern const uint8_t kRangeTabLps[64][4];
-extern const uint8_t kTransIdxLps[64];
-extern const uint8_t kTransIdxMps[64];
+// The two transitions side by side, [valMPS taken or not][pStateIdx], so
+// that the decision reads the next state without a branch.
+extern const uint8_t kTransIdx[2][64];
+extern const uint8_t (&kTransIdxLps)[64];
+extern const uint8_t (&kTransIdxMps)[64];
 
 // ctxIdxInc of significant_coeff_flag of 8x8 blocks (frame, field) and of
 // last_significant_coeff_flag, by scan index.
