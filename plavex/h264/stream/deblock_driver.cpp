@@ -1,5 +1,7 @@
 #include "deblock_driver.h"
 
+#include <cstring>
+
 #include "decoder.h"
 #include "kernels/clip.h"
 
@@ -92,7 +94,9 @@ void ChromaCall(const DeblockMbJob& d, uint8_t* pU, uint8_t* qU, uint8_t* pV, ui
 }
 
 bool AnyStrength(const uint8_t* bs) {
-    return (bs[0] | bs[1] | bs[2] | bs[3]) != 0;
+    uint32_t word;
+    std::memcpy(&word, bs, 4);
+    return word != 0;
 }
 
 struct Planes {
@@ -185,9 +189,9 @@ void HorizontalEdges(const DeblockMbJob& d, const Planes& pl, const EdgeThreshol
 }  // namespace
 
 bool AnyEdgeStrength(const uint8_t* bs) {
-    uint8_t any = 0;
-    for (int i = 0; i < 40; ++i) any |= bs[i];
-    return any != 0;
+    uint64_t words[5];
+    std::memcpy(words, bs, sizeof(words));
+    return (words[0] | words[1] | words[2] | words[3] | words[4]) != 0;
 }
 
 void DeblockMb(const DeblockMbJob& d) {

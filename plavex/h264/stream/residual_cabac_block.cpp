@@ -1,6 +1,6 @@
 // The significance map and levels of one CABAC residual block: the
 // innermost loop of a CABAC slice. The engine is copied into locals for the
-// block, so that its range, offset and position stay in registers instead
+// block, so that its range, value and position stay in registers instead
 // of being reloaded after every store of a level (the level array and the
 // engine could otherwise alias).
 #include <cstring>
@@ -19,33 +19,17 @@ constexpr int kSigBase[2][6] = {{105, 120, 134, 149, 152, 402}, {277, 292, 306, 
 constexpr int kLastBase[2][6] = {{166, 181, 195, 210, 213, 417}, {338, 353, 367, 382, 385, 451}};
 constexpr int kAbsBase[6] = {227, 237, 247, 257, 266, 426};
 
-// The next byte for the local engine: zeros beyond the unit; the position
-// is bounded once, when the engine is written back.
-inline uint32_t LocalByte(CabacEngine& e) {
-    const uint32_t byte = e.pos < e.length ? e.data[e.pos] : 0u;
-    ++e.pos;
-    return byte;
-}
-
-inline uint32_t Decision(CabacEngine& e, CabacContext& c) {
-    return CabacDecide(e, c, LocalByte);
-}
-
-inline uint32_t Bypass(CabacEngine& e) {
-    return CabacBypass(e, LocalByte);
-}
-
 // coeff_abs_level_minus1 + 1: truncated unary prefix up to 14, then an
 // Exp-Golomb suffix of order 0 in bypass bins (its prefix stops at 16 ones
 // so that damaged data cannot overflow the value).
 inline int32_t AbsLevel(CabacEngine& e, CabacContext& first, CabacContext& later) {
-    if (!Decision(e, first)) return 1;
+    if (!CabacDecodeDecision(e, first)) return 1;
     int32_t prefix = 1;
-    while (prefix < 14 && Decision(e, later)) ++prefix;
+    while (prefix < 14 && CabacDecodeDecision(e, later)) ++prefix;
     if (prefix < 14) return prefix + 1;
     uint32_t k = 0, suffix = 0;
-    while (k < 16 && Bypass(e)) suffix += 1u << k++;
-    while (k--) suffix += Bypass(e) << k;
+    while (k < 16 && CabacDecodeBypass(e)) suffix += 1u << k++;
+    while (k--) suffix += CabacDecodeBypass(e) << k;
     return 15 + int32_t(suffix);
 }
 
@@ -57,9 +41,9 @@ int Block(CabacEngine& e, CabacContext* sig, CabacContext* last, CabacContext* a
     int count = 0;
     int i = 0;
     for (; i < kCount - 1; ++i) {
-        if (!Decision(e, sig[kWide ? sigMap[i] : i])) continue;
+        if (!CabacDecodeDecision(e, sig[kWide ? sigMap[i] : i])) continue;
         index[count++] = uint8_t(i);
-        if (Decision(e, last[kWide ? kLast8x8Inc[i] : i])) break;
+        if (CabacDecodeDecision(e, last[kWide ? kLast8x8Inc[i] : i])) break;
     }
     if (i == kCount - 1) index[count++] = uint8_t(i);
     std::memset(out, 0, sizeof(int32_t) * kCount);
@@ -72,7 +56,7 @@ int Block(CabacEngine& e, CabacContext* sig, CabacContext* last, CabacContext* a
             ++eq1;
         else
             ++gt1;
-        out[index[j]] = Bypass(e) ? -level : level;
+        out[index[j]] = CabacDecodeBypass(e) ? -level : level;
     }
     return count;
 }
@@ -94,8 +78,6 @@ int CabacResidualBlock(H264Decoder& d, int cat, int numCoeff, int32_t* out) {
         count = Block<15, false>(e, sig, last, abs, nullptr, 4, out);
     else
         count = Block<4, false>(e, sig, last, abs, nullptr, 3, out);
-    const uint32_t limit = e.length + kCabacOverrun;
-    if (e.pos > limit) e.pos = limit;
     d.cabac = e;
     return count;
 }

@@ -90,7 +90,7 @@ int32_t ResidualBlock(BitReader& br, int32_t nC, int32_t maxNumCoeff, int32_t* c
                       uint32_t* error) {
     // One look-up of the tables a block (their first use builds them).
     const cavlc::Tables& t = cavlc::GetTables();
-    for (int32_t i = 0; i < maxNumCoeff; ++i) coeffLevel[i] = 0;
+    std::memset(coeffLevel, 0, 16 * sizeof(int32_t));
     const int32_t token = ReadCoeffToken(br, t, nC);
     if (token < 0) {
         *error |= 128;
