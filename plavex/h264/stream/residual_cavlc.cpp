@@ -88,8 +88,9 @@ uint32_t ReadRunBefore(BitReader& br, const cavlc::Tables& t, uint32_t zerosLeft
 
 int32_t ResidualBlock(BitReader& br, int32_t nC, int32_t maxNumCoeff, int32_t* coeffLevel,
                       uint32_t* error) {
-    // One look-up of the tables a block (their first use builds them).
-    const cavlc::Tables& t = cavlc::GetTables();
+    // The tables are built on their first use; the reference is kept here so
+    // that a block costs a guard test, not a call.
+    static const cavlc::Tables& t = cavlc::GetTables();
     std::memset(coeffLevel, 0, 16 * sizeof(int32_t));
     const int32_t token = ReadCoeffToken(br, t, nC);
     if (token < 0) {
