@@ -13,6 +13,12 @@ namespace {
 
 using h264::CabacContext;
 
+// The standard's context variables, apart.
+struct LiteralContext {
+    uint8_t state;
+    uint8_t mps;
+};
+
 // The standard's decoding engine: 9-bit range and offset, one bit per
 // renormalisation step.
 class LiteralDecoder {
@@ -21,7 +27,7 @@ public:
         range_ = 510;
         for (int i = 0; i < 9; ++i) offset_ = (offset_ << 1) | ReadBit();
     }
-    uint32_t Decision(CabacContext& c) {
+    uint32_t Decision(LiteralContext& c) {
         const uint32_t lps = h264::kRangeTabLps[c.state][(range_ >> 6) & 3];
         range_ -= lps;
         uint32_t bin;
@@ -84,11 +90,12 @@ TEST(CabacEngine, EqualsTheStandardsBitByBitDecoder) {
         // Skewed data and contexts reach the long LPS and MPS runs.
         if (run % 3 == 0)
             for (uint8_t& b : bytes) b &= uint8_t(rng());
-        CabacContext fast[16], literal[16];
+        CabacContext fast[16];
+        LiteralContext literal[16];
         for (int i = 0; i < 16; ++i) {
-            fast[i] = {uint8_t(rng() % 63), uint8_t(rng() & 1)};
-            if (run % 4 == 0) fast[i].state = uint8_t(55 + rng() % 8);
-            literal[i] = fast[i];
+            literal[i] = {uint8_t(rng() % 63), uint8_t(rng() & 1)};
+            if (run % 4 == 0) literal[i].state = uint8_t(55 + rng() % 8);
+            fast[i] = h264::CabacMakeContext(literal[i].state, literal[i].mps);
         }
         h264::CabacEngine e{};
         h264::CabacStart(e, bytes.data(), uint32_t(bytes.size()), 0);
@@ -102,7 +109,7 @@ TEST(CabacEngine, EqualsTheStandardsBitByBitDecoder) {
                     // (Within the data: past it the engine's position stops.)
                     const size_t next = (ref.bitsRead() + 7) / 8;
                     if (next <= bytes.size()) {
-                        EXPECT_EQ(e.pos, next);
+                        EXPECT_EQ(h264::CabacBytePos(e), next);
                         ++endsChecked;
                     }
                     break;
@@ -112,8 +119,8 @@ TEST(CabacEngine, EqualsTheStandardsBitByBitDecoder) {
             } else {
                 const int c = int(rng() % 16);
                 ASSERT_EQ(h264::CabacDecodeDecision(e, fast[c]), ref.Decision(literal[c])) << op;
-                ASSERT_EQ(fast[c].state, literal[c].state);
-                ASSERT_EQ(fast[c].mps, literal[c].mps);
+                ASSERT_EQ(h264::CabacState(fast[c]), literal[c].state);
+                ASSERT_EQ(h264::CabacMps(fast[c]), literal[c].mps);
             }
         }
     }
@@ -132,15 +139,16 @@ TEST(CabacEngine, ReadsZerosPastTheUnit) {
     h264::CabacEngine e{};
     h264::CabacStart(e, unit.get(), uint32_t(length), 0);
     LiteralDecoder ref(copy);
-    CabacContext c{0, 0}, cr{0, 0};
+    CabacContext c = h264::CabacMakeContext(0, 0);
+    LiteralContext cr{0, 0};
     for (int i = 0; i < 20000; ++i) {
         ASSERT_EQ(h264::CabacDecodeBypass(e), ref.Bypass());
         ASSERT_EQ(h264::CabacDecodeDecision(e, c), ref.Decision(cr));
     }
-    EXPECT_EQ(e.pos, length + h264::kCabacOverrun);
+    EXPECT_EQ(h264::CabacBytePos(e), length + h264::kCabacOverrun);
     // Starting again beyond the unit (after I_PCM samples that ran over).
     h264::CabacStart(e, unit.get(), uint32_t(length), uint32_t(length + 5));
-    EXPECT_EQ(e.offset, 0u);
+    EXPECT_EQ(e.value, 0u);
 }
 
 // Every initialised context lies within states 0..62 for every slice type,
@@ -154,20 +162,20 @@ TEST(CabacEngine, ContextInitialisationOfEverySliceType) {
     for (const Kind k : {Kind{true, 0}, Kind{false, 0}, Kind{false, 1}, Kind{false, 2}}) {
         for (int32_t qp = 0; qp <= 51; ++qp) {
             CabacContext ctx[h264::kCabacContexts];
-            for (CabacContext& c : ctx) c = {0xEE, 0xEE};
+            for (CabacContext& c : ctx) c.packed = 0xEE;
             h264::CabacInitContexts(ctx, k.intra, k.idc, qp);
             for (int i = 0; i < h264::kCabacContexts; ++i) {
                 const bool used = i != 276 && (k.intra ? (i <= 10 || i >= 60) : i >= 11);
                 if (!used) {
-                    EXPECT_EQ(ctx[i].state, 0xEE) << i;
+                    EXPECT_EQ(ctx[i].packed, 0xEE) << i;
                     continue;
                 }
                 const int16_t* mn = k.intra ? h264::kCabacInitI[i] : h264::kCabacInitP[i][k.idc];
                 int32_t pre = ((mn[0] * qp) >> 4) + mn[1];
                 pre = pre < 1 ? 1 : (pre > 126 ? 126 : pre);
-                ASSERT_LE(ctx[i].state, 62) << i << " qp " << qp;
-                EXPECT_EQ(ctx[i].state, pre <= 63 ? 63 - pre : pre - 64) << i;
-                EXPECT_EQ(ctx[i].mps, pre <= 63 ? 0 : 1) << i;
+                ASSERT_LE(h264::CabacState(ctx[i]), 62u) << i << " qp " << qp;
+                EXPECT_EQ(h264::CabacState(ctx[i]), uint32_t(pre <= 63 ? 63 - pre : pre - 64)) << i;
+                EXPECT_EQ(h264::CabacMps(ctx[i]), pre <= 63 ? 0u : 1u) << i;
             }
         }
     }

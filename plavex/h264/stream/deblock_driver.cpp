@@ -1,5 +1,7 @@
 #include "deblock_driver.h"
 
+#include <cstring>
+
 #include "decoder.h"
 #include "kernels/clip.h"
 
@@ -92,7 +94,9 @@ void ChromaCall(const DeblockMbJob& d, uint8_t* pU, uint8_t* qU, uint8_t* pV, ui
 }
 
 bool AnyStrength(const uint8_t* bs) {
-    return (bs[0] | bs[1] | bs[2] | bs[3]) != 0;
+    uint32_t word;
+    std::memcpy(&word, bs, 4);
+    return word != 0;
 }
 
 struct Planes {
@@ -182,12 +186,27 @@ void HorizontalEdges(const DeblockMbJob& d, const Planes& pl, const EdgeThreshol
     InnerEdges(d, kInnerHorizontal, kBsInnerH8, inner);
 }
 
+// Every fourth macroblock starts new cache lines of the picture: the lines
+// of the one four on are asked for now, so that its stores do not wait for
+// them to come from memory (a frame is larger than the caches, and the
+// lines were last used a picture or more ago).
+void PrefetchAhead(const DeblockMbJob& d) {
+    constexpr int kAhead = 64;  // bytes: four macroblocks of luma
+    if ((reinterpret_cast<uintptr_t>(d.y) & 63) != 0) return;
+    for (int y = 0; y < 16; ++y) __builtin_prefetch(d.y + kAhead + y * d.pitch, 1);
+    const int32_t chromaPitch = d.pitch / 2;
+    for (int y = 0; y < 8; ++y) {
+        __builtin_prefetch(d.u + kAhead / 2 + y * chromaPitch, 1);
+        __builtin_prefetch(d.v + kAhead / 2 + y * chromaPitch, 1);
+    }
+}
+
 }  // namespace
 
 bool AnyEdgeStrength(const uint8_t* bs) {
-    uint8_t any = 0;
-    for (int i = 0; i < 40; ++i) any |= bs[i];
-    return any != 0;
+    uint64_t words[5];
+    std::memcpy(words, bs, sizeof(words));
+    return (words[0] | words[1] | words[2] | words[3] | words[4]) != 0;
 }
 
 void DeblockMb(const DeblockMbJob& d) {
@@ -230,6 +249,7 @@ void DeblockMacroblock(H264Decoder& d) {
     job.u = d.poolU[pool] + w->chromaRowOffset + 8 * w->mbX;
     job.v = d.poolV[pool] + w->chromaRowOffset + 8 * w->mbX;
     job.pitch = d.activeLumaWidth << d.sh.fieldPic;
+    PrefetchAhead(job);
     DeblockMb(job);
 }
 

@@ -67,7 +67,7 @@ void ParseIntra16x16Cabac(H264Decoder& d, uint32_t n) {
 // starts again after them. Every coded-block flag of the record is 1.
 void ReadPcmCabac(H264Decoder& d) {
     BitReader& br = d.scan.br;
-    br.pos = d.cabac.pos * 8;
+    br.pos = CabacBytePos(d.cabac) * 8;
     ReadPcmMacroblock(d);
     CabacStart(d.cabac, br.data, br.length, br.pos >> 3);
     MbContextRecord* cur = d.nb.ctx[kCurrent];

@@ -38,10 +38,9 @@ bool DequantAc4x4(const int32_t* levels, int start, const uint8_t* scan, const u
                   int32_t qp, int16_t* coeffs) {
     const int32_t m = qp % 6, dd = qp / 6;
     int32_t ac = 0;
-    for (int s = start; s < 16; ++s) {
-        const int32_t level = levels[s];
-        if (!level) continue;
-        const int16_t c = DequantCoefficient(level, scale[16 * m + scan[s]], dd, 8, 4);
+    for (uint32_t mask = NonZeroMask16(levels) >> start << start; mask; mask &= mask - 1) {
+        const int s = __builtin_ctz(mask);
+        const int16_t c = DequantCoefficient(levels[s], scale[16 * m + scan[s]], dd, 8, 4);
         coeffs[scan[s]] = c;
         if (scan[s] != 0) ac |= c;
     }
@@ -208,12 +207,6 @@ void PredictInter(H264Decoder& d, int32_t t) {
 }
 
 }  // namespace
-
-int16_t DequantCoefficient(int32_t value, int32_t scale, int32_t shift, int32_t round,
-                           int32_t down) {
-    const int64_t v = ((int64_t{value} * scale * (int64_t{1} << shift)) + round) >> down;
-    return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
-}
 
 uint32_t ReconstructMb(H264Decoder& d) {
     const int32_t t = d.nb.motion[kCurrent]->mbType;

@@ -11,8 +11,20 @@ namespace h264 {
 // (value x scale x 2^shift + round) >> down, in 64 bits and clamped to 16
 // bits: no input can overflow it, and conforming streams never reach the
 // clamp.
-int16_t DequantCoefficient(int32_t value, int32_t scale, int32_t shift, int32_t round,
-                           int32_t down);
+inline int16_t DequantCoefficient(int32_t value, int32_t scale, int32_t shift, int32_t round,
+                                  int32_t down) {
+    const int64_t v = ((int64_t{value} * scale * (int64_t{1} << shift)) + round) >> down;
+    return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+}
+
+// Bit s set where levels[s] of a 4x4 block is not zero (compares without
+// branches): the dequantiser then visits only the coefficients there are,
+// instead of taking an unpredictable branch on each of 16.
+inline uint32_t NonZeroMask16(const int32_t* levels) {
+    uint32_t mask = 0;
+    for (int s = 0; s < 16; ++s) mask |= uint32_t(levels[s] != 0) << s;
+    return mask;
+}
 
 // Residual and prediction of the current macroblock (not P_Skip, not
 // I_PCM); 1 when an intra prediction mode needs neighbours that are not

@@ -11,12 +11,6 @@ namespace h264 {
 
 namespace {
 
-// Context bases by category: significance (frame, field), last (frame,
-// field), levels.
-constexpr int kSigBase[2][6] = {{105, 120, 134, 149, 152, 402}, {277, 292, 306, 321, 324, 436}};
-constexpr int kLastBase[2][6] = {{166, 181, 195, 210, 213, 417}, {338, 353, 367, 382, 385, 451}};
-constexpr int kAbsBase[6] = {227, 237, 247, 257, 266, 426};
-
 bool CurrentIsIntra(const H264Decoder& d) {
     return d.nb.motion[kCurrent]->mbType >= kMbINxN;
 }
@@ -91,52 +85,7 @@ void Chroma(H264Decoder& d) {
     }
 }
 
-// coeff_abs_level_minus1 + 1: truncated unary prefix up to 14, then an
-// Exp-Golomb suffix of order 0 in bypass bins.
-int32_t AbsLevel(H264Decoder& d, int firstCtx, int laterCtx) {
-    if (!CabacBin(d, firstCtx)) return 1;
-    int32_t prefix = 1;
-    while (prefix < 14 && CabacBin(d, laterCtx)) ++prefix;
-    if (prefix < 14) return prefix + 1;
-    uint32_t k = 0, suffix = 0;
-    while (k < 16 && CabacDecodeBypass(d.cabac)) suffix += 1u << k++;
-    while (k--) suffix += CabacDecodeBypass(d.cabac) << k;
-    return 15 + int32_t(suffix);
-}
-
 }  // namespace
-
-int CabacResidualBlock(H264Decoder& d, int cat, int numCoeff, int32_t* out) {
-    const int field = d.nb.ctx[kCurrent]->fieldFlag ? 1 : 0;
-    const int sigBase = kSigBase[field][cat], lastBase = kLastBase[field][cat];
-    const int maxIndex = numCoeff - 1;
-    int index[64];
-    int count = 0;
-    int i = 0;
-    for (; i < maxIndex; ++i) {
-        const int sigInc = cat == kCatLuma8x8 ? kSig8x8Inc[field][i] : i;
-        if (!CabacBin(d, sigBase + sigInc)) continue;
-        index[count++] = i;
-        const int lastInc = cat == kCatLuma8x8 ? kLast8x8Inc[i] : i;
-        if (CabacBin(d, lastBase + lastInc)) break;
-    }
-    if (i == maxIndex) index[count++] = maxIndex;
-    std::memset(out, 0, size_t(numCoeff) * sizeof(int32_t));
-    const int absBase = kAbsBase[cat];
-    const int gt1Max = cat == kCatChromaDc ? 3 : 4;
-    int eq1 = 0, gt1 = 0;
-    for (int j = count - 1; j >= 0; --j) {
-        const int firstInc = gt1 ? 0 : (eq1 < 3 ? 1 + eq1 : 4);
-        const int laterInc = 5 + (gt1 < gt1Max ? gt1 : gt1Max);
-        const int32_t level = AbsLevel(d, absBase + firstInc, absBase + laterInc);
-        if (level == 1)
-            ++eq1;
-        else
-            ++gt1;
-        out[index[j]] = CabacDecodeBypass(d.cabac) ? -level : level;
-    }
-    return count;
-}
 
 void DecodeResidualCabac(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];

@@ -66,23 +66,32 @@ uint32_t ReadTotalZeros(BitReader& br, const cavlc::Tables& t, int32_t totalCoef
     return entry & 0xFF;
 }
 
+// Every code of zerosLeft <= 6, and the 3-bit codes of larger zerosLeft,
+// are decided by the first three bits: the table is read at the entry of
+// those bits alone, so the block touches eight of its entries instead of
+// a spread of 2048. The longer codes (runs 7 to 14) are a count of zeros.
 uint32_t ReadRunBefore(BitReader& br, const cavlc::Tables& t, uint32_t zerosLeft) {
-    const uint16_t entry = t.runBefore[(zerosLeft < 7 ? zerosLeft : 7) - 1][PeekBits32(br) >> 21];
-    if (entry == 0) {
-        SkipBits(br, 11);
-        return 15;  // no code: larger than any zerosLeft, flagged by the caller
+    const uint32_t peek = PeekBits32(br);
+    if (zerosLeft > 6 && peek < (1u << 29)) {
+        const uint32_t zeros = CountLeadingZeros32(peek);
+        if (zeros > 10) {
+            SkipBits(br, 11);
+            return 15;  // no code: larger than any zerosLeft, flagged by the caller
+        }
+        SkipBits(br, zeros + 1);
+        return zeros + 4;
     }
+    const uint16_t entry = t.runBefore[(zerosLeft < 7 ? zerosLeft : 7) - 1][(peek >> 29) << 8];
     SkipBits(br, entry >> 8);
     return entry & 0xFF;
 }
 
-}  // namespace
-
-int32_t DecodeResidualBlockCavlc(BitReader& br, int32_t nC, int32_t maxNumCoeff,
-                                 int32_t* coeffLevel, uint32_t* error) {
-    // One look-up of the tables a block (their first use builds them).
-    const cavlc::Tables& t = cavlc::GetTables();
-    for (int32_t i = 0; i < maxNumCoeff; ++i) coeffLevel[i] = 0;
+int32_t ResidualBlock(BitReader& br, int32_t nC, int32_t maxNumCoeff, int32_t* coeffLevel,
+                      uint32_t* error) {
+    // The tables are built on their first use; the reference is kept here so
+    // that a block costs a guard test, not a call.
+    static const cavlc::Tables& t = cavlc::GetTables();
+    std::memset(coeffLevel, 0, 16 * sizeof(int32_t));
     const int32_t token = ReadCoeffToken(br, t, nC);
     if (token < 0) {
         *error |= 128;
@@ -124,6 +133,19 @@ int32_t DecodeResidualBlockCavlc(BitReader& br, int32_t nC, int32_t maxNumCoeff,
         coeffLevel[coeffNum & 15] = level[i];
     }
     return totalCoeff;
+}
+
+}  // namespace
+
+// The reader is copied into a local for the block: its position then stays
+// in a register instead of being stored and reloaded around every store of
+// a level, which the compiler must otherwise assume may alias it.
+int32_t DecodeResidualBlockCavlc(BitReader& br, int32_t nC, int32_t maxNumCoeff,
+                                 int32_t* coeffLevel, uint32_t* error) {
+    BitReader local = br;
+    const int32_t total = ResidualBlock(local, nC, maxNumCoeff, coeffLevel, error);
+    br.pos = local.pos;
+    return total;
 }
 
 }  // namespace h264

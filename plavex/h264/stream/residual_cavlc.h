@@ -8,7 +8,9 @@
 namespace h264 {
 
 // One coefficient block: levels land in coeffLevel (scan order, from index
-// 0 of the block's coefficients). nC -1 is chroma DC. Returns TotalCoeff;
+// 0 of the block's coefficients), which has room for 16 and is written in
+// full, zeros beyond maxNumCoeff (a fixed size clears without a loop).
+// nC -1 is chroma DC. Returns TotalCoeff;
 // *error gets 1 for counts or runs out of range, 128 for an invalid token.
 int32_t DecodeResidualBlockCavlc(BitReader& br, int32_t nC, int32_t maxNumCoeff,
                                  int32_t* coeffLevel, uint32_t* error);

@@ -176,7 +176,7 @@ uint32_t DecodeSliceCabac(H264Decoder& d) {
         const bool end = DeblockCurrentMb(d);
         ++d.mbCounter;
         if (end || CabacEndOfSlice(d.cabac)) return 0;
-        if (d.cabac.pos > d.cabac.length + kCabacEndSlack) return kCabacOverrunError;
+        if (CabacBytePos(d.cabac) > d.cabac.length + kCabacEndSlack) return kCabacOverrunError;
     }
 }
 
