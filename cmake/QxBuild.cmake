@@ -59,7 +59,16 @@ macro(qx_setup_tests)
   endif()
 endmacro()
 
-option(QX_UNITY_TESTS "Compile each test program as a few unity sources" ON)
+# On by default where test files cost most: natively, under the sanitizers,
+# one takes about ten processor seconds, half of them in the GoogleTest
+# headers. (The Windows trees can turn it on once their programs are known
+# to compile so.)
+if(QX_WIN32)
+  set(_qx_unity_default OFF)
+else()
+  set(_qx_unity_default ON)
+endif()
+option(QX_UNITY_TESTS "Compile each test program as a few unity sources" ${_qx_unity_default})
 set(QX_UNITY_TESTS_BATCH 8 CACHE STRING "Test files per unity source")
 
 # qx_add_gtest(<name> SOURCES ... [LIBS ...] [PROPERTIES ...]
@@ -68,7 +77,9 @@ set(QX_UNITY_TESTS_BATCH 8 CACHE STRING "Test files per unity source")
 # tree. Tests find fixtures through QX_TESTDATA_DIR and QX_SOURCE_DIR.
 # Its files compile a few to a unity source, where the file-local names of
 # one meet those of the others: a file whose names clash (a redefinition
-# error in Unity/unity_N_cxx.cxx) is listed under SEPARATE and compiles alone.
+# error in Unity/unity_N_cxx.cxx) is listed under SEPARATE and compiles alone;
+# so is one whose TEST_F stands outside the anonymous namespace of its fixture
+# (GCC takes an included file for a header: -Wsubobject-linkage).
 # OPTIMISED names cases (gtest filter patterns, ":" apart) that spend long
 # in their own computation, such as whole streams decoded twice: natively
 # they run in the optimised tree (label release), and under the sanitizers
@@ -84,9 +95,9 @@ function(qx_add_gtest name)
   endif()
   qx_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_support GTest::gmock GTest::gtest_main)
-  # The GoogleTest headers are most of a test file's compile time (three of
-  # its five seconds): a program's test files compile as unity sources of a
-  # few files each, which parse them once.
+  # The GoogleTest headers are much of a test file's compile time: with
+  # QX_UNITY_TESTS a program's test files compile as unity sources of a few
+  # files each, which parse them once.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${QX_UNITY_TESTS}
                                            UNITY_BUILD_BATCH_SIZE ${QX_UNITY_TESTS_BATCH})
   set(props LABELS unit ${ARG_PROPERTIES})
