@@ -115,12 +115,17 @@ scope_of() {  # PRESET: sets targets and selection
         win32 | win64-check)
             local arch=32
             [ "$1" = win64-check ] && arch=64
-            # (A program that passed is no longer killed by Wine's server as
-            # it ends: the runner starts it through the tree's launcher,
-            # tools/wine/launch.cpp, and returns the code it ended with.)
             if ! tools/wine/qxwine --arch $arch --tree "$repo/build/$1" --can-run 2>/dev/null; then
                 echo "=== $1: Wine cannot run these programs here: deliverables and static checks only"
                 targets=(deliverables) selection=(-L 'exports|headers|static')
+            else
+                # A program that passed is no longer killed by Wine's server
+                # as it ends (the runner's launcher, tools/wine/launch.cpp,
+                # returns the code it ended with); but Wine's desktop process
+                # now and then ends within a long run, and the window tests
+                # after it fail: a failed program runs once more, and the log
+                # keeps both runs.
+                selection=(--repeat until-pass:2)
             fi ;;
     esac
 }
