@@ -59,14 +59,47 @@ macro(qx_setup_tests)
   endif()
 endmacro()
 
-# qx_add_gtest(<name> SOURCES ... [LIBS ...] [PROPERTIES ...])
+# On by default where test files cost most: natively, under the sanitizers,
+# one takes about ten processor seconds, half of them in the GoogleTest
+# headers. (The Windows trees can turn it on once their programs are known
+# to compile so.)
+if(QX_WIN32)
+  set(_qx_unity_default OFF)
+else()
+  set(_qx_unity_default ON)
+endif()
+option(QX_UNITY_TESTS "Compile each test program as a few unity sources" ${_qx_unity_default})
+set(QX_UNITY_TESTS_BATCH 8 CACHE STRING "Test files per unity source")
+
+# qx_add_gtest(<name> SOURCES ... [LIBS ...] [PROPERTIES ...]
+#              [SEPARATE <source>...] [OPTIMISED <gtest filter>] [SAMPLE <gtest filter>])
 # A GoogleTest program whose tests ctest discovers; under Wine in the win32
 # tree. Tests find fixtures through QX_TESTDATA_DIR and QX_SOURCE_DIR.
+# Its files compile a few to a unity source, where the file-local names of
+# one meet those of the others: a file whose names clash (a redefinition
+# error in Unity/unity_N_cxx.cxx) is listed under SEPARATE and compiles alone;
+# so is one whose TEST_F stands outside the anonymous namespace of its fixture
+# (GCC takes an included file for a header: -Wsubobject-linkage).
+# OPTIMISED names cases (gtest filter patterns, ":" apart) that spend long
+# in their own computation, such as whole streams decoded twice: natively
+# they run in the optimised tree (label release), and under the sanitizers
+# only those of them that SAMPLE names. Under Wine every case runs.
 function(qx_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "OPTIMISED;SAMPLE" "SOURCES;LIBS;PROPERTIES;SEPARATE" ${ARGN})
+  set(sources ${ARG_SOURCES} ${ARG_SEPARATE})
+  list(REMOVE_DUPLICATES sources)
+  add_executable(${name} ${sources})
+  if(ARG_SEPARATE)
+    set_source_files_properties(${ARG_SEPARATE} TARGET_DIRECTORY ${name}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   qx_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_support GTest::gmock GTest::gtest_main)
+  # The GoogleTest headers are much of a test file's compile time: with
+  # QX_UNITY_TESTS a program's test files compile as unity sources of a few
+  # files each, which parse them once.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${QX_UNITY_TESTS}
+                                           UNITY_BUILD_BATCH_SIZE ${QX_UNITY_TESTS_BATCH})
   set(props LABELS unit ${ARG_PROPERTIES})
   if(QX_WIN32)
     # Under Wine every process start is expensive (seconds, and far more where
@@ -75,17 +108,45 @@ function(qx_add_gtest name)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 1800
                                              SKIP_RETURN_CODE 77 ${props})
-  else()
-    # Drive paths ("C:\\x", "D:\\x") land in the tree's scratch folders, as
-    # under Wine (where C: is inside the tree's prefix).
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/scratch/c ${CMAKE_BINARY_DIR}/scratch/d)
-    # (Discovered tests take one value per property: hence two properties.)
-    list(APPEND props ENVIRONMENT QX_DRIVE_D=${CMAKE_BINARY_DIR}/scratch/d
-         ENVIRONMENT_MODIFICATION QX_DRIVE_C=set:${CMAKE_BINARY_DIR}/scratch/c)
-    # Test names carry the case names, never printed parameter values (which
-    # can be raw bytes or addresses that change from build to build).
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${props})
+    return()
   endif()
+  # Drive paths ("C:\\x", "D:\\x") land in the tree's scratch folders, as
+  # under Wine (where C: is inside the tree's prefix).
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/scratch/c ${CMAKE_BINARY_DIR}/scratch/d)
+  # (Discovered tests take one value per property: hence two properties.)
+  set(env ENVIRONMENT QX_DRIVE_D=${CMAKE_BINARY_DIR}/scratch/d
+      ENVIRONMENT_MODIFICATION QX_DRIVE_C=set:${CMAKE_BINARY_DIR}/scratch/c)
+  if(NOT ARG_OPTIMISED)
+    qx_discover_gtests(${name} "" ${props} ${env})
+  elseif(QX_SANITIZE)
+    qx_discover_gtests(${name} "-${ARG_OPTIMISED}" ${props} ${env})
+    if(ARG_SAMPLE)
+      qx_discover_gtests(${name} "${ARG_SAMPLE}" ${props} ${env})
+    endif()
+  else()
+    # The optimised tree builds this program for its own CI run.
+    set_property(GLOBAL APPEND PROPERTY QX_RELEASE_CHECKS ${name})
+    qx_discover_gtests(${name} "-${ARG_OPTIMISED}" ${props} ${env})
+    set(heavy "${ARG_OPTIMISED}")
+    if(ARG_SAMPLE)
+      set(heavy "${heavy}-${ARG_SAMPLE}")
+    endif()
+    # (One label: a discovered test's properties cannot carry a list.)
+    qx_discover_gtests(${name} "${heavy}" LABELS release ${ARG_PROPERTIES} ${env})
+  endif()
+endfunction()
+
+# qx_discover_gtests(<program> <gtest filter> <properties>...): the cases of
+# <program> that the filter selects (all when it is empty) as ctest tests.
+function(qx_discover_gtests name filter)
+  set(select)
+  if(filter)
+    set(select TEST_FILTER "${filter}")
+  endif()
+  # Test names carry the case names, never printed parameter values (which
+  # can be raw bytes or addresses that change from build to build).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${select}
+                       PROPERTIES ${ARGN})
 endfunction()
 
 # qx_add_tsan_test(<test name> <target> [ARGS...]): runs <target>, built

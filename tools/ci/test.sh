@@ -49,7 +49,19 @@ ctest_progress() {
 }
 
 # Results per flavour, for the summary.
-declare -A passed failed skipped seconds failed_names
+declare -A passed failed skipped seconds cpu failed_names
+
+# cpu_now: processor seconds (user + system) of every program this shell has
+# waited for so far, so that a flavour's cost shows apart from whatever else
+# runs on the machine. ("times" reports this shell's children only when the
+# shell itself runs it, never in a pipe or a command substitution.)
+children_cpu() {
+    mkdir -p "$repo/build"
+    times >"$repo/build/.times.$$"
+    cpu_now="$(awk 'END { split($1, u, "m"); split($2, s, "m")
+                          printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$repo/build/.times.$$")"
+    rm -f "$repo/build/.times.$$"
+}
 
 # run_tests PRESET [CTEST ARGS...]: the tree's tests (or those the arguments
 # select), results in build/PRESET/test-results.xml.
@@ -107,9 +119,12 @@ scope_of() {  # PRESET: sets targets and selection
                 echo "=== $1: Wine cannot run these programs here: deliverables and static checks only"
                 targets=(deliverables) selection=(-L 'exports|headers|static')
             else
-                # Wine itself now and then dies as a program ends (the loader's
-                # own segmentation fault after every test passed): a failed
-                # program runs once more, and the log keeps both runs.
+                # A program that passed is no longer killed by Wine's server
+                # as it ends (the runner's launcher, tools/wine/launch.cpp,
+                # returns the code it ended with); but Wine's desktop process
+                # now and then ends within a long run, and the window tests
+                # after it fail: a failed program runs once more, and the log
+                # keeps both runs.
                 selection=(--repeat until-pass:2)
             fi ;;
     esac
@@ -120,6 +135,8 @@ scope_of() {  # PRESET: sets targets and selection
 # server, an Xvfb) keeps the tree locked.
 for preset in "${flavours[@]}"; do
     start=$SECONDS
+    children_cpu
+    cpu_start=$cpu_now
     mkdir -p "build/$preset"
     exec 9>"build/$preset/.test-run.lock"
     if ! flock -n 9; then
@@ -135,16 +152,19 @@ for preset in "${flavours[@]}"; do
     fi
     exec 9>&-
     seconds[$preset]=$((SECONDS - start))
+    children_cpu
+    cpu[$preset]=$((cpu_now - cpu_start))
 done
 
 # The summary: one row per flavour, then the failed tests, then the totals.
 sum_passed=0 sum_failed=0 sum_skipped=0
 echo
 echo "=== summary"
-printf '%-14s %8s %8s %8s %9s\n' flavour passed failed skipped time
+printf '%-14s %8s %8s %8s %9s %9s\n' flavour passed failed skipped time processor
 for preset in "${flavours[@]}"; do
-    printf '%-14s %8d %8d %8d %6dm%02ds\n' "$preset" "${passed[$preset]}" "${failed[$preset]}" \
-        "${skipped[$preset]}" $((seconds[$preset] / 60)) $((seconds[$preset] % 60))
+    printf '%-14s %8d %8d %8d %6dm%02ds %6dm%02ds\n' "$preset" "${passed[$preset]}" \
+        "${failed[$preset]}" "${skipped[$preset]}" $((seconds[$preset] / 60)) \
+        $((seconds[$preset] % 60)) $((cpu[$preset] / 60)) $((cpu[$preset] % 60))
     sum_passed=$((sum_passed + passed[$preset]))
     sum_failed=$((sum_failed + failed[$preset]))
     sum_skipped=$((sum_skipped + skipped[$preset]))
