@@ -53,4 +53,65 @@ TEST(FileWindow, RecordingPlaysIntoTheWindowToItsEnd) {
     DestroyWindow(window);
 }
 
+// A raw stream played through Plavex.dll into a child window of a
+// top-level window that leaves its children out of its drawing, as the
+// control's panes and the stand-alone player's video area are: after the
+// end the child shows the last picture, in every surface mode.
+LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+class FileChildWindow : public ::testing::TestWithParam<int> {};
+
+TEST_P(FileChildWindow, ChildShowsTheLastPicture) {
+    const int mode = GetParam();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = PlainProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    wc.lpszClassName = L"QxFileChildFrame";
+    RegisterClassW(&wc);
+    HWND frame = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"frame",
+                                 WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 60, 60, kWidth + 40,
+                                 kHeight + 40, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 20, 20, kWidth, kHeight,
+                                 frame, nullptr, wc.hInstance, nullptr);
+    qxtest::Pump();
+    qxtest::FileSession s;
+    ASSERT_EQ(QX_PLAYER_SetDrawWnd(s.Handle(), child), 0);
+    const QX_PLAYER_DisplayAttr display = {mode, 0, 0, 0, 0};
+    ASSERT_EQ(QX_PLAYER_SetMediaAttr(s.Handle(), QX_PLAYER_ATTR_DISPLAY, &display), 0);
+    const std::string stream = qxtest::BinaryPath("tests/plavex/fixtures/sizes_qcif.264");
+    ASSERT_EQ(QX_PLAYER_OpenFile(s.Handle(), stream.c_str()), 0);
+    ASSERT_EQ(QX_PLAYER_Play(s.Handle()), 0);
+    bool ended = false;
+    for (int i = 0; i < 1500 && !ended; ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        qxtest::Pump();
+        ended = s.WaitState(QX_PLAYER_STATE_FILE_STOPPED, 1, 0);
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(s.Pictures(), 10);
+    const std::vector<uint8_t> last = s.LastPicture();
+    ASSERT_EQ(last.size(), size_t(kWidth * kHeight * 3 / 2));
+    // YUV surfaces reach the screen through the window system's conversion
+    // (its range differs from the player's); the pane's own grey is ~125 off.
+    const double limit = mode == 1 ? 20.0 : 0.5;
+    double error = 1e9;
+    for (int i = 0; i < 50 && error >= limit; ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        qxtest::Pump();
+        const std::vector<uint8_t> shot = qxtest::ClientScreenshot(child, kWidth, kHeight);
+        qxtest::SaveShotPpm(qxtest::ScratchDir() + "/file_child.ppm", shot, kWidth, kHeight);
+        error = qxtest::MeanShotError(shot, last, kWidth, kHeight);
+    }
+    RecordProperty("meanError", std::to_string(error));
+    EXPECT_LT(error, limit);
+    ASSERT_EQ(QX_PLAYER_CloseFile(s.Handle()), 0);
+    DestroyWindow(frame);
+}
+
+// Surface modes 1 (YUY2), 3 (RGB) and 4 (GDI).
+INSTANTIATE_TEST_SUITE_P(Modes, FileChildWindow, ::testing::Values(1, 3, 4));
+
 }  // namespace

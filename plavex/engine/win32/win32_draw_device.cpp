@@ -34,6 +34,44 @@ RECT ToClient(HWND window, const Rect& screen) {
     return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
+// A device context of a top-level window limited to a child's client area,
+// in the child's client coordinates.
+HDC ChildAreaDC(HWND child, HWND top) {
+    RECT client{};
+    GetClientRect(child, &client);
+    POINT onScreen{0, 0}, inTop{0, 0};
+    ClientToScreen(child, &onScreen);
+    MapWindowPoints(child, top, &inTop, 1);
+    // In screen coordinates; the system takes it over with the context.
+    HRGN area = CreateRectRgn(onScreen.x, onScreen.y, onScreen.x + client.right,
+                              onScreen.y + client.bottom);
+    if (area == nullptr) return nullptr;
+    HDC dc = GetDCEx(top, area, DCX_CACHE | DCX_INTERSECTRGN);
+    if (dc != nullptr) SetViewportOrgEx(dc, inTop.x, inTop.y, nullptr);
+    return dc;
+}
+
+// A device context for a window's client area that the rendering thread
+// can draw through. Wine shows nothing that a thread other than the owner
+// draws through a child window's own device context; through the
+// top-level window's, limited to the child's area, it does.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window)
+        : top_(TopLevelOf(window)),
+          dc_(top_ == window ? GetDC(window) : ChildAreaDC(window, top_)) {}
+    ~WindowDC() {
+        if (dc_ != nullptr) ReleaseDC(top_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND top_;
+    HDC dc_;
+};
+
 // Black of a surface format, one pixel pair (4 bytes) at a time.
 uint32_t BlackPair(VideoSurfaceKind kind) {
     switch (kind) {
@@ -250,32 +288,31 @@ public:
     }
     void PresentDib(HWND window, const Rect& client) override {
         if (header_ == nullptr) return;
-        HDC dc = GetDC(window);
+        const WindowDC windowDC(window);
+        HDC dc = windowDC.Get();
+        if (dc == nullptr) return;
         const int old = SetStretchBltMode(dc, COLORONCOLOR);
         StretchDIBits(dc, 0, 0, client.Width(), client.Height(), 0, 0, header_->biWidth,
                       header_->biHeight, header_ + 1, reinterpret_cast<BITMAPINFO*>(header_),
                       DIB_RGB_COLORS, SRCCOPY);
         SetStretchBltMode(dc, old);
-        ReleaseDC(window, dc);
     }
 
 private:
     bool FillChildBlack(const Rect& screen) {
-        HDC dc = GetDC(child_);
-        if (dc == nullptr) return false;
+        const WindowDC dc(child_);
+        if (dc.Get() == nullptr) return false;
         const RECT r = ToClient(child_, screen);
-        const bool ok = FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))) != 0;
-        ReleaseDC(child_, dc);
-        return ok;
+        return FillRect(dc.Get(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))) != 0;
     }
     // The back surface onto the child window's area, scaled as a blit to
-    // the primary surface would; the window's device context clips it to
-    // what the screen shows of the child.
+    // the primary surface would.
     HRESULT BlitBackToChild(const RECT& source, const Rect& screen) {
         HDC back = nullptr;
         const HRESULT hr = back_->GetDC(&back);
         if (hr != DD_OK) return hr;
-        HDC dc = GetDC(child_);
+        const WindowDC windowDC(child_);
+        HDC dc = windowDC.Get();
         BOOL ok = FALSE;
         if (dc != nullptr) {
             const RECT d = ToClient(child_, screen);
@@ -284,7 +321,6 @@ private:
                             source.left, source.top, source.right - source.left,
                             source.bottom - source.top, SRCCOPY);
             SetStretchBltMode(dc, old);
-            ReleaseDC(child_, dc);
         }
         back_->ReleaseDC(back);
         return ok ? DD_OK : DDERR_GENERIC;
