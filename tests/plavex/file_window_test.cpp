@@ -16,6 +16,39 @@ namespace {
 
 constexpr int kWidth = 176, kHeight = 144;
 
+// Opens and plays the file in the given surface mode with the window's
+// messages served until its end is reported (bounded).
+bool PlayToItsEnd(qxtest::FileSession& s, HWND window, int mode, const std::string& path) {
+    const QX_PLAYER_DisplayAttr display = {mode, 0, 0, 0, 0};
+    if (QX_PLAYER_SetDrawWnd(s.Handle(), window) != 0 ||
+        QX_PLAYER_SetMediaAttr(s.Handle(), QX_PLAYER_ATTR_DISPLAY, &display) != 0 ||
+        QX_PLAYER_OpenFile(s.Handle(), path.c_str()) != 0 || QX_PLAYER_Play(s.Handle()) != 0) {
+        return false;
+    }
+    for (int i = 0; i < 1500; ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        qxtest::Pump();
+        if (s.WaitState(QX_PLAYER_STATE_FILE_STOPPED, 1, 0)) return true;
+    }
+    return false;
+}
+
+// The window system shows drawings in its own time: looks again until the
+// window's mean error against the picture is below the limit (bounded),
+// saving the last look for a person.
+double ShownError(HWND window, const std::vector<uint8_t>& picture, double limit,
+                  const std::string& shotPath) {
+    double error = 1e9;
+    for (int i = 0; i < 100 && error >= limit; ++i) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        qxtest::Pump();
+        const std::vector<uint8_t> shot = qxtest::ClientScreenshot(window, kWidth, kHeight);
+        qxtest::SaveShotPpm(shotPath, shot, kWidth, kHeight);
+        error = qxtest::MeanShotError(shot, picture, kWidth, kHeight);
+    }
+    return error;
+}
+
 TEST(FileWindow, RecordingPlaysIntoTheWindowToItsEnd) {
     const std::string dir = qxtest::ScratchDir();
     const std::string recording = plat::JoinPath(dir, "recorded.avi");
@@ -24,28 +57,10 @@ TEST(FileWindow, RecordingPlaysIntoTheWindowToItsEnd) {
     ASSERT_TRUE(plat::FileExists(recording));
     HWND window = qxtest::MakeTestWindow(L"QxFileTest", 60, 60, kWidth, kHeight);
     qxtest::FileSession s;
-    ASSERT_EQ(QX_PLAYER_SetDrawWnd(s.Handle(), window), 0);
-    const QX_PLAYER_DisplayAttr gdi = {4, 0, 0, 0, 0};
-    ASSERT_EQ(QX_PLAYER_SetMediaAttr(s.Handle(), QX_PLAYER_ATTR_DISPLAY, &gdi), 0);
-    ASSERT_EQ(QX_PLAYER_OpenFile(s.Handle(), recording.c_str()), 0);
-    ASSERT_EQ(QX_PLAYER_Play(s.Handle()), 0);
-    bool ended = false;
-    for (int i = 0; i < 1500 && !ended; ++i) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        qxtest::Pump();
-        ended = s.WaitState(QX_PLAYER_STATE_FILE_STOPPED, 1, 0);
-    }
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(PlayToItsEnd(s, window, 4, recording));
     const std::vector<uint8_t> last = s.LastPicture();
     ASSERT_EQ(last.size(), size_t(kWidth * kHeight * 3 / 2));
-    double error = 1e9;
-    for (int i = 0; i < 100 && error >= 0.5; ++i) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        qxtest::Pump();
-        const std::vector<uint8_t> shot = qxtest::ClientScreenshot(window, kWidth, kHeight);
-        qxtest::SaveShotPpm(dir + "/file_window.ppm", shot, kWidth, kHeight);
-        error = qxtest::MeanShotError(shot, last, kWidth, kHeight);
-    }
+    const double error = ShownError(window, last, 0.5, dir + "/file_window.ppm");
     RecordProperty("meanError", std::to_string(error));
     EXPECT_LT(error, 0.5);
     ASSERT_EQ(QX_PLAYER_CloseFile(s.Handle()), 0);
@@ -78,33 +93,15 @@ TEST_P(FileChildWindow, ChildShowsTheLastPicture) {
                                  frame, nullptr, wc.hInstance, nullptr);
     qxtest::Pump();
     qxtest::FileSession s;
-    ASSERT_EQ(QX_PLAYER_SetDrawWnd(s.Handle(), child), 0);
-    const QX_PLAYER_DisplayAttr display = {mode, 0, 0, 0, 0};
-    ASSERT_EQ(QX_PLAYER_SetMediaAttr(s.Handle(), QX_PLAYER_ATTR_DISPLAY, &display), 0);
-    const std::string stream = qxtest::BinaryPath("tests/plavex/fixtures/sizes_qcif.264");
-    ASSERT_EQ(QX_PLAYER_OpenFile(s.Handle(), stream.c_str()), 0);
-    ASSERT_EQ(QX_PLAYER_Play(s.Handle()), 0);
-    bool ended = false;
-    for (int i = 0; i < 1500 && !ended; ++i) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        qxtest::Pump();
-        ended = s.WaitState(QX_PLAYER_STATE_FILE_STOPPED, 1, 0);
-    }
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(
+        PlayToItsEnd(s, child, mode, qxtest::BinaryPath("tests/plavex/fixtures/sizes_qcif.264")));
     EXPECT_EQ(s.Pictures(), 10);
     const std::vector<uint8_t> last = s.LastPicture();
     ASSERT_EQ(last.size(), size_t(kWidth * kHeight * 3 / 2));
     // YUV surfaces reach the screen through the window system's conversion
     // (its range differs from the player's); the pane's own grey is ~125 off.
     const double limit = mode == 1 ? 20.0 : 0.5;
-    double error = 1e9;
-    for (int i = 0; i < 50 && error >= limit; ++i) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        qxtest::Pump();
-        const std::vector<uint8_t> shot = qxtest::ClientScreenshot(child, kWidth, kHeight);
-        qxtest::SaveShotPpm(qxtest::ScratchDir() + "/file_child.ppm", shot, kWidth, kHeight);
-        error = qxtest::MeanShotError(shot, last, kWidth, kHeight);
-    }
+    const double error = ShownError(child, last, limit, qxtest::ScratchDir() + "/file_child.ppm");
     RecordProperty("meanError", std::to_string(error));
     EXPECT_LT(error, limit);
     ASSERT_EQ(QX_PLAYER_CloseFile(s.Handle()), 0);
