@@ -11,10 +11,14 @@
 
 namespace plavex {
 
-// The player's limits: the largest instance it makes.
+// The player's limits: the largest instance it makes. References go up to
+// the decoder's own limit: cameras send one or two, but files of common
+// encoders use more, and an instance held to two refused every picture of
+// them (the file ended at once, nothing shown). An instance holds only the
+// references its stream asks for, so live channels keep their size.
 constexpr uint32_t kH264MaxWidthMbs = 162;
 constexpr uint32_t kH264MaxHeightMbs = 122;
-constexpr uint32_t kH264MaxRefFrames = 2;
+constexpr uint32_t kH264MaxRefFrames = 16;
 
 // Result when the instance a stream needs cannot be made (no memory): the
 // code an unmade decoder has always given.

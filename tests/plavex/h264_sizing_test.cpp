@@ -87,11 +87,12 @@ TEST(H264PoolSize, TheStreamsOwnWithinThePlayersLimits) {
         H264PoolSize size;
     };
     const Case cases[] = {
-        {{0, 0, 80, 45, 1, 0, 0}, {80, 45, 1}},      // 720p, one reference
-        {{0, 0, 120, 68, 2, 0, 0}, {120, 68, 2}},    // 1080p, two
-        {{0, 0, 162, 122, 0, 0, 0}, {162, 122, 1}},  // intra only keeps one
-        {{0, 0, 240, 135, 4, 0, 0}, {162, 122, 2}},  // beyond the limits
-        {{0, 0, 1, 2, 0, 0, 0}, {2, 6, 1}},          // below the decoder's floors
+        {{0, 0, 80, 45, 1, 0, 0}, {80, 45, 1}},        // 720p, one reference
+        {{0, 0, 120, 68, 2, 0, 0}, {120, 68, 2}},      // 1080p, two
+        {{0, 0, 162, 122, 0, 0, 0}, {162, 122, 1}},    // intra only keeps one
+        {{0, 0, 120, 68, 4, 0, 0}, {120, 68, 4}},      // four, as files may have
+        {{0, 0, 240, 135, 20, 0, 0}, {162, 122, 16}},  // beyond the limits
+        {{0, 0, 1, 2, 0, 0, 0}, {2, 6, 1}},            // below the decoder's floors
     };
     for (const Case& c : cases) {
         EXPECT_EQ(plavex::PlayerPoolSize(c.stream), c.size) << c.stream.maxWidthMbs;
@@ -126,7 +127,7 @@ TEST(SizedH264Decoder, SizeChangesGiveThePicturesOfOneLargeInstance) {
     H264DecoderParams largest = PlayerFlags();
     largest.maxWidthMbs = plavex::kH264MaxWidthMbs;
     largest.maxHeightMbs = plavex::kH264MaxHeightMbs;
-    largest.maxRefFrames = plavex::kH264MaxRefFrames;
+    largest.maxRefFrames = 2;  // the most the streams have
     H264Decoder* one = H264Dec_Create(&largest);
     ASSERT_NE(one, nullptr);
     const std::vector<Seen> expected =

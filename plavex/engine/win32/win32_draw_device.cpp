@@ -21,6 +21,57 @@ RECT ToRect(const Rect& r) {
     return {r.left, r.top, r.right, r.bottom};
 }
 
+// The top-level window that holds a child window; any other window itself.
+HWND TopLevelOf(HWND window) {
+    if (window == nullptr || (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0) return window;
+    return GetAncestor(window, GA_ROOT);
+}
+
+// A rectangle in screen coordinates, in the client coordinates of a window.
+RECT ToClient(HWND window, const Rect& screen) {
+    POINT corners[2] = {{screen.left, screen.top}, {screen.right, screen.bottom}};
+    MapWindowPoints(nullptr, window, corners, 2);
+    return {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+// A device context of a top-level window limited to a child's client area,
+// in the child's client coordinates.
+HDC ChildAreaDC(HWND child, HWND top) {
+    RECT client{};
+    GetClientRect(child, &client);
+    POINT onScreen{0, 0}, inTop{0, 0};
+    ClientToScreen(child, &onScreen);
+    MapWindowPoints(child, top, &inTop, 1);
+    // In screen coordinates; the system takes it over with the context.
+    HRGN area = CreateRectRgn(onScreen.x, onScreen.y, onScreen.x + client.right,
+                              onScreen.y + client.bottom);
+    if (area == nullptr) return nullptr;
+    HDC dc = GetDCEx(top, area, DCX_CACHE | DCX_INTERSECTRGN);
+    if (dc != nullptr) SetViewportOrgEx(dc, inTop.x, inTop.y, nullptr);
+    return dc;
+}
+
+// A device context for a window's client area that the rendering thread
+// can draw through. Wine shows nothing that a thread other than the owner
+// draws through a child window's own device context; through the
+// top-level window's, limited to the child's area, it does.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window)
+        : top_(TopLevelOf(window)),
+          dc_(top_ == window ? GetDC(window) : ChildAreaDC(window, top_)) {}
+    ~WindowDC() {
+        if (dc_ != nullptr) ReleaseDC(top_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HWND top_;
+    HDC dc_;
+};
+
 // Black of a surface format, one pixel pair (4 bytes) at a time.
 uint32_t BlackPair(VideoSurfaceKind kind) {
     switch (kind) {
@@ -56,6 +107,7 @@ public:
     }
 
     void ReleaseDirectDraw() override {
+        child_ = nullptr;
         ReleaseCom(video_);
         ReleaseCom(back_);
         ReleaseCom(primary_);
@@ -65,8 +117,14 @@ public:
         return DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd_), IID_IDirectDraw7,
                                   nullptr) == DD_OK;
     }
+    // DirectDraw is given the top-level window: the window of the clipper
+    // becomes the one Wine presents the primary surface into, and into a
+    // child window (or through a parent that clips its children) nothing
+    // arrives. A child window's pictures go through its own device context.
     bool SetCooperativeLevel(HWND window) override {
-        return dd_->SetCooperativeLevel(window, DDSCL_NORMAL) == DD_OK;
+        const HWND top = TopLevelOf(window);
+        child_ = top != window ? window : nullptr;
+        return dd_->SetCooperativeLevel(top, DDSCL_NORMAL) == DD_OK;
     }
     bool GetBlitFxCaps(uint32_t* fxCaps) override {
         DDCAPS caps{};
@@ -131,13 +189,14 @@ public:
         if (window == nullptr) return true;
         IDirectDrawClipper* clipper = nullptr;
         if (dd_->CreateClipper(0, &clipper, nullptr) != DD_OK) return false;
-        const bool ok =
-            clipper->SetHWnd(0, window) == DD_OK && primary_->SetClipper(clipper) == DD_OK;
+        const bool ok = clipper->SetHWnd(0, TopLevelOf(window)) == DD_OK &&
+                        primary_->SetClipper(clipper) == DD_OK;
         clipper->Release();
         return ok;
     }
     bool FillPrimaryBlack(const Rect& screen) override {
         if (primary_ == nullptr || screen.Width() <= 0 || screen.Height() <= 0) return false;
+        if (child_ != nullptr) return FillChildBlack(screen);
         DDBLTFX fx{};
         fx.dwSize = sizeof(fx);
         RECT r = ToRect(screen);
@@ -188,7 +247,8 @@ public:
     }
     BlitResult BlitBackToPrimary(const Rect& source, const Rect& screen) override {
         RECT s = ToRect(source), d = ToRect(screen);
-        const HRESULT hr = primary_->Blt(&d, back_, &s, DDBLT_WAIT, nullptr);
+        const HRESULT hr = child_ != nullptr ? BlitBackToChild(s, screen)
+                                             : primary_->Blt(&d, back_, &s, DDBLT_WAIT, nullptr);
         if (hr == DD_OK) return BlitResult::kOk;
         return hr == DDERR_SURFACELOST ? BlitResult::kLost : BlitResult::kFailed;
     }
@@ -228,16 +288,44 @@ public:
     }
     void PresentDib(HWND window, const Rect& client) override {
         if (header_ == nullptr) return;
-        HDC dc = GetDC(window);
+        const WindowDC windowDC(window);
+        HDC dc = windowDC.Get();
+        if (dc == nullptr) return;
         const int old = SetStretchBltMode(dc, COLORONCOLOR);
         StretchDIBits(dc, 0, 0, client.Width(), client.Height(), 0, 0, header_->biWidth,
                       header_->biHeight, header_ + 1, reinterpret_cast<BITMAPINFO*>(header_),
                       DIB_RGB_COLORS, SRCCOPY);
         SetStretchBltMode(dc, old);
-        ReleaseDC(window, dc);
     }
 
 private:
+    bool FillChildBlack(const Rect& screen) {
+        const WindowDC dc(child_);
+        if (dc.Get() == nullptr) return false;
+        const RECT r = ToClient(child_, screen);
+        return FillRect(dc.Get(), &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))) != 0;
+    }
+    // The back surface onto the child window's area, scaled as a blit to
+    // the primary surface would.
+    HRESULT BlitBackToChild(const RECT& source, const Rect& screen) {
+        HDC back = nullptr;
+        const HRESULT hr = back_->GetDC(&back);
+        if (hr != DD_OK) return hr;
+        const WindowDC windowDC(child_);
+        HDC dc = windowDC.Get();
+        BOOL ok = FALSE;
+        if (dc != nullptr) {
+            const RECT d = ToClient(child_, screen);
+            const int old = SetStretchBltMode(dc, COLORONCOLOR);
+            ok = StretchBlt(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, back,
+                            source.left, source.top, source.right - source.left,
+                            source.bottom - source.top, SRCCOPY);
+            SetStretchBltMode(dc, old);
+        }
+        back_->ReleaseDC(back);
+        return ok ? DD_OK : DDERR_GENERIC;
+    }
+
     static DDSURFACEDESC2 Desc(DWORD flags) {
         DDSURFACEDESC2 d{};
         d.dwSize = sizeof(d);
@@ -256,6 +344,7 @@ private:
     IDirectDrawSurface7* primary_ = nullptr;
     IDirectDrawSurface7* back_ = nullptr;
     IDirectDrawSurface7* video_ = nullptr;
+    HWND child_ = nullptr;  // the drawing window when it is a child window
     DDPIXELFORMAT screen_{};
     VideoSurfaceKind kind_ = VideoSurfaceKind::kYuy2;
     int32_t videoHeight_ = 0;
