@@ -22,10 +22,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kPollMs = 20;
 constexpr int kLongestRunMs = 20000;
 
-std::string Fixture(const std::string& name) {
-    return qxtest::BinaryPath("tests/plavex/fixtures/" + name);
-}
-
 #ifdef _WIN32
 LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(w, m, wp, lp);
@@ -134,7 +130,7 @@ class FileOpenSequence : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(FileOpenSequence, PlaysToItsLengthAndAgainAfterItsEnd) {
     const SequenceCase c = GetParam();
-    const std::string path = Fixture(c.name);
+    const std::string path = qxtest::PlayerFixture(c.name);
     ASSERT_TRUE(plat::FileExists(path)) << path;
     VideoPane pane;
     qxtest::FileSession s;

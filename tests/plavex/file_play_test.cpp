@@ -12,10 +12,6 @@ namespace {
 
 constexpr int kLong = 60000;
 
-std::string Fixture(const std::string& name) {
-    return qxtest::BinaryPath("tests/plavex/fixtures/" + name);
-}
-
 struct PlayCase {
     const char* name;
     int pictures;  // at least
@@ -28,11 +24,11 @@ std::string PathOf(const std::string& name) {
         static const std::string dir = qxtest::ScratchDir();
         const std::string path = plat::JoinPath(dir, name);
         if (!plat::FileExists(path))
-            qxtest::RecordLiveStream(Fixture("live_baseline.264"), path,
+            qxtest::RecordLiveStream(qxtest::PlayerFixture("live_baseline.264"), path,
                                      name == "recorded.avi" ? 4 : 5);
         return path;
     }
-    return Fixture(name);
+    return qxtest::PlayerFixture(name);
 }
 
 class FilePlay : public ::testing::TestWithParam<PlayCase> {};
@@ -78,7 +74,7 @@ TEST(FilePlayApi, FileCallsAndStates) {
     QX_PLAYER_PlayBackAttr back{};
     ASSERT_EQ(QX_PLAYER_GetPlayBackAttr(h, &back), 0);
     EXPECT_EQ(back.Follow, 1);
-    ASSERT_EQ(QX_PLAYER_OpenFile(h, Fixture("file_alaw.avi").c_str()), 0);
+    ASSERT_EQ(QX_PLAYER_OpenFile(h, qxtest::PlayerFixture("file_alaw.avi").c_str()), 0);
     EXPECT_EQ(QX_PLAYER_SetPlayPos(h, 101), QX_PLAYER_ERR_INVALID_ARG);
     ASSERT_EQ(QX_PLAYER_SetPlayPos(h, 50), 0);
     ASSERT_EQ(QX_PLAYER_GetPlayPos(h, &percent), 0);

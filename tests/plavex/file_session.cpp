@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "live_feed.h"
+#include "test_support.h"
 
 namespace qxtest {
 
@@ -87,6 +88,10 @@ void RecordLiveStream(const std::string& streamPath, const std::string& path, in
     live.WaitPictures(70, 20000);
     QX_PLAYER_StopRecord(live.Handle());
     QX_PLAYER_Stop(live.Handle());
+}
+
+std::string PlayerFixture(const std::string& name) {
+    return BinaryPath("tests/plavex/fixtures/" + name);
 }
 
 }  // namespace qxtest

@@ -40,4 +40,7 @@ private:
 // interface into path in the given format (4 AVI, 5 raw H.264).
 void RecordLiveStream(const std::string& stream, const std::string& path, int format);
 
+// A stream or container the build made for the player's tests.
+std::string PlayerFixture(const std::string& name);
+
 }  // namespace qxtest
