@@ -11,6 +11,7 @@
 #include "plavista/resource.h"
 #include "player_api.h"
 #include "player_dlg.h"
+#include "snapshot_dlg.h"
 #include "test_support.h"
 #include "winframe/app.h"
 #include "winframe/gdi.h"
@@ -55,7 +56,7 @@ class PlayFiles : public PlayEndToEnd, public ::testing::WithParamInterface<cons
 TEST_P(PlayFiles, OpensPlaysAndGoesFullScreen) {
     const std::string name = GetParam();
     dialog_->OpenMediaFile(WindowsPath(PLAVISTA_FIXTURES "/" + name));
-    ASSERT_TRUE(PumpUntil([] { return State() == 3 || State() == 4; }));
+    ASSERT_TRUE(PumpUntil([] { return State() == 3; }));
     EXPECT_EQ(dialog_->FilePath(), "");  // opened by call, not by the Open command
     EXPECT_TRUE(PumpUntil([] { return State() != 3 || dialog_->PositionTimerRunning(); }));
     dialog_->ToggleFullScreen();
@@ -69,6 +70,44 @@ TEST_P(PlayFiles, OpensPlaysAndGoesFullScreen) {
     dialog_->Send(WM_COMMAND, IDC_STOP);
     EXPECT_TRUE(PumpUntil([] { return State() == 0; }));
     EXPECT_FALSE(dialog_->PositionTimerRunning());
+}
+
+// While a file plays, its pictures fill the video area and a snapshot is
+// saved as JPEG. The video area's screenshot and the JPEG land beside the
+// screenshots as <clip>_<container>_screen.bmp and _snapshot.jpg, where the
+// build machine compares them with ffmpeg's pictures of the same file.
+TEST_P(PlayFiles, ShowsItsPicturesAndSavesOneAsJpeg) {
+    const std::string name = GetParam();
+    const std::string stem = "clip_" + name.substr(name.size() - 3);
+    TestPrompts prompts;
+    std::string saved;
+    prompts.onDialog = [&](wf::Dialog& d) {
+        auto* preview = dynamic_cast<CSnapshotDlg*>(&d);
+        ASSERT_NE(preview, nullptr);
+        preview->Send(WM_COMMAND, IDC_SNAP_SAVE);
+        saved = preview->LastSavePath();
+    };
+    wf::SetPrompts(&prompts);
+    const std::string shots = WindowsPath(PLAVISTA_SHOTS "/");
+    ASSERT_EQ(dialog_->SetCaptureDir(shots.c_str()), 0);
+    dialog_->OpenMediaFile(WindowsPath(PLAVISTA_FIXTURES "/" + name));
+    const auto position = [] {
+        int percent = 0;
+        player_->GetPlayPos(dialog_->PlayerHandle(), &percent);
+        return percent;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return State() == 3 && position() >= 5; }))
+        << "state " << State() << ", at " << position() << " %";
+    SaveScreenshot(::GetDlgItem(*dialog_, IDC_VIDEO), stem + "_screen.bmp");
+    dialog_->Send(WM_COMMAND, IDC_SNAPSHOT);
+    wf::PumpPending();
+    wf::SetPrompts(nullptr);
+    EXPECT_TRUE(prompts.boxes.empty());
+    ASSERT_FALSE(saved.empty()) << "no snapshot saved";
+    EXPECT_TRUE(::MoveFileExA(saved.c_str(), (shots + stem + "_snapshot.jpg").c_str(),
+                              MOVEFILE_REPLACE_EXISTING));
+    dialog_->Send(WM_COMMAND, IDC_STOP);
+    EXPECT_TRUE(PumpUntil([] { return State() == 0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, PlayFiles, ::testing::Values("clip.avi", "clip.mp4"));
