@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "camsim/camera_sim.h"
@@ -35,6 +36,14 @@ std::string StatusLabel(const CLivePanelDlg& panel, int slot) {
 
 class LivePanel : public panoctl_test::PanelOnCamera {
 protected:
+    static size_t DistinctColours(HWND window, const RECT& r) {
+        const auto shot = qxtest::ClientScreenshot(window, r.right, r.bottom);
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 3 < shot.size(); i += 4)
+            colours.insert(uint32_t(shot[i]) | uint32_t(shot[i + 1]) << 8 |
+                           uint32_t(shot[i + 2]) << 16);
+        return colours.size();
+    }
     bool Decoding(int32_t slot) {
         return PumpUntil(
             [&] {
@@ -80,6 +89,14 @@ TEST_F(LivePanel, ShowsTheCameraAndRecordsAndSnaps) {
     // What the host shows, for a person to look at.
     qxtest::SaveShotPpm(qxtest::ScratchDir() + "\\live_panel.ppm",
                         qxtest::ClientScreenshot(window_, 360, 300), 360, 300);
+    // The camera's pictures on the screen: the pane shows more than its
+    // black background and status text.
+    HWND pane = nullptr;
+    ASSERT_EQ(panel_->Panes()->GetPaneWindow(0, &pane), 0);
+    RECT r{};
+    ::GetClientRect(pane, &r);
+    EXPECT_TRUE(PumpUntil([&] { return DistinctColours(pane, r) >= 64; }, kWaitMs))
+        << DistinctColours(pane, r) << " colours in the pane";
 
     // Recording: a cancelled dialog fails; a chosen file records.
     EXPECT_EQ(panel_->Record(0, 1, -1), kPanelErrCancelled);
