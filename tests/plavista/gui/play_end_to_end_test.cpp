@@ -40,6 +40,11 @@ protected:
         player_->GetState(dialog_->PlayerHandle(), QX_PLAYER_STATE_TYPE_PLAYER, &s);
         return s;
     }
+    static int Position() {
+        int percent = 0;
+        player_->GetPlayPos(dialog_->PlayerHandle(), &percent);
+        return percent;
+    }
     static std::string* home_;
     static DllPlayer* player_;
     static CPlayerDlg* dialog_;
@@ -91,13 +96,8 @@ TEST_P(PlayFiles, ShowsItsPicturesAndSavesOneAsJpeg) {
     const std::string shots = WindowsPath(PLAVISTA_SHOTS "/");
     ASSERT_EQ(dialog_->SetCaptureDir(shots.c_str()), 0);
     dialog_->OpenMediaFile(WindowsPath(PLAVISTA_FIXTURES "/" + name));
-    const auto position = [] {
-        int percent = 0;
-        player_->GetPlayPos(dialog_->PlayerHandle(), &percent);
-        return percent;
-    };
-    EXPECT_TRUE(PumpUntil([&] { return State() == 3 && position() >= 5; }))
-        << "state " << State() << ", at " << position() << " %";
+    EXPECT_TRUE(PumpUntil([] { return State() == 3 && Position() >= 5; }))
+        << "state " << State() << ", at " << Position() << " %";
     SaveScreenshot(::GetDlgItem(*dialog_, IDC_VIDEO), stem + "_screen.bmp");
     dialog_->Send(WM_COMMAND, IDC_SNAPSHOT);
     wf::PumpPending();
@@ -106,6 +106,35 @@ TEST_P(PlayFiles, ShowsItsPicturesAndSavesOneAsJpeg) {
     ASSERT_FALSE(saved.empty()) << "no snapshot saved";
     EXPECT_TRUE(::MoveFileExA(saved.c_str(), (shots + stem + "_snapshot.jpg").c_str(),
                               MOVEFILE_REPLACE_EXISTING));
+    dialog_->Send(WM_COMMAND, IDC_STOP);
+    EXPECT_TRUE(PumpUntil([] { return State() == 0; }));
+}
+
+// On the real library: Fast and Slow change the speed the window shows, a
+// drop of the position thumb seeks, Play pauses and holds the position and
+// plays on from it.
+TEST_P(PlayFiles, ChangesSpeedSeeksAndPauses) {
+    dialog_->OpenMediaFile(WindowsPath(PLAVISTA_FIXTURES "/" + std::string(GetParam())));
+    ASSERT_TRUE(PumpUntil([] { return State() == 3; }));
+    dialog_->Send(WM_COMMAND, IDC_FAST);
+    EXPECT_EQ(dialog_->SpeedLevel(), 1);
+    dialog_->Send(WM_COMMAND, IDC_SLOW);
+    EXPECT_EQ(dialog_->SpeedLevel(), 0);
+
+    dialog_->Send(WM_SLIDER_MOVING, IDC_POSITION, 0);
+    dialog_->PositionSlider().SetPos(60);
+    dialog_->Send(WM_SLIDER_MOVED, IDC_POSITION, 60);
+    EXPECT_TRUE(PumpUntil([] { return Position() >= 60; })) << Position() << " %";
+
+    dialog_->Send(WM_COMMAND, IDC_PLAY);
+    ASSERT_TRUE(PumpUntil([] { return State() == 2; })) << "state " << State();
+    const int held = Position();
+    const DWORD start = ::GetTickCount();
+    PumpUntil([start] { return ::GetTickCount() - start > 300; });
+    EXPECT_EQ(Position(), held);
+    dialog_->Send(WM_COMMAND, IDC_PLAY);
+    EXPECT_TRUE(PumpUntil([held] { return State() == 3 && Position() > held; }))
+        << "state " << State() << ", at " << Position() << " %";
     dialog_->Send(WM_COMMAND, IDC_STOP);
     EXPECT_TRUE(PumpUntil([] { return State() == 0; }));
 }
