@@ -9,8 +9,9 @@ namespace {
 // Time between two snapshot attempts while no picture has been decoded.
 constexpr DWORD kAskEveryMs = 200;
 constexpr UINT kCloserTickMs = 20;
-// A few frame intervals of the camera's stream.
-constexpr DWORD kFramesAfterMs = 200;
+// Time for the player to draw frames again into the pane that the closed
+// preview box uncovered (about 130 ms a frame through DirectDraw under Wine).
+constexpr DWORD kFramesAfterMs = 1500;
 
 // The preview box that Snapshot shows modally: moved off the screen (a
 // box over the control would stay in the screenshot where the panes do not
