@@ -2,17 +2,12 @@
 
 #include <cstring>
 
+#include "h264_nal_types.h"
 #include "platform/aligned.h"
 #include "qx_player.h"
 
 namespace plavex {
 namespace {
-
-constexpr int kNalSei = 6;
-constexpr int kNalSps = 7;
-constexpr int kNalPps = 8;
-constexpr int kNalIdr = 5;
-constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
 
 int UnitNalType(const uint8_t* unit, int32_t length) {
     const int32_t at = (length > 2 && unit[2] != 0) ? 3 : 4;

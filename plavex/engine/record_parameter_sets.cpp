@@ -2,14 +2,10 @@
 
 #include <cstring>
 
+#include "h264_nal_types.h"
+
 namespace plavex {
 namespace {
-
-constexpr int kNalSei = 6;
-constexpr int kNalSps = 7;
-constexpr int kNalPps = 8;
-constexpr int kNalDelimiter = 9;
-constexpr uint8_t kStartCode[4] = {0, 0, 0, 1};
 
 // The next NAL unit at or after from: its first byte at *begin and its end
 // (before the next start code and the zero bytes in front of it) at *end.
