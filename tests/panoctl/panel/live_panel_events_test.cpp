@@ -104,6 +104,12 @@ protected:
     bool Playing(int32_t slot) {
         return PumpUntil([&] { return panel_->GetConnected(slot) == 1; }, kWaitMs);
     }
+    // Slots 0 .. n - 1 shown and set to the camera.
+    void ShowSlotsOnCamera(int32_t n) {
+        panel_->SetMaxChannels(n);
+        ASSERT_EQ(panel_->ShowLayout(1), 0);
+        ASSERT_EQ(panel_->SetUrl(Base().c_str(), 0, -1), 0);
+    }
     // A line of the camera's control file: "restart MS" takes it away for
     // MS, "drop" closes its streams and keeps it listening.
     void CommandCamera(const std::string& command) {
@@ -166,11 +172,25 @@ TEST_F(PanelEvents, CameraRestartReconnectsAndResumesTheRecording) {
     std::filesystem::copy_file(resumed[0], kept + "\\resumed.avi");
 }
 
+// Several slots on one camera: every one of them comes back after a
+// restart, not only the first to reconnect.
+TEST_F(PanelEvents, CameraRestartReconnectsEverySlotOnTheCamera) {
+    Watchdog dog(60000);
+    constexpr int32_t kSlots = 4;
+    ShowSlotsOnCamera(kSlots);
+    for (int32_t slot = 0; slot < kSlots; ++slot) ASSERT_EQ(panel_->Connect(slot), 0);
+    for (int32_t slot = 0; slot < kSlots; ++slot) ASSERT_TRUE(Playing(slot)) << slot;
+    const int started = camera_->StreamsStarted();
+
+    CommandCamera("restart 300");
+    ASSERT_TRUE(PumpUntil([&] { return camera_->StreamsStarted() >= started + kSlots; }, kWaitMs))
+        << camera_->StreamsStarted() - started << " of " << kSlots << " streams again";
+    for (int32_t slot = 0; slot < kSlots; ++slot) EXPECT_TRUE(Playing(slot)) << slot;
+}
+
 TEST_F(PanelEvents, LinkLossDuringStopOrDestroyNeverHangs) {
     Watchdog dog(30000);
-    panel_->SetMaxChannels(2);
-    ASSERT_EQ(panel_->ShowLayout(1), 0);
-    ASSERT_EQ(panel_->SetUrl(Base().c_str(), 0, -1), 0);
+    ShowSlotsOnCamera(2);
     ASSERT_EQ(panel_->Connect(0), 0);
     ASSERT_EQ(panel_->Connect(1), 0);
     ASSERT_TRUE(Playing(0));
@@ -337,9 +357,7 @@ int32_t HandlesOfThisProcess() {
 TEST_F(PanelEvents, ConnectDisconnectAndLinkLossCyclesLeakNothing) {
     Watchdog dog(120000);
     constexpr int32_t kSlots = 3;
-    panel_->SetMaxChannels(kSlots);
-    ASSERT_EQ(panel_->ShowLayout(1), 0);
-    ASSERT_EQ(panel_->SetUrl(Base().c_str(), 0, -1), 0);
+    ShowSlotsOnCamera(kSlots);
     auto allPlaying = [&] {
         for (int32_t slot = 0; slot < kSlots; ++slot)
             if (panel_->GetConnected(slot) != 1) return false;
