@@ -86,4 +86,24 @@ TEST(CamsimPacing, SendsPicturesAtTheirRateWithOneAudioPacketEach) {
     EXPECT_GE(audio + 2, pictures.size());
 }
 
+// A camera that serves many connect/disconnect cycles in one process (the
+// soak runs) ends holding what it held at the start: no session outlives
+// its stream, and with its records off nothing of a connection is kept.
+TEST(CamsimCycles, ConnectionsThatEndLeaveNothingBehind) {
+    camsim::Options options = strevotest::CameraOptions();
+    options.keepRecords = false;
+    camsim::CameraSim camera(options);
+    ASSERT_TRUE(camera.Start());
+    constexpr int kCycles = 20;
+    for (int i = 0; i < kCycles; ++i) {
+        strevotest::Recorder client;
+        ASSERT_EQ(client.Start(strevotest::StreamUrl(camera, "tcp")), 0);
+        ASSERT_TRUE(client.WaitForPackets(0, 1));
+    }
+    EXPECT_EQ(camera.StreamsStarted(), kCycles);
+    EXPECT_TRUE(camera.WaitForNoSessions(strevotest::kEventWaitMs));
+    EXPECT_TRUE(camera.Requests().empty());
+    for (int kind = 0; kind < 3; ++kind) EXPECT_TRUE(camera.Sent(kind).empty()) << kind;
+}
+
 }  // namespace

@@ -46,6 +46,7 @@ bool Build(const RunOptions& o, Rig* rig) {
         c.picturesPerSecond = o.picturesPerSecond;
         c.width = o.width;
         c.height = o.height;
+        c.keepRecords = false;  // its records would count as the library's growth
         auto camera = std::make_unique<camsim::CameraSim>(c);
         if (!camera->Start()) {
             fprintf(stderr, "strevo-soak: camera %d cannot start on %s\n", i, c.address.c_str());

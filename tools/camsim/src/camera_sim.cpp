@@ -222,7 +222,7 @@ void CameraSim::Impl::Serve(Connection* connection) {
 void CameraSim::Impl::NoteRequest(const std::string& text) {
     {
         std::lock_guard<std::mutex> guard(lock);
-        requests.push_back(text);
+        if (options.keepRecords) requests.push_back(text);
     }
     changed.notify_all();
 }
@@ -233,7 +233,9 @@ void CameraSim::Impl::Talk(plat::TcpSocket& socket) {
     sinks.packet = [this](const std::vector<uint8_t>& frame) {
         {
             std::lock_guard<std::mutex> guard(lock);
-            if (talkPackets.size() < kSentKept) talkPackets.push_back(frame);
+            if (options.keepRecords && talkPackets.size() < kSentKept) {
+                talkPackets.push_back(frame);
+            }
         }
         changed.notify_all();
     };
@@ -276,8 +278,15 @@ void CameraSim::Impl::Play(plat::TcpSocket& socket, const StreamRequest& request
         ++streamsStarted;
     }
     changed.notify_all();
-    if (SendText(socket, PlayReply(options, request, id)) < 0 || !withMedia) return;
-    Stream(socket, request, *flags);
+    if (SendText(socket, PlayReply(options, request, id)) >= 0 && withMedia) {
+        Stream(socket, request, *flags);
+    }
+    // A session ends with its stream; kept, every play would grow the map.
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        streams.erase(id);
+    }
+    changed.notify_all();
 }
 
 void CameraSim::Impl::PauseOrReplay(plat::TcpSocket& socket, const StreamRequest& request) {
@@ -301,7 +310,9 @@ void CameraSim::Impl::PauseOrReplay(plat::TcpSocket& socket, const StreamRequest
 void CameraSim::Impl::Record(int kind, uint32_t timeStamp, const std::vector<uint8_t>& payload) {
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (sent[kind].size() < kSentKept) sent[kind].push_back({kind, timeStamp, payload});
+        if (options.keepRecords && sent[kind].size() < kSentKept) {
+            sent[kind].push_back({kind, timeStamp, payload});
+        }
     }
     changed.notify_all();
 }
@@ -611,6 +622,12 @@ std::vector<SentPacket> CameraSim::Sent(int kind) const {
 int CameraSim::StreamsStarted() const {
     std::lock_guard<std::mutex> guard(impl_->lock);
     return impl_->streamsStarted;
+}
+
+bool CameraSim::WaitForNoSessions(uint32_t timeoutMs) const {
+    std::unique_lock<std::mutex> guard(impl_->lock);
+    return impl_->changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                   [&] { return impl_->streams.empty(); });
 }
 
 bool CameraSim::WaitForRequests(size_t count, uint32_t timeoutMs) const {

@@ -148,6 +148,7 @@ std::vector<std::unique_ptr<camsim::CameraSim>> StartCameras(const camsim::Optio
 int main(int argc, char** argv) {
     camsim::Options options;
     options.packetIntervalMs = 5;
+    options.keepRecords = false;  // nothing reads them; it may serve for days
     RunOptions run;
     if (!ParseOptions(argc, argv, &options, &run)) {
         Usage();

@@ -87,6 +87,12 @@ struct Options {
     bool talkSilent = false;
     bool talkStall = false;
     int talkCloseAfter = 0;  // closes the talk connection after this many packets (0: never)
+
+    // False: requests, sent packets and talk packets are not kept (Requests,
+    // Sent, TalkPackets and their waits see none), so a camera that serves
+    // thousands of connections in one process (soak runs) holds no more
+    // memory at the end than at the start.
+    bool keepRecords = true;
 };
 
 struct SentPacket {
@@ -115,6 +121,9 @@ public:
     std::vector<SentPacket> Sent(int kind) const;
     // Play requests answered with media.
     int StreamsStarted() const;
+    // True once the camera knows no session any more: a session (what a
+    // pause or replay names) ends with its stream.
+    bool WaitForNoSessions(uint32_t timeoutMs) const;
     bool WaitForRequests(size_t count, uint32_t timeoutMs) const;
     bool WaitForSent(int kind, size_t count, uint32_t timeoutMs) const;
     // The "$"-framed packets received on talk connections, whole frames.
