@@ -14,14 +14,6 @@ int UnitNalType(const uint8_t* unit, int32_t length) {
     return at < length ? (unit[at] & 0x1F) : -1;
 }
 
-// Offset of the next 00 00 01 at or after from, or length.
-int32_t FindStartCode(const uint8_t* data, int32_t length, int32_t from) {
-    for (int32_t i = from; i + 2 < length; ++i) {
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) return i;
-    }
-    return length;
-}
-
 }  // namespace
 
 bool ReadFirstMbInSlice(const uint8_t* data, int32_t available, uint32_t* value) {

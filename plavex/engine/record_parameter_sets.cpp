@@ -15,10 +15,7 @@ bool NextUnit(const uint8_t* data, uint32_t length, uint32_t from, uint32_t* beg
     while (i < length && data[i] == 0) ++i;
     if (i >= length || data[i] != 1 || i - from < 2) return false;
     *begin = i + 1;
-    uint32_t next = *begin;
-    while (next + 2 < length && !(data[next] == 0 && data[next + 1] == 0 && data[next + 2] == 1))
-        ++next;
-    if (next + 2 >= length) next = length;
+    uint32_t next = uint32_t(FindStartCode(data, int32_t(length), int32_t(*begin)));
     while (next > *begin && data[next - 1] == 0) --next;
     *end = next;
     return *end > *begin;
