@@ -1,9 +1,13 @@
 // One CAVLC coefficient block from hand-made bit strings: token classes,
-// level escapes, total_zeros and runs, and the error values.
+// level escapes, total_zeros and runs, and the error values; and the block
+// reader against the plain model on random and damaged units.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
+#include "cavlc_block_model.h"
 #include "residual_cavlc.h"
 
 namespace {
@@ -106,6 +110,86 @@ TEST(CavlcBlock, RunsPlaceLevelsAndErrorsAreFlagged) {
     EXPECT_GE(Decode("0000000000000001", 0, 16).error, 128u);
     // TotalCoeff above maxNumCoeff (chroma DC allows 4).
     EXPECT_EQ(Decode("111100", 8, 4).error & 1, 1u);
+}
+
+// Units of random bits, sparse ones included (long level prefixes, escapes,
+// runs of zeros past the unit's end), cut at random lengths so that blocks
+// end near and beyond the last byte.
+struct RandomUnit {
+    std::vector<uint8_t> bytes;
+    h264::BitReader reader;
+};
+
+RandomUnit MakeUnit(std::mt19937& rng) {
+    static constexpr double kOneDensity[] = {0.5, 0.3, 0.1, 0.02};
+    std::bernoulli_distribution one(kOneDensity[rng() % 4]);
+    RandomUnit u;
+    // The reader never looks past `length`; bytes behind it are not zeros.
+    const uint32_t length = 1 + rng() % 48;
+    u.bytes.assign(length + 16, 0xA5);
+    for (uint32_t i = 0; i < length; ++i)
+        for (int b = 0; b < 8; ++b) u.bytes[i] = uint8_t(u.bytes[i] << 1 | (one(rng) ? 1 : 0));
+    u.reader = {u.bytes.data(),   uint32_t(u.bytes.size()), length,
+                (length - 1) * 8, uint32_t(rng() % 16),     false};
+    return u;
+}
+
+struct Read {
+    int32_t totalCoeff;
+    uint32_t error;
+    uint32_t pos;
+    std::vector<int32_t> levels;
+    bool operator==(const Read&) const = default;
+};
+
+TEST(CavlcBlock, BlockReaderEqualsPlainModelOnRandomUnits) {
+    std::mt19937 rng(20240613);
+    static constexpr int32_t kMax[] = {16, 15, 4};
+    for (int unit = 0; unit < 3000; ++unit) {
+        RandomUnit u = MakeUnit(rng);
+        h264::BitReader model = u.reader;
+        // Consecutive blocks of one unit, as a macroblock reads them.
+        for (int block = 0; block < 6; ++block) {
+            const int32_t maxNumCoeff = kMax[rng() % 3];
+            const int32_t nC = maxNumCoeff == 4 ? -1 : int32_t(rng() % 17);
+            Read fast{0, 0, 0, std::vector<int32_t>(16, 7)};
+            Read plain{0, 0, 0, std::vector<int32_t>(16, 7)};
+            fast.totalCoeff = h264::DecodeResidualBlockCavlc(u.reader, nC, maxNumCoeff,
+                                                             fast.levels.data(), &fast.error);
+            plain.totalCoeff = h264::cavlc_model::ResidualBlock(model, nC, maxNumCoeff,
+                                                                plain.levels.data(), &plain.error);
+            fast.pos = u.reader.pos;
+            plain.pos = model.pos;
+            ASSERT_EQ(fast, plain) << "unit " << unit << " block " << block << " nC " << nC;
+        }
+    }
+}
+
+// The entry points that write where the macroblock keeps the levels read
+// the same blocks: an AC block one index up, chroma DC its four levels only.
+TEST(CavlcBlock, AcAndChromaDcEntriesPlaceTheSameLevels) {
+    std::mt19937 rng(7);
+    for (int unit = 0; unit < 1000; ++unit) {
+        const RandomUnit u = MakeUnit(rng);
+        const int32_t nC = int32_t(rng() % 17);
+        h264::BitReader a = u.reader, b = u.reader;
+        int32_t whole[16], ac[16];
+        uint32_t errorA = 0, errorB = 0;
+        const int32_t tc = h264::DecodeResidualBlockCavlc(a, nC, 15, whole, &errorA);
+        ASSERT_EQ(h264::DecodeAcBlockCavlc(b, nC, ac, &errorB), tc);
+        ASSERT_EQ(errorA, errorB);
+        ASSERT_EQ(a.pos, b.pos);
+        ASSERT_EQ(ac[0], 0);
+        for (int s = 0; s < 15; ++s) ASSERT_EQ(ac[s + 1], whole[s]) << s;
+
+        h264::BitReader c = u.reader, e = u.reader;
+        int32_t dc[16], guarded[5] = {0, 0, 0, 0, 99};
+        const int32_t dcCount = h264::DecodeResidualBlockCavlc(c, -1, 4, dc, &errorA);
+        ASSERT_EQ(h264::DecodeChromaDcCavlc(e, guarded, &errorB), dcCount);
+        ASSERT_EQ(c.pos, e.pos);
+        for (int k = 0; k < 4; ++k) ASSERT_EQ(guarded[k], dc[k]);
+        ASSERT_EQ(guarded[4], 99);  // nothing written beyond the four
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "block_index.h"
 #include "decoder.h"
 #include "mb_neighbours.h"
 #include "residual_cavlc.h"
@@ -12,39 +13,77 @@ namespace h264 {
 
 namespace {
 
-int32_t CombineNc(BlockRef a, const uint8_t* countsA, BlockRef b, const uint8_t* countsB) {
-    const int32_t nA = a.record ? countsA[a.block] : 0;
-    const int32_t nB = b.record ? countsB[b.block] : 0;
-    if (a.record && b.record) return (nA + nB + 1) >> 1;
-    return a.record ? nA : nB;
+constexpr int8_t kNoBlock = -1;
+
+// The counts of the blocks just outside the macroblock, left of its first
+// column and above its first row, read once per macroblock instead of a
+// neighbour look-up per block; kNoBlock where the neighbour macroblock is
+// not available.
+struct EdgeCounts {
+    int8_t left[4];
+    int8_t top[4];
+};
+
+EdgeCounts LumaEdges(const H264Decoder& d) {
+    EdgeCounts e;
+    const MbContextRecord* a = MbA(d);
+    const MbContextRecord* b = MbB(d);
+    for (int i = 0; i < 4; ++i) {
+        e.left[i] = a ? int8_t(a->totalCoeff[BlockAt(3, i)]) : kNoBlock;
+        e.top[i] = b ? int8_t(b->totalCoeff[BlockAt(i, 3)]) : kNoBlock;
+    }
+    return e;
 }
 
-int32_t LumaNc(const H264Decoder& d, int n) {
-    const BlockRef a = LumaBlockA(d, n), b = LumaBlockB(d, n);
-    return CombineNc(a, a.record ? a.record->totalCoeff : nullptr, b,
-                     b.record ? b.record->totalCoeff : nullptr);
+// Chroma component c (0 Cb, 1 Cr): rows and columns 0..1 of the 2x2 blocks.
+const uint8_t* ChromaCounts(const MbContextRecord* r, int c) {
+    return c == 0 ? r->cbTotalCoeff : r->crTotalCoeff;
 }
 
-int32_t ChromaNc(const H264Decoder& d, int component, int k) {
-    auto counts = [component](const MbContextRecord* r) {
-        return r == nullptr ? nullptr : (component == 0 ? r->cbTotalCoeff : r->crTotalCoeff);
-    };
-    const BlockRef a = ChromaBlockA(d, k), b = ChromaBlockB(d, k);
-    return CombineNc(a, counts(a.record), b, counts(b.record));
+EdgeCounts ChromaEdges(const H264Decoder& d, int c) {
+    EdgeCounts e;
+    const MbContextRecord* a = MbA(d);
+    const MbContextRecord* b = MbB(d);
+    for (int i = 0; i < 2; ++i) {
+        e.left[i] = a ? int8_t(ChromaCounts(a, c)[2 * i + 1]) : kNoBlock;
+        e.top[i] = b ? int8_t(ChromaCounts(b, c)[2 + i]) : kNoBlock;
+    }
+    return e;
 }
 
-uint32_t DecodeLuma4x4(H264Decoder& d, int n) {
+// nC of counts nA and nB (kNoBlock when not available): their rounded mean
+// when both are there, else the one there is, else 0.
+int32_t CombineNc(int32_t nA, int32_t nB) {
+    if (nA >= 0 && nB >= 0) return (nA + nB + 1) >> 1;
+    const int32_t one = nA > nB ? nA : nB;
+    return one > 0 ? one : 0;
+}
+
+int32_t LumaNc(const MbContextRecord* cur, const EdgeCounts& e, int n) {
+    const int bx = BlockX(n), by = BlockY(n);
+    const int32_t nA = bx > 0 ? cur->totalCoeff[BlockAt(bx - 1, by)] : e.left[by];
+    const int32_t nB = by > 0 ? cur->totalCoeff[BlockAt(bx, by - 1)] : e.top[bx];
+    return CombineNc(nA, nB);
+}
+
+int32_t ChromaNc(const uint8_t* counts, const EdgeCounts& e, int k) {
+    const int32_t nA = (k & 1) ? counts[k - 1] : e.left[k >> 1];
+    const int32_t nB = (k & 2) ? counts[k - 2] : e.top[k & 1];
+    return CombineNc(nA, nB);
+}
+
+uint32_t DecodeLuma4x4(H264Decoder& d, const EdgeCounts& e, int n) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     uint32_t error = 0;
-    const int32_t tc =
-        DecodeResidualBlockCavlc(d.scan.br, LumaNc(d, n), 16, d.mb.levels.luma + 16 * n, &error);
+    const int32_t tc = DecodeResidualBlockCavlc(d.scan.br, LumaNc(cur, e, n), 16,
+                                                d.mb.levels.luma + 16 * n, &error);
     cur->totalCoeff[n] = uint8_t(tc);
     cur->codedFlag[n] = d.mb.levels.lumaCoded[n] = tc ? 1 : 0;
     return error;
 }
 
 // The four interleaved 4x4 parts of an 8x8 block.
-uint32_t DecodeLuma8x8(H264Decoder& d, int q) {
+uint32_t DecodeLuma8x8(H264Decoder& d, const EdgeCounts& e, int q) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     int32_t* levels8x8 = d.mb.levels.luma + 64 * q;
     uint32_t error = 0;
@@ -52,7 +91,8 @@ uint32_t DecodeLuma8x8(H264Decoder& d, int q) {
     for (int k = 0; k < 4; ++k) {
         int32_t levels[16];
         const int n = 4 * q + k;
-        const int32_t tc = DecodeResidualBlockCavlc(d.scan.br, LumaNc(d, n), 16, levels, &error);
+        const int32_t tc =
+            DecodeResidualBlockCavlc(d.scan.br, LumaNc(cur, e, n), 16, levels, &error);
         cur->totalCoeff[n] = uint8_t(tc);
         any |= tc;
         for (int s = 0; s < 16; ++s) levels8x8[4 * s + k] = levels[s];
@@ -63,38 +103,32 @@ uint32_t DecodeLuma8x8(H264Decoder& d, int q) {
     return error;
 }
 
-// An AC block: levels from scan index 1.
-int32_t DecodeAcBlock(H264Decoder& d, int32_t nC, int32_t* dst, uint32_t* error) {
-    int32_t levels[16];
-    const int32_t tc = DecodeResidualBlockCavlc(d.scan.br, nC, 15, levels, error);
-    dst[0] = 0;
-    for (int s = 1; s < 16; ++s) dst[s] = levels[s - 1];
-    return tc;
+// The AC blocks of one chroma component.
+uint32_t DecodeChromaAc(H264Decoder& d, int c) {
+    MbContextRecord* cur = d.nb.ctx[kCurrent];
+    uint8_t* counts = c == 0 ? cur->cbTotalCoeff : cur->crTotalCoeff;
+    const EdgeCounts e = ChromaEdges(d, c);
+    uint32_t error = 0;
+    for (int k = 0; k < 4; ++k) {
+        counts[k] = uint8_t(DecodeAcBlockCavlc(d.scan.br, ChromaNc(counts, e, k),
+                                               d.mb.levels.chromaAc[c][k], &error));
+    }
+    return error;
 }
 
 // Chroma DC of both components, then their AC blocks.
 uint32_t DecodeChroma(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     const uint32_t chromaCbp = (d.mbWork->codedBlockPattern >> 4) & 3;
-    if (chromaCbp == 0) {
+    if (chromaCbp != 2) {
         std::memset(cur->cbTotalCoeff, 0, 4);
         std::memset(cur->crTotalCoeff, 0, 4);
-        return 0;
     }
+    if (chromaCbp == 0) return 0;
     uint32_t error = 0;
-    for (int c = 0; c < 2; ++c) {
-        int32_t levels[16];
-        DecodeResidualBlockCavlc(d.scan.br, -1, 4, levels, &error);
-        for (int k = 0; k < 4; ++k) d.mb.levels.chromaDc[c][k] = levels[k];
-    }
-    for (int c = 0; c < 2; ++c) {
-        uint8_t* counts = c == 0 ? cur->cbTotalCoeff : cur->crTotalCoeff;
-        for (int k = 0; k < 4; ++k) {
-            counts[k] = chromaCbp == 1 ? 0
-                                       : uint8_t(DecodeAcBlock(d, ChromaNc(d, c, k),
-                                                               d.mb.levels.chromaAc[c][k], &error));
-        }
-    }
+    for (int c = 0; c < 2; ++c) DecodeChromaDcCavlc(d.scan.br, d.mb.levels.chromaDc[c], &error);
+    if (chromaCbp == 1) return error;
+    for (int c = 0; c < 2; ++c) error |= DecodeChromaAc(d, c);
     return error;
 }
 
@@ -104,16 +138,21 @@ uint32_t DecodeResidualCavlc(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     const uint32_t cbp = d.mbWork->codedBlockPattern;
     uint32_t error = 0;
-    for (int q = 0; q < 4; ++q) {
-        if (!((cbp >> q) & 1)) {
-            for (int k = 0; k < 4; ++k) cur->codedFlag[4 * q + k] = cur->totalCoeff[4 * q + k] = 0;
-            continue;
+    if (cbp & 15) {
+        const EdgeCounts e = LumaEdges(d);
+        for (int q = 0; q < 4; ++q) {
+            if (!((cbp >> q) & 1)) {
+                std::memset(cur->codedFlag + 4 * q, 0, 4);
+                std::memset(cur->totalCoeff + 4 * q, 0, 4);
+            } else if (cur->transformSize8x8Flag) {
+                error |= DecodeLuma8x8(d, e, q);
+            } else {
+                for (int b = 0; b < 4; ++b) error |= DecodeLuma4x4(d, e, 4 * q + b);
+            }
         }
-        if (cur->transformSize8x8Flag) {
-            error |= DecodeLuma8x8(d, q);
-        } else {
-            for (int b = 0; b < 4; ++b) error |= DecodeLuma4x4(d, 4 * q + b);
-        }
+    } else {
+        std::memset(cur->codedFlag, 0, 16);
+        std::memset(cur->totalCoeff, 0, 16);
     }
     return error | DecodeChroma(d);
 }
@@ -121,13 +160,16 @@ uint32_t DecodeResidualCavlc(H264Decoder& d) {
 uint32_t DecodeResidualI16x16Cavlc(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     const uint32_t cbp = d.mbWork->codedBlockPattern;
+    const EdgeCounts e = LumaEdges(d);
     uint32_t error = 0;
-    DecodeResidualBlockCavlc(d.scan.br, LumaNc(d, 0), 16, d.mb.levels.lumaDc, &error);
-    for (int n = 0; n < 16; ++n) {
-        cur->totalCoeff[n] =
-            (cbp & 15) == 0
-                ? 0
-                : uint8_t(DecodeAcBlock(d, LumaNc(d, n), d.mb.levels.luma + 16 * n, &error));
+    DecodeResidualBlockCavlc(d.scan.br, LumaNc(cur, e, 0), 16, d.mb.levels.lumaDc, &error);
+    if ((cbp & 15) == 0) {
+        std::memset(cur->totalCoeff, 0, 16);
+    } else {
+        for (int n = 0; n < 16; ++n) {
+            cur->totalCoeff[n] = uint8_t(DecodeAcBlockCavlc(d.scan.br, LumaNc(cur, e, n),
+                                                            d.mb.levels.luma + 16 * n, &error));
+        }
     }
     return error | DecodeChroma(d);
 }
