@@ -2,7 +2,9 @@
 // decoder: dequantisation, scan placement, transforms, prediction.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 struct H264Decoder;
 
@@ -19,10 +21,21 @@ inline int16_t DequantCoefficient(int32_t value, int32_t scale, int32_t shift, i
 
 // Bit s set where levels[s] of a 4x4 block is not zero (compares without
 // branches): the dequantiser then visits only the coefficients there are,
-// instead of taking an unpredictable branch on each of 16.
+// instead of taking an unpredictable branch on each of 16. The compares
+// fill one byte each (a loop the compiler turns into vector compares), and
+// one multiply gathers eight such bytes' low bits into one byte: byte i
+// lands at bit 56 + i, and no two partial products meet, so none carries.
 inline uint32_t NonZeroMask16(const int32_t* levels) {
+    uint8_t flags[16];
+    for (int s = 0; s < 16; ++s) flags[s] = levels[s] != 0;
+    uint64_t lo, hi;
+    std::memcpy(&lo, flags, 8);
+    std::memcpy(&hi, flags + 8, 8);
+    constexpr uint64_t kGather = 0x0102040810204080ull;
+    if constexpr (std::endian::native == std::endian::little)
+        return uint32_t((lo * kGather) >> 56) | uint32_t((hi * kGather) >> 56) << 8;
     uint32_t mask = 0;
-    for (int s = 0; s < 16; ++s) mask |= uint32_t(levels[s] != 0) << s;
+    for (int s = 0; s < 16; ++s) mask |= uint32_t(flags[s]) << s;
     return mask;
 }
 
