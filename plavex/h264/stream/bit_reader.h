@@ -17,26 +17,29 @@ struct BitReader {
     bool error;           // an Exp-Golomb code too long was met
 };
 
-// The 32 bits from the position on, most significant first.
-inline uint32_t PeekBits32(const BitReader& br) {
+// The 32 bits from the position on near the end of the unit, zeros past it.
+inline uint32_t PeekBits32Tail(const BitReader& br) {
     const uint32_t byte = br.pos >> 3;
     uint64_t v = 0;
-    if (byte < br.length && br.length - byte >= 8) {
-        // One big-endian word load where the unit has eight bytes left.
+    for (uint32_t i = 0; i < 5; ++i) {
+        const uint32_t at = byte + i;
+        v = (v << 8) | (at >= byte && at < br.length ? br.data[at] : 0);
+    }
+    return static_cast<uint32_t>(v >> (8 - (br.pos & 7)));
+}
+
+// The 32 bits from the position on, most significant first: one big-endian
+// word load wherever the unit has eight bytes left, which is nearly every
+// read (a byte index of a 32-bit bit position is below 2^29: the sum cannot
+// wrap).
+inline uint32_t PeekBits32(const BitReader& br) {
+    const uint32_t byte = br.pos >> 3;
+    if (byte + 8 <= br.length) [[likely]] {
+        uint64_t v;
         std::memcpy(&v, br.data + byte, 8);
         return static_cast<uint32_t>(__builtin_bswap64(v) >> (32 - (br.pos & 7)));
     }
-    if (byte < br.length && br.length - byte >= 5) {
-        const uint8_t* p = br.data + byte;
-        v = (uint64_t{p[0]} << 32) | (uint64_t{p[1]} << 24) | (uint64_t{p[2]} << 16) |
-            (uint64_t{p[3]} << 8) | p[4];
-    } else {
-        for (uint32_t i = 0; i < 5; ++i) {
-            const uint32_t at = byte + i;
-            v = (v << 8) | (at >= byte && at < br.length ? br.data[at] : 0);
-        }
-    }
-    return static_cast<uint32_t>(v >> (8 - (br.pos & 7)));
+    return PeekBits32Tail(br);
 }
 
 inline void SkipBits(BitReader& br, uint32_t n) {
