@@ -6,7 +6,7 @@
 namespace h264 {
 
 // Block number of the 4x4 block in column bx, row by (0..3).
-inline int BlockAt(int bx, int by) {
+constexpr int BlockAt(int bx, int by) {
     return 4 * ((by >> 1) * 2 + (bx >> 1)) + (by & 1) * 2 + (bx & 1);
 }
 
@@ -15,10 +15,10 @@ inline int BlockAt(int bx, int by) {
 namespace h264 {
 
 // Column and row (0..3) of block n.
-inline int BlockX(int n) {
+constexpr int BlockX(int n) {
     return ((n >> 2) & 1) * 2 + (n & 1);
 }
-inline int BlockY(int n) {
+constexpr int BlockY(int n) {
     return (n >> 3) * 2 + ((n >> 1) & 1);
 }
 

@@ -17,20 +17,49 @@ struct MvNeighbour {
 
 constexpr MvNeighbour kUnavailable{false, -1, {0, 0}};
 
-// The 4x4 block at column x, row y (-1..4) relative to the current
-// macroblock; `current` is the first block of the partition being predicted,
-// so blocks of the current macroblock from it on are not decoded yet.
+// Where the 4x4 block at column x, row y (-1..4, -1..3) relative to the
+// current macroblock lies: the record it is in (-1: none, the right of the
+// current macroblock) and its number there, by [y + 1][x + 1], so a look-up
+// costs one table read instead of the case analysis.
+struct BlockSource {
+    int8_t record;
+    int8_t block;
+};
+
+constexpr BlockSource SourceOf(int x, int y) {
+    if (y < 0) {
+        if (x < 0) return {kTopLeft, int8_t(BlockAt(3, 3))};
+        if (x >= 4) return {kTopRight, int8_t(BlockAt(0, 3))};
+        return {kTop, int8_t(BlockAt(x, 3))};
+    }
+    if (x < 0) return {kLeft, int8_t(BlockAt(3, y))};
+    if (x >= 4) return {-1, 0};
+    return {kCurrent, int8_t(BlockAt(x, y))};
+}
+
+struct SourceTable {
+    BlockSource at[5][6];
+};
+
+constexpr SourceTable MakeSourceTable() {
+    SourceTable t{};
+    for (int y = -1; y < 4; ++y)
+        for (int x = -1; x < 5; ++x) t.at[y + 1][x + 1] = SourceOf(x, y);
+    return t;
+}
+
+constexpr SourceTable kSources = MakeSourceTable();
+
+// The 4x4 block at column x, row y relative to the current macroblock;
+// `current` is the first block of the partition being predicted, so blocks
+// of the current macroblock from it on are not decoded yet.
 MvNeighbour NeighbourAt(const H264Decoder& d, int x, int y, int current) {
-    int n = kCurrent;
-    if (y < 0)
-        n = x < 0 ? kTopLeft : (x >= 4 ? kTopRight : kTop);
-    else if (x < 0)
-        n = kLeft;
-    else if (x >= 4)
+    const BlockSource s = kSources.at[y + 1][x + 1];
+    if (s.record < 0) return kUnavailable;
+    const int blk = s.block;
+    if (s.record == kCurrent ? blk >= current : d.nb.ctx[s.record]->available != 1)
         return kUnavailable;
-    const int blk = BlockAt(x & 3, y & 3);
-    if (n == kCurrent ? blk >= current : d.nb.ctx[n]->available != 1) return kUnavailable;
-    const MbMotionRecord* m = d.nb.motion[n];
+    const MbMotionRecord* m = d.nb.motion[s.record];
     const int8_t ref = int8_t(m->refIdxL0[blk >> 2]);
     if (m->mbType >= kMbINxN || ref < 0) return {true, -1, {0, 0}};
     return {true, ref, {m->mvL0[blk][0], m->mvL0[blk][1]}};
