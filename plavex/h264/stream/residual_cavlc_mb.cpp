@@ -7,11 +7,15 @@
 #include "block_index.h"
 #include "decoder.h"
 #include "mb_neighbours.h"
-#include "residual_cavlc.h"
+#include "residual_cavlc_reader.h"
 
 namespace h264 {
 
 namespace {
+
+// The steps of this file are inlined into the macroblock's functions, so that the
+// block reader stays in registers from the first block to the last.
+#define MB_STEP __attribute__((always_inline)) inline
 
 constexpr int8_t kNoBlock = -1;
 
@@ -53,37 +57,36 @@ EdgeCounts ChromaEdges(const H264Decoder& d, int c) {
 
 // nC of counts nA and nB (kNoBlock when not available): their rounded mean
 // when both are there, else the one there is, else 0.
-int32_t CombineNc(int32_t nA, int32_t nB) {
+MB_STEP int32_t CombineNc(int32_t nA, int32_t nB) {
     if (nA >= 0 && nB >= 0) return (nA + nB + 1) >> 1;
     const int32_t one = nA > nB ? nA : nB;
     return one > 0 ? one : 0;
 }
 
-int32_t LumaNc(const MbContextRecord* cur, const EdgeCounts& e, int n) {
+MB_STEP int32_t LumaNc(const MbContextRecord* cur, const EdgeCounts& e, int n) {
     const int bx = BlockX(n), by = BlockY(n);
     const int32_t nA = bx > 0 ? cur->totalCoeff[BlockAt(bx - 1, by)] : e.left[by];
     const int32_t nB = by > 0 ? cur->totalCoeff[BlockAt(bx, by - 1)] : e.top[bx];
     return CombineNc(nA, nB);
 }
 
-int32_t ChromaNc(const uint8_t* counts, const EdgeCounts& e, int k) {
+MB_STEP int32_t ChromaNc(const uint8_t* counts, const EdgeCounts& e, int k) {
     const int32_t nA = (k & 1) ? counts[k - 1] : e.left[k >> 1];
     const int32_t nB = (k & 2) ? counts[k - 2] : e.top[k & 1];
     return CombineNc(nA, nB);
 }
 
-uint32_t DecodeLuma4x4(H264Decoder& d, const EdgeCounts& e, int n) {
+MB_STEP uint32_t DecodeLuma4x4(H264Decoder& d, CavlcBlockReader& r, const EdgeCounts& e, int n) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     uint32_t error = 0;
-    const int32_t tc = DecodeResidualBlockCavlc(d.scan.br, LumaNc(cur, e, n), 16,
-                                                d.mb.levels.luma + 16 * n, &error);
+    const int32_t tc = r.Block<16, 0>(LumaNc(cur, e, n), d.mb.levels.luma + 16 * n, &error);
     cur->totalCoeff[n] = uint8_t(tc);
     cur->codedFlag[n] = d.mb.levels.lumaCoded[n] = tc ? 1 : 0;
     return error;
 }
 
 // The four interleaved 4x4 parts of an 8x8 block.
-uint32_t DecodeLuma8x8(H264Decoder& d, const EdgeCounts& e, int q) {
+uint32_t DecodeLuma8x8(H264Decoder& d, CavlcBlockReader& r, const EdgeCounts& e, int q) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     int32_t* levels8x8 = d.mb.levels.luma + 64 * q;
     uint32_t error = 0;
@@ -91,8 +94,7 @@ uint32_t DecodeLuma8x8(H264Decoder& d, const EdgeCounts& e, int q) {
     for (int k = 0; k < 4; ++k) {
         int32_t levels[16];
         const int n = 4 * q + k;
-        const int32_t tc =
-            DecodeResidualBlockCavlc(d.scan.br, LumaNc(cur, e, n), 16, levels, &error);
+        const int32_t tc = r.Block<16, 0>(LumaNc(cur, e, n), levels, &error);
         cur->totalCoeff[n] = uint8_t(tc);
         any |= tc;
         for (int s = 0; s < 16; ++s) levels8x8[4 * s + k] = levels[s];
@@ -104,20 +106,20 @@ uint32_t DecodeLuma8x8(H264Decoder& d, const EdgeCounts& e, int q) {
 }
 
 // The AC blocks of one chroma component.
-uint32_t DecodeChromaAc(H264Decoder& d, int c) {
+MB_STEP uint32_t DecodeChromaAc(H264Decoder& d, CavlcBlockReader& r, int c) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     uint8_t* counts = c == 0 ? cur->cbTotalCoeff : cur->crTotalCoeff;
     const EdgeCounts e = ChromaEdges(d, c);
     uint32_t error = 0;
     for (int k = 0; k < 4; ++k) {
-        counts[k] = uint8_t(DecodeAcBlockCavlc(d.scan.br, ChromaNc(counts, e, k),
-                                               d.mb.levels.chromaAc[c][k], &error));
+        counts[k] =
+            uint8_t(r.Block<15, 1>(ChromaNc(counts, e, k), d.mb.levels.chromaAc[c][k], &error));
     }
     return error;
 }
 
 // Chroma DC of both components, then their AC blocks.
-uint32_t DecodeChroma(H264Decoder& d) {
+MB_STEP uint32_t DecodeChroma(H264Decoder& d, CavlcBlockReader& r) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     const uint32_t chromaCbp = (d.mbWork->codedBlockPattern >> 4) & 3;
     if (chromaCbp != 2) {
@@ -126,17 +128,20 @@ uint32_t DecodeChroma(H264Decoder& d) {
     }
     if (chromaCbp == 0) return 0;
     uint32_t error = 0;
-    for (int c = 0; c < 2; ++c) DecodeChromaDcCavlc(d.scan.br, d.mb.levels.chromaDc[c], &error);
+    for (int c = 0; c < 2; ++c) r.Block<4, 0>(-1, d.mb.levels.chromaDc[c], &error);
     if (chromaCbp == 1) return error;
-    for (int c = 0; c < 2; ++c) error |= DecodeChromaAc(d, c);
+    for (int c = 0; c < 2; ++c) error |= DecodeChromaAc(d, r, c);
     return error;
 }
+
+#undef MB_STEP
 
 }  // namespace
 
 uint32_t DecodeResidualCavlc(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     const uint32_t cbp = d.mbWork->codedBlockPattern;
+    CavlcBlockReader r(d.scan.br);
     uint32_t error = 0;
     if (cbp & 15) {
         const EdgeCounts e = LumaEdges(d);
@@ -145,33 +150,38 @@ uint32_t DecodeResidualCavlc(H264Decoder& d) {
                 std::memset(cur->codedFlag + 4 * q, 0, 4);
                 std::memset(cur->totalCoeff + 4 * q, 0, 4);
             } else if (cur->transformSize8x8Flag) {
-                error |= DecodeLuma8x8(d, e, q);
+                error |= DecodeLuma8x8(d, r, e, q);
             } else {
-                for (int b = 0; b < 4; ++b) error |= DecodeLuma4x4(d, e, 4 * q + b);
+                for (int b = 0; b < 4; ++b) error |= DecodeLuma4x4(d, r, e, 4 * q + b);
             }
         }
     } else {
         std::memset(cur->codedFlag, 0, 16);
         std::memset(cur->totalCoeff, 0, 16);
     }
-    return error | DecodeChroma(d);
+    error |= DecodeChroma(d, r);
+    r.Finish(d.scan.br);
+    return error;
 }
 
 uint32_t DecodeResidualI16x16Cavlc(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     const uint32_t cbp = d.mbWork->codedBlockPattern;
     const EdgeCounts e = LumaEdges(d);
+    CavlcBlockReader r(d.scan.br);
     uint32_t error = 0;
-    DecodeResidualBlockCavlc(d.scan.br, LumaNc(cur, e, 0), 16, d.mb.levels.lumaDc, &error);
+    r.Block<16, 0>(LumaNc(cur, e, 0), d.mb.levels.lumaDc, &error);
     if ((cbp & 15) == 0) {
         std::memset(cur->totalCoeff, 0, 16);
     } else {
         for (int n = 0; n < 16; ++n) {
-            cur->totalCoeff[n] = uint8_t(DecodeAcBlockCavlc(d.scan.br, LumaNc(cur, e, n),
-                                                            d.mb.levels.luma + 16 * n, &error));
+            cur->totalCoeff[n] =
+                uint8_t(r.Block<15, 1>(LumaNc(cur, e, n), d.mb.levels.luma + 16 * n, &error));
         }
     }
-    return error | DecodeChroma(d);
+    error |= DecodeChroma(d, r);
+    r.Finish(d.scan.br);
+    return error;
 }
 
 }  // namespace h264
