@@ -62,6 +62,7 @@ bool AllocatePool(H264Decoder& d) {
         plat::AlignedFree(block);
         return false;
     }
+    plat::AdviseLargePages(block, frame * pool);
     for (uint32_t i = 0; i < pool; ++i) {
         d.poolY[i] = block + i * frame;
         d.poolU[i] = d.poolY[i] + lumaBytes;
