@@ -5,7 +5,6 @@
 #include <new>
 
 #include "deblock_driver.h"
-#include "deblock_wavefront.h"
 #include "decoder.h"
 #include "platform/aligned.h"
 
@@ -117,10 +116,9 @@ void SaveMbForDeferredDeblock(H264Decoder& d) {
     f.disableIdc = uint8_t(d.sh.disableDeblockingIdc);
     std::memcpy(f.bs, w->boundaryStrength, sizeof(f.bs));
     std::atomic_ref<uint32_t>(f.picture).store(dd.picture, std::memory_order_release);
-    // The pass takes chunks of kDeblockChunk macroblocks of a row; the end
-    // of the slice is told by the worker.
-    if (dd.reconstructed && ((w->mbX + 1) % kDeblockChunk == 0 || w->mbX + 1 == dd.widthMbs))
-        dd.reconstructed(dd.reconstructedArg);
+    // Told by rows, not by chunks, to keep the reconstructing worker's
+    // wake-ups few; the end of the slice is told by the worker.
+    if (dd.reconstructed && w->mbX + 1 == dd.widthMbs) dd.reconstructed(dd.reconstructedArg);
 }
 
 bool DeferredMbsSaved(const DeferredDeblock& dd, uint32_t first, uint32_t count) {

@@ -40,8 +40,8 @@ struct DeferredDeblock {
     uint32_t widthMbs;
     uint32_t heightMbs;
     int32_t lumaWidth;  // the pool's luma pitch of a frame
-    // Told (on the worker) each time a run of saved macroblocks may have
-    // completed a chunk of the pass.
+    // Told (on the worker) each time a row of saved macroblocks is
+    // complete.
     void (*reconstructed)(void* arg);
     void* reconstructedArg;
 };

@@ -78,6 +78,20 @@ void WakeSleepers(SliceWorkers& all) {
         if (other.sleeping.load()) other.wake.Set();
 }
 
+// A chunk filtered or a row reconstructed readies a chunk or two, which the
+// caller and one woken worker can take: waking more would cost the caller,
+// often the worker that holds the picture's longest slice, a system call
+// per sleeper. A worker that stays asleep misses nothing, since the awake
+// ones look again after every change.
+void WakeOneSleeper(SliceWorkers& all) {
+    all.signal.fetch_add(1);
+    for (SliceWorker& other : all.worker) {
+        if (!other.sleeping.load()) continue;
+        other.wake.Set();
+        return;
+    }
+}
+
 void Sleep(SliceWorker& w, uint32_t seen) {
     SliceWorkers& all = *w.all;
     if (SpinUntil([&] { return all.signal.load(std::memory_order_relaxed) != seen; })) return;
@@ -99,7 +113,7 @@ void CallerWaitUntil(SliceWorkers& all, Ready ready) {
 }
 
 void NoteReconstructed(void* arg) {
-    WakeSleepers(*static_cast<SliceWorkers*>(arg));
+    WakeOneSleeper(*static_cast<SliceWorkers*>(arg));
 }
 
 bool ChunkReconstructed(const void* arg, const DeblockChunk& c) {
@@ -125,7 +139,7 @@ bool DeblockChunkOfPass(SliceWorker& w) {
         DeblockDeferredMb(d, *d.deferred, w.deblockWork, x, c.row);
     all.wavefront.Publish(c);
     if (all.wavefront.Finished()) WakeCaller(all);
-    WakeSleepers(all);
+    WakeOneSleeper(all);
     return true;
 }
 
