@@ -152,4 +152,32 @@ TEST(SliceWorkers, MacroblockCountSeparatesPicturesWithEqualHeaders) {
     }
 }
 
+// Lost slices leave macroblocks that no worker saves: the deblocking pass,
+// which follows the reconstruction, filters around them once every slice
+// of the picture has ended. A pass that waited for them would not end; one
+// that filtered them, or their neighbours, before that would give pictures
+// that change from run to run with the workers' timing.
+TEST(SliceWorkers, LostSlicesGiveTheSamePicturesEveryRun) {
+    for (const char* name :
+         {"cabac_high_slices4.264", "p_baseline_slices4.264", "cabac_high_slice_max_mbs7.264"}) {
+        SCOPED_TRACE(name);
+        const auto units = RawUnits(Fixture(name));
+        std::vector<uint8_t> stream;
+        int slices = 0;
+        for (const auto& u : units) {
+            const uint32_t type = u[3] & 31;
+            const bool slice = type == 1 || type == 5;
+            if (slice && (++slices == 6 || slices == 10 || slices == 15)) continue;
+            stream.insert(stream.end(), u.begin(), u.end());
+        }
+        DecodeOptions o;
+        o.flags = H264DEC_FLAG_PICTURE_ORDER;
+        const size_t pictures = DecodeMd5s(stream, o).size();
+        o.flags |= H264DEC_FLAG_WORKERS;
+        const std::vector<std::string> first = DecodeMd5s(stream, o);
+        EXPECT_EQ(first.size(), pictures);
+        for (int run = 0; run < 3; ++run) EXPECT_EQ(DecodeMd5s(stream, o), first) << "run " << run;
+    }
+}
+
 }  // namespace

@@ -10,5 +10,10 @@ namespace plat {
 void* AlignedCalloc(size_t size);
 // Frees a block from AlignedCalloc; NULL does nothing.
 void AlignedFree(void* block);
+// Lets the system back the untouched pages of a large block with large
+// pages where it offers them (Linux transparent huge pages), so that the
+// first touch of, say, a picture pool costs a few page faults instead of
+// thousands. Only a hint: elsewhere it does nothing.
+void AdviseLargePages(void* block, size_t size);
 
 }  // namespace plat

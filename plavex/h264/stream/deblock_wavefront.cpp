@@ -23,7 +23,8 @@ bool DeblockWavefront::Start(uint32_t widthMbs, uint32_t heightMbs) {
     return true;
 }
 
-bool DeblockWavefront::Claim(uint32_t* lowRow, DeblockChunk* chunk) {
+bool DeblockWavefront::Claim(uint32_t* lowRow, DeblockChunk* chunk, Reconstructed reconstructed,
+                             const void* arg) {
     while (*lowRow < height_ && done_[*lowRow].load(std::memory_order_acquire) >= width_) ++*lowRow;
     for (uint32_t y = *lowRow; y < height_; ++y) {
         if (busy_[y].load(std::memory_order_relaxed)) continue;
@@ -34,7 +35,7 @@ bool DeblockWavefront::Claim(uint32_t* lowRow, DeblockChunk* chunk) {
         const uint32_t needed = end + 1 < width_ ? end + 1 : width_;
         const bool ready =
             done < width_ && (y == 0 || done_[y - 1].load(std::memory_order_acquire) >= needed);
-        if (ready) {
+        if (ready && reconstructed(arg, {y, done, end})) {
             *chunk = {y, done, end};
             return true;
         }

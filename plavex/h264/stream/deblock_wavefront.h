@@ -25,9 +25,13 @@ public:
     // A new pass over a picture (no worker is in the pass); false when the
     // picture has more rows than allocated.
     bool Start(uint32_t widthMbs, uint32_t heightMbs);
-    // Takes a chunk whose dependencies are filtered; false when none is
-    // ready now. `lowRow` is the caller's hint of the first unfinished row.
-    bool Claim(uint32_t* lowRow, DeblockChunk* chunk);
+    // Whether the chunk's own macroblocks are in the picture yet (the pass
+    // may run while slices are still reconstructing).
+    using Reconstructed = bool (*)(const void* arg, const DeblockChunk& chunk);
+    // Takes a chunk whose dependencies are filtered and whose macroblocks
+    // are reconstructed; false when none is ready now. `lowRow` is the
+    // caller's hint of the first unfinished row.
+    bool Claim(uint32_t* lowRow, DeblockChunk* chunk, Reconstructed reconstructed, const void* arg);
     // The chunk is filtered: its row moves on and the progress count grows.
     void Publish(const DeblockChunk& chunk);
     bool Finished() const;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "deferred_deblock.h"
 #include "h264dec_test_seam.h"
 #include "platform/aligned.h"
 #include "slice_workers.h"
@@ -63,6 +62,7 @@ bool AllocatePool(H264Decoder& d) {
         plat::AlignedFree(block);
         return false;
     }
+    plat::AdviseLargePages(block, frame * pool);
     for (uint32_t i = 0; i < pool; ++i) {
         d.poolY[i] = block + i * frame;
         d.poolU[i] = d.poolY[i] + lumaBytes;
@@ -144,8 +144,7 @@ void SelectKernels(H264Decoder& d, int32_t processorLevel) {
 }
 
 void ResetDecoder(H264Decoder& d) {
-    WaitAllSliceWorkers(d);
-    if (d.deferred) d.deferred->pending = 0;
+    FinishWorkerSlices(d);
     NalScanner& s = d.scan;
     s.collected = 0;
     s.br.length = s.br.bitLength = s.br.pos = 0;

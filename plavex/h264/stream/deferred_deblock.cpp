@@ -1,5 +1,6 @@
 #include "deferred_deblock.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -109,12 +110,23 @@ void SaveMbForDeferredDeblock(H264Decoder& d) {
     dd.ctx[a] = *d.nb.ctx[kCurrent];
     dd.motion[a] = *d.nb.motion[kCurrent];
     DeferredMbFilter& f = dd.filter[a];
-    f.picture = dd.picture;
     f.slice = d.sliceSerial;
     f.filterOffsetA = int8_t(2 * d.sh.sliceAlphaC0OffsetDiv2);
     f.filterOffsetB = int8_t(2 * d.sh.sliceBetaOffsetDiv2);
     f.disableIdc = uint8_t(d.sh.disableDeblockingIdc);
     std::memcpy(f.bs, w->boundaryStrength, sizeof(f.bs));
+    std::atomic_ref<uint32_t>(f.picture).store(dd.picture, std::memory_order_release);
+    // Told by rows, not by chunks, to keep the reconstructing worker's
+    // wake-ups few; the end of the slice is told by the worker.
+    if (dd.reconstructed && w->mbX + 1 == dd.widthMbs) dd.reconstructed(dd.reconstructedArg);
+}
+
+bool DeferredMbsSaved(const DeferredDeblock& dd, uint32_t first, uint32_t count) {
+    for (uint32_t a = first; a < first + count; ++a) {
+        auto serial = std::atomic_ref<uint32_t>(const_cast<uint32_t&>(dd.filter[a].picture));
+        if (serial.load(std::memory_order_acquire) != dd.picture) return false;
+    }
+    return true;
 }
 
 bool DeferredPassFits(const DeferredDeblock& dd) {

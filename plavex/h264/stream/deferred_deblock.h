@@ -1,10 +1,11 @@
 // Deblocking of pictures whose slices the slice workers reconstructed: each
 // worker saves per macroblock what the loop filter needs (records, the
-// strengths within its slice, the slice's filter parameters); when the
-// picture is complete a pass filters it (as a row wavefront on the workers,
-// each macroblock after those it depends on in macroblock order), with the
-// strengths across slice edges taken from the saved records, exactly as
-// the calling thread's slice loop filters it.
+// strengths within its slice, the slice's filter parameters); a pass
+// filters the picture as a row wavefront on the workers, each macroblock
+// after those it depends on in macroblock order and after it was saved, so
+// workers that have ended their slices filter the rows the others have
+// reconstructed. The strengths across slice edges are taken from the saved
+// records, so the picture equals that of the calling thread's slice loop.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,10 @@ struct DeferredDeblock {
     uint32_t widthMbs;
     uint32_t heightMbs;
     int32_t lumaWidth;  // the pool's luma pitch of a frame
+    // Told (on the worker) each time a row of saved macroblocks is
+    // complete.
+    void (*reconstructed)(void* arg);
+    void* reconstructedArg;
 };
 
 DeferredDeblock* CreateDeferredDeblock(uint32_t capacity);
@@ -46,8 +51,11 @@ void DestroyDeferredDeblock(DeferredDeblock* dd);
 // Dispatching thread: a slice of the current picture goes out; its serial.
 uint32_t NoteDeferredSlice(H264Decoder& d);
 // Worker: the current macroblock, unfiltered, into the picture, and what
-// the pass needs of it.
+// the pass needs of it; its picture serial is written last, so a pass that
+// reads the serial of the pending picture sees the rest.
 void SaveMbForDeferredDeblock(H264Decoder& d);
+// Whether macroblocks first..first+count-1 of the pending picture are saved.
+bool DeferredMbsSaved(const DeferredDeblock& dd, uint32_t first, uint32_t count);
 // The pass over the pending picture (run by the slice workers): whether the
 // picture fits the saved records, and one macroblock, filtered after its
 // left and top neighbours and the macroblock above and right of it, with

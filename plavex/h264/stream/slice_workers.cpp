@@ -9,42 +9,53 @@
 #include "decoder.h"
 #include "deferred_deblock.h"
 #include "platform/aligned.h"
+#include "platform/clock.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "slice_data.h"
+#include "worker_wait.h"
 
 namespace h264 {
 
 constexpr int kWorkerCount = 4;
 
-enum class WorkerJob { kSlice, kDeblockRows };
-
 struct SliceWorkers;
 
 struct SliceWorker {
-    plat::Event start{true, false};
-    plat::Event exit{true, false};
-    plat::Event done{true, false};
-    plat::Event progress{false, false};  // the deblocking pass moved on
-    std::atomic<bool> sleeping{false};   // waits on `progress` for a chunk
+    plat::Event wake{false, false};       // something changed while it slept
+    std::atomic<bool> sliceReady{false};  // a slice was handed over
+    std::atomic<bool> finished{false};    // the slice handed over is decoded
+    std::atomic<bool> exit{false};
+    std::atomic<bool> sleeping{false};
     plat::Thread thread;
     SliceWorkers* all = nullptr;
-    uint32_t index = 0;
-    WorkerJob job = WorkerJob::kSlice;
     H264Decoder* snapshot = nullptr;
+    MbWorkBuffer* deblockWork = nullptr;  // not the snapshot's: that is rewritten
     MbContextRecord* ctxBlock = nullptr;
     MbMotionRecord* motionBlock = nullptr;
     uint8_t* spareNal = nullptr;
+    uint32_t lowRow = 0;  // first row of the pass not yet filtered
+    uint32_t passSeen = 0;
     bool busy = false;
 };
 
-// The deblocking pass (deblock_wavefront.h) on all workers: each takes the
-// chunks that are ready; one without a ready chunk sleeps on its progress
-// event until another publishes one, and only a sleeper is woken, so a pass
-// that keeps pace costs no system call.
+// The workers and the deblocking pass of the pending picture, which starts
+// with the picture's first slice: a worker without a slice takes the chunks
+// that are ready (deblock_wavefront.h). A worker that finds nothing to do
+// spins a little, then sleeps; every change that can give it work moves
+// `signal` on and wakes only the sleepers, so a pass that keeps pace costs
+// no system call. The calling thread waits for a slice or the pass the
+// same way, on its own event.
 struct SliceWorkers {
     SliceWorker worker[kWorkerCount];
     DeblockWavefront wavefront;
+    std::atomic<uint32_t> signal{0};
+    std::atomic<bool> passOn{false};            // the pending picture's pass may be taken
+    std::atomic<bool> allReconstructed{false};  // its slices have all ended
+    std::atomic<uint32_t> passSerial{0};
+    std::atomic<uint32_t> inPass{0};  // workers between looking at passOn and leaving
+    plat::Event callerWake{false, false};
+    std::atomic<bool> callerSleeping{false};
     const H264Decoder* passOwner = nullptr;
 };
 
@@ -58,83 +69,151 @@ void Rebind(T*& p, const H264Decoder& original, H264Decoder& copy) {
         p = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(&copy) + (at - from));
 }
 
-// The progress count and the sleeping flag are both sequentially
-// consistent: either the publisher sees the flag or the sleeper sees the
-// count moved since it looked for a chunk.
-void WaitForProgress(SliceWorker& w, uint32_t seen) {
+// The signal and the sleeping flags are sequentially consistent: either
+// the signaller sees the flag or the sleeper sees the signal moved since it
+// looked for work.
+void WakeSleepers(SliceWorkers& all) {
+    all.signal.fetch_add(1);
+    for (SliceWorker& other : all.worker)
+        if (other.sleeping.load()) other.wake.Set();
+}
+
+// A chunk filtered or a row reconstructed readies a chunk or two, which the
+// caller and one woken worker can take: waking more would cost the caller,
+// often the worker that holds the picture's longest slice, a system call
+// per sleeper. A worker that stays asleep misses nothing, since the awake
+// ones look again after every change.
+void WakeOneSleeper(SliceWorkers& all) {
+    all.signal.fetch_add(1);
+    for (SliceWorker& other : all.worker) {
+        if (!other.sleeping.load()) continue;
+        other.wake.Set();
+        return;
+    }
+}
+
+void Sleep(SliceWorker& w, uint32_t seen) {
+    SliceWorkers& all = *w.all;
+    if (SpinUntil([&] { return all.signal.load(std::memory_order_relaxed) != seen; })) return;
     w.sleeping.store(true);
-    if (w.all->wavefront.Progress() == seen) w.progress.Wait(plat::kWaitForever);
+    if (all.signal.load() == seen) w.wake.Wait(plat::kWaitForever);
     w.sleeping.store(false);
 }
 
-void WakeSleepers(SliceWorkers& all) {
-    for (SliceWorker& other : all.worker)
-        if (other.sleeping.load()) other.progress.Set();
+void WakeCaller(SliceWorkers& all) {
+    if (all.callerSleeping.load()) all.callerWake.Set();
 }
 
-void RunDeblockRows(SliceWorker& w) {
+template <typename Ready>
+void CallerWaitUntil(SliceWorkers& all, Ready ready) {
+    if (SpinUntil(ready)) return;
+    all.callerSleeping.store(true);
+    while (!ready()) all.callerWake.Wait(plat::kWaitForever);
+    all.callerSleeping.store(false);
+}
+
+void NoteReconstructed(void* arg) {
+    WakeOneSleeper(*static_cast<SliceWorkers*>(arg));
+}
+
+bool ChunkReconstructed(const void* arg, const DeblockChunk& c) {
+    const auto& all = *static_cast<const SliceWorkers*>(arg);
+    if (all.allReconstructed.load(std::memory_order_acquire)) return true;
+    const DeferredDeblock& dd = *all.passOwner->deferred;
+    return DeferredMbsSaved(dd, c.row * dd.widthMbs + c.from, c.to - c.from);
+}
+
+// One chunk of the pending picture's pass; false when none is ready.
+bool DeblockChunkOfPass(SliceWorker& w) {
     SliceWorkers& all = *w.all;
+    if (!all.passOn.load()) return false;
+    const uint32_t pass = all.passSerial.load(std::memory_order_relaxed);
+    if (w.passSeen != pass) {
+        w.passSeen = pass;
+        w.lowRow = 0;
+    }
+    DeblockChunk c;
+    if (!all.wavefront.Claim(&w.lowRow, &c, ChunkReconstructed, &all)) return false;
     const H264Decoder& d = *all.passOwner;
-    const DeferredDeblock& dd = *d.deferred;
-    uint32_t lowRow = 0;
+    for (uint32_t x = c.from; x < c.to; ++x)
+        DeblockDeferredMb(d, *d.deferred, w.deblockWork, x, c.row);
+    all.wavefront.Publish(c);
+    if (all.wavefront.Finished()) WakeCaller(all);
+    WakeOneSleeper(all);
+    return true;
+}
+
+// The calling thread ends a pass only when no worker is inside it, so no
+// worker takes a chunk of the next pass with this one's view of it.
+bool DeblockOneChunk(SliceWorker& w) {
+    w.all->inPass.fetch_add(1);
+    const bool did = DeblockChunkOfPass(w);
+    w.all->inPass.fetch_sub(1);
+    return did;
+}
+
+void DecodeHandedSlice(SliceWorker& w) {
+    H264Decoder& s = *w.snapshot;
+    if (s.activePps.entropyCodingMode)
+        DecodeSliceCabac(s);
+    else
+        DecodeSliceCavlc(s);
+    // The slice's last macroblocks may complete a chunk mid-row.
+    WakeSleepers(*w.all);
+    w.finished.store(true);
+    WakeCaller(*w.all);
+}
+
+// A slice handed over comes first, even before the exit; then chunks of
+// the pass.
+void RunWorker(SliceWorker& w) {
     for (;;) {
-        const uint32_t seen = all.wavefront.Progress();
-        DeblockChunk c;
-        if (all.wavefront.Claim(&lowRow, &c)) {
-            for (uint32_t x = c.from; x < c.to; ++x)
-                DeblockDeferredMb(d, dd, &w.snapshot->work, x, c.row);
-            all.wavefront.Publish(c);
-            WakeSleepers(all);
+        const uint32_t seen = w.all->signal.load();
+        if (w.sliceReady.exchange(false, std::memory_order_acquire)) {
+            DecodeHandedSlice(w);
             continue;
         }
-        if (all.wavefront.Finished()) return;
-        WaitForProgress(w, seen);
+        if (w.exit.load()) return;
+        if (DeblockOneChunk(w)) continue;
+        Sleep(w, seen);
     }
 }
 
-// Start (first) or exit: a job handed over before the exit is done.
-void RunWorker(SliceWorker& w) {
-    plat::Event* startOrExit[2] = {&w.start, &w.exit};
-    for (;;) {
-        if (plat::WaitAny(startOrExit, 2, plat::kWaitForever) != 0) return;
-        w.start.Reset();
-        H264Decoder& s = *w.snapshot;
-        if (w.job == WorkerJob::kDeblockRows)
-            RunDeblockRows(w);
-        else if (s.activePps.entropyCodingMode)
-            DecodeSliceCabac(s);
-        else
-            DecodeSliceCavlc(s);
-        w.done.Set();
-    }
+// The pending picture's pass begins with its first slice.
+void StartPass(H264Decoder& d) {
+    SliceWorkers& all = *d.workers;
+    DeferredDeblock& dd = *d.deferred;
+    if (!DeferredPassFits(dd) || !all.wavefront.Start(dd.widthMbs, dd.heightMbs)) return;
+    all.passOwner = &d;
+    all.allReconstructed.store(false);
+    all.passSerial.fetch_add(1);
+    all.passOn.store(true);
 }
 
-// The pending picture's deblocking on all workers (they are idle).
-void DeblockOnWorkers(H264Decoder& d) {
+// The rest of the pending picture's pass, now that no slice is running.
+void FinishPass(H264Decoder& d) {
+    SliceWorkers& all = *d.workers;
     DeferredDeblock& dd = *d.deferred;
     if (!dd.pending) return;
     dd.pending = 0;
-    if (!DeferredPassFits(dd)) return;
-    SliceWorkers& all = *d.workers;
-    all.passOwner = &d;
-    if (!all.wavefront.Start(dd.widthMbs, dd.heightMbs)) return;
-    for (SliceWorker& w : all.worker) {
-        w.job = WorkerJob::kDeblockRows;
-        w.busy = true;
-        w.start.Set();
-    }
-    WaitAllSliceWorkers(d);
-    for (SliceWorker& w : all.worker) w.job = WorkerJob::kSlice;
+    if (!all.passOn.load()) return;
+    all.allReconstructed.store(true);
+    WakeSleepers(all);
+    CallerWaitUntil(all, [&all] { return all.wavefront.Finished(); });
+    all.passOn.store(false);
+    // A worker inside is at most one chunk from leaving, unless it was
+    // preempted: then give it the processor.
+    while (!SpinUntil([&all] { return all.inPass.load() == 0; })) plat::SleepMs(0);
 }
 
 // A finished worker's macroblocks count for the picture.
 void Collect(H264Decoder& d, SliceWorker& w) {
-    w.done.Reset();
+    w.finished.store(false, std::memory_order_relaxed);
     d.mbCounter += w.snapshot->mbCounter;
     w.snapshot->mbCounter = 0;
 }
 
-// An idle worker, or the first to finish when all are busy.
+// An idle worker, or the first to finish (lowest index) when all are busy.
 SliceWorker& AcquireSliceWorker(H264Decoder& d) {
     SliceWorkers& all = *d.workers;
     for (SliceWorker& w : all.worker) {
@@ -142,20 +221,19 @@ SliceWorker& AcquireSliceWorker(H264Decoder& d) {
         w.busy = true;
         return w;
     }
-    plat::Event* done[kWorkerCount];
-    for (int i = 0; i < kWorkerCount; ++i) done[i] = &all.worker[i].done;
-    int i = plat::WaitAny(done, kWorkerCount, plat::kWaitForever);
-    if (i < 0) {
-        // The wait cannot fail on valid events; fall back to waiting in turn.
-        i = 0;
-        all.worker[0].done.Wait(plat::kWaitForever);
-    }
-    Collect(d, all.worker[i]);
-    return all.worker[i];
+    SliceWorker* first = nullptr;
+    CallerWaitUntil(all, [&all, &first] {
+        for (SliceWorker& w : all.worker)
+            if (w.finished.load()) return (first = &w) != nullptr;
+        return false;
+    });
+    Collect(d, *first);
+    return *first;
 }
 
 void FreeWorker(SliceWorker& w) {
     plat::AlignedFree(w.snapshot);
+    plat::AlignedFree(w.deblockWork);
     plat::AlignedFree(w.ctxBlock);
     plat::AlignedFree(w.motionBlock);
     plat::AlignedFree(w.spareNal);
@@ -164,12 +242,13 @@ void FreeWorker(SliceWorker& w) {
 bool AllocateWorker(const H264Decoder& d, SliceWorker& w) {
     const size_t width = size_t(d.maxWidthMbs);
     w.snapshot = static_cast<H264Decoder*>(plat::AlignedCalloc(sizeof(H264Decoder)));
+    w.deblockWork = static_cast<MbWorkBuffer*>(plat::AlignedCalloc(sizeof(MbWorkBuffer)));
     w.ctxBlock =
         static_cast<MbContextRecord*>(plat::AlignedCalloc(4 * width * sizeof(MbContextRecord)));
     w.motionBlock =
         static_cast<MbMotionRecord*>(plat::AlignedCalloc(4 * width * sizeof(MbMotionRecord)));
     w.spareNal = static_cast<uint8_t*>(plat::AlignedCalloc(d.scan.br.capacity));
-    return w.snapshot && w.ctxBlock && w.motionBlock && w.spareNal;
+    return w.snapshot && w.deblockWork && w.ctxBlock && w.motionBlock && w.spareNal;
 }
 
 }  // namespace
@@ -195,12 +274,12 @@ bool CreateSliceWorkers(H264Decoder& d) {
     d.deferred = CreateDeferredDeblock(uint32_t(d.maxWidthMbs) * uint32_t(d.maxHeightMbs));
     d.workers = new (std::nothrow) SliceWorkers;
     if (!d.deferred || !d.workers) return false;
+    d.deferred->reconstructed = NoteReconstructed;
+    d.deferred->reconstructedArg = d.workers;
     // Any picture the deferred records hold: as many rows as macroblocks.
     if (!d.workers->wavefront.Allocate(d.deferred->capacity)) return false;
-    for (uint32_t i = 0; i < kWorkerCount; ++i) {
-        SliceWorker& w = d.workers->worker[i];
+    for (SliceWorker& w : d.workers->worker) {
         w.all = d.workers;
-        w.index = i;
         if (!AllocateWorker(d, w)) return false;
         SliceWorker* self = &w;
         if (!w.thread.Start([self] { RunWorker(*self); })) return false;
@@ -210,9 +289,10 @@ bool CreateSliceWorkers(H264Decoder& d) {
 
 void DestroySliceWorkers(H264Decoder& d) {
     if (d.workers) {
-        WaitAllSliceWorkers(d);
+        FinishWorkerSlices(d);
         for (SliceWorker& w : d.workers->worker) {
-            w.exit.Set();
+            w.exit.store(true);
+            WakeSleepers(*d.workers);
             w.thread.Join();
             FreeWorker(w);
         }
@@ -226,25 +306,29 @@ void DestroySliceWorkers(H264Decoder& d) {
 void DispatchSlice(H264Decoder& d) {
     SliceWorker& w = AcquireSliceWorker(d);
     H264Decoder& s = *w.snapshot;
+    const bool firstOfPicture = !d.deferred->pending;
     std::memcpy(static_cast<void*>(&s), &d, sizeof(H264Decoder));
     RebindInstance(s, d, w.ctxBlock, w.motionBlock, d.maxWidthMbs);
     s.workers = nullptr;
     s.deferDeblock = 1;
     s.mbCounter = 0;
     s.sliceSerial = NoteDeferredSlice(d);
+    if (firstOfPicture) StartPass(d);
     // The snapshot keeps the buffer that holds the slice; the instance
     // collects on in the worker's spare one.
     uint8_t* slice = const_cast<uint8_t*>(d.scan.br.data);
     d.scan.br.data = w.spareNal;
     w.spareNal = slice;
-    w.start.Set();
+    w.sliceReady.store(true);
+    d.workers->signal.fetch_add(1);
+    if (w.sleeping.load()) w.wake.Set();
 }
 
 void WaitAllSliceWorkers(H264Decoder& d) {
     if (!d.workers) return;
     for (SliceWorker& w : d.workers->worker) {
         if (!w.busy) continue;
-        w.done.Wait(plat::kWaitForever);
+        CallerWaitUntil(*d.workers, [&w] { return w.finished.load(); });
         Collect(d, w);
         w.busy = false;
     }
@@ -253,7 +337,7 @@ void WaitAllSliceWorkers(H264Decoder& d) {
 void FinishWorkerSlices(H264Decoder& d) {
     if (!d.workers) return;
     WaitAllSliceWorkers(d);
-    DeblockOnWorkers(d);
+    FinishPass(d);
 }
 
 }  // namespace h264

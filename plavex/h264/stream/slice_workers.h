@@ -1,7 +1,8 @@
 // Slice workers: four threads that decode the slice data of a picture on
-// private copies of the instance, reconstructing only; the picture is
-// deblocked in one pass when it is complete (deferred_deblock.h), so the
-// pictures equal those of the calling thread's slice loop.
+// private copies of the instance, reconstructing only; workers without a
+// slice deblock the rows already reconstructed, in one pass over the
+// picture (deferred_deblock.h), so the pictures equal those of the calling
+// thread's slice loop.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,8 @@ void DispatchSlice(H264Decoder& d);
 // Returns when no worker is busy; their macroblock counts are added to the
 // instance's counter.
 void WaitAllSliceWorkers(H264Decoder& d);
-// Waits for the workers and deblocks the picture they reconstructed.
+// Waits for the workers and for the deblocking of the picture they
+// reconstructed.
 void FinishWorkerSlices(H264Decoder& d);
 
 // Points every pointer of `copy` that points into `original` at the same
