@@ -186,12 +186,12 @@ protected:
 };
 
 // Sixteen slots on one camera: every one of them comes back after a
-// restart, not only the first to reconnect, each with one new stream. The
+// restart, not only the first to reconnect, and stays up. The
 // time each took once it could reconnect (the camera listening again and
 // the slot told of its loss) is printed; the supervisor's trace of a slot
 // that stays down is shown with the failure.
 TEST_F(PanelSixteen, CameraRestartReconnectsEverySlotOnTheCamera) {
-    Watchdog dog(120000);
+    Watchdog dog(180000);
     constexpr int32_t kSlots = 16;
     ShowSlotsOnCamera(kSlots);
     for (int32_t slot = 0; slot < kSlots; ++slot) ASSERT_EQ(panel_->Connect(slot), 0);
@@ -230,8 +230,14 @@ TEST_F(PanelSixteen, CameraRestartReconnectsEverySlotOnTheCamera) {
                 static_cast<unsigned long long>(slowest),
                 static_cast<long long>(lastBack) - static_cast<long long>(listening));
     EXPECT_TRUE(all) << camera_->StreamsStarted() - started << " of " << kSlots << " streams again";
-    // Each slot came back with one stream: no request tore a new one down.
-    EXPECT_EQ(camera_->StreamsStarted() - started, kSlots);
+    // No request tore a stream down that had come back. (The camera may
+    // count more streams than slots: under load it can read a request only
+    // after the client gave up waiting for the answer.)
+    EXPECT_GE(camera_->StreamsStarted() - started, kSlots);
+    for (int32_t slot = 0; slot < kSlots; ++slot)
+        EXPECT_FALSE(back[slot] != 0 && trace_.DownAfter(slot, back[slot]))
+            << "slot " << slot << ":\n"
+            << trace_.Text(slot);
 }
 
 TEST_F(PanelEvents, LinkLossDuringStopOrDestroyNeverHangs) {

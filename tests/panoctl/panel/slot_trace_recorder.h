@@ -54,6 +54,15 @@ public:
                 *back = e.ms;
         }
     }
+    // True when the slot's connected word went to 0 again after `back`.
+    bool DownAfter(int32_t slot, uint64_t back) {
+        for (const Entry& e : Entries()) {
+            if (e.slot == slot && e.ms > back && e.step == panoctl::SlotStep::kConnectedWord &&
+                e.value == 0)
+                return true;
+        }
+        return false;
+    }
     // One slot's steps, one a line, in milliseconds since the mark.
     std::string Text(int32_t slot) {
         std::string text;
