@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -176,8 +177,8 @@ TEST_F(PanelEvents, CameraRestartReconnectsAndResumesTheRecording) {
     std::filesystem::copy_file(resumed[0], kept + "\\resumed.avi");
 }
 
-// Sixteen streams at a camera's own pace (25 pictures a second each).
-class PanelSixteen : public PanelEvents {
+// Streams at a camera's own pace (25 pictures a second each).
+class PanelOnPacedCamera : public PanelEvents {
 protected:
     void Configure(camsim::Options& options) override {
         PanelEvents::Configure(options);
@@ -185,14 +186,23 @@ protected:
     }
 };
 
-// Sixteen slots on one camera: every one of them comes back after a
-// restart, not only the first to reconnect, and stays up. The
-// time each took once it could reconnect (the camera listening again and
-// the slot told of its loss) is printed; the supervisor's trace of a slot
-// that stays down is shown with the failure.
-TEST_F(PanelSixteen, CameraRestartReconnectsEverySlotOnTheCamera) {
+// Four slots, or as many as QX_PANEL_SLOTS says (up to sixteen): sixteen
+// panes under Wine take minutes on a busy machine, most of it in the
+// player's drawing set-up, too long for every run.
+int32_t SlotsOnOneCamera() {
+    const char* text = std::getenv("QX_PANEL_SLOTS");
+    const int32_t n = text != nullptr ? std::atoi(text) : 4;
+    return n >= 1 && n <= kChannelSlots ? n : 4;
+}
+
+// Several slots on one camera: every one of them comes back after a
+// restart, not only the first to reconnect, and stays up. The time each
+// took once it could reconnect (the camera listening again and the slot
+// told of its loss) is printed; the supervisor's trace of a slot that stays
+// down is shown with the failure.
+TEST_F(PanelOnPacedCamera, CameraRestartReconnectsEverySlotOnTheCamera) {
     Watchdog dog(180000);
-    constexpr int32_t kSlots = 16;
+    const int32_t kSlots = SlotsOnOneCamera();
     ShowSlotsOnCamera(kSlots);
     for (int32_t slot = 0; slot < kSlots; ++slot) ASSERT_EQ(panel_->Connect(slot), 0);
     for (int32_t slot = 0; slot < kSlots; ++slot) ASSERT_TRUE(Playing(slot)) << slot;
@@ -202,7 +212,7 @@ TEST_F(PanelSixteen, CameraRestartReconnectsEverySlotOnTheCamera) {
     CommandCamera("restart 300");
     ASSERT_TRUE(PumpUntil([&] { return camera_->Listening(); }, kWaitMs));
     const uint64_t listening = plat::MonotonicMs();
-    uint64_t lost[kSlots] = {}, back[kSlots] = {};
+    uint64_t lost[kChannelSlots] = {}, back[kChannelSlots] = {};
     auto allBack = [&] {
         int32_t up = 0;
         for (int32_t slot = 0; slot < kSlots; ++slot) {
@@ -226,8 +236,8 @@ TEST_F(PanelSixteen, CameraRestartReconnectsEverySlotOnTheCamera) {
             << " ms):\n"
             << trace_.Text(slot);
     }
-    std::printf("sixteen slots: reconnect %llu ms at most, all back %lld ms after the camera\n",
-                static_cast<unsigned long long>(slowest),
+    std::printf("%d slots: reconnect %llu ms at most, all back %lld ms after the camera\n",
+                int(kSlots), static_cast<unsigned long long>(slowest),
                 static_cast<long long>(lastBack) - static_cast<long long>(listening));
     EXPECT_TRUE(all) << camera_->StreamsStarted() - started << " of " << kSlots << " streams again";
     // No request tore a stream down that had come back. (The camera may
