@@ -152,9 +152,12 @@ bool CLivePanelDlg::OnMessage(wf::Message& m) {
         case WM_CONNECT_RESULT:
             OnConnectResult(GetActiveChannel(), m.lParam == 1);
             return true;
-        case WM_CHANNEL_DISCONNECTED:
-            OnChannelDisconnected(static_cast<int32_t>(m.wParam));
+        case WM_CHANNEL_DISCONNECTED: {
+            // Sent from outside, it speaks of the slot's stream as it is now.
+            const int32_t slot = static_cast<int32_t>(m.wParam);
+            if (supervisor_) OnChannelDisconnected(slot, supervisor_->Generation(slot));
             return true;
+        }
         case WM_PANE_DRAW_BEGIN:
         case WM_PANE_DRAW_MOVE:
         case WM_PANE_DRAW_END:

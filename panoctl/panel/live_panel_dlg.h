@@ -158,6 +158,9 @@ public:
     // count), on the thread that hands it; set before Create.
     using OverlayTap = std::function<void(int32_t, int32_t, const void*, int32_t)>;
     void SetOverlayTap(OverlayTap tap) { tap_ = std::move(tap); }
+    // Tests: every connect request, outcome and connected-word change of
+    // every slot, on the thread that makes it; set before Create.
+    void SetSlotTrace(SlotTraceFn trace) { slotTrace_ = std::move(trace); }
 
     // The streaming events of a slot as the channel manager routes them, on
     // the library's threads under its locks: the connection events go to
@@ -250,7 +253,7 @@ private:
     void FlushNotices();
     void HandleNotice(PanelNotice& notice);
     void OnConnectResult(int32_t slot, bool connected);
-    void OnChannelDisconnected(int32_t slot);
+    void OnChannelDisconnected(int32_t slot, int32_t generation);
     void OnSceneTimer();
     void OnPaneDraw(UINT message, WPARAM pane, LPARAM point);
     bool OnSetupMessage(wf::Message& m);
@@ -289,6 +292,7 @@ private:
     PanelOverlay overlay_{this};
     std::deque<PanelNotice> notices_;  // guarded by postedLock_
     OverlayTap tap_;
+    SlotTraceFn slotTrace_;
     // Detection: alarms on the raising threads, set-up on the window thread.
     AlarmDisplay alarm_{&poster_};
     DetectionEvents detection_{&alarm_, &poster_, &overlay_,

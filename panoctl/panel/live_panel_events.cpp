@@ -38,6 +38,7 @@ void CLivePanelDlg::StartSupervision() {
         ::PostMessageA(window, WM_PANEL_RESUME_RECORD, static_cast<WPARAM>(slot), 0);
     });
     supervisor_ = std::make_unique<ReconnectSupervisor>(port_.get(), &poster_, timing_);
+    if (slotTrace_) supervisor_->SetTrace(slotTrace_);
     supervisor_->SetSlotCount(maxChannels_);
 }
 
@@ -82,7 +83,7 @@ void CLivePanelDlg::HandleNotice(PanelNotice& notice) {
             OnConnectResult(slot, notice.a == 1);
             break;
         case NoticeKind::kChannelDisconnected:
-            OnChannelDisconnected(slot);
+            OnChannelDisconnected(slot, notice.a);
             break;
         case NoticeKind::kPictureAttrs:
             OnPictureAttrs(notice.a, slot);
@@ -112,13 +113,18 @@ void CLivePanelDlg::OnConnectResult(int32_t slot, bool connected) {
     }
 }
 
-void CLivePanelDlg::OnChannelDisconnected(int32_t slot) {
-    if (slot < 0 || slot >= kChannelSlots) return;
+// A notice that a newer connect overtook (a reconnect brought the stream up
+// before this thread came to it) speaks of a stream already replaced:
+// acting on it would stop the new stream's recording and mark a playing
+// slot not connected.
+void CLivePanelDlg::OnChannelDisconnected(int32_t slot, int32_t generation) {
+    if (slot < 0 || slot >= kChannelSlots || !supervisor_) return;
+    if (!supervisor_->IsCurrent(slot, generation)) return;
     Record(4, 0, slot);
     if (Connected(slot)) {
         ClearRecStatusIfActive(slot);
         if (rateTimer_) ToggleRateDisplay();
-        if (supervisor_) supervisor_->SetConnected(slot, 0);
+        supervisor_->ClearConnected(slot, generation);
     }
     ShowStatusWord(slot, "disconnect");
 }

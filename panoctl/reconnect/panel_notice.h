@@ -14,7 +14,8 @@ namespace panoctl {
 enum class NoticeKind {
     kStatus,               // a = StatusText: pane caption (multi-pane) or status slot 0 (active)
     kConnectResult,        // a = 1 connected, 0 failed (the panel acts for the active slot only)
-    kChannelDisconnected,  // the stream ended (stop the slot's recording, show "disconnect")
+    kChannelDisconnected,  // a = the connect generation it ends (stop the slot's recording, show
+                           // "disconnect")
     kPictureAttrs,         // a = record count answered by the camera
     kDetectionResult,      // regions = the alarm regions to draw on list 2
     kPaneDrawBegin,        // a connect request was started

@@ -18,11 +18,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "reconnect/channel_port.h"
 #include "reconnect/panel_notice.h"
+#include "reconnect/slot_trace.h"
 #include "reconnect/wait_pumping.h"
 
 namespace panoctl {
@@ -83,8 +85,21 @@ public:
     // The slots connect-all connects and disconnects (0 .. n - 1, 1..16).
     void SetSlotCount(int32_t n);
 
+    // The window thread's own changes of the connected word.
     void SetConnected(int32_t slot, int32_t value);
     int32_t GetConnected(int32_t slot) const;
+    // A disconnect notice carries the slot's connect generation of its
+    // event. False when a newer connect request was made since: the notice
+    // speaks of a stream already replaced and must change nothing.
+    bool IsCurrent(int32_t slot, int32_t generation) const;
+    int32_t Generation(int32_t slot) const;
+    // Connected word 0, unless a newer connect request was made since the
+    // notice of `generation` (checked under the slot's lock, which every
+    // request takes to start a generation).
+    void ClearConnected(int32_t slot, int32_t generation);
+    // An onlooker of every request, outcome and connected-word change;
+    // set before the first connect.
+    void SetTrace(SlotTraceFn trace) { trace_ = std::move(trace); }
     // 1 while the slot's reconnect rounds run (the context menu refuses a
     // connect or disconnect then).
     int32_t IsReconnecting(int32_t slot) const;
@@ -110,27 +125,32 @@ private:
         std::atomic<int32_t> waitForConnect{0};
         std::atomic<int32_t> connected{0};
         std::atomic<int32_t> connecting{0};
+        // Advanced under `lock` by every connect request.
+        std::atomic<int32_t> generation{0};
         std::atomic<int32_t> resume{kResumeNone};
     };
 
     bool ValidSlot(int32_t slot) const { return slot >= 0 && slot < kSupervisedSlots; }
     void Post(NoticeKind kind, int32_t slot, int32_t a = 0);
+    void Trace(int32_t slot, SlotStep step, int32_t value, SlotActor who) const;
+    void MarkConnected(int32_t slot, int32_t value, SlotActor who);
     int32_t OnLinkLost(int32_t slot);
     bool EnsureThread(int32_t slot);  // under the slot's lock
     void SlotLoop(int32_t slot);
     void RunReconnect(int32_t slot);
     void RunDisconnect(int32_t slot);
-    int32_t ConnectSlot(int32_t slot, bool waiting);
+    int32_t ConnectSlot(int32_t slot, SlotActor who);
     int32_t WaitRounds(int32_t slot, int32_t result);
     bool WaitForConnection(int32_t slot);
     bool ConnectedNow(int32_t slot);
-    int32_t RequestConnect(int32_t slot);
+    int32_t RequestConnect(int32_t slot, SlotActor who);
     void ConnectAllLoop();
     int32_t StopConnectAll(const PumpFn& pump, bool disconnect);
 
     ChannelPort* port_;
     PanelPoster* poster_;
     ReconnectTiming timing_;
+    SlotTraceFn trace_;
     std::atomic<bool> closing_{false};
     std::atomic<int32_t> live_{0};
     std::atomic<int32_t> slotCount_{kSupervisedSlots};

@@ -12,28 +12,49 @@ bool ReconnectSupervisor::ConnectedNow(int32_t slot) {
     return state >= QX_STRKIT_SESSION_STOPPED && state <= QX_STRKIT_SESSION_AUDIO_PAUSED;
 }
 
-// A "busy" answer means the library's connect thread still runs: the slot
-// is connecting, and the coming event says how it ends.
-int32_t ReconnectSupervisor::RequestConnect(int32_t slot) {
+// The slot counts as connecting from before the call: the library's connect
+// thread may raise its outcome (and clear the word) before the call
+// returns, and a word set afterwards would then wait for an event that has
+// already come. Any answer but 0 started nothing of this request, "busy"
+// included (the library's own connect thread is ending or already raised its
+// outcome), so the word is cleared again and a later round asks anew once
+// the state shows the slot neither connected nor connecting.
+int32_t ReconnectSupervisor::RequestConnect(int32_t slot, SlotActor who) {
+    Slot& s = slots_[slot];
+    int32_t generation = 0;
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        generation = ++s.generation;
+        s.connecting = 1;
+    }
     const int32_t result = port_->Connect(slot);
-    const bool underWay = result == 0 || result == QX_STRKIT_ERR_BUSY;
-    slots_[slot].connecting = underWay ? 1 : 0;
-    return result == QX_STRKIT_ERR_BUSY ? 0 : result;
+    Trace(slot, SlotStep::kRequest, result, who);
+    if (result != 0) {
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.generation.load() == generation) s.connecting = 0;
+    }
+    return result;
 }
 
 int32_t ReconnectSupervisor::Connect(int32_t slot) {
     if (!ValidSlot(slot)) return -1;
     slots_[slot].resume = kResumeNone;
-    return ConnectSlot(slot, false);
+    return ConnectSlot(slot, SlotActor::kUser);
 }
 
-int32_t ReconnectSupervisor::ConnectSlot(int32_t slot, bool waiting) {
+// Only the supervisor's own connect (after a link loss) waits through the
+// rounds; a user's or connect-all's request returns at once. "Busy" answers
+// 0 to them: the library is connecting the slot already.
+int32_t ReconnectSupervisor::ConnectSlot(int32_t slot, SlotActor who) {
     if (closing_.load()) return -1;
     if (ConnectedNow(slot)) return 0;
     Post(NoticeKind::kStatus, slot, int32_t(StatusText::kConnecting));
-    int32_t result = RequestConnect(slot);
-    if (waiting) {
+    int32_t result = RequestConnect(slot, who);
+    if (result == QX_STRKIT_ERR_BUSY) result = 0;
+    if (who == SlotActor::kSupervisor) {
+        Trace(slot, SlotStep::kRoundsBegin, result, who);
         result = WaitRounds(slot, result);
+        Trace(slot, SlotStep::kRoundsEnd, result, who);
         slots_[slot].waitForConnect = 0;
         if (result == -1 && closing_.load()) return -1;
     }
@@ -58,7 +79,7 @@ int32_t ReconnectSupervisor::WaitRounds(int32_t slot, int32_t result) {
             return 0;
         }
         if (round % timing_.retryEvery == 0 && s.connecting.load() == 0 && !ConnectedNow(slot))
-            result = RequestConnect(slot);
+            result = RequestConnect(slot, SlotActor::kSupervisor);
         s.stop.Wait(timing_.roundMs);
     }
     return result;

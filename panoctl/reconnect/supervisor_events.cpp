@@ -25,23 +25,31 @@ int32_t ReconnectSupervisor::OnStreamEvent(int32_t slot, int32_t event, int32_t 
     Slot& s = slots_[slot];
     switch (event) {
         case QX_STRKIT_EVENT_PLAYING:
-            s.connected = 1;
+            Trace(slot, SlotStep::kPlaying, 0, SlotActor::kStream);
+            MarkConnected(slot, 1, SlotActor::kStream);
             s.connecting = 0;
             Post(NoticeKind::kSetupRequest, slot);
             Post(NoticeKind::kConnectResult, slot, 1);
             break;
         case QX_STRKIT_EVENT_CONNECT_FAILED:
         case QX_STRKIT_EVENT_AUTH_FAILED:
-            s.connected = 0;
+            Trace(slot, SlotStep::kConnectFailed, event, SlotActor::kStream);
+            MarkConnected(slot, 0, SlotActor::kStream);
             s.connecting = 0;
             Post(NoticeKind::kConnectResult, slot, 0);
             break;
-        case QX_STRKIT_EVENT_DISCONNECTED:
+        case QX_STRKIT_EVENT_DISCONNECTED: {
+            // The notice names the connect it ends: by the time the window
+            // thread reads it a reconnect may have brought a new stream up.
+            const int32_t generation = s.generation.load();
+            Trace(slot, SlotStep::kDisconnected, generation, SlotActor::kStream);
             s.connecting = 0;
             Advance(s.resume, kResumeStopped, kResumeEnded);
-            Post(NoticeKind::kChannelDisconnected, slot);
+            Post(NoticeKind::kChannelDisconnected, slot, generation);
             break;
+        }
         case QX_STRKIT_EVENT_LINK_LOST:
+            Trace(slot, SlotStep::kLinkLost, 0, SlotActor::kStream);
             return OnLinkLost(slot);
         case QX_STRKIT_EVENT_RECORD_STARTED:
             s.resume = kResumeRecording;
@@ -78,8 +86,35 @@ void ReconnectSupervisor::UserRecording(int32_t slot) {
     if (ValidSlot(slot)) slots_[slot].resume = kResumeNone;
 }
 
+void ReconnectSupervisor::Trace(int32_t slot, SlotStep step, int32_t value, SlotActor who) const {
+    if (trace_) trace_(slot, step, value, who);
+}
+
+void ReconnectSupervisor::MarkConnected(int32_t slot, int32_t value, SlotActor who) {
+    slots_[slot].connected = value;
+    Trace(slot, SlotStep::kConnectedWord, value, who);
+}
+
 void ReconnectSupervisor::SetConnected(int32_t slot, int32_t value) {
-    if (ValidSlot(slot)) slots_[slot].connected = value;
+    if (ValidSlot(slot)) MarkConnected(slot, value, SlotActor::kWindow);
+}
+
+bool ReconnectSupervisor::IsCurrent(int32_t slot, int32_t generation) const {
+    if (!ValidSlot(slot)) return false;
+    const bool current = slots_[slot].generation.load() == generation;
+    if (!current) Trace(slot, SlotStep::kStaleNotice, generation, SlotActor::kWindow);
+    return current;
+}
+
+int32_t ReconnectSupervisor::Generation(int32_t slot) const {
+    return ValidSlot(slot) ? slots_[slot].generation.load() : 0;
+}
+
+void ReconnectSupervisor::ClearConnected(int32_t slot, int32_t generation) {
+    if (!ValidSlot(slot)) return;
+    Slot& s = slots_[slot];
+    std::lock_guard<std::mutex> hold(s.lock);
+    if (s.generation.load() == generation) MarkConnected(slot, 0, SlotActor::kWindow);
 }
 
 int32_t ReconnectSupervisor::GetConnected(int32_t slot) const {

@@ -43,7 +43,7 @@ void ReconnectSupervisor::SlotLoop(int32_t slot) {
         s.reconnectPending = false;
         s.stop.Reset();
         s.waitForConnect = 1;
-        s.connected = 0;
+        MarkConnected(slot, 0, SlotActor::kSupervisor);
         hold.unlock();
         RunReconnect(slot);
     }
@@ -53,7 +53,7 @@ void ReconnectSupervisor::SlotLoop(int32_t slot) {
 
 void ReconnectSupervisor::RunReconnect(int32_t slot) {
     Slot& s = slots_[slot];
-    ConnectSlot(slot, true);
+    ConnectSlot(slot, SlotActor::kSupervisor);
     s.waitForConnect = 0;
     bool again = false;
     {
@@ -67,7 +67,7 @@ void ReconnectSupervisor::RunReconnect(int32_t slot) {
 void ReconnectSupervisor::RunDisconnect(int32_t slot) {
     Slot& s = slots_[slot];
     if (ConnectedNow(slot)) port_->DisConnect(slot);
-    s.connected = 0;
+    MarkConnected(slot, 0, SlotActor::kUser);
     s.connecting = 0;
     Post(NoticeKind::kStatus, slot, int32_t(StatusText::kDisconnect));
     std::lock_guard<std::mutex> hold(s.lock);
@@ -113,8 +113,8 @@ void ReconnectSupervisor::SetSlotCount(int32_t n) {
 void ReconnectSupervisor::ConnectAllLoop() {
     for (int32_t slot = 0; slot < slotCount_.load(); ++slot) {
         if (allStop_.Wait(0) || closing_.load()) break;
-        slots_[slot].connected = 0;
-        ConnectSlot(slot, false);
+        MarkConnected(slot, 0, SlotActor::kConnectAll);
+        ConnectSlot(slot, SlotActor::kConnectAll);
         if (slots_[slot].resume.load() == kResumeAfterReconnect) port_->ResumeRecording(slot);
     }
     allEnded_.Set();

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "platform/clock.h"
 #include "qx_strkit.h"
 #include "reconnect/channel_manager_port.h"
@@ -60,27 +64,116 @@ TEST(ReconnectSupervisor, FailingConnectsRetryEveryThirdRoundFor120Rounds) {
     EXPECT_EQ(sup.IsReconnecting(0), 0);
 }
 
-// A retry answered "busy" means the connect is under way: the rounds keep
-// checking and no further request tears the coming stream down.
+// A retry answered "busy" started nothing: the rounds go on reading the
+// slot's state, and once the stream is up (here before any event says so)
+// no further request goes out to tear it down.
 TEST(ReconnectSupervisor, BusyRetryIsNotRepeatedAndTheStreamIsKept) {
     Watchdog dog(20);
     Port port;
     NoticeQueue queue;
     ReconnectSupervisor sup(&port, &queue, ReconnectTiming{1, 1, 120, 6, 3});
-    plat::Event busy(true, false);
-    port.onConnect = [&](int32_t, int calls) {
+    port.onConnect = [&](int32_t slot, int calls) {
         if (calls == 1) return int32_t(0xA1868001);
-        busy.Set();
+        port.state[slot] = QX_STRKIT_SESSION_PLAYING;
         return QX_STRKIT_ERR_BUSY;
     };
     ASSERT_EQ(sup.OnStreamEvent(5, QX_STRKIT_EVENT_LINK_LOST, 0), 0);
-    ASSERT_TRUE(busy.Wait(10000));
-    // The stream comes up some checks after the busy answer.
-    sup.OnStreamEvent(5, QX_STRKIT_EVENT_PLAYING, 0);
     ASSERT_TRUE(queue.WaitStatus(5, StatusText::kConnected));
     sup.Shutdown(nullptr);
     EXPECT_EQ(port.connects[5].load(), 2);
     EXPECT_EQ(port.disconnects[5].load(), 0);
+}
+
+// The library's connect thread may raise its outcome before the connect
+// call has returned (a refused connection fails at once), and a retry may
+// find that thread still ending ("busy"). Neither leaves the slot waiting
+// for an event that has already come: the rounds ask again until it plays.
+TEST(ReconnectSupervisor, OutcomeRaisedBeforeTheRequestReturnsIsNotLost) {
+    Watchdog dog(20);
+    Port port;
+    NoticeQueue queue;
+    ReconnectSupervisor sup(&port, &queue, kFast);
+    port.onConnect = [&](int32_t slot, int calls) {
+        if (calls == 3) {
+            port.state[slot] = QX_STRKIT_SESSION_PLAYING;
+            sup.OnStreamEvent(slot, QX_STRKIT_EVENT_PLAYING, 0);
+            return 0;
+        }
+        sup.OnStreamEvent(slot, QX_STRKIT_EVENT_CONNECT_FAILED, 0);
+        return calls == 1 ? 0 : QX_STRKIT_ERR_BUSY;
+    };
+    ASSERT_EQ(sup.OnStreamEvent(10, QX_STRKIT_EVENT_LINK_LOST, 0), 0);
+    ASSERT_TRUE(queue.WaitStatus(10, StatusText::kConnected));
+    sup.Shutdown(nullptr);
+    EXPECT_EQ(port.connects[10].load(), 3);
+    EXPECT_EQ(sup.GetConnected(10), 1);
+}
+
+// The disconnect notice of a lost link reaches the window thread only after
+// the reconnect brought a new stream up: it must not mark the playing slot
+// not connected. A notice of the stream as it is still does.
+TEST(ReconnectSupervisor, StaleDisconnectNoticeLeavesANewerConnectionAlone) {
+    Watchdog dog(20);
+    Port port;
+    NoticeQueue queue;
+    ReconnectSupervisor sup(&port, &queue, kFast);
+    port.onConnect = [&](int32_t slot, int) {
+        port.state[slot] = QX_STRKIT_SESSION_PLAYING;
+        sup.OnStreamEvent(slot, QX_STRKIT_EVENT_PLAYING, 0);
+        return 0;
+    };
+    ASSERT_EQ(sup.Connect(9), 0);
+    ASSERT_EQ(sup.GetConnected(9), 1);
+    // The library's own disconnect raises event 0, then the loss.
+    port.state[9] = QX_STRKIT_SESSION_DISCONNECTED;
+    sup.OnStreamEvent(9, QX_STRKIT_EVENT_DISCONNECTED, 0);
+    int32_t stale = -1;
+    for (const PanelNotice& n : queue.Drain())
+        if (n.kind == NoticeKind::kChannelDisconnected && n.slot == 9) stale = n.a;
+    ASSERT_NE(stale, -1);
+    EXPECT_TRUE(sup.IsCurrent(9, stale));
+    ASSERT_EQ(sup.OnStreamEvent(9, QX_STRKIT_EVENT_LINK_LOST, 0), 0);
+    ASSERT_TRUE(queue.WaitStatus(9, StatusText::kConnected));
+    EXPECT_FALSE(sup.IsCurrent(9, stale));
+    sup.ClearConnected(9, stale);
+    EXPECT_EQ(sup.GetConnected(9), 1);
+    sup.ClearConnected(9, sup.Generation(9));
+    EXPECT_EQ(sup.GetConnected(9), 0);
+    sup.Shutdown(nullptr);
+}
+
+// Every request, outcome and change of the connected word reaches the
+// trace with the thread that made it.
+TEST(ReconnectSupervisor, TraceTellsRequestsOutcomesAndWhoChangedTheWord) {
+    Watchdog dog(20);
+    Port port;
+    NoticeQueue queue;
+    ReconnectSupervisor sup(&port, &queue, kFast);
+    std::mutex lock;
+    std::vector<std::pair<SlotStep, SlotActor>> steps;
+    sup.SetTrace([&](int32_t slot, SlotStep step, int32_t, SlotActor who) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (slot == 11) steps.emplace_back(step, who);
+    });
+    port.onConnect = [&](int32_t slot, int calls) {
+        if (calls == 1) return QX_STRKIT_ERR_BUSY;
+        sup.OnStreamEvent(slot, QX_STRKIT_EVENT_PLAYING, 0);
+        return 0;
+    };
+    ASSERT_EQ(sup.OnStreamEvent(11, QX_STRKIT_EVENT_LINK_LOST, 0), 0);
+    ASSERT_TRUE(queue.WaitStatus(11, StatusText::kConnected));
+    sup.Shutdown(nullptr);
+    const std::vector<std::pair<SlotStep, SlotActor>> expected = {
+        {SlotStep::kLinkLost, SlotActor::kStream},
+        {SlotStep::kConnectedWord, SlotActor::kSupervisor},
+        {SlotStep::kRequest, SlotActor::kSupervisor},
+        {SlotStep::kRoundsBegin, SlotActor::kSupervisor},
+        {SlotStep::kPlaying, SlotActor::kStream},
+        {SlotStep::kConnectedWord, SlotActor::kStream},
+        {SlotStep::kRequest, SlotActor::kSupervisor},
+        {SlotStep::kRoundsEnd, SlotActor::kSupervisor}};
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(steps, expected);
 }
 
 TEST(ReconnectSupervisor, LinkLossDuringUserDisconnectStartsNoReconnect) {

@@ -218,6 +218,34 @@ TEST_F(LiveSessionTest, RefusedPlayerAttributesFailTheConnect) {
     ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING, 2));
 }
 
+// A player stop that timed out (its engine thread still inside a step)
+// leaves the player live while the session counts disconnected: the next
+// connect finishes that stop before the new stream, and while the stop
+// still fails it fails rather than hand the live player a second stream.
+TEST_F(LiveSessionTest, ConnectFinishesAPlayerStopThatTimedOut) {
+    ASSERT_TRUE(StartCamera());
+    const std::string url = strevotest::StreamUrl(*camera, "tcp");
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
+    standin::SetPlayerState(QX_PLAYER_STATE_LIVE);
+    standin::SetResult("Stop", QX_PLAYER_ERR_STATE);
+    EXPECT_EQ(QX_STRKIT_DisConnect(handle), QX_STRKIT_ERR_STOP);
+    const int stops = standin::CountOf("Stop");
+    const int streams = camera->StreamsStarted();
+
+    ASSERT_EQ(ConnectWhenIdle(), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_CONNECT_FAILED));
+    EXPECT_EQ(standin::CountOf("Stop"), stops + 1);
+    EXPECT_EQ(camera->StreamsStarted(), streams);
+
+    standin::SetResult("Stop", 0);
+    ASSERT_EQ(ConnectWhenIdle(), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING, 2));
+    EXPECT_EQ(standin::CountOf("Stop"), stops + 2);
+    standin::SetPlayerState(QX_PLAYER_STATE_IDLE);
+}
+
 TEST_F(LiveSessionTest, UrlRecordAndSoundExports) {
     EXPECT_EQ(QX_STRKIT_Connect(handle), QX_STRKIT_ERR_NO_URL);
     EXPECT_EQ(QX_STRKIT_SetUrl(handle, ("http://127.0.0.1/" + std::string(120, '1')).c_str()),

@@ -91,11 +91,25 @@ int32_t LiveSession::Connect() {
     return 0;
 }
 
+// The disconnect that ended the last stream counts the session disconnected
+// even when the player's stop timed out (its engine thread was still inside
+// a step); the player then stays live and would refuse the new stream's
+// media description, so every later connect would fail. The stop is finished
+// here first: by now that thread has normally left its step.
+bool LiveSession::PlayerStopped() {
+    QX_PLAYER_Handle player = Player();
+    int state = QX_PLAYER_STATE_IDLE;
+    if (player == nullptr || QX_PLAYER_GetState(player, QX_PLAYER_STATE_TYPE_PLAYER, &state) != 0)
+        return true;
+    return state != QX_PLAYER_STATE_LIVE || QX_PLAYER_Stop(player) == 0;
+}
+
 void LiveSession::RunConnect() {
-    Player();
     StreamSource* adapter = Adapter();
     int32_t result = QX_STRKIT_ERR_PART;
-    if (adapter != nullptr) {
+    if (!PlayerStopped()) {
+        result = QX_STRKIT_ERR_STOP;
+    } else if (adapter != nullptr) {
         StreamCallbacks callbacks;
         callbacks.video = OnVideo;
         callbacks.audio = OnAudio;

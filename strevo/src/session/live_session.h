@@ -56,6 +56,7 @@ public:
 
 private:
     void RunConnect();
+    bool PlayerStopped();
     void JoinConnectThread();
     int32_t Raise(int32_t event);
     bool ClaimBusy();

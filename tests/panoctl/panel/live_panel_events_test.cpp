@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -26,8 +27,10 @@
 #include "panel/pane_manager.h"
 #include "panel/panel_messages.h"
 #include "panel_test_support.h"
+#include "platform/clock.h"
 #include "platform/socket.h"
 #include "platform/thread.h"
+#include "slot_trace_recorder.h"
 #include "test_support.h"
 #include "window_shots.h"
 
@@ -76,6 +79,7 @@ protected:
     }
     void Prepare(CLivePanelDlg& panel) override {
         panel.SetReconnectTiming(kQuickRounds);
+        panel.SetSlotTrace(trace_.Sink());
         panel.SetOverlayTap([this](int32_t slot, int32_t list, const void* items, int32_t n) {
             Tap(slot, list, items, n);
         });
@@ -104,10 +108,10 @@ protected:
     bool Playing(int32_t slot) {
         return PumpUntil([&] { return panel_->GetConnected(slot) == 1; }, kWaitMs);
     }
-    // Slots 0 .. n - 1 shown and set to the camera.
+    // Slots 0 .. n - 1 shown (four or sixteen panes) and set to the camera.
     void ShowSlotsOnCamera(int32_t n) {
         panel_->SetMaxChannels(n);
-        ASSERT_EQ(panel_->ShowLayout(1), 0);
+        ASSERT_EQ(panel_->ShowLayout(n <= 4 ? 1 : 3), 0);
         ASSERT_EQ(panel_->SetUrl(Base().c_str(), 0, -1), 0);
     }
     // A line of the camera's control file: "restart MS" takes it away for
@@ -123,6 +127,7 @@ protected:
 
     std::mutex tapLock_;
     std::vector<TappedList> tapped_;
+    panoctl_test::SlotTraceRecorder trace_;
 };
 
 std::vector<std::filesystem::path> ResumedRecordings(const std::string& dir) {
@@ -172,20 +177,77 @@ TEST_F(PanelEvents, CameraRestartReconnectsAndResumesTheRecording) {
     std::filesystem::copy_file(resumed[0], kept + "\\resumed.avi");
 }
 
+// Streams at a camera's own pace (25 pictures a second each).
+class PanelOnPacedCamera : public PanelEvents {
+protected:
+    void Configure(camsim::Options& options) override {
+        PanelEvents::Configure(options);
+        options.picturesPerSecond = 25;
+    }
+};
+
+// Four slots, or as many as QX_PANEL_SLOTS says (up to sixteen): sixteen
+// panes under Wine take minutes on a busy machine, most of it in the
+// player's drawing set-up, too long for every run.
+int32_t SlotsOnOneCamera() {
+    const char* text = std::getenv("QX_PANEL_SLOTS");
+    const int32_t n = text != nullptr ? std::atoi(text) : 4;
+    return n >= 1 && n <= kChannelSlots ? n : 4;
+}
+
 // Several slots on one camera: every one of them comes back after a
-// restart, not only the first to reconnect.
-TEST_F(PanelEvents, CameraRestartReconnectsEverySlotOnTheCamera) {
-    Watchdog dog(60000);
-    constexpr int32_t kSlots = 4;
+// restart, not only the first to reconnect, and stays up. The time each
+// took once it could reconnect (the camera listening again and the slot
+// told of its loss) is printed; the supervisor's trace of a slot that stays
+// down is shown with the failure.
+TEST_F(PanelOnPacedCamera, CameraRestartReconnectsEverySlotOnTheCamera) {
+    Watchdog dog(180000);
+    const int32_t kSlots = SlotsOnOneCamera();
     ShowSlotsOnCamera(kSlots);
     for (int32_t slot = 0; slot < kSlots; ++slot) ASSERT_EQ(panel_->Connect(slot), 0);
     for (int32_t slot = 0; slot < kSlots; ++slot) ASSERT_TRUE(Playing(slot)) << slot;
     const int started = camera_->StreamsStarted();
 
+    trace_.Mark();
     CommandCamera("restart 300");
-    ASSERT_TRUE(PumpUntil([&] { return camera_->StreamsStarted() >= started + kSlots; }, kWaitMs))
-        << camera_->StreamsStarted() - started << " of " << kSlots << " streams again";
-    for (int32_t slot = 0; slot < kSlots; ++slot) EXPECT_TRUE(Playing(slot)) << slot;
+    ASSERT_TRUE(PumpUntil([&] { return camera_->Listening(); }, kWaitMs));
+    const uint64_t listening = plat::MonotonicMs();
+    uint64_t lost[kChannelSlots] = {}, back[kChannelSlots] = {};
+    auto allBack = [&] {
+        int32_t up = 0;
+        for (int32_t slot = 0; slot < kSlots; ++slot) {
+            trace_.LossAndReturn(slot, &lost[slot], &back[slot]);
+            up += back[slot] != 0 && panel_->GetConnected(slot) == 1 ? 1 : 0;
+        }
+        return up == kSlots;
+    };
+    const bool all = PumpUntil(allBack, 3 * kWaitMs);
+    // From the later of the camera listening again and the slot hearing of
+    // its loss: the time the reconnect itself takes.
+    uint64_t slowest = 0, lastBack = 0;
+    for (int32_t slot = 0; slot < kSlots; ++slot) {
+        const uint64_t from = lost[slot] > listening ? lost[slot] : listening;
+        const uint64_t after = back[slot] > from ? back[slot] - from : 0;
+        slowest = after > slowest ? after : slowest;
+        if (back[slot] > lastBack) lastBack = back[slot];
+        EXPECT_TRUE(back[slot] != 0 && panel_->GetConnected(slot) == 1)
+            << "slot " << slot << " back " << (back[slot] != 0 ? int64_t(after) : -1)
+            << " ms after it could reconnect (camera listening at " << listening - trace_.Start()
+            << " ms):\n"
+            << trace_.Text(slot);
+    }
+    std::printf("%d slots: reconnect %llu ms at most, all back %lld ms after the camera\n",
+                int(kSlots), static_cast<unsigned long long>(slowest),
+                static_cast<long long>(lastBack) - static_cast<long long>(listening));
+    EXPECT_TRUE(all) << camera_->StreamsStarted() - started << " of " << kSlots << " streams again";
+    // No request tore a stream down that had come back. (The camera may
+    // count more streams than slots: under load it can read a request only
+    // after the client gave up waiting for the answer.)
+    EXPECT_GE(camera_->StreamsStarted() - started, kSlots);
+    for (int32_t slot = 0; slot < kSlots; ++slot)
+        EXPECT_FALSE(back[slot] != 0 && trace_.DownAfter(slot, back[slot]))
+            << "slot " << slot << ":\n"
+            << trace_.Text(slot);
 }
 
 TEST_F(PanelEvents, LinkLossDuringStopOrDestroyNeverHangs) {
