@@ -119,11 +119,14 @@ protected:
     }
 };
 
-// Block positions: inside, touching the right edge, across each edge, and
-// far outside in every direction.
+// Block positions: inside, touching the right edge, across each edge, far
+// outside in every direction, and areas read in place that end exactly at
+// the plane's last sample (the vector ends there, so a read past the area
+// is caught).
 const int kPositions[][2] = {{8, 8},   {32, 4},   {-3, 5},    {40, 9},   {7, -4},
                              {9, 30},  {-2, -3},  {45, 37},   {-100, 3}, {150, 12},
-                             {5, -90}, {11, 120}, {-70, 200}, {44, 0}};
+                             {5, -90}, {11, 120}, {-70, 200}, {44, 0},   {37, 21},
+                             {41, 29}, {41, 33},  {40, 24},   {44, 36}};
 
 TEST_P(McKernels, LumaMatchesClampedInterpolation) {
     const h264::McFn* tables[3] = {k.LumaMc4x4Table, k.LumaMc4x8Table, k.LumaMc8x16Table};

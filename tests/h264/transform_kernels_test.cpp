@@ -92,6 +92,21 @@ TEST_P(TransformKernels, Idct4x4MatchesTheStandard) {
     }
 }
 
+// Coefficients around the largest magnitude whose sums still fit 16 bits
+// (2047), every sign mixed: the outputs reach about 25,000.
+TEST_P(TransformKernels, Idct4x4AtTheEdgeOfSixteenBitSums) {
+    for (int iter = 0; iter < 4000; ++iter) {
+        int16_t c[16];
+        for (int16_t& v : c) v = int16_t((rng() & 1 ? 1 : -1) * (2046 + int(rng() % 4)));
+        alignas(16) int16_t out[32];
+        k.Idct4x4(c, out);
+        int want[16];
+        Reference4x4(c, want);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) ASSERT_EQ(out[8 * i + j], want[4 * i + j]) << iter;
+    }
+}
+
 TEST_P(TransformKernels, Idct8x8MatchesTheStandard) {
     for (int iter = 0; iter < 5000; ++iter) {
         int16_t c[64];

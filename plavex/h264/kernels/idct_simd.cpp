@@ -1,7 +1,8 @@
-// SIMD inverse transforms. The butterflies run on 32-bit lanes, as the
-// portable members' do, so that every coefficient block (also one out of the
-// standard's range) gives the portable result; the final cast to 16 bits
-// wraps in both.
+// SIMD inverse transforms. Blocks within the standard's range take 16-bit
+// lanes (the 4x4 one) where no sum can overflow them; otherwise the
+// butterflies run on 32-bit lanes, as the portable members' do, so that every
+// coefficient block (also one out of the standard's range) gives the
+// portable result; the final cast to 16 bits wraps in both.
 #include "idct_butterflies.h"
 #include "simd.h"
 #include "simd_set.h"
@@ -47,9 +48,54 @@ QX_SSE2_INLINE void Transpose8(V4* lo, V4* hi) {
     }
 }
 
+// The low half of lo with the high half of hi.
+QX_SSE2_INLINE __m128i LowThenHigh(__m128i lo, __m128i hi) {
+    return _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(hi), _mm_castsi128_pd(lo)));
+}
+
+// The 4x4 transform on 16-bit lanes, [row 0 | row 1] in a and [row 2 |
+// row 3] in b: transposed, one pass of butterflies, transposed back, the
+// other pass. Every sum fits 16 bits when no coefficient is beyond +-2047:
+// a pass grows a value by at most 3.5 times, and 12.25 x 2047 + 32 < 32768.
+QX_SSE2_INLINE void Idct4x4Narrow(__m128i a, __m128i b, int16_t* residual) {
+    const auto transpose = [](__m128i& x, __m128i& y) QX_SSE2_INLINE_LAMBDA {
+        const __m128i t0 = _mm_unpacklo_epi16(x, y), t1 = _mm_unpackhi_epi16(x, y);
+        x = _mm_unpacklo_epi16(t0, t1);
+        y = _mm_unpackhi_epi16(t0, t1);
+    };
+    // [d0 | d1] and [d2 | d3] to [o0 | o1] and [o2 | o3].
+    const auto butterfly = [](__m128i& x, __m128i& y) QX_SSE2_INLINE_LAMBDA {
+        const __m128i eh = _mm_add_epi16(x, LowThenHigh(y, _mm_srai_epi16(y, 1)));
+        const __m128i fg = _mm_sub_epi16(LowThenHigh(x, _mm_srai_epi16(x, 1)), y);
+        const __m128i ef = _mm_unpacklo_epi64(eh, fg), hg = _mm_unpackhi_epi64(eh, fg);
+        x = _mm_add_epi16(ef, hg);
+        y = _mm_shuffle_epi32(_mm_sub_epi16(ef, hg), 0x4E);
+    };
+    transpose(a, b);
+    butterfly(a, b);
+    transpose(a, b);
+    butterfly(a, b);
+    const __m128i r = _mm_set1_epi16(32);
+    a = _mm_srai_epi16(_mm_add_epi16(a, r), 6);
+    b = _mm_srai_epi16(_mm_add_epi16(b, r), 6);
+    uint8_t* out = reinterpret_cast<uint8_t*>(residual);
+    simd::Store8(out, a);
+    simd::Store8(out + 16, _mm_unpackhi_epi64(a, a));
+    simd::Store8(out + 32, b);
+    simd::Store8(out + 48, _mm_unpackhi_epi64(b, b));
+}
+
 }  // namespace
 
 QX_SSE2 void Idct4x4_Simd(const int16_t* coeffs, int16_t* residual) {
+    const __m128i a = simd::LoadU(coeffs), b = simd::LoadU(coeffs + 8);
+    const __m128i hi = _mm_set1_epi16(2047), lo = _mm_set1_epi16(-2047);
+    const __m128i beyond =
+        _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(a, hi), _mm_cmpgt_epi16(b, hi)),
+                     _mm_or_si128(_mm_cmplt_epi16(a, lo), _mm_cmplt_epi16(b, lo)));
+    if (!_mm_movemask_epi8(beyond)) return Idct4x4Narrow(a, b, residual);
+    // Out of the standard's range: 32-bit lanes, wrapping as the portable
+    // member does.
     V4 r[4];
     for (int i = 0; i < 4; ++i) r[i] = Widen(coeffs + 4 * i);
     Transpose4(r[0], r[1], r[2], r[3]);

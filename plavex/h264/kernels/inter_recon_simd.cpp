@@ -17,15 +17,38 @@ using namespace simd;
 
 enum Lists { kList0, kList1, kBoth };
 
-QX_SSE2_INLINE __m128i LoadPred(const uint8_t* p, int32_t size) {
-    return _mm_unpacklo_epi8(size == 8 ? Load8(p) : Load4(p), _mm_setzero_si128());
-}
-
+// Four chroma samples of row y widened to 16 bits.
 template <Lists L>
 QX_SSE2_INLINE __m128i Pred(const Plane& pl, int32_t y) {
-    if constexpr (L == kList0) return LoadPred(pl.p0 + 8 * y, pl.size);
-    if constexpr (L == kList1) return LoadPred(pl.p1 + 8 * y, pl.size);
-    return _mm_avg_epu16(LoadPred(pl.p0 + 8 * y, pl.size), LoadPred(pl.p1 + 8 * y, pl.size));
+    const __m128i z = _mm_setzero_si128();
+    if constexpr (L == kList0) return _mm_unpacklo_epi8(Load4(pl.p0 + 8 * y), z);
+    if constexpr (L == kList1) return _mm_unpacklo_epi8(Load4(pl.p1 + 8 * y), z);
+    return _mm_unpacklo_epi8(_mm_avg_epu8(Load4(pl.p0 + 8 * y), Load4(pl.p1 + 8 * y)), z);
+}
+
+// Two rows of a luma quadrant's prediction (16 contiguous bytes: its rows
+// are 8 apart), the lists averaged as bytes.
+template <Lists L>
+QX_SSE2_INLINE __m128i PredRows(const Plane& pl, int32_t y) {
+    if constexpr (L == kList0) return LoadU(pl.p0 + 8 * y);
+    if constexpr (L == kList1) return LoadU(pl.p1 + 8 * y);
+    return _mm_avg_epu8(LoadU(pl.p0 + 8 * y), LoadU(pl.p1 + 8 * y));
+}
+
+// The luma quadrant two rows at a time.
+template <Lists L>
+QX_SSE2_INLINE void Luma(const Plane& pl) {
+    for (int32_t y = 0; y < 8; y += 2) {
+        const __m128i p = PredRows<L>(pl, y);
+        if (!pl.residual) {
+            StoreU(pl.out + 8 * y, p);
+            continue;
+        }
+        const __m128i z = _mm_setzero_si128();
+        const __m128i lo = _mm_adds_epi16(_mm_unpacklo_epi8(p, z), LoadU(pl.residual + 8 * y));
+        const __m128i hi = _mm_adds_epi16(_mm_unpackhi_epi8(p, z), LoadU(pl.residual + 8 * y + 8));
+        StoreU(pl.out + 8 * y, _mm_packus_epi16(lo, hi));
+    }
 }
 
 // Prediction plus residual where the component has one; the list-0
@@ -33,22 +56,16 @@ QX_SSE2_INLINE __m128i Pred(const Plane& pl, int32_t y) {
 template <Lists L>
 QX_SSE2_INLINE void Reconstruct(InterReconJob* job, const InterReconView* d) {
     const MbWorkBuffer* w = d->work;
-    for (int c = 0; c < 3; ++c) {
+    const Plane luma = PlaneOf(job, w, 0);
+    if (L != kList0 || luma.residual) Luma<L>(luma);
+    for (int c = 1; c < 3; ++c) {
         const Plane pl = PlaneOf(job, w, c);
         if (L == kList0 && !pl.residual) continue;
-        for (int32_t y = 0; y < pl.size; ++y) {
+        for (int32_t y = 0; y < 4; ++y) {
             __m128i v = Pred<L>(pl, y);
-            if (pl.residual) {
-                const __m128i r =
-                    pl.size == 8 ? LoadU(pl.residual + 8 * y)
-                                 : Load8(reinterpret_cast<const uint8_t*>(pl.residual + 8 * y));
-                v = _mm_adds_epi16(v, r);
-            }
-            const __m128i b = _mm_packus_epi16(v, v);
-            if (pl.size == 8)
-                Store8(pl.out + 8 * y, b);
-            else
-                Store4(pl.out + 8 * y, b);
+            if (pl.residual)
+                v = _mm_adds_epi16(v, Load8(reinterpret_cast<const uint8_t*>(pl.residual + 8 * y)));
+            Store4(pl.out + 8 * y, _mm_packus_epi16(v, v));
         }
     }
 }

@@ -1,7 +1,7 @@
-// SIMD luma motion compensation: the six-tap filter on eight columns at a
-// time. The area is first copied into a local block so that the filters may
-// read whole rows; the horizontal half samples of the centre positions are
-// computed once per row and filtered vertically in 32-bit lanes.
+// SIMD luma motion compensation: the six-tap filter on eight (or four)
+// columns at a time, reading the reference area in place. Every row's
+// horizontal sums are computed once; the centre positions filter them
+// vertically in 32-bit lanes.
 #include "portable_set.h"
 #include "simd.h"
 #include "simd_set.h"
@@ -14,13 +14,10 @@ namespace {
 
 using namespace simd;
 
-constexpr int32_t kPitch = 32;
-
+// e - 5f + 20g + 20h - 5i + j as e + j + 5 (4 (g + h) - (f + i)).
 QX_SSE2_INLINE __m128i Tap(__m128i e, __m128i f, __m128i g, __m128i h, __m128i i, __m128i j) {
-    const __m128i gh = _mm_add_epi16(g, h), fi = _mm_add_epi16(f, i);
-    const __m128i twenty = _mm_add_epi16(_mm_slli_epi16(gh, 4), _mm_slli_epi16(gh, 2));
-    const __m128i five = _mm_add_epi16(_mm_slli_epi16(fi, 2), fi);
-    return _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(e, j), five), twenty);
+    const __m128i t = _mm_sub_epi16(_mm_slli_epi16(_mm_add_epi16(g, h), 2), _mm_add_epi16(f, i));
+    return _mm_add_epi16(_mm_add_epi16(e, j), _mm_add_epi16(_mm_slli_epi16(t, 2), t));
 }
 
 QX_SSE2_INLINE __m128i Clip255(__m128i v) {
@@ -30,27 +27,6 @@ QX_SSE2_INLINE __m128i Clip255(__m128i v) {
 QX_SSE2_INLINE __m128i Half(__m128i sum) {
     return Clip255(_mm_srai_epi16(_mm_add_epi16(sum, _mm_set1_epi16(16)), 5));
 }
-
-// g addresses the full sample of (row 0, column 0), in the local copy or,
-// for the positions without horizontal taps, in the source itself; reads
-// from the source take exactly `width` samples.
-struct Block {
-    const uint8_t* g;
-    int32_t pitch;
-    int32_t width;  // 8, or 4 for exact reads of 4-wide blocks
-    QX_SSE2_INLINE __m128i At(int32_t r, int32_t c) const {
-        const uint8_t* p = g + r * pitch + c;
-        return width == 8 ? Load8W(p) : _mm_unpacklo_epi8(Load4(p), _mm_setzero_si128());
-    }
-    QX_SSE2_INLINE __m128i B1(int32_t r) const {
-        return Tap(At(r, -2), At(r, -1), At(r, 0), At(r, 1), At(r, 2), At(r, 3));
-    }
-    QX_SSE2_INLINE __m128i H(int32_t r, int32_t c) const {
-        return Half(
-            Tap(At(r - 2, c), At(r - 1, c), At(r, c), At(r + 1, c), At(r + 2, c), At(r + 3, c)));
-    }
-    QX_SSE2_INLINE __m128i B(int32_t r) const { return Half(B1(r)); }
-};
 
 // Centre half sample of row r from the unrounded horizontal half samples of
 // rows r - 2 .. r + 3 (b[0..5]), with 32-bit sums.
@@ -75,53 +51,116 @@ QX_SSE2_INLINE __m128i Avg(__m128i a, __m128i b) {
     return _mm_avg_epu16(a, b);
 }
 
-template <int XF, int YF>
-QX_SSE2_INLINE __m128i Row(const Block& a, const __m128i* b1, int32_t r) {
-    constexpr int kEntry = 4 * XF + YF;
-    if constexpr (kEntry == 0) return a.At(r, 0);
-    if constexpr (kEntry == 1) return Avg(a.At(r, 0), a.H(r, 0));
-    if constexpr (kEntry == 2) return a.H(r, 0);
-    if constexpr (kEntry == 3) return Avg(a.At(r + 1, 0), a.H(r, 0));
-    if constexpr (kEntry == 4) return Avg(a.At(r, 0), a.B(r));
-    if constexpr (kEntry == 5) return Avg(a.B(r), a.H(r, 0));
-    if constexpr (kEntry == 6) return Avg(a.H(r, 0), Centre(b1 + r));
-    if constexpr (kEntry == 7) return Avg(a.H(r, 0), a.B(r + 1));
-    if constexpr (kEntry == 8) return a.B(r);
-    if constexpr (kEntry == 9) return Avg(Half(b1[r + 2]), Centre(b1 + r));
-    if constexpr (kEntry == 10) return Centre(b1 + r);
-    if constexpr (kEntry == 11) return Avg(Centre(b1 + r), Half(b1[r + 3]));
-    if constexpr (kEntry == 12) return Avg(a.At(r, 1), a.B(r));
-    if constexpr (kEntry == 13) return Avg(a.B(r), a.H(r, 1));
-    if constexpr (kEntry == 14) return Avg(Centre(b1 + r), a.H(r, 1));
-    if constexpr (kEntry == 15) return Avg(a.H(r, 1), a.B(r + 1));
-    return _mm_setzero_si128();
+// Full samples of one area row from p: W of them in 16-bit lanes, read
+// exactly (the area may end where the plane ends).
+template <int W>
+QX_SSE2_INLINE __m128i Full(const uint8_t* p) {
+    if constexpr (W == 8) return Load8W(p);
+    return _mm_unpacklo_epi8(Load4(p), _mm_setzero_si128());
 }
 
+// Unrounded horizontal half samples of one area row, p at the area's first
+// column (two left of G). Four-wide rows take their six taps from two
+// eight-byte reads shifted, which stay inside the nine columns there are.
+template <int W>
+QX_SSE2_INLINE __m128i HorTaps(const uint8_t* p) {
+    if constexpr (W == 8)
+        return Tap(Load8W(p), Load8W(p + 1), Load8W(p + 2), Load8W(p + 3), Load8W(p + 4),
+                   Load8W(p + 5));
+    const __m128i a = Load8W(p), b = Load8W(p + 1);
+    return Tap(a, b, _mm_srli_si128(a, 4), _mm_srli_si128(b, 4), _mm_srli_si128(a, 8),
+               _mm_srli_si128(b, 8));
+}
+
+// The area read into registers first: full samples of the one column the
+// position uses (G, or the one right of it for horizontal fraction 3) and
+// the horizontal sums, by area row. The outputs are computed from these, so
+// the stores into the work buffer never force the source to be read again.
+// Four-wide blocks pair rows i and i + 1 in one register, so that every
+// filter still works on eight lanes and yields two output rows.
+template <int W, int H, int XF, int YF>
+struct Rows {
+    static constexpr int kRows = H + (YF ? 5 : 0);
+    static constexpr int kTop = YF ? 2 : 0;  // area row of output row 0
+    static constexpr int kEntry = 4 * XF + YF;
+    static constexpr bool kCentre =
+        kEntry == 6 || kEntry == 9 || kEntry == 10 || kEntry == 11 || kEntry == 14;
+    static constexpr bool kFull = XF != 2;
+    static constexpr int kFullEnd = YF ? kRows : H;
+    // Rows of horizontal sums: all for the centre, else the output rows and
+    // the one below them.
+    static constexpr int kSumFirst = kCentre ? 0 : kTop;
+    static constexpr int kSumEnd = kCentre ? kRows : (kTop + H + 1 < kRows ? kTop + H + 1 : kRows);
+    static constexpr int kStep = W == 4 ? 2 : 1;  // output rows per register
+    __m128i full[kFull ? kRows : 1];
+    __m128i sum[XF ? kRows : 1];
+
+    QX_SSE2_INLINE void Read(const uint8_t* s, int32_t pitch) {
+        if constexpr (kFull) {
+            const uint8_t* g = s + (XF ? 2 : 0) + (XF == 3 ? 1 : 0);
+            for (int i = 0; i < kFullEnd; ++i) full[i] = Full<W>(g + i * pitch);
+            if constexpr (W == 4)
+                for (int i = 0; i + 1 < kFullEnd; ++i)
+                    full[i] = _mm_unpacklo_epi64(full[i], full[i + 1]);
+        }
+        if constexpr (XF != 0) {
+            for (int i = kSumFirst; i < kSumEnd; ++i) sum[i] = HorTaps<W>(s + i * pitch);
+            if constexpr (W == 4)
+                for (int i = kSumFirst; i + 1 < kSumEnd; ++i)
+                    sum[i] = _mm_unpacklo_epi64(sum[i], sum[i + 1]);
+        }
+    }
+    // Vertical half sample of output row r in the column read.
+    QX_SSE2_INLINE __m128i V(int r) const {
+        return Half(Tap(full[r], full[r + 1], full[r + 2], full[r + 3], full[r + 4], full[r + 5]));
+    }
+    QX_SSE2_INLINE __m128i G(int r) const { return full[r + kTop]; }
+    // Horizontal half sample of output row r.
+    QX_SSE2_INLINE __m128i B(int r) const { return Half(sum[r + kTop]); }
+    QX_SSE2_INLINE __m128i C(int r) const { return Centre(sum + r); }
+
+    QX_SSE2_INLINE __m128i Out(int r) const {
+        if constexpr (kEntry == 0) return G(r);
+        if constexpr (kEntry == 1) return Avg(G(r), V(r));
+        if constexpr (kEntry == 2) return V(r);
+        if constexpr (kEntry == 3) return Avg(G(r + 1), V(r));
+        if constexpr (kEntry == 4) return Avg(G(r), B(r));
+        if constexpr (kEntry == 5) return Avg(B(r), V(r));
+        if constexpr (kEntry == 6) return Avg(V(r), C(r));
+        if constexpr (kEntry == 7) return Avg(V(r), B(r + 1));
+        if constexpr (kEntry == 8) return B(r);
+        if constexpr (kEntry == 9) return Avg(B(r), C(r));
+        if constexpr (kEntry == 10) return C(r);
+        if constexpr (kEntry == 11) return Avg(C(r), B(r + 1));
+        if constexpr (kEntry == 12) return Avg(G(r), B(r));
+        if constexpr (kEntry == 13) return Avg(B(r), V(r));
+        if constexpr (kEntry == 14) return Avg(C(r), V(r));
+        if constexpr (kEntry == 15) return Avg(V(r), B(r + 1));
+        return _mm_setzero_si128();
+    }
+};
+
+// Output row r of a block: rows 8 apart, a 16-row block's rows 8..15 128
+// bytes on.
+inline uint8_t* OutRow(uint8_t* target, int r) {
+    return target + (r < 8 ? 8 * r : 128 + 8 * (r - 8));
+}
+
+// The source addresses the area's top-left: two columns left of G when the
+// horizontal fraction is used, two rows up when the vertical one is.
 template <int W, int H, int XF, int YF>
 QX_SSE2 void LumaMc(McBlockJob* job) {
-    constexpr int32_t kCols = W + (XF ? 5 : 0), kRows = H + (YF ? 5 : 0);
-    constexpr int kEntry = 4 * XF + YF;
-    constexpr bool kCentre =
-        kEntry == 6 || kEntry == 9 || kEntry == 10 || kEntry == 11 || kEntry == 14;
-    const int32_t pitch = job->lumaPitch;
-    alignas(16) uint8_t local[XF ? (H + 5) * kPitch : 1];
-    Block a{job->lumaSource + (YF ? 2 * pitch : 0), pitch, W};
-    if constexpr (XF != 0) {
-        uint8_t* origin = local + (YF ? 0 : 2 * kPitch);
-        for (int32_t r = 0; r < kRows; ++r)
-            std::memcpy(origin + r * kPitch, job->lumaSource + r * pitch, kCols);
-        a = Block{local + 2 * kPitch + 2, kPitch, 8};
-    }
-    __m128i b1[kCentre ? H + 5 : 1];
-    if constexpr (kCentre)
-        for (int32_t r = 0; r < H + 5; ++r) b1[r] = a.B1(r - 2);
-    for (int32_t r = 0; r < H; ++r) {
-        uint8_t* out = job->lumaTarget + (r < 8 ? 8 * r : 128 + 8 * (r - 8));
-        const __m128i v = _mm_packus_epi16(Row<XF, YF>(a, b1, r), _mm_setzero_si128());
-        if constexpr (W == 8)
-            Store8(out, v);
-        else
-            Store4(out, v);
+    Rows<W, H, XF, YF> a;
+    a.Read(job->lumaSource, job->lumaPitch);
+    uint8_t* target = job->lumaTarget;
+    for (int r = 0; r < H; r += a.kStep) {
+        const __m128i v = _mm_packus_epi16(a.Out(r), _mm_setzero_si128());
+        if constexpr (W == 8) {
+            Store8(OutRow(target, r), v);
+        } else {
+            Store4(OutRow(target, r), v);
+            Store4(OutRow(target, r + 1), _mm_srli_si128(v, 4));
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 // Reference fetch: a block's reference area read in place when it lies
 // inside the picture, else copied into the caller's scratch block with the
 // edge samples repeated (pictures are stored without borders).
+#include <cstring>
+
 #include "mc_kernels.h"
 
 namespace h264 {
@@ -25,13 +27,19 @@ void RefFetch_Inside(RefFetchJob* j, int32_t stride) {
 
 // Every sample under both clamps: the result every crossing member gives.
 // Areas that cross two opposite edges (pictures narrower or lower than an
-// area) come here as well, so that nothing outside the plane is read.
+// area) come here as well, so that nothing outside the plane is read. Each
+// row is the first sample repeated, the columns inside, the last sample
+// repeated.
 void RefFetch_Clamped(RefFetchJob* j, int32_t stride) {
     auto* dst = const_cast<uint8_t*>(j->source);
-    for (int32_t r = 0; r < j->height; ++r) {
+    const int32_t w = j->width;
+    const int32_t lead = Clamp(-j->x, 0, w);
+    const int32_t inside = Clamp(j->pictureWidth - j->x, 0, w);
+    for (int32_t r = 0; r < j->height; ++r, dst += kScratchStride) {
         const uint8_t* row = j->plane + SourceRow(*j, r) * stride;
-        for (int32_t c = 0; c < j->width; ++c)
-            dst[r * kScratchStride + c] = row[Clamp(j->x + c, 0, j->pictureWidth - 1)];
+        std::memset(dst, row[0], size_t(lead));
+        if (inside > lead) std::memcpy(dst + lead, row + j->x + lead, size_t(inside - lead));
+        std::memset(dst + inside, row[j->pictureWidth - 1], size_t(w - inside));
     }
     j->sourceStride = kScratchStride;
 }
@@ -40,10 +48,9 @@ void RefFetch_Clamped(RefFetchJob* j, int32_t stride) {
 // columns read in place.
 void RefFetch_Rows(RefFetchJob* j, int32_t stride) {
     auto* dst = const_cast<uint8_t*>(j->source);
-    for (int32_t r = 0; r < j->height; ++r) {
-        const uint8_t* row = j->plane + SourceRow(*j, r) * stride + j->x;
-        for (int32_t c = 0; c < j->width; ++c) dst[r * kScratchStride + c] = row[c];
-    }
+    for (int32_t r = 0; r < j->height; ++r)
+        std::memcpy(dst + r * kScratchStride, j->plane + SourceRow(*j, r) * stride + j->x,
+                    size_t(j->width));
     j->sourceStride = kScratchStride;
 }
 

@@ -82,11 +82,14 @@ void Luma8x8(H264Decoder& d, int q, bool inter) {
     const int32_t dd = cur->qpY / 6;
     int16_t coeffs[64] = {};
     int32_t ac = 0;
-    for (int s = 0; s < 64; ++s) {
-        if (!levels[s]) continue;
-        const int16_t c = DequantCoefficient(levels[s], scale[scan[s]], dd, 32, 6);
-        coeffs[scan[s]] = c;
-        if (scan[s] != 0) ac |= c;
+    // Only the levels there are, found sixteen at a time.
+    for (int g = 0; g < 64; g += 16) {
+        for (uint32_t mask = NonZeroMask16(levels + g); mask; mask &= mask - 1) {
+            const int s = g + __builtin_ctz(mask);
+            const int16_t c = DequantCoefficient(levels[s], scale[scan[s]], dd, 32, 6);
+            coeffs[scan[s]] = c;
+            if (scan[s] != 0) ac |= c;
+        }
     }
     if (ac) {
         d.kt.Idct8x8(coeffs, dst);

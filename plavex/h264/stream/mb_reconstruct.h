@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 struct H264Decoder;
 
@@ -21,11 +24,22 @@ inline int16_t DequantCoefficient(int32_t value, int32_t scale, int32_t shift, i
 
 // Bit s set where levels[s] of a 4x4 block is not zero (compares without
 // branches): the dequantiser then visits only the coefficients there are,
-// instead of taking an unpredictable branch on each of 16. The compares
-// fill one byte each (a loop the compiler turns into vector compares), and
-// one multiply gathers eight such bytes' low bits into one byte: byte i
-// lands at bit 56 + i, and no two partial products meet, so none carries.
+// instead of taking an unpredictable branch on each of 16. Without SSE2 in
+// the whole build the compares fill one byte each, and one multiply gathers
+// eight such bytes' low bits into one byte: byte i lands at bit 56 + i, and
+// no two partial products meet, so none carries.
 inline uint32_t NonZeroMask16(const int32_t* levels) {
+#if defined(__SSE2__)
+    // Where the whole build may use SSE2 (all 64-bit builds): four compares
+    // and one byte mask.
+    const __m128i z = _mm_setzero_si128();
+    const auto* p = reinterpret_cast<const __m128i*>(levels);
+    const __m128i lo = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(p), z),
+                                       _mm_cmpeq_epi32(_mm_loadu_si128(p + 1), z));
+    const __m128i hi = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(p + 2), z),
+                                       _mm_cmpeq_epi32(_mm_loadu_si128(p + 3), z));
+    return ~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))) & 0xFFFFu;
+#else
     uint8_t flags[16];
     for (int s = 0; s < 16; ++s) flags[s] = levels[s] != 0;
     uint64_t lo, hi;
@@ -37,6 +51,7 @@ inline uint32_t NonZeroMask16(const int32_t* levels) {
     uint32_t mask = 0;
     for (int s = 0; s < 16; ++s) mask |= uint32_t(flags[s]) << s;
     return mask;
+#endif
 }
 
 // Residual and prediction of the current macroblock (not P_Skip, not

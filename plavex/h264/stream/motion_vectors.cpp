@@ -120,20 +120,29 @@ void PredictedVector(const H264Decoder& d, const PartitionRect& r, int32_t ref, 
 void StoreAndPredict(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, const int16_t* mv) {
     MbMotionRecord* m = d.nb.motion[kCurrent];
     const PictureDescriptor* pic = d.refList[0][refIdx & 31];
-    for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) Copy(mv, m->mvL0[BlockAt(x, y)]);
+    // Blocks of a quadrant are numbered together: whole quadrants take four
+    // consecutive vectors.
+    if (r.w >= 2 && r.h >= 2) {
+        for (int qy = r.y >> 1; qy < (r.y + r.h) >> 1; ++qy)
+            for (int qx = r.x >> 1; qx < (r.x + r.w) >> 1; ++qx)
+                for (int b = 0; b < 4; ++b) Copy(mv, m->mvL0[4 * (2 * qy + qx) + b]);
+    } else {
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) Copy(mv, m->mvL0[BlockAt(x, y)]);
+    }
+    const uint8_t tag = uint8_t(pic->structure);
+    // Pool pictures are distinct while referenced; picture order counts are
+    // not (frames of a frame_num gap share them).
+    const int32_t id = int32_t(pic->poolIndex);
     // The 8x8 quadrants the partition covers.
-    for (int qy = r.y >> 1; qy <= (r.y + r.h - 1) >> 1; ++qy) {
-        for (int qx = r.x >> 1; qx <= (r.x + r.w - 1) >> 1; ++qx) {
-            const int q = 2 * qy + qx;
-            m->refIdxL0[q] = uint8_t(refIdx);
-            m->refTagL0[q] = uint8_t(pic->structure);
-            // Pool pictures are distinct while referenced; picture order
-            // counts are not (frames of a frame_num gap share them).
-            m->refIdL0[q] = int32_t(pic->poolIndex);
-            m->refIdxL1[q] = m->refTagL1[q] = 0xFF;
-            m->refIdL1[q] = 0;
-        }
+    for (int q = 0; q < 4; ++q) {
+        const int qx = 2 * (q & 1), qy = 2 * (q >> 1);
+        if (qx + 2 <= r.x || qx >= r.x + r.w || qy + 2 <= r.y || qy >= r.y + r.h) continue;
+        m->refIdxL0[q] = uint8_t(refIdx);
+        m->refTagL0[q] = tag;
+        m->refIdL0[q] = id;
+        m->refIdxL1[q] = m->refTagL1[q] = 0xFF;
+        m->refIdL1[q] = 0;
     }
     PredictPartition(d, r, refIdx & 31, mv);
 }
