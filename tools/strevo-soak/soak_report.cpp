@@ -143,11 +143,20 @@ Verdict PrintReport(const ReportInput& in) {
         snprintf(text, sizeof text,
                  "no growth over %d connect/disconnect cycles: handles %s, threads %+ld, "
                  "memory %+.1f MB (%s)",
-                 in.cycles, handles.c_str(), b.threads - a.threads, memory,
+                 in.cyclesDone, handles.c_str(), b.threads - a.threads, memory,
                  heap ? "heap in use" : "private");
-        ok &= Target((a.handles < 0 || b.handles - a.handles <= kHandleSlack) &&
+        const long handleSlack = kHandleSlack + kHandleSlackPerChannel * long(in.channels.size());
+        ok &= Target((a.handles < 0 || b.handles - a.handles <= handleSlack) &&
                          b.threads - a.threads <= kThreadSlack && memory <= kMemorySlackMb,
                      text);
+    }
+    if (in.cycles > 0) {
+        snprintf(text, sizeof text,
+                 "every connect of the cycles plays (%d cycles of %d, %d of %d connects failed, "
+                 "the first in cycle %d)",
+                 in.cyclesDone, in.cycles, in.cycleConnectsFailed, in.cycleConnects,
+                 in.firstFailedCycle);
+        ok &= Target(in.cyclesDone == in.cycles && in.cycleConnectsFailed == 0, text);
     }
     return verdict;
 }
