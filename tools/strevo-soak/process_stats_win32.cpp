@@ -93,8 +93,8 @@ ProcessStats ReadProcessStats() {
     HANDLE self = GetCurrentProcess();
     DWORD handles = 0;
     // Wine answers 0: then the handles are probed.
-    stats.handles =
-        GetProcessHandleCount(self, &handles) && handles > 0 ? long(handles) : ProbeHandles();
+    stats.handlesCounted = GetProcessHandleCount(self, &handles) && handles > 0;
+    stats.handles = stats.handlesCounted ? long(handles) : ProbeHandles();
     stats.threads = CountThreads();
     PROCESS_MEMORY_COUNTERS_EX memory = {};
     memory.cb = sizeof memory;

@@ -141,12 +141,13 @@ Verdict PrintReport(const ReportInput& in) {
                                    : Mb(b.privateBytes) - Mb(a.privateBytes);
         const std::string handles = a.handles < 0 ? "?" : std::to_string(b.handles - a.handles);
         snprintf(text, sizeof text,
-                 "no growth over %d connect/disconnect cycles: handles %s, threads %+ld, "
+                 "no growth over %d connect/disconnect cycles: handles %s%s, threads %+ld, "
                  "memory %+.1f MB (%s)",
-                 in.cyclesDone, handles.c_str(), b.threads - a.threads, memory,
-                 heap ? "heap in use" : "private");
+                 in.cyclesDone, handles.c_str(), a.handlesCounted ? "" : " (probed, not held)",
+                 b.threads - a.threads, memory, heap ? "heap in use" : "private");
         const long handleSlack = kHandleSlack + kHandleSlackPerChannel * long(in.channels.size());
-        ok &= Target((a.handles < 0 || b.handles - a.handles <= handleSlack) &&
+        const bool handlesHeld = a.handles >= 0 && a.handlesCounted && b.handlesCounted;
+        ok &= Target((!handlesHeld || b.handles - a.handles <= handleSlack) &&
                          b.threads - a.threads <= kThreadSlack && memory <= kMemorySlackMb,
                      text);
     }

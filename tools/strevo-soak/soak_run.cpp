@@ -101,9 +101,17 @@ int ConnectAll(Rig& rig) {
     return failed;
 }
 
+// A channel whose last connect did not play may refuse the disconnect (it
+// is not connected); only a playing channel's refusal counts.
 bool DisconnectAll(Rig& rig) {
     bool ok = true;
-    for (SoakChannel* c : rig.channelList) ok &= c->Disconnect();
+    for (SoakChannel* c : rig.channelList) {
+        const bool playing = c->State() == ChannelState::kPlaying;
+        if (!c->Disconnect() && playing) {
+            fprintf(stderr, "strevo-soak: channel %d refuses the disconnect\n", c->Index());
+            ok = false;
+        }
+    }
     return ok;
 }
 
@@ -204,13 +212,16 @@ CycleTally Cycles(Rig& rig, int count) {
     const int n = int(rig.channelList.size());
     int failedInARow = 0;
     for (int i = 0; i < count && failedInARow < kGiveUpAfterFailedCycles; ++i) {
-        const int failed = DisconnectAll(rig) ? ConnectAll(rig) : n;
+        // Every channel connects again whatever the disconnects said: a
+        // channel that failed once must not keep the rest from cycling.
+        const bool disconnected = DisconnectAll(rig);
+        const int failed = ConnectAll(rig) + (disconnected ? 0 : 1);
         if (failed > 0) {
             fprintf(stderr, "strevo-soak: cycle %d: %d of %d channels did not play\n", i, failed,
                     n);
             if (t.firstFailed < 0) t.firstFailed = i;
         }
-        failedInARow = failed == n ? failedInARow + 1 : 0;
+        failedInARow = failed >= n ? failedInARow + 1 : 0;
         t.connects += n;
         t.failed += failed;
         ++t.done;
