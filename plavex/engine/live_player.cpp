@@ -208,8 +208,11 @@ int32_t CLivePlayer::InputVideo(const uint8_t* data, int32_t length, uint32_t ti
                                 uint32_t timeStampHigh) {
     if (!input_) return QX_PLAYER_ERR_NULL_PTR;
     if (!running_.load()) return QX_PLAYER_ERR_STATE;
+    // Waking the engine for a piece that completed no frame would only cost
+    // a wake-up (a round trip to Wine's server per packet).
+    const uint64_t before = input_->FramesHandedOver();
     const int32_t result = input_->InputVideo(data, length, timeStampLow, timeStampHigh);
-    wake_.Set();  // a record may have reached the ring
+    if (input_->FramesHandedOver() != before) wake_.Set();
     return result;
 }
 

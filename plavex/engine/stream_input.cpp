@@ -123,6 +123,7 @@ void CStreamInput::HandOver(const ParsedFrame& frame, uint32_t timeStampLow,
         nonKeyCount_ = 0;
     }
     // A frame the ring has no room for is lost; the stream goes on.
+    ++framesHandedOver_;
     ring_->Write(frame.frame, static_cast<uint32_t>(frame.frameLength), timeStampLow, key ? 1 : 0);
 }
 

@@ -43,6 +43,9 @@ public:
                        uint32_t timeStampHigh);
 
     bool Thinning() const { return thinning_; }
+    // Frames offered to the ring so far: the engine needs waking only when
+    // this moves, not for every piece of a frame.
+    uint64_t FramesHandedOver() const { return framesHandedOver_; }
     bool WaitingForKey() const { return waitForKey_; }
 
 private:
@@ -65,6 +68,7 @@ private:
     bool lastKey_ = false;
     bool waitForKey_ = false;
     uint32_t nonKeyCount_ = 0;
+    uint64_t framesHandedOver_ = 0;
     bool adpcm_ = false;
     std::unique_ptr<CAudioFramer> framer_;
 };

@@ -143,6 +143,24 @@ TEST_F(RtpReceiverTest, UnknownPayloadTypesAndShortLengthsAreDroppedWithoutLosin
     EXPECT_TRUE(sink.statuses.empty());
 }
 
+// More than the receiver reads ahead at once, sent in one piece: packets
+// that straddle its store come whole and in order.
+TEST_F(RtpReceiverTest, BurstLargerThanTheReadAheadArrivesWholeAndInOrder) {
+    StartReceiver(LIVE_FRAMING_INTERLEAVED);
+    std::vector<std::vector<uint8_t>> payloads;
+    std::vector<uint8_t> wire;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<uint8_t> payload(size_t(1 + (i * 977) % 1400), uint8_t(i));
+        const std::vector<uint8_t> frame = Dollar(Rtp(96, uint32_t(i), payload));
+        wire.insert(wire.end(), frame.begin(), frame.end());
+        payloads.push_back(std::move(payload));
+    }
+    Send(wire);
+    ASSERT_TRUE(sink.WaitVideo(payloads.size()));
+    EXPECT_EQ(sink.video, payloads);
+    EXPECT_TRUE(sink.statuses.empty());
+}
+
 TEST_F(RtpReceiverTest, PrivateLengthBeyondTheBufferEndsWithLinkLost) {
     StartReceiver(LIVE_FRAMING_PRIVATE);
     Send({0, 0, 0, 0, 0x7F, 0xFF, 0xFF, 0xF0});

@@ -43,11 +43,15 @@ HWND MakeChannelWindow(int index, int width, int height) {
 
 void PumpFor(uint32_t ms) {
     const DWORD end = GetTickCount() + ms;
+    int32_t left = 0;
     do {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    } while (static_cast<int32_t>(end - GetTickCount()) > 0);
+        left = static_cast<int32_t>(end - GetTickCount());
+        // Never past the end: a paced caller that is late asks for 0.
+        if (left > 0)
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left < 10 ? left : 10), QS_ALLINPUT);
+    } while (left > 0);
 }
 
 bool SaveClientBmp(HWND window, const std::string& path, double* mean) {

@@ -1,10 +1,14 @@
-// plavex-live STREAM.264 WIDTH HEIGHT [--channels N] [--screenshot FILE.bmp]
-//             [--record FILE.avi]
+// plavex-live STREAM.264 WIDTH HEIGHT [--channels N] [--seconds S]
+//             [--surface MODE] [--screenshot FILE.bmp] [--record FILE.avi]
 //
 // Plays an Annex-B H.264 file as live input through Plavex.dll, as a
 // streaming client would, into N windows (one by default), paced at 25
-// frames a second; then saves a screenshot of the first window and prints
-// what the player measured and the process's committed memory.
+// frames a second, for S seconds (the file again from its start as often as
+// needed; once through by default); then saves a screenshot of the first
+// window and prints, for every channel, the pictures it decoded and what
+// its player measured, the processor time a channel took and the process's
+// committed memory. MODE is the display's surface mode (0 automatic, 1 YUY2,
+// 2 UYVY, 3 RGB, 4 GDI).
 #include <windows.h>
 
 #include <atomic>
@@ -28,6 +32,27 @@ struct Channel {
 int QX_STDCALL CountPicture(QX_PLAYER_Handle, QX_PLAYER_FrameInfo*, void* user, int) {
     ++static_cast<Channel*>(user)->pictures;
     return 0;
+}
+
+// Milliseconds on the performance counter (GetTickCount steps by 15 ms).
+double NowMs() {
+    static const double perMs = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return double(f.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) / perMs;
+}
+
+double ProcessorSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    const auto seconds = [](const FILETIME& t) {
+        return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
 }
 
 std::vector<uint8_t> ReadStream(const char* path) {
@@ -62,30 +87,72 @@ std::vector<size_t> FrameStarts(const std::vector<uint8_t>& s) {
     return starts;
 }
 
+// Every frame of the file to every channel at 25 a second on a fixed
+// schedule (a late frame does not shift the ones after it), the file
+// repeated until `frames` were fed; returns the frames fed.
+size_t Feed(const std::vector<uint8_t>& stream, const std::vector<size_t>& starts,
+            std::vector<Channel>& all, int started, size_t frames) {
+    const size_t inFile = starts.size() - 1;
+    const double start = NowMs();
+    uint32_t ts = 0;
+    for (size_t n = 0; n < frames; ++n, ts += 40) {
+        const size_t f = n % inFile;
+        for (int c = 0; c < started; ++c) {
+            QX_PLAYER_InputVideoData(all[c].handle, stream.data() + starts[f],
+                                     static_cast<int>(starts[f + 1] - starts[f]), ts, 0);
+        }
+        const double wait = start + 40.0 * double(n + 1) - NowMs();
+        plavexlive::PumpFor(wait > 0 ? uint32_t(wait) : 0);
+    }
+    return frames;
+}
+
+void ReportChannels(std::vector<Channel>& all, int started, size_t fed, double seconds,
+                    double processor) {
+    for (int c = 0; c < started; ++c) {
+        QX_PLAYER_VideoAttr measured{};
+        QX_PLAYER_GetMediaAttr(all[c].handle, QX_PLAYER_ATTR_VIDEO, &measured);
+        std::printf(
+            "plavex-live: channel %d decoded %d of %zu frames (%.1f a second), shows %dx%d at "
+            "%d pictures/s, %d kbit/s\n",
+            c + 1, all[c].pictures.load(), fed, all[c].pictures.load() / seconds, measured.Width,
+            measured.Height, measured.FrameRate, measured.BitRate);
+    }
+    std::printf("plavex-live: processor time %.1f s in %.1f s, %.1f %% of one core a channel\n",
+                processor, seconds, 100.0 * processor / seconds / (started > 0 ? started : 1));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(
-            stderr,
-            "usage: plavex-live STREAM.264 WIDTH HEIGHT [--channels N] [--screenshot F.bmp]\n");
+        std::fprintf(stderr,
+                     "usage: plavex-live STREAM.264 WIDTH HEIGHT [--channels N] [--seconds S]\n"
+                     "                   [--surface MODE] [--screenshot F.bmp] [--record F.avi]\n");
         return 2;
     }
     const std::vector<uint8_t> stream = ReadStream(argv[1]);
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
     int channels = 1;
+    double seconds = 0;
+    int surface = 0;
     std::string shot, record;
     for (int i = 4; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--channels") == 0) channels = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--screenshot") == 0) shot = argv[i + 1];
         if (std::strcmp(argv[i], "--record") == 0) record = argv[i + 1];
+        if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--surface") == 0) surface = std::atoi(argv[i + 1]);
     }
-    if (stream.empty() || width <= 0 || height <= 0 || channels < 1 || channels > 64) {
+    if (stream.empty() || width <= 0 || height <= 0 || channels < 1 || channels > 64 ||
+        surface < 0 || surface > 4) {
         std::fprintf(stderr, "plavex-live: no stream or bad size\n");
         return 2;
     }
     const uint64_t before = plavexlive::CommittedBytes();
     const QX_PLAYER_VideoAttr video = {QX_PLAYER_VIDEO_H264, height, width, 4000000, 25};
+    QX_PLAYER_DisplayAttr display{};
+    display.SurfaceMode = surface;
     std::vector<Channel> all(channels);
     int started = channels;
     for (int c = 0; c < channels; ++c) {
@@ -95,6 +162,7 @@ int main(int argc, char** argv) {
         if (QX_PLAYER_Initialize(&ch.handle) != 0 ||
             QX_PLAYER_SetDrawWnd(ch.handle, ch.window) != 0 ||
             QX_PLAYER_SetMediaAttr(ch.handle, QX_PLAYER_ATTR_VIDEO, &video) != 0 ||
+            QX_PLAYER_SetMediaAttr(ch.handle, QX_PLAYER_ATTR_DISPLAY, &display) != 0 ||
             QX_PLAYER_SetDecCallBack(ch.handle, CountPicture, &ch) != 0 ||
             QX_PLAYER_Play(ch.handle) != 0) {
             std::fprintf(stderr, "plavex-live: channel %d cannot play (%.1f MB committed)\n", c + 1,
@@ -111,24 +179,16 @@ int main(int argc, char** argv) {
     }
     plavexlive::PumpFor(300);  // the windows come up before the pictures
     const std::vector<size_t> starts = FrameStarts(stream);
-    uint32_t ts = 0;
-    for (size_t f = 0; f + 1 < starts.size(); ++f, ts += 40) {
-        for (int c = 0; c < started; ++c) {
-            Channel& ch = all[c];
-            QX_PLAYER_InputVideoData(ch.handle, stream.data() + starts[f],
-                                     static_cast<int>(starts[f + 1] - starts[f]), ts, 0);
-        }
-        plavexlive::PumpFor(40);
-    }
-    plavexlive::PumpFor(600);  // the last pictures and a repaint or two
+    const size_t inFile = starts.size() - 1;
+    const size_t frames = seconds > 0 ? size_t(seconds * 25) : inFile;
+    const double cpuBefore = ProcessorSeconds(), timeBefore = NowMs();
+    const size_t fed = inFile > 0 ? Feed(stream, starts, all, started, frames) : 0;
+    const double processor = ProcessorSeconds() - cpuBefore;
+    const double elapsed = (NowMs() - timeBefore) / 1000.0;
     const uint64_t playing = plavexlive::CommittedBytes();
-    QX_PLAYER_VideoAttr measured{};
-    QX_PLAYER_GetMediaAttr(all[0].handle, QX_PLAYER_ATTR_VIDEO, &measured);
-    std::printf(
-        "plavex-live: %zu frames fed to %d channel(s); first channel decoded %d, shows "
-        "%dx%d, %d kbit/s, %d pictures/s\n",
-        starts.size() - 1, started, all[0].pictures.load(), measured.Width, measured.Height,
-        measured.BitRate, measured.FrameRate);
+    std::printf("plavex-live: %zu frames fed to %d channel(s) in %.1f s\n", fed, started, elapsed);
+    ReportChannels(all, started, fed, elapsed > 0 ? elapsed : 1, processor);
+    plavexlive::PumpFor(600);  // the last pictures and a repaint or two
     std::printf(
         "plavex-live: committed memory %.1f MB before, %.1f MB playing (%.1f MB a channel)\n",
         before / 1048576.0, playing / 1048576.0,

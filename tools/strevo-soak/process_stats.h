@@ -9,6 +9,10 @@ namespace soak {
 
 struct ProcessStats {
     long handles = 0;
+    // False when the handles were probed (Wine): that count also holds
+    // Wine's own short-lived handles and swings by dozens, so it is shown
+    // but not held to the growth target.
+    bool handlesCounted = true;
     long threads = 0;
     uint64_t privateBytes = 0;
     // Bytes of the heap the program holds (allocated, not yet freed): the

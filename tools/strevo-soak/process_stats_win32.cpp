@@ -1,6 +1,6 @@
-// Windows: GetProcessHandleCount, a Toolhelp walk of the process's threads,
-// PROCESS_MEMORY_COUNTERS_EX::PrivateUsage, a walk of the process's heaps
-// and GetProcessTimes.
+// Windows: GetProcessHandleCount (or a probe of the handle values), a
+// Toolhelp walk of the process's threads, PROCESS_MEMORY_COUNTERS_EX::
+// PrivateUsage, a walk of the process's heaps and GetProcessTimes.
 #include <windows.h>
 // After windows.h:
 #include <psapi.h>
@@ -61,6 +61,27 @@ uint64_t HeapBytesInUse() {
     return total;
 }
 
+// Where the system does not count the handles (Wine answers 0): the handle
+// values that name an open object, probed in order. Handle values are
+// multiples of four handed out from the bottom, so a long run of unused
+// values marks the end of the table.
+long ProbeHandles() {
+    constexpr uintptr_t kEndAfterUnused = 4096;
+    constexpr uintptr_t kLimit = uintptr_t(1) << 24;
+    long count = 0;
+    uintptr_t unused = 0;
+    for (uintptr_t value = 4; value < kLimit && unused < kEndAfterUnused; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            ++count;
+            unused = 0;
+        } else {
+            ++unused;
+        }
+    }
+    return count;
+}
+
 double Seconds(const FILETIME& t) {
     return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
 }
@@ -71,8 +92,9 @@ ProcessStats ReadProcessStats() {
     ProcessStats stats;
     HANDLE self = GetCurrentProcess();
     DWORD handles = 0;
-    // Wine answers 0: then the count stays unknown (-1).
-    stats.handles = GetProcessHandleCount(self, &handles) && handles > 0 ? long(handles) : -1;
+    // Wine answers 0: then the handles are probed.
+    stats.handlesCounted = GetProcessHandleCount(self, &handles) && handles > 0;
+    stats.handles = stats.handlesCounted ? long(handles) : ProbeHandles();
     stats.threads = CountThreads();
     PROCESS_MEMORY_COUNTERS_EX memory = {};
     memory.cb = sizeof memory;

@@ -27,6 +27,9 @@ public:
     // WaitPlaying waits (bounded) until the stream plays.
     bool StartConnect(uint32_t timeoutMs);
     bool WaitPlaying(uint32_t timeoutMs);
+    // After WaitPlaying: whether the library reported the connect as failed
+    // (rather than not answering in time).
+    bool ConnectReportedFailed() const { return failedCount_ != failedAtStart_; }
     bool Disconnect();
     // Runs the reconnect machinery; called often from the soak loop.
     void Tick(uint64_t nowMs);

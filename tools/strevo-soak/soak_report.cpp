@@ -141,13 +141,23 @@ Verdict PrintReport(const ReportInput& in) {
                                    : Mb(b.privateBytes) - Mb(a.privateBytes);
         const std::string handles = a.handles < 0 ? "?" : std::to_string(b.handles - a.handles);
         snprintf(text, sizeof text,
-                 "no growth over %d connect/disconnect cycles: handles %s, threads %+ld, "
+                 "no growth over %d connect/disconnect cycles: handles %s%s, threads %+ld, "
                  "memory %+.1f MB (%s)",
-                 in.cycles, handles.c_str(), b.threads - a.threads, memory,
-                 heap ? "heap in use" : "private");
-        ok &= Target((a.handles < 0 || b.handles - a.handles <= kHandleSlack) &&
+                 in.cyclesDone, handles.c_str(), a.handlesCounted ? "" : " (probed, not held)",
+                 b.threads - a.threads, memory, heap ? "heap in use" : "private");
+        const long handleSlack = kHandleSlack + kHandleSlackPerChannel * long(in.channels.size());
+        const bool handlesHeld = a.handles >= 0 && a.handlesCounted && b.handlesCounted;
+        ok &= Target((!handlesHeld || b.handles - a.handles <= handleSlack) &&
                          b.threads - a.threads <= kThreadSlack && memory <= kMemorySlackMb,
                      text);
+    }
+    if (in.cycles > 0) {
+        snprintf(text, sizeof text,
+                 "every connect of the cycles plays (%d cycles of %d, %d of %d connects failed, "
+                 "the first in cycle %d)",
+                 in.cyclesDone, in.cycles, in.cycleConnectsFailed, in.cycleConnects,
+                 in.firstFailedCycle);
+        ok &= Target(in.cyclesDone == in.cycles && in.cycleConnectsFailed == 0, text);
     }
     return verdict;
 }

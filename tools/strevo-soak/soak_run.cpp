@@ -82,24 +82,36 @@ void PrintRecordings(const RunOptions& o, const std::vector<uint64_t>& before,
     fflush(stdout);
 }
 
-// Every channel connects at once, then each is waited for.
-bool ConnectAll(Rig& rig) {
-    bool ok = true;
+// Every channel connects at once, then each is waited for; returns how many
+// did not play.
+int ConnectAll(Rig& rig) {
+    int failed = 0;
     std::vector<bool> started;
     for (SoakChannel* c : rig.channelList) started.push_back(c->StartConnect(kConnectWaitMs));
     for (size_t i = 0; i < started.size(); ++i) {
         SoakChannel* c = rig.channelList[i];
         if (!started[i] || !c->WaitPlaying(kConnectWaitMs)) {
-            fprintf(stderr, "strevo-soak: channel %d does not play\n", c->Index());
+            fprintf(stderr, "strevo-soak: channel %d does not play (%s)\n", c->Index(),
+                    !started[i]                  ? "the connect was refused"
+                    : c->ConnectReportedFailed() ? "the connect failed"
+                                                 : "no answer in time");
+            ++failed;
+        }
+    }
+    return failed;
+}
+
+// A channel whose last connect did not play may refuse the disconnect (it
+// is not connected); only a playing channel's refusal counts.
+bool DisconnectAll(Rig& rig) {
+    bool ok = true;
+    for (SoakChannel* c : rig.channelList) {
+        const bool playing = c->State() == ChannelState::kPlaying;
+        if (!c->Disconnect() && playing) {
+            fprintf(stderr, "strevo-soak: channel %d refuses the disconnect\n", c->Index());
             ok = false;
         }
     }
-    return ok;
-}
-
-bool DisconnectAll(Rig& rig) {
-    bool ok = true;
-    for (SoakChannel* c : rig.channelList) ok &= c->Disconnect();
     return ok;
 }
 
@@ -183,10 +195,38 @@ void RunFaults(const RunOptions& o, Rig& rig, FaultScript& script) {
     script.Finish();
 }
 
-bool Cycles(Rig& rig, int count) {
-    bool ok = true;
-    for (int i = 0; i < count && ok; ++i) ok = DisconnectAll(rig) && ConnectAll(rig);
-    return ok;
+struct CycleTally {
+    int done = 0;
+    int connects = 0;
+    int failed = 0;
+    int firstFailed = -1;
+};
+
+// A connect that does not play is counted and the cycles go on (the next
+// cycle's disconnect ends it), as a live view tries again: one slow connect
+// must not hide how the rest of the cycles went. They stop only when
+// whole cycles keep failing.
+CycleTally Cycles(Rig& rig, int count) {
+    constexpr int kGiveUpAfterFailedCycles = 10;
+    CycleTally t;
+    const int n = int(rig.channelList.size());
+    int failedInARow = 0;
+    for (int i = 0; i < count && failedInARow < kGiveUpAfterFailedCycles; ++i) {
+        // Every channel connects again whatever the disconnects said: a
+        // channel that failed once must not keep the rest from cycling.
+        const bool disconnected = DisconnectAll(rig);
+        const int failed = ConnectAll(rig) + (disconnected ? 0 : 1);
+        if (failed > 0) {
+            fprintf(stderr, "strevo-soak: cycle %d: %d of %d channels did not play\n", i, failed,
+                    n);
+            if (t.firstFailed < 0) t.firstFailed = i;
+        }
+        failedInARow = failed >= n ? failedInARow + 1 : 0;
+        t.connects += n;
+        t.failed += failed;
+        ++t.done;
+    }
+    return t;
 }
 
 // The soak proper: recording splits, the scripted faults, the warm-up and
@@ -205,15 +245,21 @@ int SoakPhases(const RunOptions& o, Rig& rig, ReportInput& report) {
     report.faultSeconds = double(plat::MonotonicMs() - start) / 1000.0;
     report.faultCpuSeconds = ReadProcessStats().cpuSeconds - before.cpuSeconds;
     report.faults = script.Records();
-    const bool warm = Cycles(rig, kWarmUpCycles);
+    const CycleTally warm = Cycles(rig, kWarmUpCycles);
     report.stages.push_back({"after warm-up cycles", ReadProcessStats()});
     const uint64_t cyclesStart = plat::MonotonicMs();
-    const bool cycled = warm && Cycles(rig, o.cycles);
-    printf("strevo-soak: %d cycles in %.1f s\n", o.cycles,
-           double(plat::MonotonicMs() - cyclesStart) / 1000.0);
-    report.stages.push_back({"after " + std::to_string(o.cycles) + " cycles", ReadProcessStats()});
-    if (!cycled) fprintf(stderr, "strevo-soak: a connect/disconnect cycle failed\n");
+    const CycleTally cycles = Cycles(rig, o.cycles);
+    printf("strevo-soak: %d of %d cycles in %.1f s, %d of %d connects did not play\n", cycles.done,
+           o.cycles, double(plat::MonotonicMs() - cyclesStart) / 1000.0, cycles.failed,
+           cycles.connects);
+    report.stages.push_back(
+        {"after " + std::to_string(cycles.done) + " cycles", ReadProcessStats()});
+    const bool cycled = warm.failed == 0 && cycles.done == o.cycles && cycles.failed == 0;
     report.cycles = o.cycles;
+    report.cyclesDone = cycles.done;
+    report.cycleConnects = cycles.connects;
+    report.cycleConnectsFailed = cycles.failed;
+    report.firstFailedCycle = cycles.firstFailed;
     report.roundMs = o.roundMs;
     report.channels = rig.channelList;
     const Verdict verdict = PrintReport(report);
@@ -231,7 +277,7 @@ int RunSoak(const RunOptions& o) {
         ReportInput report;
         if (Build(o, &rig)) {
             report.stages.push_back({"start", ReadProcessStats()});
-            if (!ConnectAll(rig)) {
+            if (ConnectAll(rig) != 0) {
                 status = 2;
             } else if (o.capacitySeconds > 0) {
                 const ProcessStats idle = report.stages.front().stats;

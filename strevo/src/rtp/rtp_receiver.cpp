@@ -1,10 +1,12 @@
 #include "rtp/rtp_receiver.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "platform/clock.h"
+#include "rtp/read_ahead_source.h"
 #include "rtp/rtp_packet.h"
 
 namespace strevo {
@@ -22,20 +24,22 @@ bool Active(const RtpReceiver* r) {
     return s == RTP_RX_PAUSED || s == RTP_RX_RUNNING;
 }
 
-int WaitReadableOnce(RtpReceiver* r, uint32_t ms) {
-    return r->Mode == RTP_RX_STREAM ? r->Tcp->WaitReadable(ms) : r->Udp.WaitReadable(ms);
+// Bytes already read ahead count as readable without asking the socket.
+int WaitReadableOnce(RtpReceiver* r, const ReadAheadSource* ahead, uint32_t ms) {
+    if (r->Mode != RTP_RX_STREAM) return r->Udp.WaitReadable(ms);
+    return ahead != nullptr && ahead->Buffered() > 0 ? 1 : r->Tcp->WaitReadable(ms);
 }
 
 // Waits until a packet can be read. Silence counts only while running; a
 // paused receiver keeps waiting. The silence is measured on the clock, not
 // as a sum of slices: on a busy machine every wait overruns its slice, and
 // the sum would stretch the limit.
-WaitResult WaitForPacket(RtpReceiver* r) {
+WaitResult WaitForPacket(RtpReceiver* r, const ReadAheadSource* ahead) {
     uint64_t silentSince = plat::MonotonicMs();
     for (;;) {
         if (!Active(r)) return WaitResult::kStopped;
         uint32_t slice = std::min(kWaitSliceMs, std::max<uint32_t>(1, r->SilenceTimeoutMs));
-        int ready = WaitReadableOnce(r, slice);
+        int ready = WaitReadableOnce(r, ahead, slice);
         if (ready > 0) return WaitResult::kReadable;
         if (ready < 0) return WaitResult::kFailed;
         const uint64_t now = plat::MonotonicMs();
@@ -49,8 +53,7 @@ WaitResult WaitForPacket(RtpReceiver* r) {
 
 // One framed packet from the stream: false when the stream cannot be
 // followed any more (closed, failed, or a length beyond the buffer).
-bool ReadStreamPacket(RtpReceiver* r, std::vector<uint8_t>& buffer) {
-    SocketSource source(*r->Tcp);
+bool ReadStreamPacket(RtpReceiver* r, ReadAheadSource& source, std::vector<uint8_t>& buffer) {
     size_t length = 0;
     if (!ReadFramedPacket(source, r->Framing, buffer.data(), buffer.size(), &length)) return false;
     // A packet shorter than its header is dropped there.
@@ -66,9 +69,10 @@ bool ReadDatagram(RtpReceiver* r, std::vector<uint8_t>& buffer) {
     return true;
 }
 
-int32_t ReceiveLoop(RtpReceiver* r, std::vector<uint8_t>& buffer) {
+// ahead: the stream connection's reader (stream mode only).
+int32_t ReceiveLoop(RtpReceiver* r, ReadAheadSource* ahead, std::vector<uint8_t>& buffer) {
     for (;;) {
-        switch (WaitForPacket(r)) {
+        switch (WaitForPacket(r, ahead)) {
             case WaitResult::kStopped:
                 return LIVE_STATUS_STOPPED;
             case WaitResult::kSilent:
@@ -77,7 +81,7 @@ int32_t ReceiveLoop(RtpReceiver* r, std::vector<uint8_t>& buffer) {
             case WaitResult::kReadable:
                 break;
         }
-        bool ok = r->Mode == RTP_RX_STREAM ? ReadStreamPacket(r, buffer) : ReadDatagram(r, buffer);
+        bool ok = ahead != nullptr ? ReadStreamPacket(r, *ahead, buffer) : ReadDatagram(r, buffer);
         if (!ok) return Active(r) ? LIVE_STATUS_LINK_LOST : LIVE_STATUS_STOPPED;
     }
 }
@@ -92,12 +96,18 @@ int32_t RunReceiver(RtpReceiver* r) {
     if (r->Mode == RTP_RX_DATAGRAM && r->Framing != LIVE_FRAMING_RTP) return LIVE_STATUS_LINK_LOST;
     if (r->Mode != RTP_RX_STREAM && r->Mode != RTP_RX_DATAGRAM) return LIVE_STATUS_STOPPED;
     std::vector<uint8_t> buffer;
+    std::unique_ptr<SocketSource> socket;
+    std::unique_ptr<ReadAheadSource> ahead;
     try {
         buffer.resize(kRtpPacketBufferSize);
+        if (r->Mode == RTP_RX_STREAM) {
+            socket = std::make_unique<SocketSource>(*r->Tcp);
+            ahead = std::make_unique<ReadAheadSource>(*socket);
+        }
     } catch (const std::bad_alloc&) {
         return LIVE_STATUS_LINK_LOST;
     }
-    return ReceiveLoop(r, buffer);
+    return ReceiveLoop(r, ahead.get(), buffer);
 }
 
 int ReceiveThread(void* argument) {

@@ -352,7 +352,24 @@ public:
                                         ? PrivatePrefix(length)
                                         : DollarPrefix(uint8_t(kind * 2), length);
         wire.insert(wire.end(), packet.begin(), packet.end());
+        if (holding_) {
+            held_.insert(held_.end(), wire.begin(), wire.end());
+            return true;
+        }
         return socket_.SendAll(wire.data(), wire.size()) == int(wire.size());
+    }
+
+    // A paced camera hands each picture's packets to the connection in one
+    // send, as a camera's network stack sends a picture's burst: a send per
+    // packet made the camera's side of a capacity run (in the same process
+    // as the channels it feeds) cost more than the channel's receiving.
+    void HoldPackets() { holding_ = true; }
+    bool Holding() const { return !held_.empty(); }
+    bool Flush() {
+        if (held_.empty()) return true;
+        const bool ok = socket_.SendAll(held_.data(), held_.size()) == int(held_.size());
+        held_.clear();
+        return ok;
     }
 
     // The malformed pieces of the length and header faults.
@@ -392,6 +409,8 @@ private:
     plat::UdpSocket udp_;
     plat::Endpoint peer_;
     uint16_t sequence_[3] = {0, 0, 0};
+    bool holding_ = false;
+    std::vector<uint8_t> held_;  // TCP only
 };
 
 // Pictures on a fixed schedule; after a pause (a silence) the schedule
@@ -439,8 +458,16 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
     const bool paced = options.picturesPerSecond > 0;
     PicturePacer pacer(paced ? options.picturesPerSecond : 25);
     bool pictureEnded = false;
-    while (running && !PeerGone(socket)) {
+    if (paced && !request.udp) sender.HoldPackets();
+    // Held packets are sent at the picture's end; the peer is looked at
+    // between pictures.
+    while (running && (sender.Holding() || !PeerGone(socket))) {
         const bool faultDue = sentCount >= options.faultAfter;
+        const bool special =
+            silent || silentNow || badPackets.load() != badPacketsSent ||
+            (faultDue && (options.fault == Fault::kDrop || options.fault == Fault::kSilence ||
+                          (!faultDone && LengthFault(options.fault))));
+        if (special && !sender.Flush()) return;
         if (faultDue && options.fault == Fault::kDrop) return;
         if (silent || silentNow || (faultDue && options.fault == Fault::kSilence)) {
             plat::SleepMs(kSliceMs);
@@ -493,10 +520,12 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
             }
         }
         if (!ok) return;
-        if (!paced)
+        if (!paced) {
             plat::SleepMs(options.packetIntervalMs);
-        else if (pictureEnded)
-            pacer.AfterPicture();
+        } else if (pictureEnded || audioTurn) {
+            if (!sender.Flush()) return;
+            if (pictureEnded) pacer.AfterPicture();
+        }
     }
 }
 
