@@ -55,27 +55,90 @@ QX_SSE2_INLINE void ChromaByteLanes(__m128i* s, const DeblockEdge& e) {
     for (int k = 1; k < 3; ++k) s[k] = _mm_packus_epi16(u[k], v[k]);
 }
 
-// Four columns left of x of sixteen rows (rows 8..15 at second), as four
-// registers of lines; and back.
+// The four columns left of x of sixteen rows (rows 8..15 at second), as
+// four registers of lines; and back.
 QX_SSE2_INLINE void LoadLeftColumns(const uint8_t* first, const uint8_t* second, int32_t pitch,
                                     __m128i* cols) {
-    __m128i r[16];
-    for (int i = 0; i < 8; ++i) {
-        r[i] = Load4(first + i * pitch - 4);
-        r[i + 8] = Load4(second + i * pitch - 4);
+    __m128i a[8], b[4];
+    for (int j = 0; j < 4; ++j) {
+        a[j] = _mm_unpacklo_epi8(Load4(first + 2 * j * pitch - 4),
+                                 Load4(first + (2 * j + 1) * pitch - 4));
+        a[4 + j] = _mm_unpacklo_epi8(Load4(second + 2 * j * pitch - 4),
+                                     Load4(second + (2 * j + 1) * pitch - 4));
     }
-    Transpose16x16Bytes(r);
-    for (int c = 0; c < 4; ++c) cols[c] = r[c];
+    // b[j]: rows 4j..4j+3 of column c in dword c.
+    for (int j = 0; j < 4; ++j) b[j] = _mm_unpacklo_epi16(a[2 * j], a[2 * j + 1]);
+    const __m128i c0 = _mm_unpacklo_epi32(b[0], b[1]), c1 = _mm_unpackhi_epi32(b[0], b[1]);
+    const __m128i c2 = _mm_unpacklo_epi32(b[2], b[3]), c3 = _mm_unpackhi_epi32(b[2], b[3]);
+    cols[0] = _mm_unpacklo_epi64(c0, c2);
+    cols[1] = _mm_unpackhi_epi64(c0, c2);
+    cols[2] = _mm_unpacklo_epi64(c1, c3);
+    cols[3] = _mm_unpackhi_epi64(c1, c3);
 }
 
 QX_SSE2_INLINE void StoreLeftColumns(uint8_t* first, uint8_t* second, int32_t pitch,
                                      const __m128i* cols) {
-    __m128i r[16];
-    for (int c = 0; c < 16; ++c) r[c] = c < 4 ? cols[c] : _mm_setzero_si128();
-    Transpose16x16Bytes(r);
-    for (int i = 0; i < 8; ++i) {
-        Store4(first + i * pitch - 4, r[i]);
-        Store4(second + i * pitch - 4, r[i + 8]);
+    const __m128i d0 = _mm_unpacklo_epi8(cols[0], cols[1]),
+                  d1 = _mm_unpackhi_epi8(cols[0], cols[1]);
+    const __m128i d2 = _mm_unpacklo_epi8(cols[2], cols[3]),
+                  d3 = _mm_unpackhi_epi8(cols[2], cols[3]);
+    // e[j]: rows 4j..4j+3, a dword each.
+    const __m128i e[4] = {_mm_unpacklo_epi16(d0, d2), _mm_unpackhi_epi16(d0, d2),
+                          _mm_unpacklo_epi16(d1, d3), _mm_unpackhi_epi16(d1, d3)};
+    for (int j = 0; j < 4; ++j) {
+        uint8_t* base = (j < 2 ? first : second) + 4 * (j & 1) * pitch - 4;
+        Store4(base, e[j]);
+        Store4(base + pitch, _mm_srli_si128(e[j], 4));
+        Store4(base + 2 * pitch, _mm_srli_si128(e[j], 8));
+        Store4(base + 3 * pitch, _mm_srli_si128(e[j], 12));
+    }
+}
+
+// Chroma columns as the vertical edges take them: eight word lanes, Cb
+// row i in the low byte of lane i and Cr row i in the high byte.
+QX_SSE2_INLINE void ChromaWordLanes(__m128i* s, const DeblockEdge& e) {
+    const __m128i low = _mm_set1_epi16(0xFF);
+    __m128i u[4], v[4];
+    for (int k = 0; k < 4; ++k) {
+        u[k] = _mm_and_si128(s[k], low);
+        v[k] = _mm_srli_epi16(s[k], 8);
+    }
+    ChromaLines(u, v, e);
+    for (int k = 1; k < 3; ++k) s[k] = InterleavedBytes(u[k], v[k]);
+}
+
+// The four chroma columns left of u and v, as word lanes; and back.
+QX_SSE2_INLINE void LoadChromaLeft(const uint8_t* u, const uint8_t* v, int32_t pitch,
+                                   __m128i* cols) {
+    __m128i x[8];
+    for (int i = 0; i < 8; ++i)
+        x[i] = _mm_unpacklo_epi8(Load4(u + i * pitch - 4), Load4(v + i * pitch - 4));
+    const __m128i a0 = _mm_unpacklo_epi16(x[0], x[1]), a1 = _mm_unpacklo_epi16(x[2], x[3]);
+    const __m128i a2 = _mm_unpacklo_epi16(x[4], x[5]), a3 = _mm_unpacklo_epi16(x[6], x[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
+    const __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
+    cols[0] = _mm_unpacklo_epi64(b0, b2);
+    cols[1] = _mm_unpackhi_epi64(b0, b2);
+    cols[2] = _mm_unpacklo_epi64(b1, b3);
+    cols[3] = _mm_unpackhi_epi64(b1, b3);
+}
+
+QX_SSE2_INLINE void StoreChromaLeft(uint8_t* u, uint8_t* v, int32_t pitch, const __m128i* cols) {
+    const __m128i low = _mm_set1_epi16(0xFF);
+    const __m128i d0 = _mm_unpacklo_epi16(cols[0], cols[1]),
+                  d1 = _mm_unpackhi_epi16(cols[0], cols[1]);
+    const __m128i d2 = _mm_unpacklo_epi16(cols[2], cols[3]),
+                  d3 = _mm_unpackhi_epi16(cols[2], cols[3]);
+    const __m128i pairs[4] = {_mm_unpacklo_epi32(d0, d2), _mm_unpackhi_epi32(d0, d2),
+                              _mm_unpacklo_epi32(d1, d3), _mm_unpackhi_epi32(d1, d3)};
+    for (int j = 0; j < 4; ++j) {
+        // Cb rows 2j, 2j + 1, then Cr rows 2j, 2j + 1, four bytes each.
+        const __m128i rows =
+            _mm_packus_epi16(_mm_and_si128(pairs[j], low), _mm_srli_epi16(pairs[j], 8));
+        Store4(u + 2 * j * pitch - 4, rows);
+        Store4(u + (2 * j + 1) * pitch - 4, _mm_srli_si128(rows, 4));
+        Store4(v + 2 * j * pitch - 4, _mm_srli_si128(rows, 8));
+        Store4(v + (2 * j + 1) * pitch - 4, _mm_srli_si128(rows, 12));
     }
 }
 
@@ -113,8 +176,9 @@ QX_SSE2 void DeblockLumaMb_Simd(uint8_t* y, int32_t pitch, const uint8_t* work,
     for (int i = 0; i < 16; ++i) StoreU(y + i * pitch, rows[4 + i]);
 }
 
-// Cb row i and Cr row i share a register (Cb in the low half), so one
-// transposition turns both planes into columns of sixteen lines.
+// Cb row i and Cr row i share a register (Cb in the low half) for the
+// horizontal edges, and a word lane for the vertical ones, so one word
+// transposition turns both planes into columns.
 QX_SSE2 void DeblockChromaMb_Simd(uint8_t* u, uint8_t* v, int32_t pitch, const uint8_t* workU,
                                   const uint8_t* workV, const DeblockEdge* edges) {
     // rows[2 + i]: row i; rows[0..1]: the two rows above.
@@ -123,20 +187,21 @@ QX_SSE2 void DeblockChromaMb_Simd(uint8_t* u, uint8_t* v, int32_t pitch, const u
         rows[2 + i] = _mm_unpacklo_epi64(Load8(workU + 8 * i), Load8(workV + 8 * i));
     const bool left = DeblockEdgeFiltered(edges[0]);
     if (left || DeblockEdgeFiltered(edges[1])) {
-        // cols[4 + c]: column c (Cb rows, then Cr rows); cols[0..3]: the
-        // four columns left.
-        __m128i cols[20];
-        for (int i = 0; i < 8; ++i) {
-            cols[4 + i] = rows[2 + i];
-            cols[12 + i] = _mm_srli_si128(rows[2 + i], 8);
-        }
-        Transpose16x16Bytes(cols + 4);
-        if (left) LoadLeftColumns(u, v, pitch, cols);
-        if (left) ChromaByteLanes(cols + 2, edges[0]);
-        if (DeblockEdgeFiltered(edges[1])) ChromaByteLanes(cols + 6, edges[1]);
-        if (left) StoreLeftColumns(u, v, pitch, cols);
-        Transpose16x16Bytes(cols + 4);
-        for (int i = 0; i < 8; ++i) rows[2 + i] = _mm_unpacklo_epi64(cols[4 + i], cols[12 + i]);
+        // cols[4 + c]: column c as word lanes; cols[0..3]: the four
+        // columns left.
+        const __m128i low = _mm_set1_epi16(0xFF);
+        __m128i cols[12];
+        for (int i = 0; i < 8; ++i)
+            cols[4 + i] = _mm_unpacklo_epi8(rows[2 + i], _mm_srli_si128(rows[2 + i], 8));
+        Transpose8x8Words(cols + 4);
+        if (left) LoadChromaLeft(u, v, pitch, cols);
+        if (left) ChromaWordLanes(cols + 2, edges[0]);
+        if (DeblockEdgeFiltered(edges[1])) ChromaWordLanes(cols + 6, edges[1]);
+        if (left) StoreChromaLeft(u, v, pitch, cols);
+        Transpose8x8Words(cols + 4);
+        for (int i = 0; i < 8; ++i)
+            rows[2 + i] =
+                _mm_packus_epi16(_mm_and_si128(cols[4 + i], low), _mm_srli_epi16(cols[4 + i], 8));
     }
     const bool top = DeblockEdgeFiltered(edges[2]);
     if (top)
