@@ -21,10 +21,11 @@ INSTANTIATE_TEST_SUITE_P(Families, SimdEqualsPortable,
                                            "intra", "mc", "recon"));
 
 TEST(KernelChecks, EveryTableWordHasACheck) {
-    bool covered[37] = {};
+    bool covered[h264check::kSlotCount] = {};
     for (const auto& s : h264check::SlotChecks())
         for (int32_t w = s.firstSlot; w <= s.lastSlot; ++w) covered[w - 1] = true;
-    for (int32_t w = 0; w < 37; ++w) EXPECT_TRUE(covered[w]) << h264check::kSlotNames[w];
+    for (int32_t w = 0; w < h264check::kSlotCount; ++w)
+        EXPECT_TRUE(covered[w]) << h264check::kSlotNames[w];
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ QX_SSE2 void StoreChromaMb_Simd(uint8_t* dstU, uint8_t* dstV, const uint8_t* wor
 
 void FillDeblockSimd(H264KernelTable* t) {
     FillDeblockFiltersSimd(t);
+    FillDeblockEdgesSimd(t);
+    FillDeblockMbSimd(t);
     t->DeblockTranspose8x8 = DeblockTranspose8x8_Simd;
     t->DeblockLoadCols8x8 = DeblockLoadCols8x8_Simd;
     t->DeblockStoreCols8x8 = DeblockStoreCols8x8_Simd;

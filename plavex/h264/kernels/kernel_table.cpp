@@ -47,6 +47,12 @@ void FillPortable(H264KernelTable* t) {
     t->ChromaMc4x2Table = ChromaMc4x2Table_C;
     t->ChromaMc8x4Table = ChromaMc8x4Table_C;
     t->InterReconTable = InterReconTable_C;
+    t->DeblockLumaEdgeV16 = DeblockLumaEdgeV16_C;
+    t->DeblockLumaEdgeH16 = DeblockLumaEdgeH16_C;
+    t->DeblockChromaEdgesV = DeblockChromaEdgesV_C;
+    t->DeblockChromaEdgesH = DeblockChromaEdgesH_C;
+    t->DeblockLumaMb = DeblockLumaMb_C;
+    t->DeblockChromaMb = DeblockChromaMb_C;
 }
 
 }  // namespace

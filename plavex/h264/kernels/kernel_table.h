@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "mb_records.h"
 
@@ -47,6 +48,44 @@ using StoreChromaMbFn = void (*)(uint8_t* dstU, uint8_t* dstV, const uint8_t* wo
 using DeinterlaceLineFn = void (*)(uint8_t* counters, const uint8_t* previous,
                                    const uint8_t* source, uint8_t* destination, int32_t stride);
 
+// One edge of the loop filter as the 16-line members filter it: the
+// thresholds looked up once for the edge and a tC0 per segment of lines
+// (luma: four segments of 4 lines; chroma: Cb then Cr, four segments of 2
+// lines each). A segment below 0 has bS 0 and stays as it is.
+struct DeblockEdge {
+    int8_t tc0[8];
+    uint8_t alpha[2];  // luma: [0]; chroma: Cb, Cr
+    uint8_t beta[2];
+    uint8_t strong;  // bS 4: the strong filter on every segment filtered
+    uint8_t pad[3];
+};
+static_assert(sizeof(DeblockEdge) == 16);
+
+// Whether an edge has a segment to filter (its tC0 read as one word, as
+// the decoder writes it).
+inline bool DeblockEdgeFiltered(const DeblockEdge& edge) {
+    uint64_t tc0;
+    std::memcpy(&tc0, edge.tc0, 8);
+    return (tc0 & 0x8080808080808080ull) != 0x8080808080808080ull;
+}
+// q0 is the first sample after the edge of line 0; lines and samples across
+// step by 1 and the pitch, which way depends on the member (V16: vertical
+// edge, lines are rows; H16: horizontal edge, lines are columns).
+using LumaEdgeFn = void (*)(uint8_t* q0, int32_t pitch, const DeblockEdge* edge);
+// Both chroma edges of one direction of a macroblock: edges[0] at qU/qV,
+// edges[1] four samples on. The two edges read and write apart, so their
+// order does not matter.
+using ChromaEdgesFn = void (*)(uint8_t* qU, uint8_t* qV, int32_t pitch, const DeblockEdge* edges);
+// A whole macroblock: the work area's samples (as StoreLumaMb and
+// StoreChromaMb take them) into the picture, filtered on the way. Luma
+// edges: vertical at 0, 4, 8, 12, then horizontal at 0, 4, 8, 12; chroma
+// edges: vertical at 0, 4, then horizontal at 0, 4. An edge without a
+// filtered segment is skipped, and nothing outside the macroblock is read
+// or written for it.
+using LumaMbFn = void (*)(uint8_t* y, int32_t pitch, const uint8_t* work, const DeblockEdge* edges);
+using ChromaMbFn = void (*)(uint8_t* u, uint8_t* v, int32_t pitch, const uint8_t* workU,
+                            const uint8_t* workV, const DeblockEdge* edges);
+
 using IntraPred4x4Fn = void (*)(int32_t block, LumaWorkArea* luma, const int16_t* residual,
                                 uint32_t codedMask);
 using IntraPred8x8Fn = IntraPred4x4Fn;
@@ -57,7 +96,8 @@ using IntraPredChromaFn = void (*)(const LumaWorkArea* luma, ChromaWorkBlock* u,
 using McFn = void (*)(McBlockJob* job);
 using InterReconFn = void (*)(InterReconJob* job, const InterReconView* instance);
 
-// Slot order is fixed: 27 function slots, then 10 sub-table pointers.
+// Slot order is fixed: 27 function slots, then 10 sub-table pointers, then
+// the whole-edge loop filter members added after them.
 struct H264KernelTable {
     Idct4x4Fn Idct4x4;                              // 1
     Idct8x8Fn Idct8x8;                              // 2
@@ -96,8 +136,14 @@ struct H264KernelTable {
     const McFn* ChromaMc4x2Table;                   // 35
     const McFn* ChromaMc8x4Table;                   // 36
     const InterReconFn* InterReconTable;            // 37
+    LumaEdgeFn DeblockLumaEdgeV16;                  // 38
+    LumaEdgeFn DeblockLumaEdgeH16;                  // 39
+    ChromaEdgesFn DeblockChromaEdgesV;              // 40
+    ChromaEdgesFn DeblockChromaEdgesH;              // 41
+    LumaMbFn DeblockLumaMb;                         // 42
+    ChromaMbFn DeblockChromaMb;                     // 43
 };
-static_assert(sizeof(H264KernelTable) == 37 * sizeof(void*));
+static_assert(sizeof(H264KernelTable) == 43 * sizeof(void*));
 
 // Which set a table was filled with.
 enum class KernelSet { kPortable, kSimd };

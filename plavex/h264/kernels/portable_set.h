@@ -34,6 +34,13 @@ void DeblockChromaNormal4_C(uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV, 
                             uint32_t betaU, uint32_t alphaV, uint32_t betaV, const uint8_t* tc0);
 void DeblockChromaStrong4_C(uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV, uint32_t alphaU,
                             uint32_t betaU, uint32_t alphaV, uint32_t betaV);
+void DeblockLumaEdgeV16_C(uint8_t* q0, int32_t pitch, const DeblockEdge* edge);
+void DeblockLumaEdgeH16_C(uint8_t* q0, int32_t pitch, const DeblockEdge* edge);
+void DeblockChromaEdgesV_C(uint8_t* qU, uint8_t* qV, int32_t pitch, const DeblockEdge* edges);
+void DeblockChromaEdgesH_C(uint8_t* qU, uint8_t* qV, int32_t pitch, const DeblockEdge* edges);
+void DeblockLumaMb_C(uint8_t* y, int32_t pitch, const uint8_t* work, const DeblockEdge* edges);
+void DeblockChromaMb_C(uint8_t* u, uint8_t* v, int32_t pitch, const uint8_t* workU,
+                       const uint8_t* workV, const DeblockEdge* edges);
 
 void DeblockTranspose8x8_C(uint8_t* block);
 void DeblockSplitEvenOdd4Rows_C(uint8_t* dst, const uint8_t* src);

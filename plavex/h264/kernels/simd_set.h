@@ -10,6 +10,8 @@ namespace h264 {
 void FillIdctSimd(H264KernelTable* t);
 void FillDeblockFiltersSimd(H264KernelTable* t);
 void FillDeblockSimd(H264KernelTable* t);
+void FillDeblockEdgesSimd(H264KernelTable* t);
+void FillDeblockMbSimd(H264KernelTable* t);
 void FillLumaMcSimd(H264KernelTable* t);
 void FillChromaMcSimd(H264KernelTable* t);
 void FillInterReconSimd(H264KernelTable* t);

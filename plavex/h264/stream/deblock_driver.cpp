@@ -16,30 +16,35 @@ constexpr uint8_t kAlpha[52] = {0,  0,  0,  0,   0,   0,   0,   0,   0,   0,   0
 constexpr uint8_t kBeta[52] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0,  0,  0,  0,  2,  2,  2,  3,  3,  3,  3,  4,  4,  4,
     6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18};
-constexpr uint8_t kTc0[52][3] = {
-    {0, 0, 0},    {0, 0, 0},    {0, 0, 0},   {0, 0, 0},  {0, 0, 0},   {0, 0, 0},   {0, 0, 0},
-    {0, 0, 0},    {0, 0, 0},    {0, 0, 0},   {0, 0, 0},  {0, 0, 0},   {0, 0, 0},   {0, 0, 0},
-    {0, 0, 0},    {0, 0, 0},    {0, 0, 0},   {0, 0, 1},  {0, 0, 1},   {0, 0, 1},   {0, 0, 1},
-    {0, 1, 1},    {0, 1, 1},    {1, 1, 1},   {1, 1, 1},  {1, 1, 1},   {1, 1, 1},   {1, 1, 2},
-    {1, 1, 2},    {1, 1, 2},    {1, 1, 2},   {1, 2, 3},  {1, 2, 3},   {2, 2, 3},   {2, 2, 4},
-    {2, 3, 4},    {2, 3, 4},    {3, 3, 5},   {3, 4, 6},  {3, 4, 6},   {4, 5, 7},   {4, 5, 8},
-    {4, 6, 9},    {5, 7, 10},   {6, 8, 11},  {6, 8, 13}, {7, 10, 14}, {8, 11, 16}, {9, 12, 18},
-    {10, 13, 20}, {11, 15, 23}, {13, 17, 25}};
+// tC0 by indexA and bS (0: the segment is not filtered; 4: the strong
+// filter, whose tC0 is not used).
+constexpr int8_t kTc0[52][5] = {
+    {-1, 0, 0, 0, 0},    {-1, 0, 0, 0, 0},     {-1, 0, 0, 0, 0},     {-1, 0, 0, 0, 0},
+    {-1, 0, 0, 0, 0},    {-1, 0, 0, 0, 0},     {-1, 0, 0, 0, 0},     {-1, 0, 0, 0, 0},
+    {-1, 0, 0, 0, 0},    {-1, 0, 0, 0, 0},     {-1, 0, 0, 0, 0},     {-1, 0, 0, 0, 0},
+    {-1, 0, 0, 0, 0},    {-1, 0, 0, 0, 0},     {-1, 0, 0, 0, 0},     {-1, 0, 0, 0, 0},
+    {-1, 0, 0, 0, 0},    {-1, 0, 0, 1, 1},     {-1, 0, 0, 1, 1},     {-1, 0, 0, 1, 1},
+    {-1, 0, 0, 1, 1},    {-1, 0, 1, 1, 1},     {-1, 0, 1, 1, 1},     {-1, 1, 1, 1, 1},
+    {-1, 1, 1, 1, 1},    {-1, 1, 1, 1, 1},     {-1, 1, 1, 1, 1},     {-1, 1, 1, 2, 2},
+    {-1, 1, 1, 2, 2},    {-1, 1, 1, 2, 2},     {-1, 1, 1, 2, 2},     {-1, 1, 2, 3, 3},
+    {-1, 1, 2, 3, 3},    {-1, 2, 2, 3, 3},     {-1, 2, 2, 4, 4},     {-1, 2, 3, 4, 4},
+    {-1, 2, 3, 4, 4},    {-1, 3, 3, 5, 5},     {-1, 3, 4, 6, 6},     {-1, 3, 4, 6, 6},
+    {-1, 4, 5, 7, 7},    {-1, 4, 5, 8, 8},     {-1, 4, 6, 9, 9},     {-1, 5, 7, 10, 10},
+    {-1, 6, 8, 11, 11},  {-1, 6, 8, 13, 13},   {-1, 7, 10, 14, 14},  {-1, 8, 11, 16, 16},
+    {-1, 9, 12, 18, 18}, {-1, 10, 13, 20, 20}, {-1, 11, 15, 23, 23}, {-1, 13, 17, 25, 25}};
 
+// The thresholds of one plane across one edge, looked up once for it.
+// (Whole words: bytes packed through the stack stall the loads after.)
 struct Threshold {
-    uint32_t alphaWord;  // alpha in all four bytes
+    uint32_t alpha;
     uint32_t beta;
-    const uint8_t* tc0;  // by bS - 1
+    const int8_t* tc0;  // by bS
 };
 
 Threshold MakeThreshold(int qpAverage, int offsetA, int offsetB) {
     const int indexA = Clip3(0, 51, qpAverage + offsetA),
               indexB = Clip3(0, 51, qpAverage + offsetB);
-    return {uint32_t(kAlpha[indexA]) * 0x01010101u, kBeta[indexB], kTc0[indexA]};
-}
-
-uint8_t Tc0(const Threshold& t, uint8_t bs) {
-    return bs == 0 ? 0 : t.tc0[(bs > 3 ? 3 : bs) - 1];
+    return {kAlpha[indexA], kBeta[indexB], kTc0[indexA]};
 }
 
 struct EdgeThresholds {
@@ -54,49 +59,43 @@ EdgeThresholds Thresholds(const DeblockMbJob& d, const MbContextRecord* p,
             MakeThreshold((p->qpCr + q->qpCr + 1) >> 1, offA, offB)};
 }
 
-// Luma call over two segments (8 lines); alpha lanes of zero-strength
-// segments are cleared.
-void LumaCall(const DeblockMbJob& d, uint8_t* p, uint8_t* q, const Threshold& t, const uint8_t* bs,
-              bool strong) {
-    if (bs[0] == 0 && bs[1] == 0) return;
-    if (strong) {
-        d.kt->DeblockLumaStrong(p, q, t.alphaWord, t.beta);
-        return;
-    }
-    uint32_t alpha = t.alphaWord;
-    if (bs[0] == 0) alpha &= 0xFFFF0000u;
-    if (bs[1] == 0) alpha &= 0x0000FFFFu;
-    const uint8_t tc0[4] = {Tc0(t, bs[0]), Tc0(t, bs[0]), Tc0(t, bs[1]), Tc0(t, bs[1])};
-    d.kt->DeblockLumaNormal(p, q, alpha, t.beta, tc0);
-}
-
-uint32_t MaskAlpha(uint32_t alphaWord, const uint8_t* bs) {
-    for (int k = 0; k < 4; ++k)
-        if (bs[k] == 0) alphaWord &= ~(0xFFu << (8 * k));
-    return alphaWord;
-}
-
-void ChromaCall(const DeblockMbJob& d, uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV,
-                const EdgeThresholds& t, const uint8_t* bs, bool strong) {
-    if ((bs[0] | bs[1] | bs[2] | bs[3]) == 0) return;
-    if (strong) {
-        d.kt->DeblockChromaStrong(pU, qU, pV, qV, t.cb.alphaWord, t.cb.beta, t.cr.alphaWord,
-                                  t.cr.beta);
-        return;
-    }
-    uint8_t tc0[8];
-    for (int k = 0; k < 4; ++k) {
-        tc0[k] = Tc0(t.cb, bs[k]);
-        tc0[4 + k] = Tc0(t.cr, bs[k]);
-    }
-    d.kt->DeblockChromaNormal(pU, qU, pV, qV, MaskAlpha(t.cb.alphaWord, bs), t.cb.beta,
-                              MaskAlpha(t.cr.alphaWord, bs), t.cr.beta, tc0, 8);
-}
-
-bool AnyStrength(const uint8_t* bs) {
+uint32_t EdgeWord(const uint8_t* bs) {
     uint32_t word;
     std::memcpy(&word, bs, 4);
-    return word != 0;
+    return word;
+}
+
+uint8_t SegmentBs(uint8_t bs) {
+    return bs > 4 ? 4 : bs;
+}
+
+// An edge's parameters, written as two words: its loads in the kernels
+// then come straight from the stores (byte stores under a wider load would
+// stall it).
+void WriteEdge(DeblockEdge* e, uint64_t tc0, uint32_t alphaBeta, bool strong) {
+    const uint64_t rest = alphaBeta | (uint64_t(strong) << 32);
+    std::memcpy(e->tc0, &tc0, 8);
+    std::memcpy(e->alpha, &rest, 8);
+}
+
+// tC0 of four segments in the bytes from shift on.
+uint64_t Tc0Word(const Threshold& t, const uint8_t* bs, int shift) {
+    uint64_t word = 0;
+    for (int k = 0; k < 4; ++k)
+        word |= uint64_t(uint8_t(t.tc0[SegmentBs(bs[k])])) << (shift + 8 * k);
+    return word;
+}
+
+// The strong filter only on a macroblock edge whose first segment has bS 4.
+void SetLumaEdge(const Threshold& t, const uint8_t* bs, bool strong, DeblockEdge* e) {
+    WriteEdge(e, Tc0Word(t, bs, 0) | 0xFFFFFFFF00000000ull, t.alpha | uint32_t(t.beta) << 16,
+              strong);
+}
+
+void SetChromaEdge(const EdgeThresholds& t, const uint8_t* bs, bool strong, DeblockEdge* e) {
+    const uint32_t alphaBeta = t.cb.alpha | uint32_t(t.cr.alpha) << 8 | uint32_t(t.cb.beta) << 16 |
+                               uint32_t(t.cr.beta) << 24;
+    WriteEdge(e, Tc0Word(t.cb, bs, 0) | Tc0Word(t.cr, bs, 32), alphaBeta, strong);
 }
 
 struct Planes {
@@ -107,83 +106,63 @@ struct Planes {
     int32_t chromaPitch;
 };
 
-void TransposeAll(const DeblockMbJob& d) {
-    MbWorkBuffer* w = d.work;
-    for (int q = 0; q < 4; ++q) d.kt->DeblockTranspose8x8(w->luma.samples + 64 * q);
-    d.kt->DeblockTranspose8x8(w->u.samples);
-    d.kt->DeblockTranspose8x8(w->v.samples);
-}
-
-// The inner luma edges as calls on pairs of 8-row blocks: p block, q block
-// and the first of the two strengths, by the offsets in the luma samples.
-struct InnerCall {
-    uint16_t p, q;
-    uint8_t bs;
+// The four luma edges of one direction (the first at the macroblock edge),
+// and the two chroma edges, which take the strengths of the luma edges at 0
+// and 8.
+struct Direction {
+    int bsEdge;      // strengths of the macroblock edge
+    int bsInner[3];  // of the inner edges at 4, 8, 12
+    bool vertical;
 };
-// Vertical edges x = 4, 8, 12 on the transposed quadrants.
-constexpr InnerCall kInnerVertical[6] = {{0, 32, kBsInnerV4},   {128, 160, kBsInnerV4 + 2},
-                                         {32, 64, kBsInnerV8},  {160, 192, kBsInnerV8 + 2},
-                                         {64, 96, kBsInnerV12}, {192, 224, kBsInnerV12 + 2}};
-// Horizontal edges y = 4, 8, 12.
-constexpr InnerCall kInnerHorizontal[6] = {{0, 32, kBsInnerH4},     {64, 96, kBsInnerH4 + 2},
-                                           {32, 128, kBsInnerH8},   {96, 192, kBsInnerH8 + 2},
-                                           {128, 160, kBsInnerH12}, {192, 224, kBsInnerH12 + 2}};
 
-// Inner luma edges, then the one inner chroma edge (with the strengths of
-// the luma edge at 8).
-void InnerEdges(const DeblockMbJob& d, const InnerCall (&calls)[6], int chromaBs,
-                const EdgeThresholds& inner) {
-    MbWorkBuffer* w = d.work;
-    uint8_t* l = w->luma.samples;
-    for (const InnerCall& c : calls)
-        LumaCall(d, l + c.p, l + c.q, inner.y, w->boundaryStrength + c.bs, false);
-    ChromaCall(d, w->u.samples + 16, w->u.samples + 32, w->v.samples + 16, w->v.samples + 32, inner,
-               w->boundaryStrength + chromaBs, false);
+constexpr Direction kVertical{kBsLeft, {kBsInnerV4, kBsInnerV8, kBsInnerV12}, true};
+constexpr Direction kHorizontal{kBsTop, {kBsInnerH4, kBsInnerH8, kBsInnerH12}, false};
+
+// The edges of one direction (luma at 0, 4, 8, 12, chroma at 0 and 4),
+// with the macroblock edge's thresholds from the neighbour n; edges without
+// a strength above 0 get no filtered segment.
+void PlanDirection(const DeblockMbJob& d, const Direction& dir, const MbContextRecord* n,
+                   const EdgeThresholds& inner, DeblockEdge* luma, DeblockEdge* chroma) {
+    const uint8_t* bs = d.work->boundaryStrength;
+    for (int k = 0; k < 4; ++k) WriteEdge(&luma[k], ~0ull, 0, false);
+    for (int k = 0; k < 2; ++k) WriteEdge(&chroma[k], ~0ull, 0, false);
+    if (EdgeWord(bs + dir.bsEdge) != 0) {
+        const EdgeThresholds t = Thresholds(d, n, d.cur);
+        const bool strong = bs[dir.bsEdge] == 4;
+        SetLumaEdge(t.y, bs + dir.bsEdge, strong, &luma[0]);
+        SetChromaEdge(t, bs + dir.bsEdge, strong, &chroma[0]);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t* edgeBs = bs + dir.bsInner[i];
+        if (EdgeWord(edgeBs) == 0) continue;
+        SetLumaEdge(inner.y, edgeBs, false, &luma[1 + i]);
+        if (i == 1) SetChromaEdge(inner, edgeBs, false, &chroma[1]);
+    }
 }
 
-// Vertical edges, done as rows of the transposed blocks.
-void VerticalEdges(const DeblockMbJob& d, const Planes& pl, const EdgeThresholds& inner) {
-    MbWorkBuffer* w = d.work;
-    const uint8_t* bs = w->boundaryStrength;
-    uint8_t* l = w->luma.samples;
-    uint8_t* u = w->u.samples;
-    uint8_t* v = w->v.samples;
-    if (AnyStrength(bs + kBsLeft)) {
-        alignas(16) uint8_t lumaCols[64], chromaCols[64];
-        const EdgeThresholds t = Thresholds(d, d.left, d.cur);
-        const bool strong = bs[kBsLeft] == 4;
-        d.kt->DeblockLoadCols8x8(pl.y - 4, pl.y - 4 + 8 * pl.pitch, lumaCols, pl.pitch);
-        d.kt->DeblockLoadCols8x8(pl.u - 4, pl.v - 4, chromaCols, pl.chromaPitch);
-        LumaCall(d, lumaCols, l, t.y, bs + kBsLeft, strong);
-        LumaCall(d, lumaCols + 32, l + 128, t.y, bs + kBsLeft + 2, strong);
-        ChromaCall(d, chromaCols + 16, u, chromaCols + 48, v, t, bs + kBsLeft, strong);
-        d.kt->DeblockStoreCols8x8(pl.y - 4, pl.y - 4 + 8 * pl.pitch, lumaCols, pl.pitch);
-        d.kt->DeblockStoreCols8x8(pl.u - 4, pl.v - 4, chromaCols, pl.chromaPitch);
-    }
-    InnerEdges(d, kInnerVertical, kBsInnerV8, inner);
+// In the order of the whole-macroblock members.
+struct MbEdges {
+    DeblockEdge luma[8];
+    DeblockEdge chroma[4];
+};
+
+void PlanEdges(const DeblockMbJob& d, MbEdges* e) {
+    const EdgeThresholds inner = Thresholds(d, d.cur, d.cur);
+    PlanDirection(d, kVertical, d.left, inner, e->luma, e->chroma);
+    PlanDirection(d, kHorizontal, d.top, inner, e->luma + 4, e->chroma + 2);
 }
 
-void HorizontalEdges(const DeblockMbJob& d, const Planes& pl, const EdgeThresholds& inner) {
-    MbWorkBuffer* w = d.work;
-    const uint8_t* bs = w->boundaryStrength;
-    uint8_t* l = w->luma.samples;
-    uint8_t* u = w->u.samples;
-    uint8_t* v = w->v.samples;
-    if (AnyStrength(bs + kBsTop)) {
-        alignas(16) uint8_t left[32], right[32], uRows[16], vRows[16];
-        const EdgeThresholds t = Thresholds(d, d.top, d.cur);
-        const bool strong = bs[kBsTop] == 4;
-        d.kt->DeblockLoadRows4x16(left, right, pl.y - 4 * pl.pitch, pl.pitch);
-        d.kt->DeblockLoadRows2x8(uRows, pl.u - 2 * pl.chromaPitch, pl.chromaPitch);
-        d.kt->DeblockLoadRows2x8(vRows, pl.v - 2 * pl.chromaPitch, pl.chromaPitch);
-        LumaCall(d, left, l, t.y, bs + kBsTop, strong);
-        LumaCall(d, right, l + 64, t.y, bs + kBsTop + 2, strong);
-        ChromaCall(d, uRows, u, vRows, v, t, bs + kBsTop, strong);
-        d.kt->DeblockStoreRows3x16(left + 8, right + 8, pl.y - 3 * pl.pitch, pl.pitch);
-        d.kt->DeblockStoreRow8(uRows + 8, pl.u - pl.chromaPitch);
-        d.kt->DeblockStoreRow8(vRows + 8, pl.v - pl.chromaPitch);
-    }
-    InnerEdges(d, kInnerHorizontal, kBsInnerH8, inner);
+void FilterDirection(const DeblockMbJob& d, const Planes& pl, bool vertical,
+                     const DeblockEdge* luma, const DeblockEdge* chroma) {
+    const H264KernelTable& k = *d.kt;
+    const int32_t step = vertical ? 1 : pl.pitch;
+    for (int i = 0; i < 4; ++i)
+        if (DeblockEdgeFiltered(luma[i]))
+            (vertical ? k.DeblockLumaEdgeV16 : k.DeblockLumaEdgeH16)(pl.y + 4 * i * step, pl.pitch,
+                                                                     &luma[i]);
+    if (DeblockEdgeFiltered(chroma[0]) || DeblockEdgeFiltered(chroma[1]))
+        (vertical ? k.DeblockChromaEdgesV : k.DeblockChromaEdgesH)(pl.u, pl.v, pl.chromaPitch,
+                                                                   chroma);
 }
 
 // Every fourth macroblock starts new cache lines of the picture: the lines
@@ -209,29 +188,28 @@ bool AnyEdgeStrength(const uint8_t* bs) {
     return (words[0] | words[1] | words[2] | words[3] | words[4]) != 0;
 }
 
+void DeblockMbInPicture(const DeblockMbJob& d) {
+    const Planes pl{d.y, d.u, d.v, d.pitch, d.pitch / 2};
+    MbEdges e;
+    PlanEdges(d, &e);
+    FilterDirection(d, pl, true, e.luma, e.chroma);
+    FilterDirection(d, pl, false, e.luma + 4, e.chroma + 2);
+}
+
 void DeblockMb(const DeblockMbJob& d) {
     MbWorkBuffer* w = d.work;
-    const Planes pl{d.y, d.u, d.v, d.pitch, d.pitch / 2};
-    // No edge to filter (skipped areas of still content): the filter would
-    // only move the samples back and forth.
+    const int32_t chromaPitch = d.pitch / 2;
+    // No edge to filter (skipped areas of still content): the macroblock
+    // stays as it was reconstructed.
     if (!AnyEdgeStrength(w->boundaryStrength)) {
-        d.kt->StoreLumaMb(pl.y, w->luma.samples, pl.pitch);
-        d.kt->StoreChromaMb(pl.u, pl.v, w->u.samples, w->v.samples, pl.chromaPitch);
+        d.kt->StoreLumaMb(d.y, w->luma.samples, d.pitch);
+        d.kt->StoreChromaMb(d.u, d.v, w->u.samples, w->v.samples, chromaPitch);
         return;
     }
-    const EdgeThresholds inner = Thresholds(d, d.cur, d.cur);
-    // Without a vertical edge to filter, the two transpositions around the
-    // vertical edges would cancel out.
-    const uint8_t* bs = w->boundaryStrength;
-    if (AnyStrength(bs + kBsLeft) || AnyStrength(bs + kBsInnerV4) || AnyStrength(bs + kBsInnerV8) ||
-        AnyStrength(bs + kBsInnerV12)) {
-        TransposeAll(d);
-        VerticalEdges(d, pl, inner);
-        TransposeAll(d);
-    }
-    HorizontalEdges(d, pl, inner);
-    d.kt->StoreLumaMb(pl.y, w->luma.samples, pl.pitch);
-    d.kt->StoreChromaMb(pl.u, pl.v, w->u.samples, w->v.samples, pl.chromaPitch);
+    MbEdges e;
+    PlanEdges(d, &e);
+    d.kt->DeblockLumaMb(d.y, d.pitch, w->luma.samples, e.luma);
+    d.kt->DeblockChromaMb(d.u, d.v, chromaPitch, w->u.samples, w->v.samples, e.chroma);
 }
 
 void DeblockMacroblock(H264Decoder& d) {

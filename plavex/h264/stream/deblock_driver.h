@@ -27,7 +27,11 @@ struct DeblockMbJob {
     int32_t pitch;
 };
 
+// The work area's samples into the picture, filtered there.
 void DeblockMb(const DeblockMbJob& job);
+// The same filtering of a macroblock the picture already holds unfiltered
+// (the work area supplies only the strengths).
+void DeblockMbInPicture(const DeblockMbJob& job);
 // Whether any of the 40 strengths of a macroblock's edges is above 0.
 bool AnyEdgeStrength(const uint8_t* bs);
 // The current macroblock of the slice loop.

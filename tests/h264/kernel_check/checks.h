@@ -31,5 +31,7 @@ void CheckIntraPredChroma(CheckContext& c);
 void CheckLumaMc(CheckContext& c);
 void CheckChromaMc(CheckContext& c);
 void CheckInterRecon(CheckContext& c);
+void CheckDeblockWholeEdges(CheckContext& c);
+void CheckDeblockWholeMbs(CheckContext& c);
 
 }  // namespace h264check

@@ -1,4 +1,6 @@
 // Checks of the loop filter's edge filters and block moves.
+#include <cstring>
+
 #include "check_inputs.h"
 #include "checks.h"
 
@@ -148,6 +150,81 @@ void CheckStoreMb(CheckContext& c) {
     ComparePair(c, "StoreChromaMb", 768, fill, [](const H264KernelTable& k, uint8_t* p) {
         k.StoreChromaMb(p + 384, p + 392, p, p + 64, 24);
     });
+}
+
+namespace {
+
+// Whole-edge members: a 32x32 picture area and two edges' parameters
+// behind it (random thresholds, segments off, on or past the standard's
+// tC0 range, the strong flag; now and then a first edge without lines).
+constexpr size_t kEdgeArea = 32 * 32;
+
+// Random edges; each one now and then without a filtered segment.
+void FillEdges(std::mt19937& rng, h264::DeblockEdge* edges, int count, bool x) {
+    for (int n = 0; n < count; ++n) {
+        h264::DeblockEdge& e = edges[n];
+        for (int i = 0; i < 2; ++i) {
+            e.alpha[i] = uint8_t(x ? Threshold(rng, 255, x) : Pick(rng, 256));
+            e.beta[i] = uint8_t(x ? Threshold(rng, 255, x) : Pick(rng, 19));
+        }
+        for (int8_t& t : e.tc0) t = int8_t(x ? rng() : Pick(rng, 28) - 2);
+        e.strong = uint8_t(x ? rng() : Pick(rng, 2));
+        if (Pick(rng, 4) == 0) std::memset(e.tc0, 0xFF, sizeof(e.tc0));
+    }
+}
+
+void FillWholeEdge(std::mt19937& rng, uint8_t* p, bool x) {
+    Samples(rng, p, kEdgeArea, x);
+    FillEdges(rng, reinterpret_cast<h264::DeblockEdge*>(p + kEdgeArea), 2, x);
+}
+
+// Whole macroblocks: the area, a work area of 256 bytes and eight edges.
+constexpr size_t kMbState = kEdgeArea + 256 + 8 * sizeof(h264::DeblockEdge);
+
+void FillWholeMb(std::mt19937& rng, uint8_t* p, bool x) {
+    Samples(rng, p, kEdgeArea + 256, x);
+    FillEdges(rng, reinterpret_cast<h264::DeblockEdge*>(p + kEdgeArea + 256), 8, x);
+}
+
+const h264::DeblockEdge* Edge(const uint8_t* p) {
+    return reinterpret_cast<const h264::DeblockEdge*>(p + kEdgeArea);
+}
+
+const h264::DeblockEdge* MbEdges(const uint8_t* p) {
+    return reinterpret_cast<const h264::DeblockEdge*>(p + kEdgeArea + 256);
+}
+
+void CheckWholeEdge(CheckContext& c, const char* name, const CallFn& call) {
+    ComparePair(c, name, kEdgeArea + 2 * sizeof(h264::DeblockEdge), FillWholeEdge, call);
+}
+
+}  // namespace
+
+void CheckDeblockWholeEdges(CheckContext& c) {
+    CheckWholeEdge(c, "DeblockLumaEdgeV16", [](const H264KernelTable& k, uint8_t* p) {
+        k.DeblockLumaEdgeV16(p + 4 * 32 + 8, 32, Edge(p));
+    });
+    CheckWholeEdge(c, "DeblockLumaEdgeH16", [](const H264KernelTable& k, uint8_t* p) {
+        k.DeblockLumaEdgeH16(p + 8 * 32 + 8, 32, Edge(p));
+    });
+    CheckWholeEdge(c, "DeblockChromaEdgesV", [](const H264KernelTable& k, uint8_t* p) {
+        k.DeblockChromaEdgesV(p + 4 * 32 + 8, p + 16 * 32 + 20, 32, Edge(p));
+    });
+    CheckWholeEdge(c, "DeblockChromaEdgesH", [](const H264KernelTable& k, uint8_t* p) {
+        k.DeblockChromaEdgesH(p + 8 * 32 + 4, p + 20 * 32 + 12, 32, Edge(p));
+    });
+}
+
+void CheckDeblockWholeMbs(CheckContext& c) {
+    ComparePair(c, "DeblockLumaMb", kMbState, FillWholeMb,
+                [](const H264KernelTable& k, uint8_t* p) {
+                    k.DeblockLumaMb(p + 8 * 32 + 8, 32, p + kEdgeArea, MbEdges(p));
+                });
+    ComparePair(c, "DeblockChromaMb", kMbState, FillWholeMb,
+                [](const H264KernelTable& k, uint8_t* p) {
+                    k.DeblockChromaMb(p + 4 * 32 + 8, p + 16 * 32 + 16, 32, p + kEdgeArea,
+                                      p + kEdgeArea + 64, MbEdges(p));
+                });
 }
 
 }  // namespace h264check

@@ -41,7 +41,7 @@ void ComparePair(CheckContext& c, const std::string& member, size_t stateBytes, 
                  const CallFn& call);
 
 struct SlotCheck {
-    int32_t firstSlot;  // table words 1..37 the check covers
+    int32_t firstSlot;  // table words 1..kSlotCount the check covers
     int32_t lastSlot;
     const char* family;
     void (*run)(CheckContext& c);
@@ -49,8 +49,9 @@ struct SlotCheck {
 
 // Every registered check, in slot order.
 const std::vector<SlotCheck>& SlotChecks();
-// Names of the 37 table words.
-extern const char* const kSlotNames[37];
+// Names of the table words.
+constexpr int32_t kSlotCount = int32_t(sizeof(h264::H264KernelTable) / sizeof(void*));
+extern const char* const kSlotNames[kSlotCount];
 
 // Runs the checks of one family ("" for all); adds a failure for every table
 // word that no check covers.

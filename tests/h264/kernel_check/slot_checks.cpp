@@ -3,7 +3,7 @@
 
 namespace h264check {
 
-const char* const kSlotNames[37] = {
+const char* const kSlotNames[kSlotCount] = {
     "Idct4x4",
     "Idct8x8",
     "BsMbEdgeLeft",
@@ -41,6 +41,12 @@ const char* const kSlotNames[37] = {
     "ChromaMc4x2Table",
     "ChromaMc8x4Table",
     "InterReconTable",
+    "DeblockLumaEdgeV16",
+    "DeblockLumaEdgeH16",
+    "DeblockChromaEdgesV",
+    "DeblockChromaEdgesH",
+    "DeblockLumaMb",
+    "DeblockChromaMb",
 };
 
 const std::vector<SlotCheck>& SlotChecks() {
@@ -71,17 +77,19 @@ const std::vector<SlotCheck>& SlotChecks() {
         {32, 34, "mc", CheckLumaMc},
         {35, 36, "mc", CheckChromaMc},
         {37, 37, "recon", CheckInterRecon},
+        {38, 41, "deblock", CheckDeblockWholeEdges},
+        {42, 43, "deblock", CheckDeblockWholeMbs},
     };
     return checks;
 }
 
 void RunChecks(CheckContext& c, const std::string& family) {
-    bool covered[37] = {};
+    bool covered[kSlotCount] = {};
     for (const SlotCheck& s : SlotChecks()) {
         for (int32_t w = s.firstSlot; w <= s.lastSlot; ++w) covered[w - 1] = true;
         if (family.empty() || family == s.family) s.run(c);
     }
-    for (int32_t w = 0; w < 37; ++w)
+    for (int32_t w = 0; w < kSlotCount; ++w)
         if (!covered[w])
             c.failures.push_back(std::string(kSlotNames[w]) + ": slot without a check");
 }

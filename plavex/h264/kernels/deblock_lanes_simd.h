@@ -1,0 +1,201 @@
+// The arithmetic of the loop filter on eight 16-bit lanes, one line of
+// samples across an edge a lane, shared by the SIMD edge members.
+#pragma once
+
+#include "kernel_table.h"
+#include "simd.h"
+
+#ifdef QX_H264_SIMD
+
+namespace h264::simd {
+
+// The threshold as the portable members compare it: a signed word, so a
+// word with the top bit set passes nothing and one above 255 everything.
+QX_SSE2_INLINE __m128i Beta(uint32_t beta) {
+    const int32_t b = static_cast<int32_t>(beta);
+    return _mm_set1_epi16(int16_t(b < 0 ? 0 : (b > 256 ? 256 : b)));
+}
+
+// A byte per pair of columns, lane c from byte c / 2 (or byte (7 - c) / 2).
+QX_SSE2_INLINE __m128i PairBytes(uint32_t packed, bool reversed) {
+    const int16_t b0 = packed & 0xFF, b1 = (packed >> 8) & 0xFF;
+    const int16_t b2 = (packed >> 16) & 0xFF, b3 = packed >> 24;
+    if (reversed) return _mm_setr_epi16(b3, b3, b2, b2, b1, b1, b0, b0);
+    return _mm_setr_epi16(b0, b0, b1, b1, b2, b2, b3, b3);
+}
+
+QX_SSE2_INLINE __m128i Tc0Pairs(const uint8_t* tc0) {
+    uint32_t v;
+    std::memcpy(&v, tc0, 4);
+    return PairBytes(v, false);
+}
+
+QX_SSE2_INLINE __m128i Lt(__m128i a, __m128i b) {
+    return _mm_cmplt_epi16(a, b);
+}
+
+QX_SSE2_INLINE __m128i Clip(__m128i v, __m128i lim) {
+    return _mm_max_epi16(_mm_sub_epi16(_mm_setzero_si128(), lim), _mm_min_epi16(v, lim));
+}
+
+QX_SSE2_INLINE __m128i Active(__m128i p1, __m128i p0, __m128i q0, __m128i q1, __m128i alpha,
+                              __m128i beta) {
+    return _mm_and_si128(Lt(Abs16(_mm_sub_epi16(p0, q0)), alpha),
+                         _mm_and_si128(Lt(Abs16(_mm_sub_epi16(p1, p0)), beta),
+                                       Lt(Abs16(_mm_sub_epi16(q1, q0)), beta)));
+}
+
+// The bS < 4 delta, clipped to +-tc.
+QX_SSE2_INLINE __m128i Delta(__m128i p1, __m128i p0, __m128i q0, __m128i q1, __m128i tc) {
+    const __m128i d = _mm_add_epi16(_mm_slli_epi16(_mm_sub_epi16(q0, p0), 2),
+                                    _mm_add_epi16(_mm_sub_epi16(p1, q1), _mm_set1_epi16(4)));
+    return Clip(_mm_srai_epi16(d, 3), tc);
+}
+
+// p1 or q1 moved towards the mean of the edge, wrapped to a byte as a cast.
+QX_SSE2_INLINE __m128i Second(__m128i x2, __m128i x1, __m128i mean, __m128i tc0) {
+    const __m128i d = _mm_sub_epi16(_mm_add_epi16(x2, mean), _mm_slli_epi16(x1, 1));
+    return _mm_add_epi16(x1, Clip(_mm_srai_epi16(d, 1), tc0));
+}
+
+QX_SSE2_INLINE __m128i Round(__m128i sum, int shift) {
+    return _mm_srai_epi16(_mm_add_epi16(sum, _mm_set1_epi16(int16_t(1 << (shift - 1)))), shift);
+}
+
+// One side of a strong edge: x0..x3 away from the edge, y0 and y1 across it.
+QX_SSE2_INLINE void StrongSide(__m128i x3, __m128i x2, __m128i x1, __m128i x0, __m128i y0,
+                               __m128i y1, __m128i strong, __m128i* n0, __m128i* n1, __m128i* n2) {
+    const __m128i s = _mm_add_epi16(_mm_add_epi16(x1, x0), y0);  // x1 + x0 + y0
+    const __m128i f0 = Round(_mm_add_epi16(_mm_add_epi16(x2, _mm_slli_epi16(s, 1)), y1), 3);
+    const __m128i f1 = Round(_mm_add_epi16(x2, s), 2);
+    const __m128i f2 = Round(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(x3, 1), x2),
+                                           _mm_add_epi16(_mm_slli_epi16(x2, 1), s)),
+                             3);
+    const __m128i weak = Round(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(x1, 1), x0), y1), 2);
+    *n0 = Select(strong, f0, weak);
+    *n1 = Select(strong, f1, x1);
+    *n2 = Select(strong, f2, x2);
+}
+
+// r[k] word c becomes r[c] word k.
+QX_SSE2_INLINE void Transpose8x8Words(__m128i* r) {
+    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+    r[0] = _mm_unpacklo_epi64(b0, b4);
+    r[1] = _mm_unpackhi_epi64(b0, b4);
+    r[2] = _mm_unpacklo_epi64(b1, b5);
+    r[3] = _mm_unpackhi_epi64(b1, b5);
+    r[4] = _mm_unpacklo_epi64(b2, b6);
+    r[5] = _mm_unpackhi_epi64(b2, b6);
+    r[6] = _mm_unpacklo_epi64(b3, b7);
+    r[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+// Lanes whose segment is filtered at all.
+QX_SSE2_INLINE __m128i Filtered(__m128i tc0) {
+    return _mm_cmpgt_epi16(tc0, _mm_set1_epi16(-1));
+}
+
+// s[0..7]: p3..q3 of eight lines, one a lane.
+QX_SSE2_INLINE void LumaNormalLanes(__m128i* s, __m128i alpha, __m128i beta, __m128i tc0) {
+    const __m128i p2 = s[1], p1 = s[2], p0 = s[3], q0 = s[4], q1 = s[5], q2 = s[6];
+    const __m128i on = _mm_and_si128(Active(p1, p0, q0, q1, alpha, beta), Filtered(tc0));
+    const __m128i ap = _mm_and_si128(on, Lt(Abs16(_mm_sub_epi16(p2, p0)), beta));
+    const __m128i aq = _mm_and_si128(on, Lt(Abs16(_mm_sub_epi16(q2, q0)), beta));
+    const __m128i delta = Delta(p1, p0, q0, q1, _mm_sub_epi16(_mm_sub_epi16(tc0, ap), aq));
+    const __m128i mean = _mm_avg_epu16(p0, q0);
+    s[2] = Select(ap, Second(p2, p1, mean, tc0), p1);
+    s[5] = Select(aq, Second(q2, q1, mean, tc0), q1);
+    s[3] = Select(on, _mm_add_epi16(p0, delta), p0);
+    s[4] = Select(on, _mm_sub_epi16(q0, delta), q0);
+}
+
+QX_SSE2_INLINE void LumaStrongLanes(__m128i* s, int alpha, __m128i beta, __m128i tc0) {
+    const __m128i p3 = s[0], p2 = s[1], p1 = s[2], p0 = s[3];
+    const __m128i q0 = s[4], q1 = s[5], q2 = s[6], q3 = s[7];
+    const __m128i on =
+        _mm_and_si128(Active(p1, p0, q0, q1, _mm_set1_epi16(int16_t(alpha)), beta), Filtered(tc0));
+    const __m128i small =
+        Lt(Abs16(_mm_sub_epi16(p0, q0)), _mm_set1_epi16(int16_t((alpha >> 2) + 2)));
+    const __m128i sp = _mm_and_si128(small, Lt(Abs16(_mm_sub_epi16(p2, p0)), beta));
+    const __m128i sq = _mm_and_si128(small, Lt(Abs16(_mm_sub_epi16(q2, q0)), beta));
+    __m128i np0, np1, np2, nq0, nq1, nq2;
+    StrongSide(p3, p2, p1, p0, q0, q1, sp, &np0, &np1, &np2);
+    StrongSide(q3, q2, q1, q0, p0, p1, sq, &nq0, &nq1, &nq2);
+    s[1] = Select(on, np2, p2);
+    s[2] = Select(on, np1, p1);
+    s[3] = Select(on, np0, p0);
+    s[4] = Select(on, nq0, q0);
+    s[5] = Select(on, nq1, q1);
+    s[6] = Select(on, nq2, q2);
+}
+
+// Lines 0..7 in lo, 8..15 in hi; a half whose two segments are both left
+// alone is not computed.
+// The eight tC0 bytes as signed words, each twice: lanes 2k and 2k + 1
+// from byte k (k < 4; the high half of the source gives bytes 4..7). One
+// load of the word the decoder stored, not eight byte reads.
+QX_SSE2_INLINE __m128i Tc0Words(const DeblockEdge& e, bool high) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(e.tc0));
+    const __m128i words = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
+    return high ? _mm_unpackhi_epi16(words, words) : _mm_unpacklo_epi16(words, words);
+}
+
+QX_SSE2_INLINE void LumaLines(__m128i* lo, __m128i* hi, const DeblockEdge* e) {
+    const int8_t* t = e->tc0;
+    const int alpha = e->alpha[0];
+    const __m128i a = _mm_set1_epi16(int16_t(alpha)), b = _mm_set1_epi16(e->beta[0]);
+    const __m128i pairs = Tc0Words(*e, false);
+    const __m128i tcLo = _mm_unpacklo_epi32(pairs, pairs), tcHi = _mm_unpackhi_epi32(pairs, pairs);
+    const bool doLo = t[0] >= 0 || t[1] >= 0;
+    const bool doHi = t[2] >= 0 || t[3] >= 0;
+    if (e->strong) {
+        if (doLo) LumaStrongLanes(lo, alpha, b, tcLo);
+        if (doHi) LumaStrongLanes(hi, alpha, b, tcHi);
+    } else {
+        if (doLo) LumaNormalLanes(lo, a, b, tcLo);
+        if (doHi) LumaNormalLanes(hi, a, b, tcHi);
+    }
+}
+
+// s[0..3]: p1..q1 of the eight lines of one plane; tc0 a word a line.
+QX_SSE2_INLINE void ChromaLanes(__m128i* s, int alpha, int beta, __m128i tc0, bool strong) {
+    const __m128i p1 = s[0], p0 = s[1], q0 = s[2], q1 = s[3];
+    const __m128i on = _mm_and_si128(
+        Active(p1, p0, q0, q1, _mm_set1_epi16(int16_t(alpha)), _mm_set1_epi16(int16_t(beta))),
+        Filtered(tc0));
+    __m128i np0, nq0;
+    if (strong) {
+        np0 = Round(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(p1, 1), p0), q1), 2);
+        nq0 = Round(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(q1, 1), q0), p1), 2);
+    } else {
+        const __m128i delta = Delta(p1, p0, q0, q1, _mm_add_epi16(tc0, _mm_set1_epi16(1)));
+        np0 = _mm_add_epi16(p0, delta);
+        nq0 = _mm_sub_epi16(q0, delta);
+    }
+    s[1] = Select(on, np0, p0);
+    s[2] = Select(on, nq0, q0);
+}
+
+// u[0..3], v[0..3]: p1..q1 of the Cb and Cr lines.
+QX_SSE2_INLINE void ChromaLines(__m128i* u, __m128i* v, const DeblockEdge& e) {
+    if (!DeblockEdgeFiltered(e)) return;
+    ChromaLanes(u, e.alpha[0], e.beta[0], Tc0Words(e, false), e.strong != 0);
+    ChromaLanes(v, e.alpha[1], e.beta[1], Tc0Words(e, true), e.strong != 0);
+}
+
+// Saturated bytes of lo and hi, interleaved back into words (lo | hi << 8).
+QX_SSE2_INLINE __m128i InterleavedBytes(__m128i lo, __m128i hi) {
+    const __m128i b = _mm_packus_epi16(lo, hi);
+    return _mm_unpacklo_epi8(b, _mm_srli_si128(b, 8));
+}
+
+}  // namespace h264::simd
+
+#endif
