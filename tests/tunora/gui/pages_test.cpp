@@ -5,6 +5,7 @@
 // from the program's tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -507,6 +508,51 @@ TEST_F(PagesTest, CheckBoxTooltipsComeFromTheStringTable) {
     EXPECT_EQ(tunora_test::ToolTipText(PageItem(dialog, IDC_DP_HOT_COUNT, qxTREEPANEL_DEFECT_PIXEL),
                                        EditOf(dialog, IDC_DP_HOT_COUNT, qxTREEPANEL_DEFECT_PIXEL)),
               "Number of hot-pixels detected");
+}
+
+// The tooltip windows of this thread.
+std::vector<HWND> Tooltips() {
+    std::vector<HWND> found;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM context) {
+            char name[32] = {};
+            ::GetClassNameA(window, name, sizeof(name));
+            if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) {
+                reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Each tooltip is a top-level window: made for every edit-slider at once,
+// dozens of them cost every dialog's opening and closing though no pointer
+// came near. One comes with the first pointer over a part of the control.
+TEST_F(PagesTest, EditSliderTooltipComesWithThePointerOverItsParts) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    HWND control = PageItem(dialog, IDC_TOP_LUM);
+    HWND edit = EditOf(dialog, IDC_TOP_LUM);
+    ASSERT_NE(edit, nullptr);
+    const std::vector<HWND> before = Tooltips();
+    for (int pointer = 0; pointer < 2; ++pointer) {
+        ::SendMessageA(edit, WM_SETCURSOR, reinterpret_cast<WPARAM>(edit),
+                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    }
+    std::vector<HWND> added;
+    for (HWND tip : Tooltips()) {
+        if (std::find(before.begin(), before.end(), tip) == before.end()) added.push_back(tip);
+    }
+    ASSERT_EQ(added.size(), 1u);
+    // Caption, slider, edit and "0x" label, each a tool of the control.
+    EXPECT_EQ(::SendMessageA(added[0], TTM_GETTOOLCOUNT, 0, 0), 4);
+    TTTOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V1_SIZE;
+    ASSERT_NE(::SendMessageA(added[0], TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&info)), 0);
+    EXPECT_EQ(info.hwnd, control);
+    EXPECT_EQ(tunora_test::ToolTipText(control, edit), "Lum");
 }
 
 }  // namespace
