@@ -510,20 +510,19 @@ TEST_F(PagesTest, CheckBoxTooltipsComeFromTheStringTable) {
               "Number of hot-pixels detected");
 }
 
+BOOL CALLBACK CollectTooltip(HWND window, LPARAM found) {
+    char name[32] = {};
+    ::GetClassNameA(window, name, sizeof(name));
+    if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) {
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    }
+    return TRUE;
+}
+
 // The tooltip windows of this thread.
 std::vector<HWND> Tooltips() {
     std::vector<HWND> found;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM context) {
-            char name[32] = {};
-            ::GetClassNameA(window, name, sizeof(name));
-            if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) {
-                reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectTooltip, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
