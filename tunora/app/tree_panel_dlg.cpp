@@ -43,12 +43,21 @@ void CTreePanelDlg::ReportStatus(int32_t stringId, const char* caption) const {
 
 bool CTreePanelDlg::OnInitDialog() {
     BindControls();
-    if (tip_.Create(Handle())) {
-        tip_.AddChildTools();
-        tip_.Activate(true);
+    // The tooltip itself comes with the first pointer over the page (a
+    // top-level window per page costs every dialog's opening and closing);
+    // its tools are the controls the page has now.
+    for (HWND child = ::GetWindow(Handle(), GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        tipTools_.push_back(child);
     }
     InitControls();
     return true;
+}
+
+void CTreePanelDlg::CreateTip() {
+    if (tip_.Handle() != nullptr || !tip_.Create(Handle())) return;
+    for (HWND tool : tipTools_) tip_.AddCallbackTool(tool);
+    tip_.Activate(true);
 }
 
 bool CTreePanelDlg::OnMessage(wf::Message& m) {
@@ -61,6 +70,9 @@ bool CTreePanelDlg::OnMessage(wf::Message& m) {
         case WM_CTLCOLORSTATIC:
             m.result = PageStaticColour(m.wParam);
             return true;
+        case WM_SETCURSOR:
+            CreateTip();
+            return wf::Dialog::OnMessage(m);
         default:
             return wf::Dialog::OnMessage(m);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Tunolink.h"
 #include "edit_slider.h"
@@ -85,10 +86,14 @@ protected:
     int32_t valueFormat_ = 0;
 
 private:
+    void CreateTip();
+
     qxTREEPANEL_E panelType_ = qxTREEPANEL_NONE;
     std::string pageName_;
     std::string tooltipBuffer_;
     std::string writeBackFailure_;
     bool writeBackFailed_ = false;
     wf::ToolTip tip_;
+    // The page's own controls, the tools of its tooltip.
+    std::vector<HWND> tipTools_;
 };

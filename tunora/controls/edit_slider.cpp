@@ -25,10 +25,12 @@ void CEditSlider::Init(const char* caption, int32_t format, const char* tooltip,
     format_ = format;
     prefix_.Show(format_ != 0 ? SW_HIDE : SW_SHOW);
     LayOut();
-    if (tip_.Create(Handle())) {
-        tip_.AddChildTools();
-        tip_.Activate(true);
-    }
+}
+
+void CEditSlider::CreateTip() {
+    if (tip_.Handle() != nullptr || !tip_.Create(Handle())) return;
+    tip_.AddChildTools();
+    tip_.Activate(true);
 }
 
 void CEditSlider::CreateChildren(const char* caption) {
@@ -177,6 +179,13 @@ bool CEditSlider::OnMessage(wf::Message& m) {
         case WM_CTLCOLORSTATIC:
             m.result = PageStaticColour(m.wParam);
             return true;
+        case WM_SETCURSOR:
+            // The tooltip comes with the first pointer over the control or
+            // one of its parts (they pass WM_SETCURSOR up): a dialog holds
+            // dozens of edit-sliders, and each tooltip is a top-level window
+            // that would cost its creation and destruction unseen.
+            CreateTip();
+            return wf::Window::OnMessage(m);
         default:
             return wf::Window::OnMessage(m);
     }

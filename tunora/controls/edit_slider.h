@@ -52,6 +52,7 @@ protected:
 
 private:
     void CreateChildren(const char* caption);
+    void CreateTip();
     void LayOut();
     void Commit();
     void ShowInEdit(uint32_t value);

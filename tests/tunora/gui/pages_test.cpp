@@ -5,6 +5,7 @@
 // from the program's tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -507,6 +508,72 @@ TEST_F(PagesTest, CheckBoxTooltipsComeFromTheStringTable) {
     EXPECT_EQ(tunora_test::ToolTipText(PageItem(dialog, IDC_DP_HOT_COUNT, qxTREEPANEL_DEFECT_PIXEL),
                                        EditOf(dialog, IDC_DP_HOT_COUNT, qxTREEPANEL_DEFECT_PIXEL)),
               "Number of hot-pixels detected");
+}
+
+BOOL CALLBACK CollectTooltip(HWND window, LPARAM found) {
+    char name[32] = {};
+    ::GetClassNameA(window, name, sizeof(name));
+    if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) {
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    }
+    return TRUE;
+}
+
+// The tooltip windows of this thread.
+std::vector<HWND> Tooltips() {
+    std::vector<HWND> found;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectTooltip, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// The tooltips that pointing at part (as a pointer does: WM_SETCURSOR) makes.
+std::vector<HWND> TooltipsMadeByPointingAt(HWND part) {
+    const std::vector<HWND> before = Tooltips();
+    for (int pointer = 0; pointer < 2; ++pointer) {
+        ::SendMessageA(part, WM_SETCURSOR, reinterpret_cast<WPARAM>(part),
+                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    }
+    std::vector<HWND> added;
+    for (HWND tip : Tooltips()) {
+        if (std::find(before.begin(), before.end(), tip) == before.end()) added.push_back(tip);
+    }
+    return added;
+}
+
+HWND FirstToolOwner(HWND tip) {
+    TTTOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V1_SIZE;
+    if (::SendMessageA(tip, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&info)) == 0)
+        return nullptr;
+    return info.hwnd;
+}
+
+// Each tooltip is a top-level window: made for every page and edit-slider
+// at once, dozens of them cost every dialog's opening and closing though no
+// pointer came near. One comes with the first pointer over its owner's parts.
+TEST_F(PagesTest, TooltipsComeWithThePointer) {
+    CTunoraDlg dialog;
+    Open(dialog);
+    // A page the dialog hides: the screen's pointer cannot have been over it.
+    const qxTREEPANEL_E hidden = qxTREEPANEL_DEFECT_PIXEL;
+    HWND page = dialog.Page(hidden)->Handle();
+    ASSERT_FALSE(::IsWindowVisible(page));
+    HWND box = PageItem(dialog, IDC_DP_ALG_OPEN, hidden);
+    std::vector<HWND> added = TooltipsMadeByPointingAt(box);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(FirstToolOwner(added[0]), page);
+    int children = 0;
+    for (HWND c = ::GetWindow(page, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        ++children;
+    }
+    EXPECT_EQ(::SendMessageA(added[0], TTM_GETTOOLCOUNT, 0, 0), children);
+
+    HWND control = PageItem(dialog, IDC_DP_T0, hidden);
+    added = TooltipsMadeByPointingAt(EditOf(dialog, IDC_DP_T0, hidden));
+    ASSERT_EQ(added.size(), 1u);  // the page has its tooltip already
+    EXPECT_EQ(FirstToolOwner(added[0]), control);
+    // Caption, slider, edit and "0x" label.
+    EXPECT_EQ(::SendMessageA(added[0], TTM_GETTOOLCOUNT, 0, 0), 4);
 }
 
 }  // namespace
