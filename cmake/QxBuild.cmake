@@ -59,10 +59,15 @@ macro(qx_setup_tests)
   endif()
 endmacro()
 
-# On by default: natively, under the sanitizers, a test file takes about ten
-# processor seconds, half of them in the GoogleTest headers, and the Windows
-# trees' test programs are most of their compile time.
-set(_qx_unity_default ON)
+# On by default where test files cost most: natively, under the sanitizers,
+# one takes about ten processor seconds, half of them in the GoogleTest
+# headers. (The Windows trees can turn it on once their programs are known
+# to compile so.)
+if(QX_WIN32)
+  set(_qx_unity_default OFF)
+else()
+  set(_qx_unity_default ON)
+endif()
 option(QX_UNITY_TESTS "Compile each test program as a few unity sources" ${_qx_unity_default})
 set(QX_UNITY_TESTS_BATCH 8 CACHE STRING "Test files per unity source")
 

@@ -16,21 +16,6 @@ bool IsIntra(const MbMotionRecord& m) {
     return m.mbType >= kMbINxN;
 }
 
-// The macroblock's samples from the picture into the work area's layout
-// (four 8x8 luma quadrants, 8x8 chroma blocks).
-void LoadMb(MbWorkBuffer* w, const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t pitch) {
-    for (int row = 0; row < 16; ++row) {
-        uint8_t* quadrantRow = w->luma.samples + 128 * (row >> 3) + 8 * (row & 7);
-        std::memcpy(quadrantRow, y + row * pitch, 8);
-        std::memcpy(quadrantRow + 64, y + row * pitch + 8, 8);
-    }
-    const int32_t chromaPitch = pitch / 2;
-    for (int row = 0; row < 8; ++row) {
-        std::memcpy(w->u.samples + 8 * row, u + row * chromaPitch, 8);
-        std::memcpy(w->v.samples + 8 * row, v + row * chromaPitch, 8);
-    }
-}
-
 // Strengths of the edges to a macroblock of another slice, which the
 // worker could not see: as the slice loop computes them for an inter
 // macroblock with disable_deblocking_filter_idc 0 (intra macroblocks and
@@ -158,8 +143,7 @@ void DeblockDeferredMb(const H264Decoder& d, const DeferredDeblock& dd, MbWorkBu
     CrossSliceStrengths(d, dd, a, x, y, w->boundaryStrength);
     // The picture holds the macroblock as it stays.
     if (!AnyEdgeStrength(w->boundaryStrength)) return;
-    LoadMb(w, job.y, job.u, job.v, pitch);
-    DeblockMb(job);
+    DeblockMbInPicture(job);
 }
 
 }  // namespace h264
