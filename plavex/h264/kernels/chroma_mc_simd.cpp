@@ -81,8 +81,10 @@ QX_SSE2 void ChromaMc(McBlockJob* job) {
     if constexpr (W == 4) {
         Pass<W, H, Kind>(job->uSource, job->vSource, job->uTarget, job->vTarget, pitch, fx, fy);
     } else {
-        Pass<W, H, Kind>(job->uSource, nullptr, job->uTarget, nullptr, pitch, fx, fy);
-        Pass<W, H, Kind>(job->vSource, nullptr, job->vTarget, nullptr, pitch, fx, fy);
+        // Eight columns read and write one plane; the second plane's
+        // pointers are unused but still offset, so they name the same one.
+        Pass<W, H, Kind>(job->uSource, job->uSource, job->uTarget, job->uTarget, pitch, fx, fy);
+        Pass<W, H, Kind>(job->vSource, job->vSource, job->vTarget, job->vTarget, pitch, fx, fy);
     }
 }
 
