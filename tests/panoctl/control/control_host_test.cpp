@@ -130,6 +130,10 @@ TEST_F(HostedControl, PlayBackRunsOnlyThePlayerBesideTheControlAndSaysWhenItIsMi
 TEST_F(HostedControl, ScriptTrueCountsAsOneWhereAFlagIsMeant) {
     // true (-1) for the first switch and the first flag, 5 as the value; no
     // camera listens on the loopback port, so only the flags file is left.
+    // The upload goes only to the host of the control's URL, and the flags
+    // file is written only by an upload: without the URL the test read what
+    // another program had left there.
+    ASSERT_NE(CallLong(L"SetUrl", Url()), 0);
     VARIANT result;
     std::vector<VARIANT> args = {TextArg(L"127.0.0.1"), BoolArg(true), LongArg(0),
                                  LongArg(-1),           LongArg(5),    BoolArg(true)};
