@@ -8,6 +8,8 @@
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <emmintrin.h>
+
+#include "platform/sse2_transpose.h"
 #define MJPEG_SSE2 __attribute__((target("sse2")))
 
 namespace mjpeg {
@@ -59,25 +61,6 @@ MJPEG_SSE2 void Pass(const __m128i in[8], int n, __m128i out[8]) {
     out[4] = Descale(Sub(e13, o0), n);
 }
 
-MJPEG_SSE2 void Transpose(__m128i r[8]) {
-    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
-    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
-    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
-    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
-    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-    r[0] = _mm_unpacklo_epi64(b0, b4);
-    r[1] = _mm_unpackhi_epi64(b0, b4);
-    r[2] = _mm_unpacklo_epi64(b1, b5);
-    r[3] = _mm_unpackhi_epi64(b1, b5);
-    r[4] = _mm_unpacklo_epi64(b2, b6);
-    r[5] = _mm_unpackhi_epi64(b2, b6);
-    r[6] = _mm_unpacklo_epi64(b3, b7);
-    r[7] = _mm_unpackhi_epi64(b3, b7);
-}
-
 // True when every value lies in -2^14..2^14.
 MJPEG_SSE2 bool Small(const __m128i r[8]) {
     __m128i hi = r[0], lo = r[0];
@@ -98,9 +81,9 @@ MJPEG_SSE2 void IdctSse2Impl(const int16_t* coef, uint8_t* dst, int stride) {
     if (!Small(rows)) return IdctInteger(coef, dst, stride);
     Pass(rows, 11, cols);  // columns: lane = column, register = row
     if (!Small(cols)) return IdctInteger(coef, dst, stride);
-    Transpose(cols);
+    plat::Transpose8x8Words(cols);
     Pass(cols, 18, rows);  // rows: lane = row, register = column
-    Transpose(rows);
+    plat::Transpose8x8Words(rows);
     const __m128i bias = _mm_set1_epi16(128);
     for (int r = 0; r < 8; ++r) {
         const __m128i v = _mm_packus_epi16(_mm_adds_epi16(rows[r], bias), _mm_setzero_si128());
