@@ -1,13 +1,15 @@
 // The binary arithmetic decoder of CABAC slices. The range is the
-// standard's codIRange (256..510 between bins); `value` holds codIOffset
-// in bits 16..24 and, below it, `bits` (8..15 between bins) bits of the
-// stream read ahead, so that a renormalisation is two shifts by a count of
-// leading zeros and a byte is fetched at most once per bin.
+// standard's codIRange (256..510 between bins); `value` holds codIOffset in
+// its top bits (from kCabacOffsetShift up) and, below it, `bits` bits of the
+// stream read ahead. A word of read-ahead lasts dozens of bins, so the
+// refill test after a bin is almost never taken and predicts well, and a
+// renormalisation is two shifts by a count of leading zeros.
 // Bytes come through a bounded reader: past the NAL unit it gives zeros,
 // however far a damaged macroblock or I_PCM runs on.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "cabac_tables.h"
 #include "kernels/clip.h"
@@ -30,10 +32,24 @@ inline uint32_t CabacMps(CabacContext c) {
     return c.packed & 1u;
 }
 
+// The machine word: 64 bits where registers are that wide.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+using CabacWord = uint64_t;
+#else
+using CabacWord = uint32_t;
+#endif
+// The offset's 9 bits sit below 7 spare bits at the top of the word: a
+// damaged unit may start with an offset of 510 or 511, beyond the range,
+// and the standard's arithmetic then carries above the 9 bits. A bin
+// consumes at most 7 bits, so the engine keeps 8 or more read ahead and
+// refills whole bytes (5 on 64-bit, 1 on 32-bit) below them.
+constexpr uint32_t kCabacOffsetShift = 8 * sizeof(CabacWord) - 16;
+constexpr uint32_t kCabacRefillBytes = (kCabacOffsetShift - 7) / 8;
+
 struct CabacEngine {
     uint32_t range;
-    uint32_t value;
     uint32_t bits;  // read-ahead bits below the offset
+    CabacWord value;
     const uint8_t* data;
     uint32_t length;  // bytes of the NAL unit
     uint32_t fetch;   // next byte to read ahead
@@ -51,16 +67,43 @@ inline uint32_t CabacBytePos(const CabacEngine& e) {
     return pos < e.length + kCabacOverrun ? pos : e.length + kCabacOverrun;
 }
 
-// Tops the read-ahead up to 8 bits or more.
-inline void CabacRefill(CabacEngine& e) {
-    if (e.bits >= 8) return;
-    const uint32_t byte = e.fetch < e.length ? e.data[e.fetch] : 0u;
-    ++e.fetch;
-    e.value |= byte << (8 - e.bits);
-    e.bits += 8;
+// Byte by byte, zeros past the unit, until the word is full. It takes and
+// returns the changing fields by value: an engine copied into locals for a
+// residual block then stays in registers (its address never escapes).
+struct CabacTail {
+    CabacWord value;
+    uint32_t bits;
+    uint32_t fetch;
+};
+CabacTail CabacReadTail(const uint8_t* data, uint32_t length, CabacTail t);
+
+inline void CabacRefillTail(CabacEngine& e) {
+    const CabacTail t = CabacReadTail(e.data, e.length, CabacTail{e.value, e.bits, e.fetch});
+    e.value = t.value;
+    e.bits = t.bits;
+    e.fetch = t.fetch;
 }
 
-// Shifts the range back into 256..510 (n <= 7 bits: the read-ahead has
+// Tops the read-ahead up to 8 bits or more: one unaligned big-endian load
+// while a whole word of the unit is left.
+inline void CabacRefill(CabacEngine& e) {
+    if (e.bits >= 8) [[likely]]
+        return;
+    if (e.fetch + sizeof(CabacWord) > e.length) [[unlikely]]
+        return CabacRefillTail(e);
+    CabacWord word;
+    std::memcpy(&word, e.data + e.fetch, sizeof(word));
+    if constexpr (sizeof(CabacWord) == 8)
+        word = __builtin_bswap64(word);
+    else
+        word = __builtin_bswap32(word);
+    constexpr uint32_t kDrop = 8 * (sizeof(CabacWord) - kCabacRefillBytes);
+    e.value |= (word >> kDrop) << (kCabacOffsetShift - 8 * kCabacRefillBytes - e.bits);
+    e.bits += 8 * kCabacRefillBytes;
+    e.fetch += kCabacRefillBytes;
+}
+
+// Shifts the range back into 256..510 (at most 7 bits: the read-ahead has
 // them).
 inline void CabacRenormalise(CabacEngine& e) {
     const uint32_t n = uint32_t(__builtin_clz(e.range)) - 23;
@@ -71,50 +114,59 @@ inline void CabacRenormalise(CabacEngine& e) {
 }
 
 // Starts the engine on byte `pos` of the unit: codIRange = 510,
-// codIOffset = u(9), 15 bits read ahead.
+// codIOffset = u(9), the rest of the word read ahead.
 inline void CabacStart(CabacEngine& e, const uint8_t* data, uint32_t length, uint32_t pos) {
     e.data = data;
     e.length = length;
-    e.fetch = pos + 3;
-    uint32_t first = 0;
-    for (uint32_t i = pos; i < pos + 3; ++i) first = (first << 8) | (i < length ? data[i] : 0u);
-    e.value = first << 1;
-    e.bits = 15;
+    e.fetch = pos;
+    e.value = 0;
+    e.bits = 0u - 9u;  // the offset's own bits come first
     e.range = 510;
+    CabacRefillTail(e);
 }
 
 // The choice between the most and the least probable symbol is made with
-// masks rather than a branch, and the next state is read from the table the
-// choice selects: it is the least predictable branch of a CABAC slice.
+// selects rather than a branch: it is the least predictable branch of a
+// CABAC slice. Both outcomes' renormalisations are known before the choice
+// (an MPS range is 128 or more: it shifts by at most one; an LPS's comes
+// from the table), which keeps the count of leading zeros off the chain
+// from one bin to the next. The packed context XOR the LPS mask indexes
+// one transition table, and its low bit is the bin.
 inline uint32_t CabacDecodeDecision(CabacEngine& e, CabacContext& c) {
     const uint32_t packed = c.packed;
-    const uint32_t lps = kCabacPacked.lps[(e.range >> 6) & 3][packed];
-    const uint32_t mpsRange = e.range - lps;
-    const uint32_t scaled = mpsRange << 16;
-    const uint32_t isLps = e.value >= scaled ? 1u : 0u;
-    const uint32_t mask = 0u - isLps;
-    e.value -= scaled & mask;
-    e.range = mpsRange ^ ((mpsRange ^ lps) & mask);
-    c.packed = kCabacPacked.next[isLps][packed];
-    CabacRenormalise(e);
-    return (packed & 1u) ^ isLps;
+    const uint32_t lps = kCabacPacked.lps[(e.range & 0xC0u) * 2 + packed];
+    const uint32_t mpsRange = e.range - (lps & 0xFFu);
+    const uint32_t mpsShift = (mpsRange >> 8) ^ 1u;
+    const CabacWord scaled = CabacWord(mpsRange) << kCabacOffsetShift;
+    const CabacWord wideMask = CabacWord(0) - CabacWord(e.value >= scaled);
+    const uint32_t mask = uint32_t(wideMask);
+    const uint32_t shift = mpsShift ^ ((mpsShift ^ ((lps >> 8) & 7u)) & mask);
+    const uint32_t mpsNext = mpsRange << mpsShift;
+    e.range = mpsNext ^ ((mpsNext ^ (lps >> 16)) & mask);
+    e.value = (e.value - (scaled & wideMask)) << shift;
+    e.bits -= shift;
+    const uint32_t s = (packed ^ mask) & 0xFFu;
+    c.packed = kCabacPacked.next[s];
+    CabacRefill(e);
+    return s & 1u;
 }
 
+// Compared before the shift, so that the doubled offset stays within the
+// spare bits.
 inline uint32_t CabacDecodeBypass(CabacEngine& e) {
-    e.value <<= 1;
+    const CabacWord half = CabacWord(e.range) << (kCabacOffsetShift - 1);
+    const CabacWord mask = CabacWord(0) - CabacWord(e.value >= half);
+    e.value = (e.value - (half & mask)) << 1;
     --e.bits;
-    const uint32_t scaled = e.range << 16;
-    const uint32_t bit = e.value >= scaled ? 1u : 0u;
-    e.value -= scaled & (0u - bit);
     CabacRefill(e);
-    return bit;
+    return uint32_t(mask) & 1u;
 }
 
 // A bin of 1 leaves the engine as it is: the slice ends, or I_PCM samples
 // follow from CabacBytePos and the engine starts again after them.
 inline uint32_t CabacDecodeTerminate(CabacEngine& e) {
     e.range -= 2;
-    if (e.value >= e.range << 16) return 1;
+    if (e.value >= CabacWord(e.range) << kCabacOffsetShift) return 1;
     CabacRenormalise(e);
     return 0;
 }
