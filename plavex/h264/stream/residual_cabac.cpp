@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "cabac_engine.h"
-#include "cabac_syntax.h"
+#include "block_index.h"
 #include "decoder.h"
 #include "mb_neighbours.h"
 
@@ -11,77 +10,110 @@ namespace h264 {
 
 namespace {
 
-bool CurrentIsIntra(const H264Decoder& d) {
-    return d.nb.motion[kCurrent]->mbType >= kMbINxN;
+// The coded-block flags a macroblock's coded_block_flag contexts read, as
+// bits of a 5x5 grid: row 0 holds the top neighbour's bottom row, column 0
+// the left neighbour's right column, the 4x4 blocks (or the 2x2 chroma AC
+// blocks) of the macroblock the rest. A block's increment is then two bits
+// of one word instead of two neighbour lookups.
+constexpr int GridBit(int x, int y) {
+    return 5 * (y + 1) + x + 1;
 }
 
-// coded_block_flag with the conditions of neighbours A and B (-1: the
-// neighbour is not available).
-uint32_t CodedBlockFlag(H264Decoder& d, int cat, int condA, int condB) {
-    const int unavailable = CurrentIsIntra(d) ? 1 : 0;
-    const int a = condA < 0 ? unavailable : condA;
-    const int b = condB < 0 ? unavailable : condB;
-    return CabacBin(d, 85 + 4 * cat + a + 2 * b);
+// condTermFlagA + 2 condTermFlagB of the block at `bit` (6 or more).
+uint32_t GridInc(uint32_t grid, int bit) {
+    return ((grid >> (bit - 1)) & 1u) | ((grid >> (bit - 6)) & 2u);
 }
 
-int LumaCond(BlockRef r) {
-    return r.record ? r.record->codedFlag[r.block] : -1;
+constexpr uint8_t kLumaGridBit[16] = {GridBit(0, 0), GridBit(1, 0), GridBit(0, 1), GridBit(1, 1),
+                                      GridBit(2, 0), GridBit(3, 0), GridBit(2, 1), GridBit(3, 1),
+                                      GridBit(0, 2), GridBit(1, 2), GridBit(0, 3), GridBit(1, 3),
+                                      GridBit(2, 2), GridBit(3, 2), GridBit(2, 3), GridBit(3, 3)};
+constexpr uint8_t kChromaGridBit[4] = {GridBit(0, 0), GridBit(1, 0), GridBit(0, 1), GridBit(1, 1)};
+
+// Flags of the current macroblock's neighbours; a missing neighbour counts
+// as coded for an intra macroblock and as uncoded otherwise.
+struct Edges {
+    const MbContextRecord* left;
+    const MbContextRecord* top;
+    uint32_t missing;
+};
+
+Edges EdgesOf(const H264Decoder& d) {
+    return Edges{MbA(d), MbB(d), d.nb.motion[kCurrent]->mbType >= kMbINxN ? 1u : 0u};
 }
 
-int ChromaAcCond(BlockRef r, int c) {
-    if (!r.record) return -1;
-    return c == 0 ? r.record->cbAcCodedFlag[r.block] : r.record->crAcCodedFlag[r.block];
+uint32_t LumaGrid(const Edges& e) {
+    uint32_t grid = 0;
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t a = e.left ? e.left->codedFlag[BlockAt(3, i)] : e.missing;
+        const uint32_t b = e.top ? e.top->codedFlag[BlockAt(i, 3)] : e.missing;
+        grid |= (a & 1u) << GridBit(-1, i) | (b & 1u) << GridBit(i, -1);
+    }
+    return grid;
 }
 
-int ChromaDcCond(const MbContextRecord* r, int c) {
-    if (!r) return -1;
-    return c == 0 ? r->cbDcCodedFlag : r->crDcCodedFlag;
+uint32_t ChromaAcGrid(const Edges& e, int c) {
+    uint32_t grid = 0;
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t a =
+            e.left ? (c ? e.left->crAcCodedFlag : e.left->cbAcCodedFlag)[2 * i + 1] : e.missing;
+        const uint32_t b =
+            e.top ? (c ? e.top->crAcCodedFlag : e.top->cbAcCodedFlag)[2 + i] : e.missing;
+        grid |= (a & 1u) << GridBit(-1, i) | (b & 1u) << GridBit(i, -1);
+    }
+    return grid;
 }
 
-// Levels of an AC block, from scan index 1.
-void AcBlock(H264Decoder& d, int cat, bool coded, int32_t* dst) {
-    std::memset(dst, 0, 16 * sizeof(int32_t));
-    if (coded) CabacResidualBlock(d, cat, 15, dst + 1);
+uint32_t DcInc(const Edges& e, uint8_t MbContextRecord::*flag) {
+    const uint32_t a = e.left ? e.left->*flag : e.missing;
+    const uint32_t b = e.top ? e.top->*flag : e.missing;
+    return (a & 1u) + 2 * (b & 1u);
 }
 
-void Luma4x4(H264Decoder& d, int n) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    const uint32_t flag =
-        CodedBlockFlag(d, kCatLuma4x4, LumaCond(LumaBlockA(d, n)), LumaCond(LumaBlockB(d, n)));
-    cur->codedFlag[n] = cur->totalCoeff[n] = d.mb.levels.lumaCoded[n] = uint8_t(flag);
-    if (flag) CabacResidualBlock(d, kCatLuma4x4, 16, d.mb.levels.luma + 16 * n);
-}
-
-// 8x8 blocks carry no coded_block_flag: a coded quadrant has coefficients.
-void Luma8x8(H264Decoder& d, int q) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    for (int k = 0; k < 4; ++k) cur->codedFlag[4 * q + k] = cur->totalCoeff[4 * q + k] = 1;
-    d.mb.levels.lumaCoded[4 * q] = 1;
-    CabacResidualBlock(d, kCatLuma8x8, 64, d.mb.levels.luma + 64 * q);
-}
-
-void Chroma(H264Decoder& d) {
+void Chroma(H264Decoder& d, const Edges& edges) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     const uint32_t chromaCbp = (d.mbWork->codedBlockPattern >> 4) & 3;
     std::memset(cur->cbAcCodedFlag, 0, 4);
     std::memset(cur->crAcCodedFlag, 0, 4);
     cur->cbDcCodedFlag = cur->crDcCodedFlag = 0;
     if (chromaCbp == 0) return;
-    for (int c = 0; c < 2; ++c) {
-        const uint32_t flag =
-            CodedBlockFlag(d, kCatChromaDc, ChromaDcCond(MbA(d), c), ChromaDcCond(MbB(d), c));
-        (c == 0 ? cur->cbDcCodedFlag : cur->crDcCodedFlag) = uint8_t(flag);
-        std::memset(d.mb.levels.chromaDc[c], 0, sizeof(d.mb.levels.chromaDc[c]));
-        if (flag) CabacResidualBlock(d, kCatChromaDc, 4, d.mb.levels.chromaDc[c]);
-    }
+    cur->cbDcCodedFlag = uint8_t(CabacCodedBlock<kCatChromaDc>(
+        d, int(DcInc(edges, &MbContextRecord::cbDcCodedFlag)), d.mb.levels.chromaDc[0]));
+    cur->crDcCodedFlag = uint8_t(CabacCodedBlock<kCatChromaDc>(
+        d, int(DcInc(edges, &MbContextRecord::crDcCodedFlag)), d.mb.levels.chromaDc[1]));
     if (chromaCbp != 2) return;
     for (int c = 0; c < 2; ++c) {
         uint8_t* flags = c == 0 ? cur->cbAcCodedFlag : cur->crAcCodedFlag;
+        uint32_t grid = ChromaAcGrid(edges, c);
         for (int k = 0; k < 4; ++k) {
-            flags[k] = uint8_t(CodedBlockFlag(d, kCatChromaAc, ChromaAcCond(ChromaBlockA(d, k), c),
-                                              ChromaAcCond(ChromaBlockB(d, k), c)));
-            AcBlock(d, kCatChromaAc, flags[k] != 0, d.mb.levels.chromaAc[c][k]);
+            const int bit = kChromaGridBit[k];
+            const uint32_t flag = CabacCodedBlock<kCatChromaAc>(d, int(GridInc(grid, bit)),
+                                                                d.mb.levels.chromaAc[c][k]);
+            grid |= flag << bit;
+            flags[k] = uint8_t(flag);
         }
+    }
+}
+
+// Luma 4x4 blocks (or I_16x16 AC blocks) of the coded quadrants.
+template <int kCat>
+void Luma4x4(H264Decoder& d, const Edges& edges, uint32_t quadrants) {
+    MbContextRecord* cur = d.nb.ctx[kCurrent];
+    if (quadrants == 0) {
+        std::memset(cur->codedFlag, 0, 16);
+        std::memset(cur->totalCoeff, 0, 16);
+        std::memset(d.mb.levels.lumaCoded, 0, 16);
+        return;
+    }
+    uint32_t grid = LumaGrid(edges);
+    for (int n = 0; n < 16; ++n) {
+        uint32_t flag = 0;
+        if ((quadrants >> (n >> 2)) & 1) {
+            const int bit = kLumaGridBit[n];
+            flag = CabacCodedBlock<kCat>(d, int(GridInc(grid, bit)), d.mb.levels.luma + 16 * n);
+            grid |= flag << bit;
+        }
+        cur->codedFlag[n] = cur->totalCoeff[n] = d.mb.levels.lumaCoded[n] = uint8_t(flag);
     }
 }
 
@@ -90,40 +122,31 @@ void Chroma(H264Decoder& d) {
 void DecodeResidualCabac(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     const uint32_t cbp = d.mbWork->codedBlockPattern;
+    const Edges edges = EdgesOf(d);
     cur->lumaDcCodedFlag = 0;
-    for (int q = 0; q < 4; ++q) {
-        if (!((cbp >> q) & 1)) {
-            for (int k = 0; k < 4; ++k) cur->codedFlag[4 * q + k] = cur->totalCoeff[4 * q + k] = 0;
-            continue;
-        }
-        if (cur->transformSize8x8Flag) {
-            Luma8x8(d, q);
-        } else {
-            for (int b = 0; b < 4; ++b) Luma4x4(d, 4 * q + b);
+    if (!cur->transformSize8x8Flag) {
+        Luma4x4<kCatLuma4x4>(d, edges, cbp & 15);
+    } else {
+        // 8x8 blocks carry no coded_block_flag: a coded quadrant has
+        // coefficients.
+        for (int q = 0; q < 4; ++q) {
+            const uint8_t coded = uint8_t((cbp >> q) & 1);
+            std::memset(cur->codedFlag + 4 * q, coded, 4);
+            std::memset(cur->totalCoeff + 4 * q, coded, 4);
+            d.mb.levels.lumaCoded[4 * q] = coded;
+            if (coded) CabacCodedBlock<kCatLuma8x8>(d, 0, d.mb.levels.luma + 64 * q);
         }
     }
-    Chroma(d);
+    Chroma(d, edges);
 }
 
 void DecodeResidualI16x16Cabac(H264Decoder& d) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
-    const MbContextRecord* a = MbA(d);
-    const MbContextRecord* b = MbB(d);
-    const uint32_t dc =
-        CodedBlockFlag(d, kCatLumaDc, a ? a->lumaDcCodedFlag : -1, b ? b->lumaDcCodedFlag : -1);
-    cur->lumaDcCodedFlag = uint8_t(dc);
-    std::memset(d.mb.levels.lumaDc, 0, sizeof(d.mb.levels.lumaDc));
-    if (dc) CabacResidualBlock(d, kCatLumaDc, 16, d.mb.levels.lumaDc);
-    const bool ac = (d.mbWork->codedBlockPattern & 15) != 0;
-    for (int n = 0; n < 16; ++n) {
-        uint32_t flag = 0;
-        if (ac)
-            flag = CodedBlockFlag(d, kCatLumaAc, LumaCond(LumaBlockA(d, n)),
-                                  LumaCond(LumaBlockB(d, n)));
-        cur->codedFlag[n] = cur->totalCoeff[n] = uint8_t(flag);
-        if (ac) AcBlock(d, kCatLumaAc, flag != 0, d.mb.levels.luma + 16 * n);
-    }
-    Chroma(d);
+    const Edges edges = EdgesOf(d);
+    cur->lumaDcCodedFlag = uint8_t(CabacCodedBlock<kCatLumaDc>(
+        d, int(DcInc(edges, &MbContextRecord::lumaDcCodedFlag)), d.mb.levels.lumaDc));
+    Luma4x4<kCatLumaAc>(d, edges, (d.mbWork->codedBlockPattern & 15) ? 15u : 0u);
+    Chroma(d, edges);
 }
 
 }  // namespace h264

@@ -18,9 +18,15 @@ enum CabacBlockCat : int {
     kCatLuma8x8 = 5,
 };
 
-// Significance map and levels of one block: levels by scan index into
-// out[0 .. numCoeff - 1] (zeros included); the number of coefficients.
-int CabacResidualBlock(H264Decoder& d, int cat, int numCoeff, int32_t* out);
+// One block: its coded_block_flag (context increment cbfInc; 8x8 blocks
+// have none and count as coded), then its significance map and levels by
+// scan index, AC blocks from index 1. Every entry of the block's levels is
+// written, zeros included (16 for 4x4 and AC blocks, 4 for chroma DC, 64 for
+// 8x8). Returns the flag.
+// One instance per category (kCat: CabacBlockCat), so that each caller
+// reaches its block loop without a dispatch.
+template <int kCat>
+uint32_t CabacCodedBlock(H264Decoder& d, int cbfInc, int32_t* out);
 
 void DecodeResidualCabac(H264Decoder& d);
 void DecodeResidualI16x16Cabac(H264Decoder& d);
