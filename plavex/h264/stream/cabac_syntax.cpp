@@ -12,21 +12,20 @@ bool IsInterRecord(const MbMotionRecord* m) {
     return m->mbType >= kMbP16x16 && m->mbType <= kMbP8x8Ref0;
 }
 
-// The neighbour macroblock (kLeft, kTop) of block n's neighbour A or B, or
-// kCurrent when that block lies inside the current macroblock.
-int NeighbourOf(int n, bool left) {
-    if (left) return BlockX(n) > 0 ? int(kCurrent) : int(kLeft);
-    return BlockY(n) > 0 ? int(kCurrent) : int(kTop);
-}
-
-// ref_idx_l0 context condition of neighbour A or B of block n.
+// ref_idx_l0 context condition of neighbour A or B of block n: inside
+// the macroblock from the quadrants decoded so far, outside from an inter
+// neighbour's reference indices.
 uint32_t RefIdxCond(const H264Decoder& d, int n, bool left) {
-    const BlockRef r = left ? LumaBlockA(d, n) : LumaBlockB(d, n);
-    if (!r.record) return 0;
-    const int which = NeighbourOf(n, left);
-    if (which == kCurrent) return d.mb.quadrantRefIdx[r.block >> 2] > 0 ? 1 : 0;
+    const int bx = BlockX(n), by = BlockY(n);
+    if (left ? bx > 0 : by > 0) {
+        const int inside = left ? BlockAt(bx - 1, by) : BlockAt(bx, by - 1);
+        return d.mb.quadrantRefIdx[inside >> 2] > 0 ? 1 : 0;
+    }
+    const int which = left ? kLeft : kTop;
+    if (d.nb.ctx[which]->available != 1) return 0;
     const MbMotionRecord* m = d.nb.motion[which];
-    return IsInterRecord(m) && m->refIdxL0[r.block >> 2] > 0 ? 1 : 0;
+    const int outside = left ? BlockAt(3, by) : BlockAt(bx, 3);
+    return IsInterRecord(m) && m->refIdxL0[outside >> 2] > 0 ? 1 : 0;
 }
 
 int32_t AbsMvdOf(BlockRef r, int component) {
@@ -40,6 +39,21 @@ uint32_t BypassExpGolomb(CabacEngine& e, uint32_t k) {
     while (k < 16 && CabacDecodeBypass(e)) value += 1u << k++;
     while (k--) value += CabacDecodeBypass(e) << k;
     return value;
+}
+
+// mvd_l0 component from the sum of the neighbours' magnitudes: truncated
+// unary prefix up to 9 (contexts ctx[0..6]), an Exp-Golomb suffix of order
+// 3, the sign.
+int32_t MvdComponent(CabacEngine& e, CabacContext* ctx, int32_t absSum) {
+    static constexpr uint8_t kPrefixInc[8] = {3, 4, 5, 6, 6, 6, 6, 6};
+    const int inc = absSum < 3 ? 0 : (absSum <= 32 ? 1 : 2);
+    if (!CabacDecodeDecision(e, ctx[inc])) return 0;
+    uint32_t magnitude = 1;
+    while (magnitude < 9 && CabacDecodeDecision(e, ctx[kPrefixInc[magnitude - 1]])) ++magnitude;
+    if (magnitude == 9) magnitude += BypassExpGolomb(e, 3);
+    const int32_t value = int32_t(magnitude > 32767 ? 32767 : magnitude);
+    const int32_t sign = -int32_t(CabacDecodeBypass(e));
+    return (value ^ sign) - sign;
 }
 
 // Bins 2.. of an I macroblock type (after the I_NxN and I_PCM bins), with
@@ -79,9 +93,15 @@ uint32_t CabacMbSkipFlag(H264Decoder& d) {
 
 int32_t CabacMbType(H264Decoder& d) {
     if (d.sh.sliceType != kSliceP) return IntraMbType(d, false);
-    if (CabacBin(d, 14)) return IntraMbType(d, true);
-    const uint32_t b1 = CabacBin(d, 15);
-    const uint32_t b2 = CabacBin(d, int(16 + b1));
+    CabacEngine e = d.cabac;
+    CabacContext* ctx = d.cabacCtx;
+    if (CabacDecodeDecision(e, ctx[14])) {
+        d.cabac = e;
+        return IntraMbType(d, true);
+    }
+    const uint32_t b1 = CabacDecodeDecision(e, ctx[15]);
+    const uint32_t b2 = CabacDecodeDecision(e, ctx[16 + b1]);
+    d.cabac = e;
     if (b1) return b2 ? kMbP16x8 : kMbP8x16;
     return b2 ? kMbP8x8 : kMbP16x16;
 }
@@ -95,27 +115,27 @@ uint32_t CabacSubMbType(H264Decoder& d) {
 uint32_t CabacRefIdx(H264Decoder& d, int n) {
     if (d.sh.numRefIdxL0Minus1 == 0) return 0;
     const uint32_t inc = RefIdxCond(d, n, true) + 2 * RefIdxCond(d, n, false);
-    if (!CabacBin(d, int(54 + inc))) return 0;
-    uint32_t value = 1;
-    if (CabacBin(d, 58)) {
-        ++value;
-        while (value < 31 && CabacBin(d, 59)) ++value;
+    CabacEngine e = d.cabac;
+    CabacContext* ctx = d.cabacCtx;
+    uint32_t value = 0;
+    if (CabacDecodeDecision(e, ctx[54 + inc])) {
+        value = 1;
+        if (CabacDecodeDecision(e, ctx[58])) {
+            ++value;
+            while (value < 31 && CabacDecodeDecision(e, ctx[59])) ++value;
+        }
     }
+    d.cabac = e;
     return value & 31;
 }
 
-int32_t CabacMvd(H264Decoder& d, int n, int component) {
-    static constexpr int kPrefixInc[8] = {3, 4, 5, 6, 6, 6, 6, 6};
-    const int base = component == 0 ? 40 : 47;
-    const int32_t absSum =
-        AbsMvdOf(LumaBlockA(d, n), component) + AbsMvdOf(LumaBlockB(d, n), component);
-    const int inc = absSum < 3 ? 0 : (absSum <= 32 ? 1 : 2);
-    if (!CabacBin(d, base + inc)) return 0;
-    uint32_t magnitude = 1;
-    while (magnitude < 9 && CabacBin(d, base + kPrefixInc[magnitude - 1])) ++magnitude;
-    if (magnitude == 9) magnitude += BypassExpGolomb(d.cabac, 3);
-    const int32_t value = int32_t(magnitude > 32767 ? 32767 : magnitude);
-    return CabacDecodeBypass(d.cabac) ? -value : value;
+void CabacMvdPair(H264Decoder& d, int n, int32_t mvd[2]) {
+    const BlockRef a = LumaBlockA(d, n);
+    const BlockRef b = LumaBlockB(d, n);
+    CabacEngine e = d.cabac;
+    mvd[0] = MvdComponent(e, d.cabacCtx + 40, AbsMvdOf(a, 0) + AbsMvdOf(b, 0));
+    mvd[1] = MvdComponent(e, d.cabacCtx + 47, AbsMvdOf(a, 1) + AbsMvdOf(b, 1));
+    d.cabac = e;
 }
 
 uint32_t CabacIntraChromaPredMode(H264Decoder& d) {
@@ -142,22 +162,23 @@ uint32_t CabacRemIntraPredMode(H264Decoder& d) {
 uint32_t CabacCodedBlockPattern(H264Decoder& d) {
     const MbContextRecord* a = MbA(d);
     const MbContextRecord* b = MbB(d);
-    uint32_t luma = 0;
-    for (uint32_t b8 = 0; b8 < 4; ++b8) {
-        // A neighbour 8x8 block counts when it is there and uncoded.
-        const uint32_t condA = (b8 & 1)
-                                   ? ((luma >> (b8 - 1)) & 1) ^ 1
-                                   : (a ? ((a->cabacCodedBlockPattern >> (b8 + 1)) & 1) ^ 1 : 0);
-        const uint32_t condB = (b8 & 2)
-                                   ? ((luma >> (b8 - 2)) & 1) ^ 1
-                                   : (b ? ((b->cabacCodedBlockPattern >> (b8 + 2)) & 1) ^ 1 : 0);
-        luma |= CabacBin(d, int(73 + condA + 2 * condB)) << b8;
-    }
-    const uint32_t chromaA = a ? a->cabacCodedBlockPattern >> 4 : 0;
-    const uint32_t chromaB = b ? b->cabacCodedBlockPattern >> 4 : 0;
-    if (!CabacBin(d, int(77 + (chromaA != 0) + 2 * (chromaB != 0)))) return luma;
-    const uint32_t two = CabacBin(d, int(81 + (chromaA == 2) + 2 * (chromaB == 2)));
-    return luma | ((1 + two) << 4);
+    // The neighbours' patterns with a missing neighbour as "all coded" for
+    // the luma bins and "no chroma" for the chroma bins.
+    const uint32_t cbpA = a ? a->cabacCodedBlockPattern : 15u;
+    const uint32_t cbpB = b ? b->cabacCodedBlockPattern : 15u;
+    CabacEngine e = d.cabac;
+    CabacContext* ctx = d.cabacCtx + 73;
+    // A neighbour 8x8 block counts when it is there and uncoded.
+    uint32_t luma = CabacDecodeDecision(e, ctx[(~cbpA >> 1 & 1) + 2 * (~cbpB >> 2 & 1)]);
+    luma |= CabacDecodeDecision(e, ctx[(~luma & 1) + 2 * (~cbpB >> 3 & 1)]) << 1;
+    luma |= CabacDecodeDecision(e, ctx[(~cbpA >> 3 & 1) + 2 * (~luma & 1)]) << 2;
+    luma |= CabacDecodeDecision(e, ctx[(~luma >> 2 & 1) + 2 * (~luma >> 1 & 1)]) << 3;
+    const uint32_t chromaA = cbpA >> 4, chromaB = cbpB >> 4;
+    uint32_t chroma = 0;
+    if (CabacDecodeDecision(e, ctx[4 + (chromaA != 0) + 2 * (chromaB != 0)]))
+        chroma = 1 + CabacDecodeDecision(e, ctx[8 + (chromaA == 2) + 2 * (chromaB == 2)]);
+    d.cabac = e;
+    return luma | chroma << 4;
 }
 
 uint32_t CabacTransform8x8Flag(H264Decoder& d) {

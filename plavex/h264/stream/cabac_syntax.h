@@ -22,8 +22,8 @@ uint32_t CabacSubMbType(H264Decoder& d);
 // ref_idx_l0 of the partition whose first 4x4 block is n (0 when one
 // reference is active).
 uint32_t CabacRefIdx(H264Decoder& d, int n);
-// mvd_l0 component (0 x, 1 y) of the partition whose first 4x4 block is n.
-int32_t CabacMvd(H264Decoder& d, int n, int component);
+// mvd_l0 (x, y) of the partition whose first 4x4 block is n.
+void CabacMvdPair(H264Decoder& d, int n, int32_t mvd[2]);
 uint32_t CabacIntraChromaPredMode(H264Decoder& d);
 uint32_t CabacPrevIntraPredModeFlag(H264Decoder& d);
 uint32_t CabacRemIntraPredMode(H264Decoder& d);

@@ -83,17 +83,23 @@ void ReadPcmCabac(H264Decoder& d) {
 // with the magnitudes kept over its blocks for later contexts.
 void PartitionMvd(H264Decoder& d, int x, int y, int w, int h, int slot) {
     MbContextRecord* cur = d.nb.ctx[kCurrent];
-    const int n = BlockAt(x, y);
-    const int32_t mx = CabacMvd(d, n, 0);
-    const int32_t my = CabacMvd(d, n, 1);
-    d.mb.inter.mvdX[slot] = int16_t(mx);
-    d.mb.inter.mvdY[slot] = int16_t(my);
-    for (int by = y; by < y + h; ++by) {
-        for (int bx = x; bx < x + w; ++bx) {
-            cur->absMvdL0[BlockAt(bx, by)][0] = int16_t(mx < 0 ? -mx : mx);
-            cur->absMvdL0[BlockAt(bx, by)][1] = int16_t(my < 0 ? -my : my);
-        }
+    int32_t mvd[2];
+    CabacMvdPair(d, BlockAt(x, y), mvd);
+    d.mb.inter.mvdX[slot] = int16_t(mvd[0]);
+    d.mb.inter.mvdY[slot] = int16_t(mvd[1]);
+    const int16_t pair[2] = {int16_t(mvd[0] < 0 ? -mvd[0] : mvd[0]),
+                             int16_t(mvd[1] < 0 ? -mvd[1] : mvd[1])};
+    if (w == 1 || h == 1) {
+        for (int by = y; by < y + h; ++by)
+            for (int bx = x; bx < x + w; ++bx) std::memcpy(cur->absMvdL0[BlockAt(bx, by)], pair, 4);
+        return;
     }
+    // Whole quadrants: their four blocks are consecutive.
+    int16_t quad[4][2];
+    for (auto& q : quad) std::memcpy(q, pair, 4);
+    for (int qy = y; qy < y + h; qy += 2)
+        for (int qx = x; qx < x + w; qx += 2)
+            std::memcpy(cur->absMvdL0[BlockAt(qx, qy)], quad, sizeof(quad));
 }
 
 // Partitions in 4x4-block units: 16x16, 16x8, 8x16.
