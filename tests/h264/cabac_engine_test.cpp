@@ -76,11 +76,18 @@ private:
     uint32_t range_ = 0, offset_ = 0;
 };
 
+// Both machine words the engine is built with (64-bit and 32-bit builds),
+// in every build.
+template <typename Word>
+class CabacEngineWord : public ::testing::Test {};
+using Words = ::testing::Types<uint64_t, uint32_t>;
+TYPED_TEST_SUITE(CabacEngineWord, Words);
+
 // Random data and random mixes of decisions (over contexts of random
 // states), bypass and terminate bins: the same bins from both engines, and
 // after a terminate bin of 1 (I_PCM, end of slice) the engine's next byte
 // is the first whole byte after the standard's last bit.
-TEST(CabacEngine, EqualsTheStandardsBitByBitDecoder) {
+TYPED_TEST(CabacEngineWord, EqualsTheStandardsBitByBitDecoder) {
     std::mt19937 rng(4711);
     int endsChecked = 0;
     for (int run = 0; run < 400; ++run) {
@@ -97,7 +104,7 @@ TEST(CabacEngine, EqualsTheStandardsBitByBitDecoder) {
             if (run % 4 == 0) literal[i].state = uint8_t(55 + rng() % 8);
             fast[i] = h264::CabacMakeContext(literal[i].state, literal[i].mps);
         }
-        h264::CabacEngine e{};
+        h264::CabacEngineOf<TypeParam> e{};
         h264::CabacStart(e, bytes.data(), uint32_t(bytes.size()), 0);
         LiteralDecoder ref(bytes);
         for (int op = 0; op < 4000; ++op) {
@@ -131,12 +138,12 @@ TEST(CabacEngine, EqualsTheStandardsBitByBitDecoder) {
 // engine runs on (a damaged macroblock, I_PCM samples), it reads zeros
 // past the unit and never the memory behind it (checked by the sanitizer),
 // and its position stops a little beyond the unit.
-TEST(CabacEngine, ReadsZerosPastTheUnit) {
+TYPED_TEST(CabacEngineWord, ReadsZerosPastTheUnit) {
     const size_t length = 37;
     std::unique_ptr<uint8_t[]> unit(new uint8_t[length]);
     for (size_t i = 0; i < length; ++i) unit[i] = uint8_t(0xA5 ^ i);
     std::vector<uint8_t> copy(unit.get(), unit.get() + length);
-    h264::CabacEngine e{};
+    h264::CabacEngineOf<TypeParam> e{};
     h264::CabacStart(e, unit.get(), uint32_t(length), 0);
     LiteralDecoder ref(copy);
     CabacContext c = h264::CabacMakeContext(0, 0);
@@ -148,7 +155,7 @@ TEST(CabacEngine, ReadsZerosPastTheUnit) {
     EXPECT_EQ(h264::CabacBytePos(e), length + h264::kCabacOverrun);
     // Starting again beyond the unit (after I_PCM samples that ran over).
     h264::CabacStart(e, unit.get(), uint32_t(length), uint32_t(length + 5));
-    EXPECT_EQ(e.value, 0u);
+    EXPECT_EQ(e.value, TypeParam{0});
 }
 
 // Every initialised context lies within states 0..62 for every slice type,

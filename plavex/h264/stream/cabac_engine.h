@@ -32,28 +32,33 @@ inline uint32_t CabacMps(CabacContext c) {
     return c.packed & 1u;
 }
 
-// The machine word: 64 bits where registers are that wide.
+// The machine word: 64 bits where registers are that wide. The engine is
+// written for either width, so that one test covers both builds.
 #if UINTPTR_MAX > 0xFFFFFFFFu
 using CabacWord = uint64_t;
 #else
 using CabacWord = uint32_t;
 #endif
+
 // The offset's 9 bits sit below 7 spare bits at the top of the word: a
 // damaged unit may start with an offset of 510 or 511, beyond the range,
 // and the standard's arithmetic then carries above the 9 bits. A bin
 // consumes at most 7 bits, so the engine keeps 8 or more read ahead and
-// refills whole bytes (5 on 64-bit, 1 on 32-bit) below them.
-constexpr uint32_t kCabacOffsetShift = 8 * sizeof(CabacWord) - 16;
-constexpr uint32_t kCabacRefillBytes = (kCabacOffsetShift - 7) / 8;
+// refills whole bytes (5 with a 64-bit word, 1 with a 32-bit one) below them.
+template <typename Word>
+constexpr uint32_t kCabacShiftOf = 8 * sizeof(Word) - 16;
+constexpr uint32_t kCabacOffsetShift = kCabacShiftOf<CabacWord>;
 
-struct CabacEngine {
+template <typename Word>
+struct CabacEngineOf {
     uint32_t range;
     uint32_t bits;  // read-ahead bits below the offset
-    CabacWord value;
+    Word value;
     const uint8_t* data;
     uint32_t length;  // bytes of the NAL unit
     uint32_t fetch;   // next byte to read ahead
 };
+using CabacEngine = CabacEngineOf<CabacWord>;
 
 // Bytes beyond the unit the position still counts, so that a slice loop
 // can tell that the data ran out.
@@ -62,23 +67,42 @@ constexpr uint32_t kCabacOverrun = 16;
 // The byte after the last bit the standard's decoder has read (the start
 // of I_PCM samples after a terminate bin of 1), at most kCabacOverrun past
 // the unit.
-inline uint32_t CabacBytePos(const CabacEngine& e) {
+template <typename Word>
+inline uint32_t CabacBytePos(const CabacEngineOf<Word>& e) {
     const uint32_t pos = (8 * e.fetch - e.bits + 7) >> 3;
     return pos < e.length + kCabacOverrun ? pos : e.length + kCabacOverrun;
 }
 
 // Byte by byte, zeros past the unit, until the word is full. It takes and
-// returns the changing fields by value: an engine copied into locals for a
-// residual block then stays in registers (its address never escapes).
+// returns the changing fields by value and stays out of line: an engine
+// copied into locals for a residual block then stays in registers (its
+// address never escapes).
+template <typename Word>
 struct CabacTail {
-    CabacWord value;
+    Word value;
     uint32_t bits;
     uint32_t fetch;
 };
-CabacTail CabacReadTail(const uint8_t* data, uint32_t length, CabacTail t);
 
-inline void CabacRefillTail(CabacEngine& e) {
-    const CabacTail t = CabacReadTail(e.data, e.length, CabacTail{e.value, e.bits, e.fetch});
+template <typename Word>
+[[gnu::noinline]] CabacTail<Word> CabacReadTail(const uint8_t* data, uint32_t length,
+                                                CabacTail<Word> t) {
+    constexpr int32_t kShift = int32_t(kCabacShiftOf<Word>);
+    // `bits` starts below zero at CabacStart, while the offset's own bits
+    // are still missing.
+    while (int32_t(t.bits) + 8 <= kShift) {
+        const uint32_t byte = t.fetch < length ? data[t.fetch] : 0u;
+        ++t.fetch;
+        t.value |= Word(byte) << (uint32_t(kShift) - 8 - t.bits);
+        t.bits += 8;
+    }
+    return t;
+}
+
+template <typename Word>
+inline void CabacRefillTail(CabacEngineOf<Word>& e) {
+    const CabacTail<Word> t =
+        CabacReadTail<Word>(e.data, e.length, CabacTail<Word>{e.value, e.bits, e.fetch});
     e.value = t.value;
     e.bits = t.bits;
     e.fetch = t.fetch;
@@ -86,26 +110,29 @@ inline void CabacRefillTail(CabacEngine& e) {
 
 // Tops the read-ahead up to 8 bits or more: one unaligned big-endian load
 // while a whole word of the unit is left.
-inline void CabacRefill(CabacEngine& e) {
+template <typename Word>
+inline void CabacRefill(CabacEngineOf<Word>& e) {
+    constexpr uint32_t kShift = kCabacShiftOf<Word>;
+    constexpr uint32_t kBytes = (kShift - 7) / 8;
     if (e.bits >= 8) [[likely]]
         return;
-    if (e.fetch + sizeof(CabacWord) > e.length) [[unlikely]]
+    if (e.fetch + sizeof(Word) > e.length) [[unlikely]]
         return CabacRefillTail(e);
-    CabacWord word;
+    Word word;
     std::memcpy(&word, e.data + e.fetch, sizeof(word));
-    if constexpr (sizeof(CabacWord) == 8)
+    if constexpr (sizeof(Word) == 8)
         word = __builtin_bswap64(word);
     else
         word = __builtin_bswap32(word);
-    constexpr uint32_t kDrop = 8 * (sizeof(CabacWord) - kCabacRefillBytes);
-    e.value |= (word >> kDrop) << (kCabacOffsetShift - 8 * kCabacRefillBytes - e.bits);
-    e.bits += 8 * kCabacRefillBytes;
-    e.fetch += kCabacRefillBytes;
+    e.value |= (word >> 8 * (sizeof(Word) - kBytes)) << (kShift - 8 * kBytes - e.bits);
+    e.bits += 8 * kBytes;
+    e.fetch += kBytes;
 }
 
 // Shifts the range back into 256..510 (at most 7 bits: the read-ahead has
 // them).
-inline void CabacRenormalise(CabacEngine& e) {
+template <typename Word>
+inline void CabacRenormalise(CabacEngineOf<Word>& e) {
     const uint32_t n = uint32_t(__builtin_clz(e.range)) - 23;
     e.range <<= n;
     e.value <<= n;
@@ -115,7 +142,8 @@ inline void CabacRenormalise(CabacEngine& e) {
 
 // Starts the engine on byte `pos` of the unit: codIRange = 510,
 // codIOffset = u(9), the rest of the word read ahead.
-inline void CabacStart(CabacEngine& e, const uint8_t* data, uint32_t length, uint32_t pos) {
+template <typename Word>
+inline void CabacStart(CabacEngineOf<Word>& e, const uint8_t* data, uint32_t length, uint32_t pos) {
     e.data = data;
     e.length = length;
     e.fetch = pos;
@@ -132,13 +160,14 @@ inline void CabacStart(CabacEngine& e, const uint8_t* data, uint32_t length, uin
 // from the table), which keeps the count of leading zeros off the chain
 // from one bin to the next. The packed context XOR the LPS mask indexes
 // one transition table, and its low bit is the bin.
-inline uint32_t CabacDecodeDecision(CabacEngine& e, CabacContext& c) {
+template <typename Word>
+inline uint32_t CabacDecodeDecision(CabacEngineOf<Word>& e, CabacContext& c) {
     const uint32_t packed = c.packed;
     const uint32_t lps = kCabacPacked.lps[(e.range & 0xC0u) * 2 + packed];
     const uint32_t mpsRange = e.range - (lps & 0xFFu);
     const uint32_t mpsShift = (mpsRange >> 8) ^ 1u;
-    const CabacWord scaled = CabacWord(mpsRange) << kCabacOffsetShift;
-    const CabacWord wideMask = CabacWord(0) - CabacWord(e.value >= scaled);
+    const Word scaled = Word(mpsRange) << kCabacShiftOf<Word>;
+    const Word wideMask = Word(0) - Word(e.value >= scaled);
     const uint32_t mask = uint32_t(wideMask);
     const uint32_t shift = mpsShift ^ ((mpsShift ^ ((lps >> 8) & 7u)) & mask);
     const uint32_t mpsNext = mpsRange << mpsShift;
@@ -153,9 +182,10 @@ inline uint32_t CabacDecodeDecision(CabacEngine& e, CabacContext& c) {
 
 // Compared before the shift, so that the doubled offset stays within the
 // spare bits.
-inline uint32_t CabacDecodeBypass(CabacEngine& e) {
-    const CabacWord half = CabacWord(e.range) << (kCabacOffsetShift - 1);
-    const CabacWord mask = CabacWord(0) - CabacWord(e.value >= half);
+template <typename Word>
+inline uint32_t CabacDecodeBypass(CabacEngineOf<Word>& e) {
+    const Word half = Word(e.range) << (kCabacShiftOf<Word> - 1);
+    const Word mask = Word(0) - Word(e.value >= half);
     e.value = (e.value - (half & mask)) << 1;
     --e.bits;
     CabacRefill(e);
@@ -164,14 +194,16 @@ inline uint32_t CabacDecodeBypass(CabacEngine& e) {
 
 // A bin of 1 leaves the engine as it is: the slice ends, or I_PCM samples
 // follow from CabacBytePos and the engine starts again after them.
-inline uint32_t CabacDecodeTerminate(CabacEngine& e) {
+template <typename Word>
+inline uint32_t CabacDecodeTerminate(CabacEngineOf<Word>& e) {
     e.range -= 2;
-    if (e.value >= CabacWord(e.range) << kCabacOffsetShift) return 1;
+    if (e.value >= Word(e.range) << kCabacShiftOf<Word>) return 1;
     CabacRenormalise(e);
     return 0;
 }
 
-inline uint32_t CabacEndOfSlice(CabacEngine& e) {
+template <typename Word>
+inline uint32_t CabacEndOfSlice(CabacEngineOf<Word>& e) {
     return CabacDecodeTerminate(e);
 }
 

@@ -1,5 +1,5 @@
-// The context increments of 8x8 significance maps, the contexts'
-// initialisation, and the engine's byte-by-byte reader at the end of a unit.
+// The context increments of 8x8 significance maps, and the contexts'
+// initialisation.
 #include "cabac_engine.h"
 #include "cabac_tables.h"
 
@@ -21,18 +21,6 @@ const uint8_t kLast8x8Inc[64] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
 }  // namespace h264
 
 namespace h264 {
-
-CabacTail CabacReadTail(const uint8_t* data, uint32_t length, CabacTail t) {
-    // `bits` starts below zero at CabacStart, while the offset's own bits
-    // are still missing.
-    while (int32_t(t.bits) + 8 <= int32_t(kCabacOffsetShift)) {
-        const uint32_t byte = t.fetch < length ? data[t.fetch] : 0u;
-        ++t.fetch;
-        t.value |= CabacWord(byte) << (kCabacOffsetShift - 8 - t.bits);
-        t.bits += 8;
-    }
-    return t;
-}
 
 void CabacInitContexts(CabacContext* contexts, bool intraSlice, uint32_t cabacInitIdc,
                        int32_t sliceQp) {
