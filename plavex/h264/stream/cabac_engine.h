@@ -165,13 +165,14 @@ inline uint32_t CabacDecodeDecision(CabacEngineOf<Word>& e, CabacContext& c) {
     const uint32_t packed = c.packed;
     const uint32_t lps = kCabacPacked.lps[(e.range & 0xC0u) * 2 + packed];
     const uint32_t mpsRange = e.range - (lps & 0xFFu);
-    const uint32_t mpsShift = (mpsRange >> 8) ^ 1u;
     const Word scaled = Word(mpsRange) << kCabacShiftOf<Word>;
     const Word wideMask = Word(0) - Word(e.value >= scaled);
     const uint32_t mask = uint32_t(wideMask);
-    const uint32_t shift = mpsShift ^ ((mpsShift ^ ((lps >> 8) & 7u)) & mask);
-    const uint32_t mpsNext = mpsRange << mpsShift;
-    e.range = mpsNext ^ ((mpsNext ^ (lps >> 16)) & mask);
+    // Range and shift of either outcome as range | shift << 16: one select.
+    const uint32_t mps = mpsRange | ((mpsRange >> 8) ^ 1u) << 16;
+    const uint32_t chosen = mps ^ ((mps ^ lps) & mask);
+    const uint32_t shift = chosen >> 16;
+    e.range = (chosen & 0xFFFFu) << shift;
     e.value = (e.value - (scaled & wideMask)) << shift;
     e.bits -= shift;
     const uint32_t s = (packed ^ mask) & 0xFFu;

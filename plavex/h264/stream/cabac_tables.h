@@ -42,11 +42,11 @@ inline constexpr uint8_t kTransIdxMps[64] = {
     45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 62, 63};
 
 // By packed context (pStateIdx << 1 | valMPS), at 128 * qCodIRangeIdx +
-// packed: the LPS range (bits 0..7), the renormalisation shift after an
-// LPS (bits 8..10) and the LPS range renormalised (bits 16..24), so that an
-// LPS needs no count of leading zeros. The next packed context is at
-// `packed` after an MPS and at 255 - packed (the packed context's
-// complement) after an LPS, valMPS flipped where the standard flips it.
+// packed: the LPS range (bits 0..15) and the renormalisation shift after an
+// LPS (bits 16..), so that an LPS needs no count of leading zeros. The next
+// packed context is at `packed` after an MPS and at 255 - packed (the
+// packed context's complement) after an LPS, valMPS flipped where the
+// standard flips it.
 struct PackedTables {
     uint32_t lps[4 * 128];
     uint8_t next[256];
@@ -59,7 +59,7 @@ constexpr PackedTables BuildPackedTables() {
         for (int q = 0; q < 4; ++q) {
             uint32_t range = kRangeTabLps[state][q], shift = 0;
             while (range < 256) range <<= 1, ++shift;
-            t.lps[128 * q + packed] = kRangeTabLps[state][q] | shift << 8 | range << 16;
+            t.lps[128 * q + packed] = kRangeTabLps[state][q] | shift << 16;
         }
         t.next[packed] = uint8_t(kTransIdxMps[state] << 1 | mps);
         t.next[255 - packed] = uint8_t(kTransIdxLps[state] << 1 | (state == 0 ? 1 - mps : mps));
