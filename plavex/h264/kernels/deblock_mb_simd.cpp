@@ -4,6 +4,8 @@
 // four columns), its horizontal edges on the rows, and it goes into the
 // picture once. Lines are filtered sixteen at a time in byte lanes. Every sample is loaded and
 // stored at the width it was last stored at, so no load waits for a narrower store to drain.
+#include <cstddef>
+
 #include "deblock_bytes_simd.h"
 #include "portable_set.h"
 #include "simd_set.h"
@@ -80,28 +82,60 @@ QX_SSE2_INLINE __m128i Tc0RowPairs(const DeblockEdge& e) {
     return _mm_unpacklo_epi32(quads, quads);
 }
 
+// Every vertical edge: columns -4..15 from the pairs and the picture, and
+// back.
+QX_SSE2_INLINE void LumaVerticalEdges(uint8_t* y, int32_t pitch, __m128i* pairs,
+                                      const DeblockEdge* edges) {
+    const bool left = DeblockEdgeFiltered(edges[0]);
+    // cols[4 + c]: column c; cols[0..3]: the four columns left.
+    __m128i cols[20];
+    for (int i = 0; i < 16; ++i) cols[4 + i] = pairs[i];
+    Transpose8x8Words(cols + 4);
+    Transpose8x8Words(cols + 12);
+    if (left) LoadLeftPairs(y, y + 8 * pitch, pitch, cols);
+    for (int k = 0; k < 4; ++k)
+        if (DeblockEdgeFiltered(edges[k])) Luma8(cols + 4 * k, edges[k], Tc0RowPairs(edges[k]));
+    if (left) StoreLeftPairs(y, y + 8 * pitch, pitch, cols);
+    Transpose8x8Words(cols + 4);
+    Transpose8x8Words(cols + 12);
+    for (int i = 0; i < 16; ++i) pairs[i] = cols[4 + i];
+}
+
+// The macroblock edge alone (inter macroblocks without coefficients): only
+// columns -4..3, one word transpose of the left columns beside the first
+// four of the pairs.
+QX_SSE2_INLINE void LumaLeftEdge(uint8_t* y, int32_t pitch, __m128i* pairs,
+                                 const DeblockEdge& edge) {
+    const ptrdiff_t p = pitch;
+    __m128i x[8];
+    for (int k = 0; k < 8; ++k) {
+        const __m128i left = _mm_unpacklo_epi8(Load4(y + k * p - 4), Load4(y + (k + 8) * p - 4));
+        x[k] = _mm_unpacklo_epi64(left, pairs[k]);
+    }
+    Transpose8x8Words(x);
+    Luma8(x, edge, Tc0RowPairs(edge));
+    Transpose8x8Words(x);
+    const __m128i low = _mm_set1_epi16(0xFF);
+    for (int k = 0; k < 8; ++k) {
+        pairs[k] = _mm_unpackhi_epi64(x[k], pairs[k]);
+        // Row k's four left bytes, then row k + 8's at byte 8.
+        const __m128i bytes = _mm_packus_epi16(_mm_and_si128(x[k], low), _mm_srli_epi16(x[k], 8));
+        Store4(y + k * p - 4, bytes);
+        Store4(y + (k + 8) * p - 4, _mm_srli_si128(bytes, 8));
+    }
+}
+
 }  // namespace
 
 QX_SSE2 void DeblockLumaMb_Simd(uint8_t* y, int32_t pitch, const uint8_t* work,
                                 const DeblockEdge* edges) {
     __m128i pairs[16];
     LoadRowPairs(work, pairs);
-    const bool left = DeblockEdgeFiltered(edges[0]);
-    if (left || DeblockEdgeFiltered(edges[1]) || DeblockEdgeFiltered(edges[2]) ||
-        DeblockEdgeFiltered(edges[3])) {
-        // cols[4 + c]: column c; cols[0..3]: the four columns left.
-        __m128i cols[20];
-        for (int i = 0; i < 16; ++i) cols[4 + i] = pairs[i];
-        Transpose8x8Words(cols + 4);
-        Transpose8x8Words(cols + 12);
-        if (left) LoadLeftPairs(y, y + 8 * pitch, pitch, cols);
-        for (int k = 0; k < 4; ++k)
-            if (DeblockEdgeFiltered(edges[k])) Luma8(cols + 4 * k, edges[k], Tc0RowPairs(edges[k]));
-        if (left) StoreLeftPairs(y, y + 8 * pitch, pitch, cols);
-        Transpose8x8Words(cols + 4);
-        Transpose8x8Words(cols + 12);
-        for (int i = 0; i < 16; ++i) pairs[i] = cols[4 + i];
-    }
+    if (DeblockEdgeFiltered(edges[1]) || DeblockEdgeFiltered(edges[2]) ||
+        DeblockEdgeFiltered(edges[3]))
+        LumaVerticalEdges(y, pitch, pairs, edges);
+    else if (DeblockEdgeFiltered(edges[0]))
+        LumaLeftEdge(y, pitch, pairs, edges[0]);
     // rows[4 + i]: row i; rows[0..3]: the four rows above.
     __m128i rows[20];
     const __m128i low = _mm_set1_epi16(0xFF);
