@@ -125,6 +125,16 @@ QX_SSE2_INLINE __m128i Tc0Quads(const DeblockEdge& e) {
     return _mm_unpacklo_epi16(pairs, pairs);
 }
 
+// tC0 of sixteen lines with line i in lane 2i and line i + 8 in lane
+// 2i + 1 (rows paired by a word transpose): lane 2i from segment i / 4,
+// lane 2i + 1 from segment 2 + i / 4.
+QX_SSE2_INLINE __m128i Tc0RowPairs(const DeblockEdge& e) {
+    const __m128i t = Load4(reinterpret_cast<const uint8_t*>(e.tc0));
+    const __m128i pairs = _mm_unpacklo_epi8(t, _mm_srli_si128(t, 2));
+    const __m128i quads = _mm_unpacklo_epi16(pairs, pairs);
+    return _mm_unpacklo_epi32(quads, quads);
+}
+
 // All eight tC0 bytes, each twice: lanes 0..7 Cb by pairs of lines, lanes
 // 8..15 Cr.
 QX_SSE2_INLINE __m128i Tc0Pairs8(const DeblockEdge& e) {

@@ -73,15 +73,6 @@ QX_SSE2_INLINE void LoadRowPairs(const uint8_t* work, __m128i* r) {
     }
 }
 
-// tC0 of the column lanes: lane 2i from segment i / 4, lane 2i + 1 from
-// segment 2 + i / 4.
-QX_SSE2_INLINE __m128i Tc0RowPairs(const DeblockEdge& e) {
-    const __m128i t = Load4(reinterpret_cast<const uint8_t*>(e.tc0));
-    const __m128i pairs = _mm_unpacklo_epi8(t, _mm_srli_si128(t, 2));
-    const __m128i quads = _mm_unpacklo_epi16(pairs, pairs);
-    return _mm_unpacklo_epi32(quads, quads);
-}
-
 // Every vertical edge: columns -4..15 from the pairs and the picture, and
 // back.
 QX_SSE2_INLINE void LumaVerticalEdges(uint8_t* y, int32_t pitch, __m128i* pairs,
