@@ -92,27 +92,51 @@ QX_SSE2_INLINE void LumaVerticalEdges(uint8_t* y, int32_t pitch, __m128i* pairs,
     for (int i = 0; i < 16; ++i) pairs[i] = cols[4 + i];
 }
 
+// The macroblock's rows straight from the work area's quadrants.
+QX_SSE2_INLINE void LoadRows(const uint8_t* work, __m128i* rows) {
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t* row = work + 128 * (i >> 3) + 8 * (i & 7);
+        rows[i] = _mm_unpacklo_epi64(Load8(row), Load8(row + 64));
+    }
+}
+
+QX_SSE2_INLINE void RowsFromPairs(const __m128i* pairs, __m128i* rows) {
+    const __m128i low = _mm_set1_epi16(0xFF);
+    for (int k = 0; k < 8; ++k) {
+        rows[k] = _mm_packus_epi16(_mm_and_si128(pairs[k], low), _mm_and_si128(pairs[8 + k], low));
+        rows[8 + k] =
+            _mm_packus_epi16(_mm_srli_epi16(pairs[k], 8), _mm_srli_epi16(pairs[8 + k], 8));
+    }
+}
+
+// The low four bytes of a, the rest of b.
+QX_SSE2_INLINE __m128i LowDword(__m128i a, __m128i b) {
+    return _mm_castps_si128(_mm_move_ss(_mm_castsi128_ps(b), _mm_castsi128_ps(a)));
+}
+
 // The macroblock edge alone (inter macroblocks without coefficients): only
-// columns -4..3, one word transpose of the left columns beside the first
-// four of the pairs.
-QX_SSE2_INLINE void LumaLeftEdge(uint8_t* y, int32_t pitch, __m128i* pairs,
+// columns -4..3 of the rows, row k with row k + 8 in word lanes, on one
+// word transpose.
+QX_SSE2_INLINE void LumaLeftEdge(uint8_t* y, int32_t pitch, __m128i* rows,
                                  const DeblockEdge& edge) {
     const ptrdiff_t p = pitch;
     __m128i x[8];
     for (int k = 0; k < 8; ++k) {
-        const __m128i left = _mm_unpacklo_epi8(Load4(y + k * p - 4), Load4(y + (k + 8) * p - 4));
-        x[k] = _mm_unpacklo_epi64(left, pairs[k]);
+        const __m128i upper = _mm_unpacklo_epi32(Load4(y + k * p - 4), rows[k]);
+        const __m128i lower = _mm_unpacklo_epi32(Load4(y + (k + 8) * p - 4), rows[8 + k]);
+        x[k] = _mm_unpacklo_epi8(upper, lower);
     }
     Transpose8x8Words(x);
     Luma8(x, edge, Tc0RowPairs(edge));
     Transpose8x8Words(x);
     const __m128i low = _mm_set1_epi16(0xFF);
     for (int k = 0; k < 8; ++k) {
-        pairs[k] = _mm_unpackhi_epi64(x[k], pairs[k]);
-        // Row k's four left bytes, then row k + 8's at byte 8.
+        // Columns -4..3 of row k, then of row k + 8.
         const __m128i bytes = _mm_packus_epi16(_mm_and_si128(x[k], low), _mm_srli_epi16(x[k], 8));
         Store4(y + k * p - 4, bytes);
         Store4(y + (k + 8) * p - 4, _mm_srli_si128(bytes, 8));
+        rows[k] = LowDword(_mm_srli_si128(bytes, 4), rows[k]);
+        rows[8 + k] = LowDword(_mm_srli_si128(bytes, 12), rows[8 + k]);
     }
 }
 
@@ -120,21 +144,17 @@ QX_SSE2_INLINE void LumaLeftEdge(uint8_t* y, int32_t pitch, __m128i* pairs,
 
 QX_SSE2 void DeblockLumaMb_Simd(uint8_t* y, int32_t pitch, const uint8_t* work,
                                 const DeblockEdge* edges) {
-    __m128i pairs[16];
-    LoadRowPairs(work, pairs);
-    if (DeblockEdgeFiltered(edges[1]) || DeblockEdgeFiltered(edges[2]) ||
-        DeblockEdgeFiltered(edges[3]))
-        LumaVerticalEdges(y, pitch, pairs, edges);
-    else if (DeblockEdgeFiltered(edges[0]))
-        LumaLeftEdge(y, pitch, pairs, edges[0]);
     // rows[4 + i]: row i; rows[0..3]: the four rows above.
     __m128i rows[20];
-    const __m128i low = _mm_set1_epi16(0xFF);
-    for (int k = 0; k < 8; ++k) {
-        rows[4 + k] =
-            _mm_packus_epi16(_mm_and_si128(pairs[k], low), _mm_and_si128(pairs[8 + k], low));
-        rows[12 + k] =
-            _mm_packus_epi16(_mm_srli_epi16(pairs[k], 8), _mm_srli_epi16(pairs[8 + k], 8));
+    if (DeblockEdgeFiltered(edges[1]) || DeblockEdgeFiltered(edges[2]) ||
+        DeblockEdgeFiltered(edges[3])) {
+        __m128i pairs[16];
+        LoadRowPairs(work, pairs);
+        LumaVerticalEdges(y, pitch, pairs, edges);
+        RowsFromPairs(pairs, rows + 4);
+    } else {
+        LoadRows(work, rows + 4);
+        if (DeblockEdgeFiltered(edges[0])) LumaLeftEdge(y, pitch, rows + 4, edges[0]);
     }
     const bool top = DeblockEdgeFiltered(edges[4]);
     if (top)
