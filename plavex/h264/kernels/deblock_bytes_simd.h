@@ -12,6 +12,17 @@
 
 namespace h264::simd {
 
+// Two samples as one word, for pinsrw and from pextrw.
+inline int Load2(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline void Store2(uint8_t* p, int v) {
+    const uint16_t w = uint16_t(v);
+    std::memcpy(p, &w, 2);
+}
+
 // The thresholds and tC0 of sixteen lines, a byte a lane; a lane whose tC0
 // is below 0 is left as it is.
 struct ByteEdge {

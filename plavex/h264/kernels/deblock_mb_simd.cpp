@@ -167,6 +167,47 @@ QX_SSE2 void DeblockLumaMb_Simd(uint8_t* y, int32_t pitch, const uint8_t* work,
     for (int i = 0; i < 16; ++i) StoreU(y + i * pitch, rows[4 + i]);
 }
 
+namespace {
+
+// Both vertical chroma edges on columns -2..5, the only ones they reach:
+// the Cb and Cr rows shifted two samples on, the left neighbour's two
+// columns put in front (only when the left edge is filtered), paired in
+// word lanes and turned into lines by one word transpose. The left edge
+// writes back its two columns, the rest goes back into the rows.
+QX_SSE2_INLINE void ChromaVerticalEdges(uint8_t* u, uint8_t* v, int32_t pitch, __m128i* rows,
+                                        const DeblockEdge* edges) {
+    const ptrdiff_t p = pitch;
+    const bool left = DeblockEdgeFiltered(edges[0]);
+    __m128i x[8];
+    for (int i = 0; i < 8; ++i) {
+        __m128i r = _mm_slli_epi64(rows[i], 16);
+        if (left) {
+            r = _mm_insert_epi16(r, Load2(u + i * p - 2), 0);
+            r = _mm_insert_epi16(r, Load2(v + i * p - 2), 4);
+        }
+        x[i] = _mm_unpacklo_epi8(r, _mm_srli_si128(r, 8));
+    }
+    Transpose8x8Words(x);
+    // Cb row i in byte lane 2i, Cr row i in lane 2i + 1.
+    if (left) Chroma8(x, ChromaInterleaved(edges[0]), edges[0].strong != 0);
+    if (DeblockEdgeFiltered(edges[1]))
+        Chroma8(x + 4, ChromaInterleaved(edges[1]), edges[1].strong != 0);
+    Transpose8x8Words(x);
+    const __m128i low = _mm_set1_epi16(0xFF);
+    const __m128i lastTwo = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    for (int i = 0; i < 8; ++i) {
+        // Columns -2..5 of the Cb row, then of the Cr row.
+        const __m128i bytes = _mm_packus_epi16(_mm_and_si128(x[i], low), _mm_srli_epi16(x[i], 8));
+        if (left) {
+            Store2(u + i * p - 2, _mm_extract_epi16(bytes, 0));
+            Store2(v + i * p - 2, _mm_extract_epi16(bytes, 4));
+        }
+        rows[i] = _mm_or_si128(_mm_srli_epi64(bytes, 16), _mm_and_si128(rows[i], lastTwo));
+    }
+}
+
+}  // namespace
+
 // Cb row i and Cr row i share a register (Cb in the low half) for the
 // horizontal edges, and a word lane for the vertical ones, so one word
 // transposition turns both planes into columns.
@@ -177,25 +218,7 @@ QX_SSE2 void DeblockChromaMb_Simd(uint8_t* u, uint8_t* v, int32_t pitch, const u
     for (int i = 0; i < 8; ++i)
         rows[2 + i] = _mm_unpacklo_epi64(Load8(workU + 8 * i), Load8(workV + 8 * i));
     const bool left = DeblockEdgeFiltered(edges[0]);
-    if (left || DeblockEdgeFiltered(edges[1])) {
-        // cols[4 + c]: column c as word lanes; cols[0..3]: the four
-        // columns left.
-        const __m128i low = _mm_set1_epi16(0xFF);
-        __m128i cols[12];
-        for (int i = 0; i < 8; ++i)
-            cols[4 + i] = _mm_unpacklo_epi8(rows[2 + i], _mm_srli_si128(rows[2 + i], 8));
-        Transpose8x8Words(cols + 4);
-        if (left) LoadLeftPairs(u, v, pitch, cols);
-        // Cb row i in byte lane 2i, Cr row i in lane 2i + 1.
-        if (left) Chroma8(cols + 2, ChromaInterleaved(edges[0]), edges[0].strong != 0);
-        if (DeblockEdgeFiltered(edges[1]))
-            Chroma8(cols + 6, ChromaInterleaved(edges[1]), edges[1].strong != 0);
-        if (left) StoreLeftPairs(u, v, pitch, cols);
-        Transpose8x8Words(cols + 4);
-        for (int i = 0; i < 8; ++i)
-            rows[2 + i] =
-                _mm_packus_epi16(_mm_and_si128(cols[4 + i], low), _mm_srli_epi16(cols[4 + i], 8));
-    }
+    if (left || DeblockEdgeFiltered(edges[1])) ChromaVerticalEdges(u, v, pitch, rows + 2, edges);
     const bool top = DeblockEdgeFiltered(edges[2]);
     if (top)
         for (int k = 0; k < 2; ++k)
