@@ -6,6 +6,7 @@
 
 #include "decoder.h"
 #include "inter_pred.h"
+#include "kernels/bs_lists.h"
 #include "kernels/portable_set.h"
 
 namespace h264 {
@@ -21,20 +22,6 @@ constexpr uint8_t kInnerPairs[24][2] = {{0, 1},  {2, 3},   {8, 9},  {10, 11}, {1
                                         {9, 12}, {11, 14}, {4, 5},  {6, 7},   {12, 13}, {14, 15},
                                         {0, 2},  {1, 3},   {4, 6},  {5, 7},   {2, 8},   {3, 9},
                                         {6, 12}, {7, 13},  {8, 10}, {9, 11},  {12, 14}, {13, 15}};
-
-uint32_t Word(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-// Every partition predicted from list 0 alone (the macroblocks of P
-// slices).
-bool ListZeroOnly(const MbMotionRecord* m) {
-    const uint32_t notL0 = ~Word(m->refIdxL0);  // a zero byte where an index is 255
-    const bool l0Everywhere = ((notL0 - 0x01010101u) & ~notL0 & 0x80808080u) == 0;
-    return l0Everywhere && Word(m->refIdxL1) == 0xFFFFFFFFu;
-}
 
 // The strengths of a list-0 macroblock's inner segments without the
 // general comparison of lists: blocks of different partitions differ when
