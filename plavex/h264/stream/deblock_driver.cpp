@@ -97,9 +97,10 @@ EdgeThresholds Thresholds(const Offsets& o, const MbContextRecord* p, const MbCo
             MakeThreshold((p->qpCr + q->qpCr + 1) >> 1, o)};
 }
 
-// Eight segments' tC0 from their bS bytes (bS 0: 0xFF, not filtered; bS 4
-// as bS 3, the strong filter not using it), with the tables' words for the
-// low four segments in the low halves and for the high four in the high.
+// Eight segments' tC0 from their bS bytes (0..4 as the decoder writes
+// them; bS 0 gives 0xFF, not filtered; bS 4 as bS 3, the strong filter not
+// using it), with the tables' words for the low four segments in the low
+// halves and for the high four in the high.
 uint64_t Tc0Bytes(uint64_t bs, uint64_t t1, uint64_t t12, uint64_t t23) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     const auto atLeast = [bs](uint64_t k) {
