@@ -110,6 +110,73 @@ TEST_P(DeblockEdges, ChromaEdgesFilterCbAndCrWithTheirOwnThresholds) {
     }
 }
 
+// A whole macroblock from its work area: every combination of filtered
+// edges (the members take shorter paths for some), each edge as the line
+// filter gives it, vertical edges first, and nothing outside the
+// macroblock and the samples its edges reach touched.
+TEST_P(DeblockEdges, LumaMacroblockFollowsTheStandard) {
+    for (int iter = 0; iter < 1024; ++iter) {
+        FillArea();
+        uint8_t work[256];
+        for (uint8_t& s : work) s = uint8_t(h264test::Clip3(0, 255, area[0] + Rand(-20, 20)));
+        h264::DeblockEdge e[8];
+        for (int n = 0; n < 8; ++n) {
+            e[n] = RandomEdge();
+            if ((iter >> n & 1) == 0) std::memset(e[n].tc0, 0xFF, sizeof(e[n].tc0));
+            // Only a macroblock edge is strong.
+            if (n % 4 != 0) e[n].strong = 0;
+        }
+        constexpr int kAt = 8 * kPitch + 8;
+        k.DeblockLumaMb(area + kAt, kPitch, work, e);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                expected[kAt + y * kPitch + x] =
+                    work[64 * (2 * (y / 8) + x / 8) + 8 * (y % 8) + x % 8];
+        for (int n = 0; n < 8; ++n) {
+            if (!h264::DeblockEdgeFiltered(e[n])) continue;
+            const bool vertical = n < 4;
+            const EdgePlace at = vertical ? EdgePlace{kAt + 4 * n, kPitch, 1}
+                                          : EdgePlace{kAt + 4 * (n - 4) * kPitch, 1, kPitch};
+            Reference(at, 16, 4, e[n].alpha[0], e[n].beta[0], e[n].tc0, e[n].strong != 0, false);
+        }
+        ExpectArea(iter);
+    }
+}
+
+TEST_P(DeblockEdges, ChromaMacroblockFollowsTheStandard) {
+    for (int iter = 0; iter < 256; ++iter) {
+        FillArea();
+        uint8_t workU[64], workV[64];
+        for (int i = 0; i < 64; ++i) {
+            workU[i] = uint8_t(h264test::Clip3(0, 255, area[0] + Rand(-20, 20)));
+            workV[i] = uint8_t(h264test::Clip3(0, 255, area[1] + Rand(-20, 20)));
+        }
+        h264::DeblockEdge e[4];
+        for (int n = 0; n < 4; ++n) {
+            e[n] = RandomEdge();
+            if ((iter >> n & 1) == 0) std::memset(e[n].tc0, 0xFF, sizeof(e[n].tc0));
+        }
+        constexpr int kU = 4 * kPitch + 8, kV = 16 * kPitch + 16;
+        k.DeblockChromaMb(area + kU, area + kV, kPitch, workU, workV, e);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                expected[kU + y * kPitch + x] = workU[8 * y + x];
+                expected[kV + y * kPitch + x] = workV[8 * y + x];
+            }
+        for (int n = 0; n < 4; ++n) {
+            const bool vertical = n < 2;
+            const int shift = vertical ? 4 * n : 4 * (n - 2) * kPitch;
+            const EdgePlace u =
+                vertical ? EdgePlace{kU + shift, kPitch, 1} : EdgePlace{kU + shift, 1, kPitch};
+            const EdgePlace v =
+                vertical ? EdgePlace{kV + shift, kPitch, 1} : EdgePlace{kV + shift, 1, kPitch};
+            Reference(u, 8, 2, e[n].alpha[0], e[n].beta[0], e[n].tc0, e[n].strong != 0, true);
+            Reference(v, 8, 2, e[n].alpha[1], e[n].beta[1], e[n].tc0 + 4, e[n].strong != 0, true);
+        }
+        ExpectArea(iter);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, DeblockEdges, ::testing::ValuesIn(h264test::KernelSetsUnderTest()),
                          h264test::KernelSetName);
 

@@ -4,6 +4,7 @@
 // the portable member, which covers every combination of lists.
 #include <cstring>
 
+#include "bs_lists.h"
 #include "portable_set.h"
 #include "simd.h"
 #include "simd_set.h"
@@ -20,13 +21,6 @@ uint32_t Word(const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
-}
-
-// Every partition uses list 0 and none uses list 1.
-bool ListZeroOnly(const MbMotionRecord* r) {
-    const uint32_t notL0 = ~Word(r->refIdxL0);  // a zero byte where an index is 255
-    const bool l0Everywhere = ((notL0 - 0x01010101u) & ~notL0 & 0x80808080u) == 0;
-    return l0Everywhere && Word(r->refIdxL1) == 0xFFFFFFFFu;
 }
 
 // The 16 blocks' 32-bit values (motion vectors or widened flags) in four

@@ -1,12 +1,12 @@
 // SIMD whole-edge members of the loop filter: the sixteen lines of an edge
-// at once, straight in the picture. Horizontal edges filter the picture
-// rows as they are; vertical edges turn their 16x8 luma samples, or the
-// 8x8 Cb and Cr samples of both chroma edges, into lanes with one word
-// transpose in and one out.
-// Lines are filtered in 16-bit lanes, eight at a time, and saturated back
-// to bytes, which is the portable members' Clip1 (the other results of
-// byte inputs stay within a byte).
-#include "deblock_lanes_simd.h"
+// at once, straight in the picture, one line a byte lane. Horizontal edges
+// filter the picture rows as they are (chroma: the Cb row in the low half
+// of a register, the Cr row in the high half); vertical edges pair rows
+// (luma row i with row i + 8, Cb row i with Cr row i) in word lanes and
+// turn them into lines with one word transpose in and one out.
+#include <cstddef>
+
+#include "deblock_bytes_simd.h"
 #include "portable_set.h"
 #include "simd_set.h"
 
@@ -18,9 +18,28 @@ using namespace simd;
 
 namespace {
 
-// One vertical edge: p1..q1 of the eight Cb and Cr rows, four words a row
-// (Cb in the low byte), turned into four registers of lines.
-QX_SSE2 void ChromaEdgeV4(uint8_t* bu, uint8_t* bv, int32_t pitch, const DeblockEdge& e) {
+// Eight columns from base of rows a and b, paired in word lanes and
+// transposed: c[k] is column k, lane 2i row i of a, lane 2i + 1 of b.
+QX_SSE2_INLINE void LoadPairedColumns(const uint8_t* a, const uint8_t* b, ptrdiff_t pitch,
+                                      __m128i* c) {
+    for (int i = 0; i < 8; ++i)
+        c[i] = _mm_unpacklo_epi8(Load8(a + i * pitch), Load8(b + i * pitch));
+    Transpose8x8Words(c);
+}
+
+QX_SSE2_INLINE void StorePairedColumns(uint8_t* a, uint8_t* b, ptrdiff_t pitch, __m128i* c) {
+    Transpose8x8Words(c);
+    const __m128i low = _mm_set1_epi16(0xFF);
+    for (int i = 0; i < 8; ++i) {
+        const __m128i rows = _mm_packus_epi16(_mm_and_si128(c[i], low), _mm_srli_epi16(c[i], 8));
+        Store8(a + i * pitch, rows);
+        Store8(b + i * pitch, _mm_srli_si128(rows, 8));
+    }
+}
+
+// One vertical chroma edge: p1..q1 of the eight Cb and Cr rows, four words
+// a row (Cb in the low byte), turned into four registers of lines.
+QX_SSE2 void ChromaEdgeV4(uint8_t* bu, uint8_t* bv, ptrdiff_t pitch, const DeblockEdge& e) {
     __m128i x[8];
     for (int i = 0; i < 8; ++i)
         x[i] = _mm_unpacklo_epi8(Load4(bu + i * pitch), Load4(bv + i * pitch));
@@ -28,19 +47,12 @@ QX_SSE2 void ChromaEdgeV4(uint8_t* bu, uint8_t* bv, int32_t pitch, const Deblock
     const __m128i a2 = _mm_unpacklo_epi16(x[4], x[5]), a3 = _mm_unpacklo_epi16(x[6], x[7]);
     const __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpackhi_epi32(a0, a1);
     const __m128i b2 = _mm_unpacklo_epi32(a2, a3), b3 = _mm_unpackhi_epi32(a2, a3);
-    const __m128i c[4] = {_mm_unpacklo_epi64(b0, b2), _mm_unpackhi_epi64(b0, b2),
-                          _mm_unpacklo_epi64(b1, b3), _mm_unpackhi_epi64(b1, b3)};
+    __m128i c[4] = {_mm_unpacklo_epi64(b0, b2), _mm_unpackhi_epi64(b0, b2),
+                    _mm_unpacklo_epi64(b1, b3), _mm_unpackhi_epi64(b1, b3)};
+    Chroma8(c, ChromaInterleaved(e), e.strong != 0);
     const __m128i low = _mm_set1_epi16(0xFF);
-    __m128i u[4], v[4];
-    for (int k = 0; k < 4; ++k) {
-        u[k] = _mm_and_si128(c[k], low);
-        v[k] = _mm_srli_epi16(c[k], 8);
-    }
-    ChromaLines(u, v, e);
-    __m128i n[4];
-    for (int k = 0; k < 4; ++k) n[k] = InterleavedBytes(u[k], v[k]);
-    const __m128i d0 = _mm_unpacklo_epi16(n[0], n[1]), d1 = _mm_unpackhi_epi16(n[0], n[1]);
-    const __m128i d2 = _mm_unpacklo_epi16(n[2], n[3]), d3 = _mm_unpackhi_epi16(n[2], n[3]);
+    const __m128i d0 = _mm_unpacklo_epi16(c[0], c[1]), d1 = _mm_unpackhi_epi16(c[0], c[1]);
+    const __m128i d2 = _mm_unpacklo_epi16(c[2], c[3]), d3 = _mm_unpackhi_epi16(c[2], c[3]);
     const __m128i pairs[4] = {_mm_unpacklo_epi32(d0, d2), _mm_unpackhi_epi32(d0, d2),
                               _mm_unpacklo_epi32(d1, d3), _mm_unpackhi_epi32(d1, d3)};
     for (int j = 0; j < 4; ++j) {
@@ -57,40 +69,20 @@ QX_SSE2 void ChromaEdgeV4(uint8_t* bu, uint8_t* bv, int32_t pitch, const Deblock
 }  // namespace
 
 QX_SSE2 void DeblockLumaEdgeH16_Simd(uint8_t* q0, int32_t pitch, const DeblockEdge* edge) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lo[8], hi[8];
-    for (int k = 0; k < 8; ++k) {
-        const __m128i row = LoadU(q0 + (k - 4) * pitch);
-        lo[k] = _mm_unpacklo_epi8(row, zero);
-        hi[k] = _mm_unpackhi_epi8(row, zero);
-    }
-    LumaLines(lo, hi, edge);
+    __m128i rows[8];
+    for (int k = 0; k < 8; ++k) rows[k] = LoadU(q0 + (k - 4) * pitch);
+    Luma8(rows, *edge, Tc0Quads(*edge));
     const int first = edge->strong ? 1 : 2;
-    for (int k = first; k < 8 - first; ++k)
-        StoreU(q0 + (k - 4) * pitch, _mm_packus_epi16(lo[k], hi[k]));
+    for (int k = first; k < 8 - first; ++k) StoreU(q0 + (k - 4) * pitch, rows[k]);
 }
 
-// Row i and row i + 8 share a word lane: its low byte lines 0..7, its high
-// byte lines 8..15.
 QX_SSE2 void DeblockLumaEdgeV16_Simd(uint8_t* q0, int32_t pitch, const DeblockEdge* edge) {
     uint8_t* base = q0 - 4;
-    const __m128i low = _mm_set1_epi16(0xFF);
-    __m128i c[8], lo[8], hi[8];
-    for (int i = 0; i < 8; ++i)
-        c[i] = _mm_unpacklo_epi8(Load8(base + i * pitch), Load8(base + (i + 8) * pitch));
-    Transpose8x8Words(c);
-    for (int k = 0; k < 8; ++k) {
-        lo[k] = _mm_and_si128(c[k], low);
-        hi[k] = _mm_srli_epi16(c[k], 8);
-    }
-    LumaLines(lo, hi, edge);
-    for (int k = 0; k < 8; ++k) c[k] = InterleavedBytes(lo[k], hi[k]);
-    Transpose8x8Words(c);
-    for (int i = 0; i < 8; ++i) {
-        const __m128i rows = _mm_packus_epi16(_mm_and_si128(c[i], low), _mm_srli_epi16(c[i], 8));
-        Store8(base + i * pitch, rows);
-        Store8(base + (i + 8) * pitch, _mm_srli_si128(rows, 8));
-    }
+    const ptrdiff_t p = pitch;
+    __m128i c[8];
+    LoadPairedColumns(base, base + 8 * p, p, c);
+    Luma8(c, *edge, Tc0RowPairs(*edge));
+    StorePairedColumns(base, base + 8 * p, p, c);
 }
 
 // Rows -2..5 of both planes: the first edge's p1..q1, then the second's.
@@ -99,20 +91,18 @@ QX_SSE2 void DeblockLumaEdgeV16_Simd(uint8_t* q0, int32_t pitch, const DeblockEd
 QX_SSE2 void DeblockChromaEdgesH_Simd(uint8_t* qU, uint8_t* qV, int32_t pitch,
                                       const DeblockEdge* edges) {
     const int first = DeblockEdgeFiltered(edges[0]) ? 0 : 4;
-    __m128i u[8], v[8];
-    for (int k = first; k < 8; ++k) {
-        u[k] = Load8W(qU + (k - 2) * pitch);
-        v[k] = Load8W(qV + (k - 2) * pitch);
-    }
-    if (first == 0) ChromaLines(u, v, edges[0]);
-    ChromaLines(u + 4, v + 4, edges[1]);
+    __m128i rows[8];
+    for (int k = first; k < 8; ++k)
+        rows[k] = _mm_unpacklo_epi64(Load8(qU + (k - 2) * pitch), Load8(qV + (k - 2) * pitch));
+    if (first == 0) Chroma8(rows, ChromaHalves(edges[0]), edges[0].strong != 0);
+    if (DeblockEdgeFiltered(edges[1]))
+        Chroma8(rows + 4, ChromaHalves(edges[1]), edges[1].strong != 0);
     // p0 and q0 of each edge.
     static constexpr int kChanged[4] = {1, 2, 5, 6};
     for (int j = first / 2; j < 4; ++j) {
         const int k = kChanged[j];
-        const __m128i rows = _mm_packus_epi16(u[k], v[k]);
-        Store8(qU + (k - 2) * pitch, rows);
-        Store8(qV + (k - 2) * pitch, _mm_srli_si128(rows, 8));
+        Store8(qU + (k - 2) * pitch, rows[k]);
+        Store8(qV + (k - 2) * pitch, _mm_srli_si128(rows[k], 8));
     }
 }
 
@@ -121,27 +111,14 @@ QX_SSE2 void DeblockChromaEdgesH_Simd(uint8_t* qU, uint8_t* qV, int32_t pitch,
 // first edge only the second's columns 2..5 are touched.
 QX_SSE2 void DeblockChromaEdgesV_Simd(uint8_t* qU, uint8_t* qV, int32_t pitch,
                                       const DeblockEdge* edges) {
-    if (!DeblockEdgeFiltered(edges[0])) return ChromaEdgeV4(qU + 2, qV + 2, pitch, edges[1]);
-    uint8_t* bu = qU - 2;
-    uint8_t* bv = qV - 2;
-    const __m128i low = _mm_set1_epi16(0xFF);
-    __m128i c[8], u[8], v[8];
-    for (int i = 0; i < 8; ++i)
-        c[i] = _mm_unpacklo_epi8(Load8(bu + i * pitch), Load8(bv + i * pitch));
-    Transpose8x8Words(c);
-    for (int k = 0; k < 8; ++k) {
-        u[k] = _mm_and_si128(c[k], low);
-        v[k] = _mm_srli_epi16(c[k], 8);
-    }
-    ChromaLines(u, v, edges[0]);
-    ChromaLines(u + 4, v + 4, edges[1]);
-    for (int k = 0; k < 8; ++k) c[k] = InterleavedBytes(u[k], v[k]);
-    Transpose8x8Words(c);
-    for (int i = 0; i < 8; ++i) {
-        const __m128i rows = _mm_packus_epi16(_mm_and_si128(c[i], low), _mm_srli_epi16(c[i], 8));
-        Store8(bu + i * pitch, rows);
-        Store8(bv + i * pitch, _mm_srli_si128(rows, 8));
-    }
+    const ptrdiff_t p = pitch;
+    if (!DeblockEdgeFiltered(edges[0])) return ChromaEdgeV4(qU + 2, qV + 2, p, edges[1]);
+    __m128i c[8];
+    LoadPairedColumns(qU - 2, qV - 2, p, c);
+    Chroma8(c, ChromaInterleaved(edges[0]), edges[0].strong != 0);
+    if (DeblockEdgeFiltered(edges[1]))
+        Chroma8(c + 4, ChromaInterleaved(edges[1]), edges[1].strong != 0);
+    StorePairedColumns(qU - 2, qV - 2, p, c);
 }
 
 void FillDeblockEdgesSimd(H264KernelTable* t) {

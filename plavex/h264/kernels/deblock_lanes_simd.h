@@ -1,5 +1,6 @@
 // The arithmetic of the loop filter on eight 16-bit lanes, one line of
-// samples across an edge a lane, shared by the SIMD edge members.
+// samples across an edge a lane: the eight-line members and the strong
+// luma filter of the byte-lane members.
 #pragma once
 
 #include "kernel_table.h"
@@ -85,20 +86,7 @@ QX_SSE2_INLINE __m128i Filtered(__m128i tc0) {
     return _mm_cmpgt_epi16(tc0, _mm_set1_epi16(-1));
 }
 
-// s[0..7]: p3..q3 of eight lines, one a lane.
-QX_SSE2_INLINE void LumaNormalLanes(__m128i* s, __m128i alpha, __m128i beta, __m128i tc0) {
-    const __m128i p2 = s[1], p1 = s[2], p0 = s[3], q0 = s[4], q1 = s[5], q2 = s[6];
-    const __m128i on = _mm_and_si128(Active(p1, p0, q0, q1, alpha, beta), Filtered(tc0));
-    const __m128i ap = _mm_and_si128(on, Lt(Abs16(_mm_sub_epi16(p2, p0)), beta));
-    const __m128i aq = _mm_and_si128(on, Lt(Abs16(_mm_sub_epi16(q2, q0)), beta));
-    const __m128i delta = Delta(p1, p0, q0, q1, _mm_sub_epi16(_mm_sub_epi16(tc0, ap), aq));
-    const __m128i mean = _mm_avg_epu16(p0, q0);
-    s[2] = Select(ap, Second(p2, p1, mean, tc0), p1);
-    s[5] = Select(aq, Second(q2, q1, mean, tc0), q1);
-    s[3] = Select(on, _mm_add_epi16(p0, delta), p0);
-    s[4] = Select(on, _mm_sub_epi16(q0, delta), q0);
-}
-
+// s[0..7]: p3..q3 of eight lines, one a lane; tc0 a word a lane.
 QX_SSE2_INLINE void LumaStrongLanes(__m128i* s, int alpha, __m128i beta, __m128i tc0) {
     const __m128i p3 = s[0], p2 = s[1], p1 = s[2], p0 = s[3];
     const __m128i q0 = s[4], q1 = s[5], q2 = s[6], q3 = s[7];
@@ -117,66 +105,6 @@ QX_SSE2_INLINE void LumaStrongLanes(__m128i* s, int alpha, __m128i beta, __m128i
     s[4] = Select(on, nq0, q0);
     s[5] = Select(on, nq1, q1);
     s[6] = Select(on, nq2, q2);
-}
-
-// Lines 0..7 in lo, 8..15 in hi; a half whose two segments are both left
-// alone is not computed.
-// The eight tC0 bytes as signed words, each twice: lanes 2k and 2k + 1
-// from byte k (k < 4; the high half of the source gives bytes 4..7). One
-// load of the word the decoder stored, not eight byte reads.
-QX_SSE2_INLINE __m128i Tc0Words(const DeblockEdge& e, bool high) {
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(e.tc0));
-    const __m128i words = _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
-    return high ? _mm_unpackhi_epi16(words, words) : _mm_unpacklo_epi16(words, words);
-}
-
-QX_SSE2_INLINE void LumaLines(__m128i* lo, __m128i* hi, const DeblockEdge* e) {
-    const int8_t* t = e->tc0;
-    const int alpha = e->alpha[0];
-    const __m128i a = _mm_set1_epi16(int16_t(alpha)), b = _mm_set1_epi16(e->beta[0]);
-    const __m128i pairs = Tc0Words(*e, false);
-    const __m128i tcLo = _mm_unpacklo_epi32(pairs, pairs), tcHi = _mm_unpackhi_epi32(pairs, pairs);
-    const bool doLo = t[0] >= 0 || t[1] >= 0;
-    const bool doHi = t[2] >= 0 || t[3] >= 0;
-    if (e->strong) {
-        if (doLo) LumaStrongLanes(lo, alpha, b, tcLo);
-        if (doHi) LumaStrongLanes(hi, alpha, b, tcHi);
-    } else {
-        if (doLo) LumaNormalLanes(lo, a, b, tcLo);
-        if (doHi) LumaNormalLanes(hi, a, b, tcHi);
-    }
-}
-
-// s[0..3]: p1..q1 of the eight lines of one plane; tc0 a word a line.
-QX_SSE2_INLINE void ChromaLanes(__m128i* s, int alpha, int beta, __m128i tc0, bool strong) {
-    const __m128i p1 = s[0], p0 = s[1], q0 = s[2], q1 = s[3];
-    const __m128i on = _mm_and_si128(
-        Active(p1, p0, q0, q1, _mm_set1_epi16(int16_t(alpha)), _mm_set1_epi16(int16_t(beta))),
-        Filtered(tc0));
-    __m128i np0, nq0;
-    if (strong) {
-        np0 = Round(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(p1, 1), p0), q1), 2);
-        nq0 = Round(_mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(q1, 1), q0), p1), 2);
-    } else {
-        const __m128i delta = Delta(p1, p0, q0, q1, _mm_add_epi16(tc0, _mm_set1_epi16(1)));
-        np0 = _mm_add_epi16(p0, delta);
-        nq0 = _mm_sub_epi16(q0, delta);
-    }
-    s[1] = Select(on, np0, p0);
-    s[2] = Select(on, nq0, q0);
-}
-
-// u[0..3], v[0..3]: p1..q1 of the Cb and Cr lines.
-QX_SSE2_INLINE void ChromaLines(__m128i* u, __m128i* v, const DeblockEdge& e) {
-    if (!DeblockEdgeFiltered(e)) return;
-    ChromaLanes(u, e.alpha[0], e.beta[0], Tc0Words(e, false), e.strong != 0);
-    ChromaLanes(v, e.alpha[1], e.beta[1], Tc0Words(e, true), e.strong != 0);
-}
-
-// Saturated bytes of lo and hi, interleaved back into words (lo | hi << 8).
-QX_SSE2_INLINE __m128i InterleavedBytes(__m128i lo, __m128i hi) {
-    const __m128i b = _mm_packus_epi16(lo, hi);
-    return _mm_unpacklo_epi8(b, _mm_srli_si128(b, 8));
 }
 
 }  // namespace h264::simd

@@ -1,10 +1,12 @@
 // SIMD whole-macroblock members of the loop filter: the macroblock comes
 // from the work area into registers, its vertical edges are filtered on
-// one transposition of its rows (and of the left neighbour's last four
-// columns), its horizontal edges on the rows, and it goes into the picture
-// once. Every sample is loaded and stored at the width it was last stored
-// at, so no load waits for a narrower store to drain.
-#include "deblock_lanes_simd.h"
+// word transposes of its rows paired (and of the left neighbour's last
+// four columns), its horizontal edges on the rows, and it goes into the
+// picture once. Lines are filtered sixteen at a time in byte lanes. Every sample is loaded and
+// stored at the width it was last stored at, so no load waits for a narrower store to drain.
+#include <cstddef>
+
+#include "deblock_bytes_simd.h"
 #include "portable_set.h"
 #include "simd_set.h"
 
@@ -16,100 +18,12 @@ namespace {
 
 using namespace simd;
 
-// r[k] byte c becomes r[c] byte k: four rounds of interleaving the lower
-// and upper eight registers, each a rotation of the register and byte
-// indices' bits by one.
-QX_SSE2_INLINE void Transpose16x16Bytes(__m128i* r) {
-    for (int round = 0; round < 4; ++round) {
-        __m128i t[16];
-        for (int i = 0; i < 8; ++i) {
-            t[2 * i] = _mm_unpacklo_epi8(r[i], r[i + 8]);
-            t[2 * i + 1] = _mm_unpackhi_epi8(r[i], r[i + 8]);
-        }
-        for (int i = 0; i < 16; ++i) r[i] = t[i];
-    }
-}
-
-// s[0..7]: p3..q3 of sixteen lines, one a byte lane.
-QX_SSE2_INLINE void LumaByteLanes(__m128i* s, const DeblockEdge& e) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i lo[8], hi[8];
-    for (int k = 0; k < 8; ++k) {
-        lo[k] = _mm_unpacklo_epi8(s[k], zero);
-        hi[k] = _mm_unpackhi_epi8(s[k], zero);
-    }
-    LumaLines(lo, hi, &e);
-    for (int k = 1; k < 7; ++k) s[k] = _mm_packus_epi16(lo[k], hi[k]);
-}
-
-// s[0..3]: p1..q1 of the lines, Cb in the low eight byte lanes, Cr in the
-// high ones.
-QX_SSE2_INLINE void ChromaByteLanes(__m128i* s, const DeblockEdge& e) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i u[4], v[4];
-    for (int k = 0; k < 4; ++k) {
-        u[k] = _mm_unpacklo_epi8(s[k], zero);
-        v[k] = _mm_unpackhi_epi8(s[k], zero);
-    }
-    ChromaLines(u, v, e);
-    for (int k = 1; k < 3; ++k) s[k] = _mm_packus_epi16(u[k], v[k]);
-}
-
-// The four columns left of x of sixteen rows (rows 8..15 at second), as
-// four registers of lines; and back.
-QX_SSE2_INLINE void LoadLeftColumns(const uint8_t* first, const uint8_t* second, int32_t pitch,
-                                    __m128i* cols) {
-    __m128i a[8], b[4];
-    for (int j = 0; j < 4; ++j) {
-        a[j] = _mm_unpacklo_epi8(Load4(first + 2 * j * pitch - 4),
-                                 Load4(first + (2 * j + 1) * pitch - 4));
-        a[4 + j] = _mm_unpacklo_epi8(Load4(second + 2 * j * pitch - 4),
-                                     Load4(second + (2 * j + 1) * pitch - 4));
-    }
-    // b[j]: rows 4j..4j+3 of column c in dword c.
-    for (int j = 0; j < 4; ++j) b[j] = _mm_unpacklo_epi16(a[2 * j], a[2 * j + 1]);
-    const __m128i c0 = _mm_unpacklo_epi32(b[0], b[1]), c1 = _mm_unpackhi_epi32(b[0], b[1]);
-    const __m128i c2 = _mm_unpacklo_epi32(b[2], b[3]), c3 = _mm_unpackhi_epi32(b[2], b[3]);
-    cols[0] = _mm_unpacklo_epi64(c0, c2);
-    cols[1] = _mm_unpackhi_epi64(c0, c2);
-    cols[2] = _mm_unpacklo_epi64(c1, c3);
-    cols[3] = _mm_unpackhi_epi64(c1, c3);
-}
-
-QX_SSE2_INLINE void StoreLeftColumns(uint8_t* first, uint8_t* second, int32_t pitch,
-                                     const __m128i* cols) {
-    const __m128i d0 = _mm_unpacklo_epi8(cols[0], cols[1]),
-                  d1 = _mm_unpackhi_epi8(cols[0], cols[1]);
-    const __m128i d2 = _mm_unpacklo_epi8(cols[2], cols[3]),
-                  d3 = _mm_unpackhi_epi8(cols[2], cols[3]);
-    // e[j]: rows 4j..4j+3, a dword each.
-    const __m128i e[4] = {_mm_unpacklo_epi16(d0, d2), _mm_unpackhi_epi16(d0, d2),
-                          _mm_unpacklo_epi16(d1, d3), _mm_unpackhi_epi16(d1, d3)};
-    for (int j = 0; j < 4; ++j) {
-        uint8_t* base = (j < 2 ? first : second) + 4 * (j & 1) * pitch - 4;
-        Store4(base, e[j]);
-        Store4(base + pitch, _mm_srli_si128(e[j], 4));
-        Store4(base + 2 * pitch, _mm_srli_si128(e[j], 8));
-        Store4(base + 3 * pitch, _mm_srli_si128(e[j], 12));
-    }
-}
-
-// Chroma columns as the vertical edges take them: eight word lanes, Cb
-// row i in the low byte of lane i and Cr row i in the high byte.
-QX_SSE2_INLINE void ChromaWordLanes(__m128i* s, const DeblockEdge& e) {
-    const __m128i low = _mm_set1_epi16(0xFF);
-    __m128i u[4], v[4];
-    for (int k = 0; k < 4; ++k) {
-        u[k] = _mm_and_si128(s[k], low);
-        v[k] = _mm_srli_epi16(s[k], 8);
-    }
-    ChromaLines(u, v, e);
-    for (int k = 1; k < 3; ++k) s[k] = InterleavedBytes(u[k], v[k]);
-}
-
-// The four chroma columns left of u and v, as word lanes; and back.
-QX_SSE2_INLINE void LoadChromaLeft(const uint8_t* u, const uint8_t* v, int32_t pitch,
-                                   __m128i* cols) {
+// The four columns left of two sets of eight rows (a and b: luma rows 0..7
+// and 8..15, or the Cb and Cr rows) as four registers of word lanes, lane
+// i holding row i of a in its low byte and row i of b in its high byte;
+// and back.
+QX_SSE2_INLINE void LoadLeftPairs(const uint8_t* u, const uint8_t* v, int32_t pitch,
+                                  __m128i* cols) {
     __m128i x[8];
     for (int i = 0; i < 8; ++i)
         x[i] = _mm_unpacklo_epi8(Load4(u + i * pitch - 4), Load4(v + i * pitch - 4));
@@ -123,7 +37,7 @@ QX_SSE2_INLINE void LoadChromaLeft(const uint8_t* u, const uint8_t* v, int32_t p
     cols[3] = _mm_unpackhi_epi64(b1, b3);
 }
 
-QX_SSE2_INLINE void StoreChromaLeft(uint8_t* u, uint8_t* v, int32_t pitch, const __m128i* cols) {
+QX_SSE2_INLINE void StoreLeftPairs(uint8_t* u, uint8_t* v, int32_t pitch, const __m128i* cols) {
     const __m128i low = _mm_set1_epi16(0xFF);
     const __m128i d0 = _mm_unpacklo_epi16(cols[0], cols[1]),
                   d1 = _mm_unpackhi_epi16(cols[0], cols[1]);
@@ -132,7 +46,7 @@ QX_SSE2_INLINE void StoreChromaLeft(uint8_t* u, uint8_t* v, int32_t pitch, const
     const __m128i pairs[4] = {_mm_unpacklo_epi32(d0, d2), _mm_unpackhi_epi32(d0, d2),
                               _mm_unpacklo_epi32(d1, d3), _mm_unpackhi_epi32(d1, d3)};
     for (int j = 0; j < 4; ++j) {
-        // Cb rows 2j, 2j + 1, then Cr rows 2j, 2j + 1, four bytes each.
+        // Rows 2j, 2j + 1 of u, then of v, four bytes each.
         const __m128i rows =
             _mm_packus_epi16(_mm_and_si128(pairs[j], low), _mm_srli_epi16(pairs[j], 8));
         Store4(u + 2 * j * pitch - 4, rows);
@@ -142,39 +56,157 @@ QX_SSE2_INLINE void StoreChromaLeft(uint8_t* u, uint8_t* v, int32_t pitch, const
     }
 }
 
+// The luma rows in pairs: r[k] (k < 8) holds row k of columns 0..7 in the
+// low bytes of its words and row k + 8 in the high bytes, r[8 + k] the
+// same of columns 8..15. The work area's quadrants give them with one
+// interleave each, and two word transposes turn them into columns whose
+// byte lane 2i is row i and lane 2i + 1 row i + 8.
+QX_SSE2_INLINE void LoadRowPairs(const uint8_t* work, __m128i* r) {
+    for (int j = 0; j < 4; ++j) {
+        const __m128i topLeft = LoadU(work + 16 * j), bottomLeft = LoadU(work + 128 + 16 * j);
+        const __m128i topRight = LoadU(work + 64 + 16 * j),
+                      bottomRight = LoadU(work + 192 + 16 * j);
+        r[2 * j] = _mm_unpacklo_epi8(topLeft, bottomLeft);
+        r[2 * j + 1] = _mm_unpackhi_epi8(topLeft, bottomLeft);
+        r[8 + 2 * j] = _mm_unpacklo_epi8(topRight, bottomRight);
+        r[8 + 2 * j + 1] = _mm_unpackhi_epi8(topRight, bottomRight);
+    }
+}
+
+// Every vertical edge: columns -4..15 from the pairs and the picture, and
+// back.
+QX_SSE2_INLINE void LumaVerticalEdges(uint8_t* y, int32_t pitch, __m128i* pairs,
+                                      const DeblockEdge* edges) {
+    const bool left = DeblockEdgeFiltered(edges[0]);
+    // cols[4 + c]: column c; cols[0..3]: the four columns left.
+    __m128i cols[20];
+    for (int i = 0; i < 16; ++i) cols[4 + i] = pairs[i];
+    Transpose8x8Words(cols + 4);
+    Transpose8x8Words(cols + 12);
+    if (left) LoadLeftPairs(y, y + 8 * pitch, pitch, cols);
+    for (int k = 0; k < 4; ++k)
+        if (DeblockEdgeFiltered(edges[k])) Luma8(cols + 4 * k, edges[k], Tc0RowPairs(edges[k]));
+    if (left) StoreLeftPairs(y, y + 8 * pitch, pitch, cols);
+    Transpose8x8Words(cols + 4);
+    Transpose8x8Words(cols + 12);
+    for (int i = 0; i < 16; ++i) pairs[i] = cols[4 + i];
+}
+
+// The macroblock's rows straight from the work area's quadrants.
+QX_SSE2_INLINE void LoadRows(const uint8_t* work, __m128i* rows) {
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t* row = work + 128 * (i >> 3) + 8 * (i & 7);
+        rows[i] = _mm_unpacklo_epi64(Load8(row), Load8(row + 64));
+    }
+}
+
+QX_SSE2_INLINE void RowsFromPairs(const __m128i* pairs, __m128i* rows) {
+    const __m128i low = _mm_set1_epi16(0xFF);
+    for (int k = 0; k < 8; ++k) {
+        rows[k] = _mm_packus_epi16(_mm_and_si128(pairs[k], low), _mm_and_si128(pairs[8 + k], low));
+        rows[8 + k] =
+            _mm_packus_epi16(_mm_srli_epi16(pairs[k], 8), _mm_srli_epi16(pairs[8 + k], 8));
+    }
+}
+
+// The low four bytes of a, the rest of b.
+QX_SSE2_INLINE __m128i LowDword(__m128i a, __m128i b) {
+    return _mm_castps_si128(_mm_move_ss(_mm_castsi128_ps(b), _mm_castsi128_ps(a)));
+}
+
+// The macroblock edge alone (inter macroblocks without coefficients): only
+// columns -4..3 of the rows, row k with row k + 8 in word lanes, on one
+// word transpose.
+QX_SSE2_INLINE void LumaLeftEdge(uint8_t* y, int32_t pitch, __m128i* rows,
+                                 const DeblockEdge& edge) {
+    const ptrdiff_t p = pitch;
+    __m128i x[8];
+    for (int k = 0; k < 8; ++k) {
+        const __m128i upper = _mm_unpacklo_epi32(Load4(y + k * p - 4), rows[k]);
+        const __m128i lower = _mm_unpacklo_epi32(Load4(y + (k + 8) * p - 4), rows[8 + k]);
+        x[k] = _mm_unpacklo_epi8(upper, lower);
+    }
+    Transpose8x8Words(x);
+    Luma8(x, edge, Tc0RowPairs(edge));
+    Transpose8x8Words(x);
+    const __m128i low = _mm_set1_epi16(0xFF);
+    for (int k = 0; k < 8; ++k) {
+        // Columns -4..3 of row k, then of row k + 8.
+        const __m128i bytes = _mm_packus_epi16(_mm_and_si128(x[k], low), _mm_srli_epi16(x[k], 8));
+        Store4(y + k * p - 4, bytes);
+        Store4(y + (k + 8) * p - 4, _mm_srli_si128(bytes, 8));
+        rows[k] = LowDword(_mm_srli_si128(bytes, 4), rows[k]);
+        rows[8 + k] = LowDword(_mm_srli_si128(bytes, 12), rows[8 + k]);
+    }
+}
+
 }  // namespace
 
 QX_SSE2 void DeblockLumaMb_Simd(uint8_t* y, int32_t pitch, const uint8_t* work,
                                 const DeblockEdge* edges) {
     // rows[4 + i]: row i; rows[0..3]: the four rows above.
     __m128i rows[20];
-    for (int i = 0; i < 16; ++i) {
-        const uint8_t* row = work + 128 * (i >> 3) + 8 * (i & 7);
-        rows[4 + i] = _mm_unpacklo_epi64(Load8(row), Load8(row + 64));
-    }
-    const bool left = DeblockEdgeFiltered(edges[0]);
-    if (left || DeblockEdgeFiltered(edges[1]) || DeblockEdgeFiltered(edges[2]) ||
+    if (DeblockEdgeFiltered(edges[1]) || DeblockEdgeFiltered(edges[2]) ||
         DeblockEdgeFiltered(edges[3])) {
-        // cols[4 + c]: column c; cols[0..3]: the four columns left.
-        __m128i cols[20];
-        for (int i = 0; i < 16; ++i) cols[4 + i] = rows[4 + i];
-        Transpose16x16Bytes(cols + 4);
-        if (left) LoadLeftColumns(y, y + 8 * pitch, pitch, cols);
-        for (int k = 0; k < 4; ++k)
-            if (DeblockEdgeFiltered(edges[k])) LumaByteLanes(cols + 4 * k, edges[k]);
-        if (left) StoreLeftColumns(y, y + 8 * pitch, pitch, cols);
-        Transpose16x16Bytes(cols + 4);
-        for (int i = 0; i < 16; ++i) rows[4 + i] = cols[4 + i];
+        __m128i pairs[16];
+        LoadRowPairs(work, pairs);
+        LumaVerticalEdges(y, pitch, pairs, edges);
+        RowsFromPairs(pairs, rows + 4);
+    } else {
+        LoadRows(work, rows + 4);
+        if (DeblockEdgeFiltered(edges[0])) LumaLeftEdge(y, pitch, rows + 4, edges[0]);
     }
     const bool top = DeblockEdgeFiltered(edges[4]);
     if (top)
         for (int k = 0; k < 4; ++k) rows[k] = LoadU(y + (k - 4) * pitch);
     for (int k = 0; k < 4; ++k)
-        if (DeblockEdgeFiltered(edges[4 + k])) LumaByteLanes(rows + 4 * k, edges[4 + k]);
+        if (DeblockEdgeFiltered(edges[4 + k]))
+            Luma8(rows + 4 * k, edges[4 + k], Tc0Quads(edges[4 + k]));
     if (top)
         for (int k = 1; k < 4; ++k) StoreU(y + (k - 4) * pitch, rows[k]);
     for (int i = 0; i < 16; ++i) StoreU(y + i * pitch, rows[4 + i]);
 }
+
+namespace {
+
+// Both vertical chroma edges on columns -2..5, the only ones they reach:
+// the Cb and Cr rows shifted two samples on, the left neighbour's two
+// columns put in front (only when the left edge is filtered), paired in
+// word lanes and turned into lines by one word transpose. The left edge
+// writes back its two columns, the rest goes back into the rows.
+QX_SSE2_INLINE void ChromaVerticalEdges(uint8_t* u, uint8_t* v, int32_t pitch, __m128i* rows,
+                                        const DeblockEdge* edges) {
+    const ptrdiff_t p = pitch;
+    const bool left = DeblockEdgeFiltered(edges[0]);
+    __m128i x[8];
+    for (int i = 0; i < 8; ++i) {
+        __m128i r = _mm_slli_epi64(rows[i], 16);
+        if (left) {
+            r = _mm_insert_epi16(r, Load2(u + i * p - 2), 0);
+            r = _mm_insert_epi16(r, Load2(v + i * p - 2), 4);
+        }
+        x[i] = _mm_unpacklo_epi8(r, _mm_srli_si128(r, 8));
+    }
+    Transpose8x8Words(x);
+    // Cb row i in byte lane 2i, Cr row i in lane 2i + 1.
+    if (left) Chroma8(x, ChromaInterleaved(edges[0]), edges[0].strong != 0);
+    if (DeblockEdgeFiltered(edges[1]))
+        Chroma8(x + 4, ChromaInterleaved(edges[1]), edges[1].strong != 0);
+    Transpose8x8Words(x);
+    const __m128i low = _mm_set1_epi16(0xFF);
+    const __m128i lastTwo = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    for (int i = 0; i < 8; ++i) {
+        // Columns -2..5 of the Cb row, then of the Cr row.
+        const __m128i bytes = _mm_packus_epi16(_mm_and_si128(x[i], low), _mm_srli_epi16(x[i], 8));
+        if (left) {
+            Store2(u + i * p - 2, _mm_extract_epi16(bytes, 0));
+            Store2(v + i * p - 2, _mm_extract_epi16(bytes, 4));
+        }
+        rows[i] = _mm_or_si128(_mm_srli_epi64(bytes, 16), _mm_and_si128(rows[i], lastTwo));
+    }
+}
+
+}  // namespace
 
 // Cb row i and Cr row i share a register (Cb in the low half) for the
 // horizontal edges, and a word lane for the vertical ones, so one word
@@ -186,29 +218,14 @@ QX_SSE2 void DeblockChromaMb_Simd(uint8_t* u, uint8_t* v, int32_t pitch, const u
     for (int i = 0; i < 8; ++i)
         rows[2 + i] = _mm_unpacklo_epi64(Load8(workU + 8 * i), Load8(workV + 8 * i));
     const bool left = DeblockEdgeFiltered(edges[0]);
-    if (left || DeblockEdgeFiltered(edges[1])) {
-        // cols[4 + c]: column c as word lanes; cols[0..3]: the four
-        // columns left.
-        const __m128i low = _mm_set1_epi16(0xFF);
-        __m128i cols[12];
-        for (int i = 0; i < 8; ++i)
-            cols[4 + i] = _mm_unpacklo_epi8(rows[2 + i], _mm_srli_si128(rows[2 + i], 8));
-        Transpose8x8Words(cols + 4);
-        if (left) LoadChromaLeft(u, v, pitch, cols);
-        if (left) ChromaWordLanes(cols + 2, edges[0]);
-        if (DeblockEdgeFiltered(edges[1])) ChromaWordLanes(cols + 6, edges[1]);
-        if (left) StoreChromaLeft(u, v, pitch, cols);
-        Transpose8x8Words(cols + 4);
-        for (int i = 0; i < 8; ++i)
-            rows[2 + i] =
-                _mm_packus_epi16(_mm_and_si128(cols[4 + i], low), _mm_srli_epi16(cols[4 + i], 8));
-    }
+    if (left || DeblockEdgeFiltered(edges[1])) ChromaVerticalEdges(u, v, pitch, rows + 2, edges);
     const bool top = DeblockEdgeFiltered(edges[2]);
     if (top)
         for (int k = 0; k < 2; ++k)
             rows[k] = _mm_unpacklo_epi64(Load8(u + (k - 2) * pitch), Load8(v + (k - 2) * pitch));
-    if (top) ChromaByteLanes(rows, edges[2]);
-    if (DeblockEdgeFiltered(edges[3])) ChromaByteLanes(rows + 4, edges[3]);
+    if (top) Chroma8(rows, ChromaHalves(edges[2]), edges[2].strong != 0);
+    if (DeblockEdgeFiltered(edges[3]))
+        Chroma8(rows + 4, ChromaHalves(edges[3]), edges[3].strong != 0);
     if (top) {
         Store8(u - pitch, rows[1]);
         Store8(v - pitch, _mm_srli_si128(rows[1], 8));

@@ -1,6 +1,8 @@
 #include "deblock_driver.h"
 
+#include <array>
 #include <cstring>
+#include <initializer_list>
 
 #include "decoder.h"
 #include "kernels/clip.h"
@@ -33,40 +35,99 @@ constexpr int8_t kTc0[52][5] = {
     {-1, 6, 8, 11, 11},  {-1, 6, 8, 13, 13},   {-1, 7, 10, 14, 14},  {-1, 8, 11, 16, 16},
     {-1, 9, 12, 18, 18}, {-1, 10, 13, 20, 20}, {-1, 11, 15, 23, 23}, {-1, 13, 17, 25, 25}};
 
-// The thresholds of one plane across one edge, looked up once for it.
-// (Whole words: bytes packed through the stack stall the loads after.)
-struct Threshold {
+// tC0 of bS 1 and its changes to bS 2 and 3, each in all four bytes of a
+// word, so that the tC0 of many segments comes from their strengths in a
+// few word operations; and alpha.
+struct IndexAEntry {
+    uint32_t t1, t12, t23;
     uint32_t alpha;
-    uint32_t beta;
-    const int8_t* tc0;  // by bS
 };
 
-Threshold MakeThreshold(int qpAverage, int offsetA, int offsetB) {
-    const int indexA = Clip3(0, 51, qpAverage + offsetA),
-              indexB = Clip3(0, 51, qpAverage + offsetB);
-    return {kAlpha[indexA], kBeta[indexB], kTc0[indexA]};
+// The tables are indexed by qP average + offset + kOffsetBias, over every
+// byte a qP average can be, so that no lookup clips (the entries past the
+// ends repeat the ends).
+constexpr int kOffsetBias = 12;
+constexpr int kBiasedIndices = 256 + 2 * kOffsetBias;
+
+constexpr std::array<IndexAEntry, kBiasedIndices> MakeIndexATable() {
+    std::array<IndexAEntry, kBiasedIndices> table{};
+    for (int i = 0; i < kBiasedIndices; ++i) {
+        const int a = Clip3(0, 51, i - kOffsetBias);
+        const uint32_t t1 = uint8_t(kTc0[a][1]), t2 = uint8_t(kTc0[a][2]), t3 = uint8_t(kTc0[a][3]);
+        table[i] = {t1 * 0x01010101u, (t1 ^ t2) * 0x01010101u, (t2 ^ t3) * 0x01010101u, kAlpha[a]};
+    }
+    return table;
+}
+constexpr std::array<IndexAEntry, kBiasedIndices> kIndexA = MakeIndexATable();
+
+constexpr std::array<uint8_t, kBiasedIndices> MakeBetaTable() {
+    std::array<uint8_t, kBiasedIndices> table{};
+    for (int i = 0; i < kBiasedIndices; ++i) table[i] = kBeta[Clip3(0, 51, i - kOffsetBias)];
+    return table;
+}
+constexpr std::array<uint8_t, kBiasedIndices> kBetaByIndex = MakeBetaTable();
+
+// The thresholds of one plane across one edge, looked up once for it.
+struct Threshold {
+    const IndexAEntry* a;
+    uint32_t beta;
+};
+
+// The slice's offsets, biased for the tables (they lie in -12..12).
+struct Offsets {
+    int a, b;
+};
+
+Offsets BiasedOffsets(const DeblockMbJob& d) {
+    return {Clip3(-kOffsetBias, kOffsetBias, d.filterOffsetA) + kOffsetBias,
+            Clip3(-kOffsetBias, kOffsetBias, d.filterOffsetB) + kOffsetBias};
+}
+
+Threshold MakeThreshold(int qpAverage, const Offsets& o) {
+    return {&kIndexA[qpAverage + o.a], kBetaByIndex[qpAverage + o.b]};
 }
 
 struct EdgeThresholds {
     Threshold y, cb, cr;
 };
 
-EdgeThresholds Thresholds(const DeblockMbJob& d, const MbContextRecord* p,
-                          const MbContextRecord* q) {
-    const int offA = d.filterOffsetA, offB = d.filterOffsetB;
-    return {MakeThreshold((p->qpY + q->qpY + 1) >> 1, offA, offB),
-            MakeThreshold((p->qpCb + q->qpCb + 1) >> 1, offA, offB),
-            MakeThreshold((p->qpCr + q->qpCr + 1) >> 1, offA, offB)};
+EdgeThresholds Thresholds(const Offsets& o, const MbContextRecord* p, const MbContextRecord* q) {
+    return {MakeThreshold((p->qpY + q->qpY + 1) >> 1, o),
+            MakeThreshold((p->qpCb + q->qpCb + 1) >> 1, o),
+            MakeThreshold((p->qpCr + q->qpCr + 1) >> 1, o)};
 }
 
-uint32_t EdgeWord(const uint8_t* bs) {
-    uint32_t word;
-    std::memcpy(&word, bs, 4);
-    return word;
+// Eight segments' tC0 from their bS bytes (0..4 as the decoder writes
+// them; bS 0 gives 0xFF, not filtered; bS 4 as bS 3, the strong filter not
+// using it), with the tables' words for the low four segments in the low
+// halves and for the high four in the high.
+uint64_t Tc0Bytes(uint64_t bs, uint64_t t1, uint64_t t12, uint64_t t23) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    const auto atLeast = [bs](uint64_t k) {
+        return (((bs + (0x80 - k) * kOnes) >> 7) & kOnes) * 0xFF;
+    };
+    const uint64_t m1 = atLeast(1), m2 = atLeast(2), m3 = atLeast(3);
+    return ~m1 | ((t1 & m1) ^ (t12 & m2) ^ (t23 & m3));
 }
 
-uint8_t SegmentBs(uint8_t bs) {
-    return bs > 4 ? 4 : bs;
+uint64_t Both(uint32_t low, uint32_t high) {
+    return low | uint64_t(high) << 32;
+}
+
+// tC0 of the four segments of one luma edge (bytes 4..7: none).
+uint64_t LumaTc0(const Threshold& t, uint32_t bs) {
+    return Tc0Bytes(bs, t.a->t1, t.a->t12, t.a->t23) | 0xFFFFFFFF00000000ull;
+}
+
+// Of two luma edges with the same thresholds, bS in the low and high half.
+uint64_t LumaTc0Pair(const Threshold& t, uint64_t bs) {
+    return Tc0Bytes(bs, Both(t.a->t1, t.a->t1), Both(t.a->t12, t.a->t12), Both(t.a->t23, t.a->t23));
+}
+
+// Cb's four segments, then Cr's, of one chroma edge.
+uint64_t ChromaTc0(const EdgeThresholds& t, uint32_t bs) {
+    return Tc0Bytes(Both(bs, bs), Both(t.cb.a->t1, t.cr.a->t1), Both(t.cb.a->t12, t.cr.a->t12),
+                    Both(t.cb.a->t23, t.cr.a->t23));
 }
 
 // An edge's parameters, written as two words: its loads in the kernels
@@ -78,24 +139,72 @@ void WriteEdge(DeblockEdge* e, uint64_t tc0, uint32_t alphaBeta, bool strong) {
     std::memcpy(e->alpha, &rest, 8);
 }
 
-// tC0 of four segments in the bytes from shift on.
-uint64_t Tc0Word(const Threshold& t, const uint8_t* bs, int shift) {
-    uint64_t word = 0;
-    for (int k = 0; k < 4; ++k)
-        word |= uint64_t(uint8_t(t.tc0[SegmentBs(bs[k])])) << (shift + 8 * k);
-    return word;
+uint32_t LumaAlphaBeta(const Threshold& t) {
+    return t.a->alpha | t.beta << 16;
 }
 
-// The strong filter only on a macroblock edge whose first segment has bS 4.
-void SetLumaEdge(const Threshold& t, const uint8_t* bs, bool strong, DeblockEdge* e) {
-    WriteEdge(e, Tc0Word(t, bs, 0) | 0xFFFFFFFF00000000ull, t.alpha | uint32_t(t.beta) << 16,
-              strong);
+uint32_t ChromaAlphaBeta(const EdgeThresholds& t) {
+    return t.cb.a->alpha | t.cr.a->alpha << 8 | t.cb.beta << 16 | t.cr.beta << 24;
 }
 
-void SetChromaEdge(const EdgeThresholds& t, const uint8_t* bs, bool strong, DeblockEdge* e) {
-    const uint32_t alphaBeta = t.cb.alpha | uint32_t(t.cr.alpha) << 8 | uint32_t(t.cb.beta) << 16 |
-                               uint32_t(t.cr.beta) << 24;
-    WriteEdge(e, Tc0Word(t.cb, bs, 0) | Tc0Word(t.cr, bs, 32), alphaBeta, strong);
+// In the order of the whole-macroblock members: luma vertical at 0, 4, 8,
+// 12, then horizontal; chroma vertical at 0, 4, then horizontal (with the
+// strengths of the luma edges at 0 and 8).
+struct MbEdges {
+    DeblockEdge luma[8];
+    DeblockEdge chroma[4];
+};
+
+// A macroblock edge from the neighbour n, strong where its first segment
+// has bS 4; without a strength above 0 it has no filtered segment.
+void PlanMbEdge(const DeblockMbJob& d, const Offsets& o, const MbContextRecord* n,
+                const uint8_t* bs, DeblockEdge* luma, DeblockEdge* chroma) {
+    uint32_t word;
+    std::memcpy(&word, bs, 4);
+    if (word == 0) {
+        WriteEdge(luma, ~0ull, 0, false);
+        WriteEdge(chroma, ~0ull, 0, false);
+        return;
+    }
+    const EdgeThresholds t = Thresholds(o, n, d.cur);
+    const bool strong = bs[0] == 4;
+    WriteEdge(luma, LumaTc0(t.y, word), LumaAlphaBeta(t.y), strong);
+    WriteEdge(chroma, ChromaTc0(t, word), ChromaAlphaBeta(t), strong);
+}
+
+// The six inner luma edges and the two inner chroma edges, whose
+// thresholds are the macroblock's own, from the 24 inner strengths.
+void PlanInnerEdges(const DeblockMbJob& d, const Offsets& o, const uint8_t* bs, MbEdges* e) {
+    uint64_t w[3];  // V4 V8, V12 H4, H8 H12
+    std::memcpy(w, bs + kBsInnerV4, sizeof(w));
+    static_assert(kBsInnerV8 == kBsInnerV4 + 4 && kBsInnerV12 == kBsInnerV4 + 8 &&
+                  kBsInnerH4 == kBsInnerV4 + 12 && kBsInnerH8 == kBsInnerV4 + 16 &&
+                  kBsInnerH12 == kBsInnerV4 + 20);
+    if ((w[0] | w[1] | w[2]) == 0) {
+        for (int k : {1, 2, 3, 5, 6, 7}) WriteEdge(&e->luma[k], ~0ull, 0, false);
+        WriteEdge(&e->chroma[1], ~0ull, 0, false);
+        WriteEdge(&e->chroma[3], ~0ull, 0, false);
+        return;
+    }
+    const EdgeThresholds t = Thresholds(o, d.cur, d.cur);
+    const uint32_t lumaAlphaBeta = LumaAlphaBeta(t.y), chromaAlphaBeta = ChromaAlphaBeta(t);
+    constexpr uint64_t kNone = 0xFFFFFFFF00000000ull;
+    static constexpr int kLuma[6] = {1, 2, 3, 5, 6, 7};
+    for (int i = 0; i < 3; ++i) {
+        const uint64_t tc0 = w[i] == 0 ? ~0ull : LumaTc0Pair(t.y, w[i]);
+        WriteEdge(&e->luma[kLuma[2 * i]], tc0 | kNone, lumaAlphaBeta, false);
+        WriteEdge(&e->luma[kLuma[2 * i + 1]], tc0 >> 32 | kNone, lumaAlphaBeta, false);
+    }
+    WriteEdge(&e->chroma[1], ChromaTc0(t, uint32_t(w[0] >> 32)), chromaAlphaBeta, false);
+    WriteEdge(&e->chroma[3], ChromaTc0(t, uint32_t(w[2])), chromaAlphaBeta, false);
+}
+
+void PlanEdges(const DeblockMbJob& d, MbEdges* e) {
+    const uint8_t* bs = d.work->boundaryStrength;
+    const Offsets o = BiasedOffsets(d);
+    PlanMbEdge(d, o, d.left, bs + kBsLeft, &e->luma[0], &e->chroma[0]);
+    PlanMbEdge(d, o, d.top, bs + kBsTop, &e->luma[4], &e->chroma[2]);
+    PlanInnerEdges(d, o, bs, e);
 }
 
 struct Planes {
@@ -105,52 +214,6 @@ struct Planes {
     int32_t pitch;
     int32_t chromaPitch;
 };
-
-// The four luma edges of one direction (the first at the macroblock edge),
-// and the two chroma edges, which take the strengths of the luma edges at 0
-// and 8.
-struct Direction {
-    int bsEdge;      // strengths of the macroblock edge
-    int bsInner[3];  // of the inner edges at 4, 8, 12
-    bool vertical;
-};
-
-constexpr Direction kVertical{kBsLeft, {kBsInnerV4, kBsInnerV8, kBsInnerV12}, true};
-constexpr Direction kHorizontal{kBsTop, {kBsInnerH4, kBsInnerH8, kBsInnerH12}, false};
-
-// The edges of one direction (luma at 0, 4, 8, 12, chroma at 0 and 4),
-// with the macroblock edge's thresholds from the neighbour n; edges without
-// a strength above 0 get no filtered segment.
-void PlanDirection(const DeblockMbJob& d, const Direction& dir, const MbContextRecord* n,
-                   const EdgeThresholds& inner, DeblockEdge* luma, DeblockEdge* chroma) {
-    const uint8_t* bs = d.work->boundaryStrength;
-    for (int k = 0; k < 4; ++k) WriteEdge(&luma[k], ~0ull, 0, false);
-    for (int k = 0; k < 2; ++k) WriteEdge(&chroma[k], ~0ull, 0, false);
-    if (EdgeWord(bs + dir.bsEdge) != 0) {
-        const EdgeThresholds t = Thresholds(d, n, d.cur);
-        const bool strong = bs[dir.bsEdge] == 4;
-        SetLumaEdge(t.y, bs + dir.bsEdge, strong, &luma[0]);
-        SetChromaEdge(t, bs + dir.bsEdge, strong, &chroma[0]);
-    }
-    for (int i = 0; i < 3; ++i) {
-        const uint8_t* edgeBs = bs + dir.bsInner[i];
-        if (EdgeWord(edgeBs) == 0) continue;
-        SetLumaEdge(inner.y, edgeBs, false, &luma[1 + i]);
-        if (i == 1) SetChromaEdge(inner, edgeBs, false, &chroma[1]);
-    }
-}
-
-// In the order of the whole-macroblock members.
-struct MbEdges {
-    DeblockEdge luma[8];
-    DeblockEdge chroma[4];
-};
-
-void PlanEdges(const DeblockMbJob& d, MbEdges* e) {
-    const EdgeThresholds inner = Thresholds(d, d.cur, d.cur);
-    PlanDirection(d, kVertical, d.left, inner, e->luma, e->chroma);
-    PlanDirection(d, kHorizontal, d.top, inner, e->luma + 4, e->chroma + 2);
-}
 
 void FilterDirection(const DeblockMbJob& d, const Planes& pl, bool vertical,
                      const DeblockEdge* luma, const DeblockEdge* chroma) {

@@ -1,10 +1,12 @@
 // Boundary strengths of inter macroblocks: the two macroblock edges by the
 // neighbour's kind, the inner edges by coefficients and motion.
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
 #include "decoder.h"
 #include "inter_pred.h"
+#include "kernels/bs_lists.h"
 #include "kernels/portable_set.h"
 
 namespace h264 {
@@ -21,12 +23,40 @@ constexpr uint8_t kInnerPairs[24][2] = {{0, 1},  {2, 3},   {8, 9},  {10, 11}, {1
                                         {0, 2},  {1, 3},   {4, 6},  {5, 7},   {2, 8},   {3, 9},
                                         {6, 12}, {7, 13},  {8, 10}, {9, 11},  {12, 14}, {13, 15}};
 
+// The strengths of a list-0 macroblock's inner segments without the
+// general comparison of lists: blocks of different partitions differ when
+// their pictures do, blocks of one partition only by their vectors. With
+// the 8x8 transform only the edges at 8 are computed (the caller clears
+// those at 4 and 12).
+void InnerFromListZero(const MbContextRecord* ctx, const MbMotionRecord* m, int limit,
+                       uint8_t* bs) {
+    const bool only8 = ctx->transformSize8x8Flag != 0;
+    for (int edge = 0; edge < 6; ++edge) {
+        if (only8 && edge != 1 && edge != 4) continue;  // V8 and H8
+        for (int i = 4 * edge; i < 4 * edge + 4; ++i) {
+            const int p = kInnerPairs[i][0], q = kInnerPairs[i][1];
+            const int p8 = p >> 2, q8 = q >> 2;
+            uint8_t strength;
+            if ((ctx->codedFlag[p] | ctx->codedFlag[q]) != 0)
+                strength = 2;
+            else if (p8 != q8 &&
+                     (m->refIdL0[p8] != m->refIdL0[q8] || m->refTagL0[p8] != m->refTagL0[q8]))
+                strength = 1;
+            else
+                strength = std::abs(m->mvL0[p][0] - m->mvL0[q][0]) >= 4 ||
+                           std::abs(m->mvL0[p][1] - m->mvL0[q][1]) >= limit;
+            bs[kBsInnerV4 + i] = strength;
+        }
+    }
+}
+
 // Partitioned macroblocks: coefficients give 2, otherwise the motion of the
 // two blocks decides (inside one partition it is equal and gives 0).
 void InnerFromMotion(const H264Decoder& d, uint8_t* bs) {
     const MbContextRecord* ctx = d.nb.ctx[kCurrent];
     const MbMotionRecord* m = d.nb.motion[kCurrent];
     const int limit = 4 >> (ctx->fieldFlag & 1);
+    if (ListZeroOnly(m)) return InnerFromListZero(ctx, m, limit, bs);
     for (int i = 0; i < 24; ++i) {
         const int p = kInnerPairs[i][0], q = kInnerPairs[i][1];
         bs[kBsInnerV4 + i] = ctx->codedFlag[p] || ctx->codedFlag[q]

@@ -81,13 +81,17 @@ bool DeblockCurrentMb(H264Decoder& d) {
     MbWorkBuffer* w = d.mbWork;
     MbContextRecord* cur = d.nb.ctx[kCurrent];
     const uint8_t* l = w->luma.samples;
-    for (int y = 0; y < 16; ++y) w->lumaRightColumn[y] = l[128 * (y >> 3) + 64 + 8 * (y & 7) + 7];
-    for (int x = 0; x < 16; ++x) cur->lumaBottomRow[x] = l[128 + 64 * (x >> 3) + 56 + (x & 7)];
+    // Bottom rows as whole rows of the quadrants; right columns a byte a
+    // row, every plane in the same pass.
+    std::memcpy(cur->lumaBottomRow, l + 128 + 56, 8);
+    std::memcpy(cur->lumaBottomRow + 8, l + 192 + 56, 8);
+    std::memcpy(cur->uBottomRow, w->u.samples + 56, 8);
+    std::memcpy(cur->vBottomRow, w->v.samples + 56, 8);
     for (int i = 0; i < 8; ++i) {
+        w->lumaRightColumn[i] = l[64 + 8 * i + 7];
+        w->lumaRightColumn[8 + i] = l[192 + 8 * i + 7];
         w->uRightColumn[i] = w->u.samples[8 * i + 7];
         w->vRightColumn[i] = w->v.samples[8 * i + 7];
-        cur->uBottomRow[i] = w->u.samples[56 + i];
-        cur->vBottomRow[i] = w->v.samples[56 + i];
     }
     if (d.deferDeblock) {
         SaveMbForDeferredDeblock(d);
