@@ -156,11 +156,6 @@ void ApplyPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, int
     StoreAndPredict(d, r, refIdx, mv);
 }
 
-void Finish(H264Decoder& d, bool skip) {
-    ReconstructInterMb(d);
-    SetInterBs(d, skip);
-}
-
 }  // namespace
 
 void InterPredMbSkip(H264Decoder& d) {
@@ -173,27 +168,28 @@ void InterPredMbSkip(H264Decoder& d) {
                       (n.b.refIdx == 0 && n.b.mv[0] == 0 && n.b.mv[1] == 0);
     if (!zero) PredictMotionVector(0, n, mv);
     StoreAndPredict(d, r, 0, mv);
-    Finish(d, true);
+    // Without coefficients the prediction is the macroblock.
+    SetInterBs(d, true);
 }
 
 void InterPredMb16x16(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
                       const int16_t* mvdY) {
     ApplyPartition(d, {0, 0, 4, 4}, refIdx[0], mvdX[0], mvdY[0], kMedian);
-    Finish(d, false);
+    SetInterBs(d, false);
 }
 
 void InterPredMb16x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
                      const int16_t* mvdY) {
     ApplyPartition(d, {0, 0, 4, 2}, refIdx[0], mvdX[0], mvdY[0], kUseB);
     ApplyPartition(d, {0, 2, 4, 2}, refIdx[1], mvdX[1], mvdY[1], kUseA);
-    Finish(d, false);
+    SetInterBs(d, false);
 }
 
 void InterPredMb8x16(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
                      const int16_t* mvdY) {
     ApplyPartition(d, {0, 0, 2, 4}, refIdx[0], mvdX[0], mvdY[0], kUseA);
     ApplyPartition(d, {2, 0, 2, 4}, refIdx[1], mvdX[1], mvdY[1], kUseC);
-    Finish(d, false);
+    SetInterBs(d, false);
 }
 
 void InterPredMb8x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
@@ -210,7 +206,7 @@ void InterPredMb8x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
                 ApplyPartition(d, {qx + x, qy + y, w, h}, refIdx[q], mvdX[slot], mvdY[slot],
                                kMedian);
     }
-    Finish(d, false);
+    SetInterBs(d, false);
 }
 
 }  // namespace h264

@@ -47,6 +47,7 @@ const char* const kSlotNames[kSlotCount] = {
     "DeblockChromaEdgesH",
     "DeblockLumaMb",
     "DeblockChromaMb",
+    "Idct4x4Recon",
 };
 
 const std::vector<SlotCheck>& SlotChecks() {
@@ -79,6 +80,7 @@ const std::vector<SlotCheck>& SlotChecks() {
         {37, 37, "recon", CheckInterRecon},
         {38, 41, "deblock", CheckDeblockWholeEdges},
         {42, 43, "deblock", CheckDeblockWholeMbs},
+        {44, 44, "transform", CheckIdct4x4Recon},
     };
     return checks;
 }
