@@ -164,6 +164,35 @@ TEST_P(TransformKernels, Idct4x4ReconAddsTheResidualToThePrediction) {
     }
 }
 
+// Four DC-only chroma blocks added at once: each block's samples get the
+// DC's rounding, also for DCs at the ends of 16 bits (whose rounding sum
+// does not fit 16 bits).
+TEST_P(TransformKernels, ChromaDcReconAddsEachBlocksRounding) {
+    constexpr int kPitch = 12;
+    for (int iter = 0; iter < 5000; ++iter) {
+        int16_t dc[4];
+        for (int16_t& v : dc)
+            v = iter % 7 == 0 ? int16_t(rng() & 1 ? 32767 : -32768)
+                              : Coefficient(iter % 2 ? 600 : 20000);
+        uint8_t picture[8 * kPitch], before[8 * kPitch];
+        for (uint8_t& p : picture) p = uint8_t(rng());
+        std::memcpy(before, picture, sizeof(picture));
+        k.ChromaDcRecon(dc, picture + 2, kPitch);
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < kPitch; ++j) {
+                const int at = i * kPitch + j;
+                if (j < 2 || j >= 10) {
+                    ASSERT_EQ(picture[at], before[at]) << "untouched";
+                    continue;
+                }
+                const int x = j - 2;
+                const int sum = before[at] + ((dc[2 * (i / 4) + x / 4] + 32) >> 6);
+                ASSERT_EQ(picture[at], sum < 0 ? 0 : (sum > 255 ? 255 : sum)) << iter;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, TransformKernels,
                          ::testing::ValuesIn(h264test::KernelSetsUnderTest()),
                          h264test::KernelSetName);

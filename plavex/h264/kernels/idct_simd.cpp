@@ -166,10 +166,28 @@ QX_SSE2 void Idct8x8_Simd(const int16_t* coeffs, int16_t* residual) {
         simd::StoreU(residual + 8 * i, simd::PackLowWords(Round6(lo[i]), Round6(hi[i])));
 }
 
+QX_SSE2 void ChromaDcRecon_Simd(const int16_t* dc, uint8_t* samples, int32_t pitch) {
+    // (dc + 32) >> 6 as ((dc >> 1) + 16) >> 5, which no DC can overflow in
+    // 16 bits.
+    const __m128i halved = _mm_srai_epi16(simd::Load8(reinterpret_cast<const uint8_t*>(dc)), 1);
+    const __m128i r = _mm_srai_epi16(_mm_add_epi16(halved, _mm_set1_epi16(16)), 5);
+    const __m128i pairs = _mm_unpacklo_epi16(r, r);           // dc0 dc0 dc1 dc1 dc2 dc2 dc3 dc3
+    const __m128i top = _mm_unpacklo_epi32(pairs, pairs);     // dc0 x 4, dc1 x 4
+    const __m128i bottom = _mm_unpackhi_epi32(pairs, pairs);  // dc2 x 4, dc3 x 4
+    const __m128i z = _mm_setzero_si128();
+    for (int i = 0; i < 8; ++i) {
+        uint8_t* row = samples + i * pitch;
+        const __m128i sum =
+            _mm_adds_epi16(_mm_unpacklo_epi8(simd::Load8(row), z), i < 4 ? top : bottom);
+        simd::Store8(row, _mm_packus_epi16(sum, sum));
+    }
+}
+
 void FillIdctSimd(H264KernelTable* t) {
     t->Idct4x4 = Idct4x4_Simd;
     t->Idct8x8 = Idct8x8_Simd;
     t->Idct4x4Recon = Idct4x4Recon_Simd;
+    t->ChromaDcRecon = ChromaDcRecon_Simd;
 }
 
 }  // namespace h264

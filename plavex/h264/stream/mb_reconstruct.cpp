@@ -119,9 +119,26 @@ void ChromaDc(const H264Decoder& d, bool inter, int16_t (*dc)[4]) {
     }
 }
 
+// The AC levels of a chroma component's four blocks, by block.
+struct ChromaAcMasks {
+    uint32_t block[4];
+    bool any;
+};
+
+ChromaAcMasks ChromaAcMasksOf(const H264Decoder& d, uint32_t chromaCbp, int c) {
+    ChromaAcMasks m{};
+    if (chromaCbp != 2) return m;
+    for (int k = 0; k < 4; ++k) {
+        m.block[k] = AcMask(d.mb.levels.chromaAc[c][k]);
+        m.any |= m.block[k] != 0;
+    }
+    return m;
+}
+
 // Chroma DC of both components, then their AC blocks: into the residual
 // buffers, or (`intoPrediction`) added to the prediction in the work buffer
-// at once, where a block without any coefficient changes nothing.
+// at once, where a block without any coefficient changes nothing and a
+// component whose blocks have the DC alone is added in one call.
 void Chroma(H264Decoder& d, bool intoPrediction) {
     const MbContextRecord* cur = d.nb.ctx[kCurrent];
     MbWorkBuffer* w = d.mbWork;
@@ -133,16 +150,20 @@ void Chroma(H264Decoder& d, bool intoPrediction) {
     for (int c = 0; c < 2; ++c) {
         int16_t* residual = c == 0 ? w->cbResidual : w->crResidual;
         uint8_t* samples = c == 0 ? w->u.samples : w->v.samples;
+        const ChromaAcMasks masks = ChromaAcMasksOf(d, chromaCbp, c);
+        if (intoPrediction && !masks.any) {
+            d.kt.ChromaDcRecon(dc[c], samples, 8);
+            continue;
+        }
         const int32_t qp = c == 0 ? cur->qpCb : cur->qpCr;
         const int listIndex = (inter ? 3 : 0) + 1 + c;
         for (int k = 0; k < 4; ++k) {
             const int at = 32 * (k >> 1) + 4 * (k & 1);
             int16_t coeffs[16] = {};
             coeffs[0] = dc[c][k];
-            const int32_t* levels = d.mb.levels.chromaAc[c][k];
-            const uint32_t mask = chromaCbp == 2 ? AcMask(levels) : 0;
-            const bool ac = mask && DequantAc4x4(levels, mask, Scan4x4(d),
-                                                 &d.dq.levelScale4x4[listIndex][0][0], qp, coeffs);
+            const bool ac = masks.block[k] &&
+                            DequantAc4x4(d.mb.levels.chromaAc[c][k], masks.block[k], Scan4x4(d),
+                                         &d.dq.levelScale4x4[listIndex][0][0], qp, coeffs);
             if (!intoPrediction)
                 Transform4x4(d, coeffs, ac, residual + at);
             else if (ac || coeffs[0] != 0)

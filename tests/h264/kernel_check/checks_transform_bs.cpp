@@ -59,6 +59,24 @@ void CheckIdct4x4Recon(CheckContext& c) {
         });
 }
 
+void CheckChromaDcRecon(CheckContext& c) {
+    struct S {
+        int16_t dc[4];
+        uint8_t samples[8 * 24];
+    };
+    ComparePair(
+        c, "ChromaDcRecon", sizeof(S),
+        [](std::mt19937& rng, uint8_t* p, bool x) {
+            auto* s = reinterpret_cast<S*>(p);
+            Words(rng, s->dc, 4, 8192, x);
+            Samples(rng, s->samples, sizeof(s->samples), x);
+        },
+        [](const H264KernelTable& k, uint8_t* p) {
+            auto* s = reinterpret_cast<S*>(p);
+            k.ChromaDcRecon(s->dc, s->samples + 9, 24);
+        });
+}
+
 namespace {
 
 struct EdgeState {

@@ -48,6 +48,7 @@ const char* const kSlotNames[kSlotCount] = {
     "DeblockLumaMb",
     "DeblockChromaMb",
     "Idct4x4Recon",
+    "ChromaDcRecon",
 };
 
 const std::vector<SlotCheck>& SlotChecks() {
@@ -81,6 +82,7 @@ const std::vector<SlotCheck>& SlotChecks() {
         {38, 41, "deblock", CheckDeblockWholeEdges},
         {42, 43, "deblock", CheckDeblockWholeMbs},
         {44, 44, "transform", CheckIdct4x4Recon},
+        {45, 45, "transform", CheckChromaDcRecon},
     };
     return checks;
 }
