@@ -64,16 +64,16 @@ inline int32_t ReadLevel(BitReader& br, int32_t suffixLength, bool firstAfterSho
 inline uint32_t ReadTotalZeros(BitReader& br, const Tables& t, int32_t totalCoeff,
                                int32_t maxNumCoeff) {
     const uint32_t peek = PeekBits32(br);
-    const uint16_t entry = maxNumCoeff == 4 ? t.chromaDcTotalZeros[totalCoeff - 1][peek >> 29]
-                                            : t.totalZeros[totalCoeff - 1][peek >> 23];
+    const uint16_t entry = maxNumCoeff == 4
+                               ? t.chromaDcTotalZeros[totalCoeff - 1][peek >> 29]
+                               : t.totalZeros[cavlc::TotalZerosIndex(totalCoeff, peek)];
     SkipBits(br, entry >> 8);
     return entry & 0xFF;
 }
 
 // Every code of zerosLeft <= 6, and the 3-bit codes of larger zerosLeft,
-// are decided by the first three bits: the table is read at the entry of
-// those bits alone, so the block touches eight of its entries instead of
-// a spread of 2048. The longer codes (runs 7 to 14) are a count of zeros.
+// are decided by the first three bits; the longer codes (runs 7 to 14) are
+// a count of zeros.
 inline uint32_t ReadRunBefore(BitReader& br, const Tables& t, uint32_t zerosLeft) {
     const uint32_t peek = PeekBits32(br);
     if (zerosLeft > 6 && peek < (1u << 29)) {
@@ -85,7 +85,7 @@ inline uint32_t ReadRunBefore(BitReader& br, const Tables& t, uint32_t zerosLeft
         SkipBits(br, zeros + 1);
         return zeros + 4;
     }
-    const uint16_t entry = t.runBefore[(zerosLeft < 7 ? zerosLeft : 7) - 1][(peek >> 29) << 8];
+    const uint16_t entry = t.runBefore[(zerosLeft < 7 ? zerosLeft : 7) - 1][peek >> 29];
     SkipBits(br, entry >> 8);
     return entry & 0xFF;
 }

@@ -2,6 +2,8 @@
 // by element, on random coefficient blocks within the conforming range.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "kernel_sets.h"
 
 namespace {
@@ -130,6 +132,64 @@ TEST_P(TransformKernels, DcOnlyBlocksFloor) {
         for (int i = 0; i < 4; ++i)
             for (int j = 0; j < 4; ++j) EXPECT_EQ(r4[8 * i + j], want) << dc;
         for (int16_t v : r8) EXPECT_EQ(v, want) << dc;
+    }
+}
+
+// The transform added to a prediction in place: the standard's residual
+// plus the sample, clipped, in a block of a wider picture whose other
+// samples stay; DC-only blocks (the member's short way) among them.
+TEST_P(TransformKernels, Idct4x4ReconAddsTheResidualToThePrediction) {
+    constexpr int kPitch = 20;
+    for (int iter = 0; iter < 20000; ++iter) {
+        int16_t c[16];
+        const int range = iter % 4 == 0 ? 2000 : 300;
+        for (int16_t& v : c) v = iter % 3 == 0 && (&v - c) > 0 ? 0 : Coefficient(range);
+        uint8_t picture[4 * kPitch], before[4 * kPitch];
+        for (uint8_t& p : picture) p = uint8_t(iter % 5 == 0 ? (rng() & 1) * 255 : rng());
+        std::memcpy(before, picture, sizeof(picture));
+        k.Idct4x4Recon(c, picture + 3, kPitch);
+        int want[16];
+        Reference4x4(c, want);
+        for (int i = 0; i < 4; ++i) {
+            for (int j = 0; j < kPitch; ++j) {
+                const int at = i * kPitch + j;
+                if (j < 3 || j >= 7) {
+                    ASSERT_EQ(picture[at], before[at]) << "untouched";
+                    continue;
+                }
+                const int sum = before[at] + want[4 * i + j - 3];
+                ASSERT_EQ(picture[at], sum < 0 ? 0 : (sum > 255 ? 255 : sum)) << iter;
+            }
+        }
+    }
+}
+
+// Four DC-only chroma blocks added at once: each block's samples get the
+// DC's rounding, also for DCs at the ends of 16 bits (whose rounding sum
+// does not fit 16 bits).
+TEST_P(TransformKernels, ChromaDcReconAddsEachBlocksRounding) {
+    constexpr int kPitch = 12;
+    for (int iter = 0; iter < 5000; ++iter) {
+        int16_t dc[4];
+        for (int16_t& v : dc)
+            v = iter % 7 == 0 ? int16_t(rng() & 1 ? 32767 : -32768)
+                              : Coefficient(iter % 2 ? 600 : 20000);
+        uint8_t picture[8 * kPitch], before[8 * kPitch];
+        for (uint8_t& p : picture) p = uint8_t(rng());
+        std::memcpy(before, picture, sizeof(picture));
+        k.ChromaDcRecon(dc, picture + 2, kPitch);
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < kPitch; ++j) {
+                const int at = i * kPitch + j;
+                if (j < 2 || j >= 10) {
+                    ASSERT_EQ(picture[at], before[at]) << "untouched";
+                    continue;
+                }
+                const int x = j - 2;
+                const int sum = before[at] + ((dc[2 * (i / 4) + x / 4] + 32) >> 6);
+                ASSERT_EQ(picture[at], sum < 0 ? 0 : (sum > 255 ? 255 : sum)) << iter;
+            }
+        }
     }
 }
 

@@ -21,6 +21,33 @@ void Idct4x4Add_C(const int16_t* coeffs, int16_t* residual) {
     }
 }
 
+namespace {
+
+uint8_t Clip255(int32_t v) {
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+}  // namespace
+
+void Idct4x4Recon_C(const int16_t* coeffs, uint8_t* samples, int32_t pitch) {
+    int16_t residual[32];
+    Idct4x4Add_C(coeffs, residual);
+    for (int i = 0; i < 4; ++i) {
+        uint8_t* row = samples + i * pitch;
+        for (int j = 0; j < 4; ++j) row[j] = Clip255(row[j] + residual[8 * i + j]);
+    }
+}
+
+void ChromaDcRecon_C(const int16_t* dc, uint8_t* samples, int32_t pitch) {
+    for (int i = 0; i < 8; ++i) {
+        uint8_t* row = samples + i * pitch;
+        for (int j = 0; j < 8; ++j) {
+            const int32_t v = (int32_t(dc[2 * (i >> 2) + (j >> 2)]) + 32) >> 6;
+            row[j] = Clip255(row[j] + v);
+        }
+    }
+}
+
 void Idct8x8Add_C(const int16_t* coeffs, int16_t* residual) {
     int32_t tmp[64];
     for (int i = 0; i < 8; ++i) {

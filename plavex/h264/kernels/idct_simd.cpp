@@ -57,7 +57,7 @@ QX_SSE2_INLINE __m128i LowThenHigh(__m128i lo, __m128i hi) {
 // row 3] in b: transposed, one pass of butterflies, transposed back, the
 // other pass. Every sum fits 16 bits when no coefficient is beyond +-2047:
 // a pass grows a value by at most 3.5 times, and 12.25 x 2047 + 32 < 32768.
-QX_SSE2_INLINE void Idct4x4Narrow(__m128i a, __m128i b, int16_t* residual) {
+QX_SSE2_INLINE void Idct4x4Narrow(__m128i& a, __m128i& b) {
     const auto transpose = [](__m128i& x, __m128i& y) QX_SSE2_INLINE_LAMBDA {
         const __m128i t0 = _mm_unpacklo_epi16(x, y), t1 = _mm_unpackhi_epi16(x, y);
         x = _mm_unpacklo_epi16(t0, t1);
@@ -78,22 +78,22 @@ QX_SSE2_INLINE void Idct4x4Narrow(__m128i a, __m128i b, int16_t* residual) {
     const __m128i r = _mm_set1_epi16(32);
     a = _mm_srai_epi16(_mm_add_epi16(a, r), 6);
     b = _mm_srai_epi16(_mm_add_epi16(b, r), 6);
-    uint8_t* out = reinterpret_cast<uint8_t*>(residual);
-    simd::Store8(out, a);
-    simd::Store8(out + 16, _mm_unpackhi_epi64(a, a));
-    simd::Store8(out + 32, b);
-    simd::Store8(out + 48, _mm_unpackhi_epi64(b, b));
 }
 
-}  // namespace
-
-QX_SSE2 void Idct4x4_Simd(const int16_t* coeffs, int16_t* residual) {
+// The residual of a 4x4 block as 16-bit lanes, [row 0 | row 1] in rows01
+// and [row 2 | row 3] in rows23.
+QX_SSE2_INLINE void Idct4x4Rows(const int16_t* coeffs, __m128i& rows01, __m128i& rows23) {
     const __m128i a = simd::LoadU(coeffs), b = simd::LoadU(coeffs + 8);
     const __m128i hi = _mm_set1_epi16(2047), lo = _mm_set1_epi16(-2047);
     const __m128i beyond =
         _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(a, hi), _mm_cmpgt_epi16(b, hi)),
                      _mm_or_si128(_mm_cmplt_epi16(a, lo), _mm_cmplt_epi16(b, lo)));
-    if (!_mm_movemask_epi8(beyond)) return Idct4x4Narrow(a, b, residual);
+    if (!_mm_movemask_epi8(beyond)) [[likely]] {
+        rows01 = a;
+        rows23 = b;
+        Idct4x4Narrow(rows01, rows23);
+        return;
+    }
     // Out of the standard's range: 32-bit lanes, wrapping as the portable
     // member does.
     V4 r[4];
@@ -102,13 +102,52 @@ QX_SSE2 void Idct4x4_Simd(const int16_t* coeffs, int16_t* residual) {
     Butterfly4(r);
     Transpose4(r[0], r[1], r[2], r[3]);
     Butterfly4(r);
-    const __m128i rows01 = simd::PackLowWords(Round6(r[0]), Round6(r[1]));
-    const __m128i rows23 = simd::PackLowWords(Round6(r[2]), Round6(r[3]));
+    rows01 = simd::PackLowWords(Round6(r[0]), Round6(r[1]));
+    rows23 = simd::PackLowWords(Round6(r[2]), Round6(r[3]));
+}
+
+// Two rows of four samples, pitch apart, in the low eight 16-bit lanes.
+QX_SSE2_INLINE __m128i TwoRows(const uint8_t* p, int32_t pitch) {
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(simd::Load4(p), simd::Load4(p + pitch)),
+                             _mm_setzero_si128());
+}
+
+QX_SSE2_INLINE void PutTwoRows(uint8_t* p, int32_t pitch, __m128i v) {
+    simd::Store4(p, v);
+    simd::Store4(p + pitch, _mm_srli_si128(v, 4));
+}
+
+}  // namespace
+
+QX_SSE2 void Idct4x4_Simd(const int16_t* coeffs, int16_t* residual) {
+    __m128i rows01, rows23;
+    Idct4x4Rows(coeffs, rows01, rows23);
     uint8_t* out = reinterpret_cast<uint8_t*>(residual);
     simd::Store8(out, rows01);
     simd::Store8(out + 16, _mm_unpackhi_epi64(rows01, rows01));
     simd::Store8(out + 32, rows23);
     simd::Store8(out + 48, _mm_unpackhi_epi64(rows23, rows23));
+}
+
+// The residual added to the prediction with 16-bit saturation, then
+// clipped: the sum the inter reconstruction members make of the same
+// residual.
+QX_SSE2 void Idct4x4Recon_Simd(const int16_t* coeffs, uint8_t* samples, int32_t pitch) {
+    __m128i rows01, rows23;
+    const __m128i a = simd::LoadU(coeffs), b = simd::LoadU(coeffs + 8);
+    const __m128i acOnly = _mm_or_si128(_mm_insert_epi16(a, 0, 0), b);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(acOnly, _mm_setzero_si128())) == 0xFFFF) {
+        // The DC alone (most chroma blocks): every residual sample is its
+        // rounding, which fits 16 bits.
+        rows01 = rows23 = _mm_set1_epi16(int16_t((int32_t(coeffs[0]) + 32) >> 6));
+    } else {
+        Idct4x4Rows(coeffs, rows01, rows23);
+    }
+    const __m128i top = _mm_adds_epi16(TwoRows(samples, pitch), rows01);
+    const __m128i bottom = _mm_adds_epi16(TwoRows(samples + 2 * pitch, pitch), rows23);
+    const __m128i packed = _mm_packus_epi16(top, bottom);
+    PutTwoRows(samples, pitch, packed);
+    PutTwoRows(samples + 2 * pitch, pitch, _mm_srli_si128(packed, 8));
 }
 
 QX_SSE2 void Idct8x8_Simd(const int16_t* coeffs, int16_t* residual) {
@@ -127,9 +166,28 @@ QX_SSE2 void Idct8x8_Simd(const int16_t* coeffs, int16_t* residual) {
         simd::StoreU(residual + 8 * i, simd::PackLowWords(Round6(lo[i]), Round6(hi[i])));
 }
 
+QX_SSE2 void ChromaDcRecon_Simd(const int16_t* dc, uint8_t* samples, int32_t pitch) {
+    // (dc + 32) >> 6 as ((dc >> 1) + 16) >> 5, which no DC can overflow in
+    // 16 bits.
+    const __m128i halved = _mm_srai_epi16(simd::Load8(reinterpret_cast<const uint8_t*>(dc)), 1);
+    const __m128i r = _mm_srai_epi16(_mm_add_epi16(halved, _mm_set1_epi16(16)), 5);
+    const __m128i pairs = _mm_unpacklo_epi16(r, r);           // dc0 dc0 dc1 dc1 dc2 dc2 dc3 dc3
+    const __m128i top = _mm_unpacklo_epi32(pairs, pairs);     // dc0 x 4, dc1 x 4
+    const __m128i bottom = _mm_unpackhi_epi32(pairs, pairs);  // dc2 x 4, dc3 x 4
+    const __m128i z = _mm_setzero_si128();
+    for (int i = 0; i < 8; ++i) {
+        uint8_t* row = samples + i * pitch;
+        const __m128i sum =
+            _mm_adds_epi16(_mm_unpacklo_epi8(simd::Load8(row), z), i < 4 ? top : bottom);
+        simd::Store8(row, _mm_packus_epi16(sum, sum));
+    }
+}
+
 void FillIdctSimd(H264KernelTable* t) {
     t->Idct4x4 = Idct4x4_Simd;
     t->Idct8x8 = Idct8x8_Simd;
+    t->Idct4x4Recon = Idct4x4Recon_Simd;
+    t->ChromaDcRecon = ChromaDcRecon_Simd;
 }
 
 }  // namespace h264

@@ -53,6 +53,8 @@ void FillPortable(H264KernelTable* t) {
     t->DeblockChromaEdgesH = DeblockChromaEdgesH_C;
     t->DeblockLumaMb = DeblockLumaMb_C;
     t->DeblockChromaMb = DeblockChromaMb_C;
+    t->Idct4x4Recon = Idct4x4Recon_C;
+    t->ChromaDcRecon = ChromaDcRecon_C;
 }
 
 }  // namespace

@@ -15,6 +15,13 @@ struct InterReconView;
 
 using Idct4x4Fn = void (*)(const int16_t* coeffs, int16_t* residual);
 using Idct8x8Fn = void (*)(const int16_t* coeffs, int16_t* residual);
+// The 4x4 residual (as Idct4x4 makes it) added to the prediction in place at
+// `samples`, rows `pitch` apart, and clipped to 0..255.
+using Idct4x4ReconFn = void (*)(const int16_t* coeffs, uint8_t* samples, int32_t pitch);
+// The four 4x4 blocks of an 8x8 chroma block whose coefficients are the DC
+// alone (dc[k] of block k, raster order): each block's residual, the DC's
+// rounding (dc + 32) >> 6, added to the prediction at `samples` and clipped.
+using ChromaDcReconFn = void (*)(const int16_t* dc, uint8_t* samples, int32_t pitch);
 using BsMbEdgeFn = void (*)(const MbMotionRecord* neighbour, const MbMotionRecord* current,
                             const MbContextRecord* neighbourCtx, const MbContextRecord* currentCtx,
                             uint8_t* strengths);
@@ -97,7 +104,8 @@ using McFn = void (*)(McBlockJob* job);
 using InterReconFn = void (*)(InterReconJob* job, const InterReconView* instance);
 
 // Slot order is fixed: 27 function slots, then 10 sub-table pointers, then
-// the whole-edge loop filter members added after them.
+// the whole-edge loop filter members and the transforms added to the
+// prediction after them.
 struct H264KernelTable {
     Idct4x4Fn Idct4x4;                              // 1
     Idct8x8Fn Idct8x8;                              // 2
@@ -142,8 +150,10 @@ struct H264KernelTable {
     ChromaEdgesFn DeblockChromaEdgesH;              // 41
     LumaMbFn DeblockLumaMb;                         // 42
     ChromaMbFn DeblockChromaMb;                     // 43
+    Idct4x4ReconFn Idct4x4Recon;                    // 44
+    ChromaDcReconFn ChromaDcRecon;                  // 45
 };
-static_assert(sizeof(H264KernelTable) == 43 * sizeof(void*));
+static_assert(sizeof(H264KernelTable) == 45 * sizeof(void*));
 
 // Which set a table was filled with.
 enum class KernelSet { kPortable, kSimd };

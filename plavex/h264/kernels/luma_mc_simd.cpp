@@ -20,16 +20,16 @@ QX_SSE2_INLINE __m128i Tap(__m128i e, __m128i f, __m128i g, __m128i h, __m128i i
     return _mm_add_epi16(_mm_add_epi16(e, j), _mm_add_epi16(_mm_slli_epi16(t, 2), t));
 }
 
-QX_SSE2_INLINE __m128i Clip255(__m128i v) {
-    return _mm_min_epi16(_mm_max_epi16(v, _mm_setzero_si128()), _mm_set1_epi16(255));
-}
-
+// Half samples are left unclipped (16-bit words): the packing of a result
+// to bytes saturates to 0..255, which is the clip, so a position that uses
+// one sample needs no clip of its own and an average packs both first.
 QX_SSE2_INLINE __m128i Half(__m128i sum) {
-    return Clip255(_mm_srai_epi16(_mm_add_epi16(sum, _mm_set1_epi16(16)), 5));
+    return _mm_srai_epi16(_mm_add_epi16(sum, _mm_set1_epi16(16)), 5);
 }
 
 // Centre half sample of row r from the unrounded horizontal half samples of
-// rows r - 2 .. r + 3 (b[0..5]), with 32-bit sums.
+// rows r - 2 .. r + 3 (b[0..5]), with 32-bit sums (unclipped, saturated to
+// 16 bits).
 QX_SSE2_INLINE __m128i Centre(const __m128i* b) {
     const __m128i k01 = _mm_setr_epi16(1, -5, 1, -5, 1, -5, 1, -5);
     const __m128i k23 = _mm_set1_epi16(20);
@@ -43,12 +43,20 @@ QX_SSE2_INLINE __m128i Centre(const __m128i* b) {
                                     _mm_madd_epi16(_mm_unpackhi_epi16(b[2], b[3]), k23)),
                       _mm_madd_epi16(_mm_unpackhi_epi16(b[4], b[5]), k45));
     const __m128i r = _mm_set1_epi32(512);
-    return Clip255(_mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(lo, r), 10),
-                                   _mm_srai_epi32(_mm_add_epi32(hi, r), 10)));
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(lo, r), 10),
+                           _mm_srai_epi32(_mm_add_epi32(hi, r), 10));
 }
 
+// Eight samples of words as bytes (low half), clipped by the packing.
+QX_SSE2_INLINE __m128i Bytes(__m128i a) {
+    return _mm_packus_epi16(a, a);
+}
+
+// The rounded average of two sets of samples, each clipped first: both
+// packed into one register, then its halves averaged.
 QX_SSE2_INLINE __m128i Avg(__m128i a, __m128i b) {
-    return _mm_avg_epu16(a, b);
+    const __m128i p = _mm_packus_epi16(a, b);
+    return _mm_avg_epu8(p, _mm_srli_si128(p, 8));
 }
 
 // Full samples of one area row from p: W of them in 16-bit lanes, read
@@ -119,18 +127,20 @@ struct Rows {
     QX_SSE2_INLINE __m128i B(int r) const { return Half(sum[r + kTop]); }
     QX_SSE2_INLINE __m128i C(int r) const { return Centre(sum + r); }
 
+    // Output row r (rows r, r + 1 for four-wide blocks) as bytes in the low
+    // half.
     QX_SSE2_INLINE __m128i Out(int r) const {
-        if constexpr (kEntry == 0) return G(r);
+        if constexpr (kEntry == 0) return Bytes(G(r));
         if constexpr (kEntry == 1) return Avg(G(r), V(r));
-        if constexpr (kEntry == 2) return V(r);
+        if constexpr (kEntry == 2) return Bytes(V(r));
         if constexpr (kEntry == 3) return Avg(G(r + 1), V(r));
         if constexpr (kEntry == 4) return Avg(G(r), B(r));
         if constexpr (kEntry == 5) return Avg(B(r), V(r));
         if constexpr (kEntry == 6) return Avg(V(r), C(r));
         if constexpr (kEntry == 7) return Avg(V(r), B(r + 1));
-        if constexpr (kEntry == 8) return B(r);
+        if constexpr (kEntry == 8) return Bytes(B(r));
         if constexpr (kEntry == 9) return Avg(B(r), C(r));
-        if constexpr (kEntry == 10) return C(r);
+        if constexpr (kEntry == 10) return Bytes(C(r));
         if constexpr (kEntry == 11) return Avg(C(r), B(r + 1));
         if constexpr (kEntry == 12) return Avg(G(r), B(r));
         if constexpr (kEntry == 13) return Avg(B(r), V(r));
@@ -154,7 +164,7 @@ QX_SSE2 void LumaMc(McBlockJob* job) {
     a.Read(job->lumaSource, job->lumaPitch);
     uint8_t* target = job->lumaTarget;
     for (int r = 0; r < H; r += a.kStep) {
-        const __m128i v = _mm_packus_epi16(a.Out(r), _mm_setzero_si128());
+        const __m128i v = a.Out(r);
         if constexpr (W == 8) {
             Store8(OutRow(target, r), v);
         } else {

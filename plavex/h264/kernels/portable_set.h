@@ -8,6 +8,8 @@ namespace h264 {
 
 void Idct4x4Add_C(const int16_t* coeffs, int16_t* residual);
 void Idct8x8Add_C(const int16_t* coeffs, int16_t* residual);
+void Idct4x4Recon_C(const int16_t* coeffs, uint8_t* samples, int32_t pitch);
+void ChromaDcRecon_C(const int16_t* dc, uint8_t* samples, int32_t pitch);
 
 // Strength of one edge segment between two inter blocks without coefficients.
 int32_t BsSegmentFromMotion(const MbMotionRecord* p, const MbMotionRecord* q, int32_t p8x8,

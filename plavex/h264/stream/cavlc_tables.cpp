@@ -79,13 +79,13 @@ constexpr uint8_t kRunCode[7][16] = {{1, 0},
                                      {7, 6, 5, 4, 3, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
 
 // Fills every entry of a `bits`-wide table whose leading bits are the code.
-void Place(uint16_t* table, int bits, int len, int code, int value) {
+constexpr void Place(uint16_t* table, int bits, int len, int code, int value) {
     const int shift = bits - len;
     for (int i = 0; i < (1 << shift); ++i)
         table[(code << shift) | i] = static_cast<uint16_t>(len << 8 | value);
 }
 
-void BuildCoeffToken(Tables& t) {
+constexpr void BuildCoeffToken(Tables& t) {
     for (int cls = 0; cls < 3; ++cls) {
         for (int i = 0; i < 68; ++i) {
             const int len = kTokenLen[cls][i], code = kTokenCode[cls][i];
@@ -103,29 +103,32 @@ void BuildCoeffToken(Tables& t) {
     }
 }
 
-Tables Build() {
+constexpr void BuildTotalZeros(Tables& t) {
+    for (int tc = 0; tc < 15; ++tc) {
+        uint16_t* table = tc == 0 ? t.totalZeros : t.totalZeros + 512 + 64 * (tc - 1);
+        for (int tz = 0; tz < 16 - tc; ++tz)
+            Place(table, tc == 0 ? 9 : 6, kTotalZerosLen[tc][tz], kTotalZerosCode[tc][tz], tz);
+    }
+}
+
+constexpr Tables Build() {
     Tables t{};
     BuildCoeffToken(t);
     for (int i = 0; i < 20; ++i)
         if (kChromaDcLen[i]) Place(t.chromaDcToken, 8, kChromaDcLen[i], kChromaDcCode[i], i);
-    for (int tc = 0; tc < 15; ++tc)
-        for (int tz = 0; tz < 16 - tc; ++tz)
-            Place(t.totalZeros[tc], 9, kTotalZerosLen[tc][tz], kTotalZerosCode[tc][tz], tz);
+    BuildTotalZeros(t);
     for (int tc = 0; tc < 3; ++tc)
         for (int tz = 0; tz < 4 - tc; ++tz)
             Place(t.chromaDcTotalZeros[tc], 3, kChromaDcTzLen[tc][tz], kChromaDcTzCode[tc][tz], tz);
     for (int zl = 0; zl < 7; ++zl)
         for (int run = 0; run < 16; ++run)
-            if (kRunLen[zl][run])
-                Place(t.runBefore[zl], 11, kRunLen[zl][run], kRunCode[zl][run], run);
+            if (kRunLen[zl][run] && kRunLen[zl][run] <= 3)
+                Place(t.runBefore[zl], 3, kRunLen[zl][run], kRunCode[zl][run], run);
     return t;
 }
 
 }  // namespace
 
-const Tables& GetTables() {
-    static const Tables tables = Build();
-    return tables;
-}
+constexpr Tables kTables = Build();
 
 }  // namespace h264::cavlc

@@ -1,5 +1,7 @@
 // Inter macroblocks of P slices: motion-vector prediction, the motion
 // records, motion compensation, reconstruction and boundary strengths.
+// The InterPredMb members predict into the work buffer and set the
+// strengths; the residual is the caller's.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +32,7 @@ void InterPredMb8x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
 void PredictPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, const int16_t* mv);
 // The members of the instance an inter reconstruction member reads.
 InterReconView InterReconViewOf(H264Decoder& d);
-// Residual added to the prediction, quadrant by quadrant.
+// Residual buffers added to the prediction, quadrant by quadrant.
 void ReconstructInterMb(H264Decoder& d);
 // Strengths of an inter macroblock's edges (skip: no inner edges).
 void SetInterBs(H264Decoder& d, bool skip);

@@ -32,19 +32,24 @@ void FillBlock(int16_t* dst, int16_t value) {
         for (int x = 0; x < 4; ++x) dst[8 * y + x] = value;
 }
 
-// Dequantises the levels (scan indices from `start`) of a 4x4 block into
-// raster coefficients; returns whether any besides the DC is not zero.
-bool DequantAc4x4(const int32_t* levels, int start, const uint8_t* scan, const uint16_t* scale,
+// Dequantises the levels of a 4x4 block at the scan indices of `mask`
+// into raster coefficients; returns whether any besides the DC is not zero.
+bool DequantAc4x4(const int32_t* levels, uint32_t mask, const uint8_t* scan, const uint16_t* scale,
                   int32_t qp, int16_t* coeffs) {
     const int32_t m = qp % 6, dd = qp / 6;
     int32_t ac = 0;
-    for (uint32_t mask = NonZeroMask16(levels) >> start << start; mask; mask &= mask - 1) {
+    for (; mask; mask &= mask - 1) {
         const int s = __builtin_ctz(mask);
         const int16_t c = DequantCoefficient(levels[s], scale[16 * m + scan[s]], dd, 8, 4);
         coeffs[scan[s]] = c;
         if (scan[s] != 0) ac |= c;
     }
     return ac != 0;
+}
+
+// The levels of a 4x4 block's AC positions (scan indices 1..15).
+uint32_t AcMask(const int32_t* levels) {
+    return NonZeroMask16(levels) & ~1u;
 }
 
 // The inverse transform of a 4x4 block; with the DC alone every sample is
@@ -64,7 +69,8 @@ void Luma4x4(H264Decoder& d, int n, int listIndex) {
         return;
     }
     int16_t coeffs[16] = {};
-    const bool ac = DequantAc4x4(d.mb.levels.luma + 16 * n, 0, Scan4x4(d),
+    const int32_t* levels = d.mb.levels.luma + 16 * n;
+    const bool ac = DequantAc4x4(levels, NonZeroMask16(levels), Scan4x4(d),
                                  &d.dq.levelScale4x4[listIndex][0][0], cur->qpY, coeffs);
     Transform4x4(d, coeffs, ac, dst);
 }
@@ -100,14 +106,9 @@ void Luma8x8(H264Decoder& d, int q, bool inter) {
     for (int i = 0; i < 64; ++i) dst[i] = v;
 }
 
-// Chroma DC of both components, then their AC blocks (or the DC-only fill).
-void Chroma(H264Decoder& d) {
+// The dequantised DC of both chroma components, by component and block.
+void ChromaDc(const H264Decoder& d, bool inter, int16_t (*dc)[4]) {
     const MbContextRecord* cur = d.nb.ctx[kCurrent];
-    MbWorkBuffer* w = d.mbWork;
-    const uint32_t chromaCbp = (w->codedBlockPattern >> 4) & 3;
-    if (chromaCbp == 0) return;
-    const bool inter = IsInter(d);
-    int16_t dc[2][4];
     for (int c = 0; c < 2; ++c) {
         const int32_t* l = d.mb.levels.chromaDc[c];
         const int32_t f[4] = {l[0] + l[1] + l[2] + l[3], l[0] - l[1] + l[2] - l[3],
@@ -116,21 +117,57 @@ void Chroma(H264Decoder& d) {
         const int32_t scale = d.dq.levelScale4x4[(inter ? 3 : 0) + 1 + c][qp % 6][0];
         for (int k = 0; k < 4; ++k) dc[c][k] = DequantCoefficient(f[k], scale, qp / 6, 0, 5);
     }
+}
+
+// The AC levels of a chroma component's four blocks, by block.
+struct ChromaAcMasks {
+    uint32_t block[4];
+    bool any;
+};
+
+ChromaAcMasks ChromaAcMasksOf(const H264Decoder& d, uint32_t chromaCbp, int c) {
+    ChromaAcMasks m{};
+    if (chromaCbp != 2) return m;
+    for (int k = 0; k < 4; ++k) {
+        m.block[k] = AcMask(d.mb.levels.chromaAc[c][k]);
+        m.any |= m.block[k] != 0;
+    }
+    return m;
+}
+
+// Chroma DC of both components, then their AC blocks: into the residual
+// buffers, or (`intoPrediction`) added to the prediction in the work buffer
+// at once, where a block without any coefficient changes nothing and a
+// component whose blocks have the DC alone is added in one call.
+void Chroma(H264Decoder& d, bool intoPrediction) {
+    const MbContextRecord* cur = d.nb.ctx[kCurrent];
+    MbWorkBuffer* w = d.mbWork;
+    const uint32_t chromaCbp = (w->codedBlockPattern >> 4) & 3;
+    if (chromaCbp == 0) return;
+    const bool inter = IsInter(d);
+    int16_t dc[2][4];
+    ChromaDc(d, inter, dc);
     for (int c = 0; c < 2; ++c) {
         int16_t* residual = c == 0 ? w->cbResidual : w->crResidual;
+        uint8_t* samples = c == 0 ? w->u.samples : w->v.samples;
+        const ChromaAcMasks masks = ChromaAcMasksOf(d, chromaCbp, c);
+        if (intoPrediction && !masks.any) {
+            d.kt.ChromaDcRecon(dc[c], samples, 8);
+            continue;
+        }
         const int32_t qp = c == 0 ? cur->qpCb : cur->qpCr;
         const int listIndex = (inter ? 3 : 0) + 1 + c;
         for (int k = 0; k < 4; ++k) {
-            int16_t* dst = residual + 32 * (k >> 1) + 4 * (k & 1);
-            if (chromaCbp == 1) {
-                FillBlock(dst, int16_t((dc[c][k] + 32) >> 6));
-                continue;
-            }
+            const int at = 32 * (k >> 1) + 4 * (k & 1);
             int16_t coeffs[16] = {};
             coeffs[0] = dc[c][k];
-            const bool ac = DequantAc4x4(d.mb.levels.chromaAc[c][k], 1, Scan4x4(d),
+            const bool ac = masks.block[k] &&
+                            DequantAc4x4(d.mb.levels.chromaAc[c][k], masks.block[k], Scan4x4(d),
                                          &d.dq.levelScale4x4[listIndex][0][0], qp, coeffs);
-            Transform4x4(d, coeffs, ac, dst);
+            if (!intoPrediction)
+                Transform4x4(d, coeffs, ac, residual + at);
+            else if (ac || coeffs[0] != 0)
+                d.kt.Idct4x4Recon(coeffs, samples + at, 8);
         }
     }
 }
@@ -191,7 +228,8 @@ void LumaResidualI16x16(H264Decoder& d) {
         }
         int16_t coeffs[16] = {};
         coeffs[0] = dc[n];
-        const bool acCoded = DequantAc4x4(d.mb.levels.luma + 16 * n, 1, Scan4x4(d),
+        const int32_t* levels = d.mb.levels.luma + 16 * n;
+        const bool acCoded = DequantAc4x4(levels, AcMask(levels), Scan4x4(d),
                                           &d.dq.levelScale4x4[0][0][0], qp, coeffs);
         Transform4x4(d, coeffs, acCoded, dst);
     }
@@ -209,20 +247,51 @@ void PredictInter(H264Decoder& d, int32_t t) {
         InterPredMb8x8(d, s.refIdx, s.mvdX, s.mvdY);
 }
 
+// The residual of an inter macroblock with the 4x4 transform, added to the
+// prediction block by block as it is transformed: blocks without
+// coefficients are not visited, and no residual buffer is written or read.
+void AddInterResidual4x4(H264Decoder& d) {
+    const MbContextRecord* cur = d.nb.ctx[kCurrent];
+    MbWorkBuffer* w = d.mbWork;
+    const uint32_t cbp = w->codedBlockPattern;
+    for (int q = 0; q < 4; ++q) {
+        if (!((cbp >> q) & 1)) continue;
+        for (int b = 0; b < 4; ++b) {
+            const int n = 4 * q + b;
+            if (!d.mb.levels.lumaCoded[n]) continue;
+            int16_t coeffs[16] = {};
+            const int32_t* levels = d.mb.levels.luma + 16 * n;
+            DequantAc4x4(levels, NonZeroMask16(levels), Scan4x4(d), &d.dq.levelScale4x4[3][0][0],
+                         cur->qpY, coeffs);
+            d.kt.Idct4x4Recon(coeffs, w->luma.samples + 64 * q + 32 * (b >> 1) + 4 * (b & 1), 8);
+        }
+    }
+    Chroma(d, true);
+}
+
 }  // namespace
 
 uint32_t ReconstructMb(H264Decoder& d) {
     const int32_t t = d.nb.motion[kCurrent]->mbType;
     if (t >= kMbI16x16First) {
         LumaResidualI16x16(d);
-        Chroma(d);
+        Chroma(d, false);
         return IntraPredMb16x16(d);
     }
-    LumaResidual(d);
-    Chroma(d);
-    if (t == kMbINxN)
+    if (t == kMbINxN) {
+        LumaResidual(d);
+        Chroma(d, false);
         return d.nb.ctx[kCurrent]->transformSize8x8Flag ? IntraPredMb8x8(d) : IntraPredMb4x4(d);
+    }
     PredictInter(d, t);
+    if (!d.nb.ctx[kCurrent]->transformSize8x8Flag) {
+        AddInterResidual4x4(d);
+        return 0;
+    }
+    // The 8x8 transform: residual buffers, then the quadrant pass adds them.
+    LumaResidual(d);
+    Chroma(d, false);
+    ReconstructInterMb(d);
     return 0;
 }
 

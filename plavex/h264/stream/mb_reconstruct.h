@@ -18,7 +18,7 @@ namespace h264 {
 // clamp.
 inline int16_t DequantCoefficient(int32_t value, int32_t scale, int32_t shift, int32_t round,
                                   int32_t down) {
-    const int64_t v = ((int64_t{value} * scale * (int64_t{1} << shift)) + round) >> down;
+    const int64_t v = (int64_t{value} * (int64_t{scale} << shift) + round) >> down;
     return int16_t(v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
 }
 

@@ -1,6 +1,8 @@
 // Motion vectors of inter macroblocks: neighbours A, B, C (or D), median and
 // directional prediction, P_Skip, and the motion records the neighbours and
 // the boundary strengths read.
+#include <cstring>
+
 #include "block_index.h"
 #include "decoder.h"
 #include "inter_pred.h"
@@ -52,8 +54,12 @@ constexpr SourceTable kSources = MakeSourceTable();
 
 // The 4x4 block at column x, row y relative to the current macroblock;
 // `current` is the first block of the partition being predicted, so blocks
-// of the current macroblock from it on are not decoded yet.
-MvNeighbour NeighbourAt(const H264Decoder& d, int x, int y, int current) {
+// of the current macroblock from it on are not decoded yet. Inlined, so
+// that the neighbour is built in registers: returned through memory, its
+// vector halves were stored apart and read back as one word, which the
+// processor cannot forward (a stall of the size of the whole look-up).
+[[gnu::always_inline]] inline MvNeighbour NeighbourAt(const H264Decoder& d, int x, int y,
+                                                      int current) {
     const BlockSource s = kSources.at[y + 1][x + 1];
     if (s.record < 0) return kUnavailable;
     const int blk = s.block;
@@ -62,7 +68,9 @@ MvNeighbour NeighbourAt(const H264Decoder& d, int x, int y, int current) {
     const MbMotionRecord* m = d.nb.motion[s.record];
     const int8_t ref = int8_t(m->refIdxL0[blk >> 2]);
     if (m->mbType >= kMbINxN || ref < 0) return {true, -1, {0, 0}};
-    return {true, ref, {m->mvL0[blk][0], m->mvL0[blk][1]}};
+    MvNeighbour n{true, ref, {0, 0}};
+    std::memcpy(n.mv, m->mvL0[blk], sizeof(n.mv));
+    return n;
 }
 
 struct Neighbours {
@@ -156,11 +164,6 @@ void ApplyPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, int
     StoreAndPredict(d, r, refIdx, mv);
 }
 
-void Finish(H264Decoder& d, bool skip) {
-    ReconstructInterMb(d);
-    SetInterBs(d, skip);
-}
-
 }  // namespace
 
 void InterPredMbSkip(H264Decoder& d) {
@@ -173,27 +176,28 @@ void InterPredMbSkip(H264Decoder& d) {
                       (n.b.refIdx == 0 && n.b.mv[0] == 0 && n.b.mv[1] == 0);
     if (!zero) PredictMotionVector(0, n, mv);
     StoreAndPredict(d, r, 0, mv);
-    Finish(d, true);
+    // Without coefficients the prediction is the macroblock.
+    SetInterBs(d, true);
 }
 
 void InterPredMb16x16(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
                       const int16_t* mvdY) {
     ApplyPartition(d, {0, 0, 4, 4}, refIdx[0], mvdX[0], mvdY[0], kMedian);
-    Finish(d, false);
+    SetInterBs(d, false);
 }
 
 void InterPredMb16x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
                      const int16_t* mvdY) {
     ApplyPartition(d, {0, 0, 4, 2}, refIdx[0], mvdX[0], mvdY[0], kUseB);
     ApplyPartition(d, {0, 2, 4, 2}, refIdx[1], mvdX[1], mvdY[1], kUseA);
-    Finish(d, false);
+    SetInterBs(d, false);
 }
 
 void InterPredMb8x16(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
                      const int16_t* mvdY) {
     ApplyPartition(d, {0, 0, 2, 4}, refIdx[0], mvdX[0], mvdY[0], kUseA);
     ApplyPartition(d, {2, 0, 2, 4}, refIdx[1], mvdX[1], mvdY[1], kUseC);
-    Finish(d, false);
+    SetInterBs(d, false);
 }
 
 void InterPredMb8x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
@@ -210,7 +214,7 @@ void InterPredMb8x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
                 ApplyPartition(d, {qx + x, qy + y, w, h}, refIdx[q], mvdX[slot], mvdY[slot],
                                kMedian);
     }
-    Finish(d, false);
+    SetInterBs(d, false);
 }
 
 }  // namespace h264

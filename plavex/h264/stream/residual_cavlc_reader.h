@@ -162,15 +162,14 @@ template <int kMax>
 CAVLC_STEP uint32_t ReadTotalZeros(Cursor& c, const cavlc::Tables& t, int32_t totalCoeff) {
     const uint32_t peek = c.Peek();
     const uint16_t entry = kMax == 4 ? t.chromaDcTotalZeros[totalCoeff - 1][peek >> 29]
-                                     : t.totalZeros[totalCoeff - 1][peek >> 23];
+                                     : t.totalZeros[cavlc::TotalZerosIndex(totalCoeff, peek)];
     c.Skip(entry >> 8);
     return entry & 0xFF;
 }
 
 // Every code of zerosLeft <= 6, and the 3-bit codes of larger zerosLeft,
-// are decided by the first three bits: the table is read at the entry of
-// those bits alone, so the block touches eight of its entries instead of
-// a spread of 2048. The longer codes (runs 7 to 14) are a count of zeros.
+// are decided by the first three bits: the table holds those eight entries
+// per row. The longer codes (runs 7 to 14) are a count of zeros.
 CAVLC_STEP uint32_t ReadRunBefore(Cursor& c, const cavlc::Tables& t, uint32_t zerosLeft) {
     const uint32_t peek = c.Peek();
     if (zerosLeft > 6 && peek < (1u << 29)) {
@@ -182,7 +181,7 @@ CAVLC_STEP uint32_t ReadRunBefore(Cursor& c, const cavlc::Tables& t, uint32_t ze
         c.Skip(zeros + 1);
         return zeros + 4;
     }
-    const uint16_t entry = t.runBefore[(zerosLeft < 7 ? zerosLeft : 7) - 1][(peek >> 29) << 8];
+    const uint16_t entry = t.runBefore[(zerosLeft < 7 ? zerosLeft : 7) - 1][peek >> 29];
     c.Skip(entry >> 8);
     return entry & 0xFF;
 }
@@ -225,13 +224,14 @@ CAVLC_STEP int32_t ResidualBlock(Cursor& c, const cavlc::Tables& t, int32_t nC, 
         return kMax;
     }
     int32_t level[16];
-    if (trailingOnes) {
-        // The signs of the trailing ones, one bit each, in one peek.
-        const uint32_t signs = c.Peek() >> (32 - trailingOnes);
-        c.Skip(uint32_t(trailingOnes));
-        for (int32_t i = 0; i < trailingOnes; ++i)
-            level[i] = 1 - 2 * int32_t((signs >> (trailingOnes - 1 - i)) & 1);
-    }
+    // The signs of the trailing ones, one bit each, from one peek: three
+    // levels are always written, those past the trailing ones are read over
+    // (or not used).
+    const uint32_t signs = c.Peek() >> 29;
+    c.Skip(uint32_t(trailingOnes));
+    level[0] = 1 - int32_t(signs >> 1 & 2);
+    level[1] = 1 - int32_t(signs & 2);
+    level[2] = 1 - 2 * int32_t(signs & 1);
     ReadLevels(c, totalCoeff, trailingOnes, level, error);
     uint32_t zerosLeft = totalCoeff < kMax ? ReadTotalZeros<kMax>(c, t, totalCoeff) : 0;
     if (int32_t(zerosLeft) + totalCoeff > kMax) {

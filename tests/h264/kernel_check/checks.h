@@ -7,6 +7,8 @@ namespace h264check {
 
 void CheckIdct4x4(CheckContext& c);
 void CheckIdct8x8(CheckContext& c);
+void CheckIdct4x4Recon(CheckContext& c);
+void CheckChromaDcRecon(CheckContext& c);
 void CheckBsMbEdgeLeft(CheckContext& c);
 void CheckBsMbEdgeTop(CheckContext& c);
 void CheckBsInnerClear(CheckContext& c);

@@ -39,6 +39,44 @@ void CheckIdct8x8(CheckContext& c) {
         });
 }
 
+// The transform added to a prediction block with a pitch wider than the
+// block: the samples beside it must stay as they are.
+void CheckIdct4x4Recon(CheckContext& c) {
+    struct S {
+        int16_t coeffs[16];
+        uint8_t samples[4 * 24];
+    };
+    ComparePair(
+        c, "Idct4x4Recon", sizeof(S),
+        [](std::mt19937& rng, uint8_t* p, bool x) {
+            auto* s = reinterpret_cast<S*>(p);
+            Words(rng, s->coeffs, 16, 4096, x);
+            Samples(rng, s->samples, sizeof(s->samples), x);
+        },
+        [](const H264KernelTable& k, uint8_t* p) {
+            auto* s = reinterpret_cast<S*>(p);
+            k.Idct4x4Recon(s->coeffs, s->samples + 5, 24);
+        });
+}
+
+void CheckChromaDcRecon(CheckContext& c) {
+    struct S {
+        int16_t dc[4];
+        uint8_t samples[8 * 24];
+    };
+    ComparePair(
+        c, "ChromaDcRecon", sizeof(S),
+        [](std::mt19937& rng, uint8_t* p, bool x) {
+            auto* s = reinterpret_cast<S*>(p);
+            Words(rng, s->dc, 4, 8192, x);
+            Samples(rng, s->samples, sizeof(s->samples), x);
+        },
+        [](const H264KernelTable& k, uint8_t* p) {
+            auto* s = reinterpret_cast<S*>(p);
+            k.ChromaDcRecon(s->dc, s->samples + 9, 24);
+        });
+}
+
 namespace {
 
 struct EdgeState {

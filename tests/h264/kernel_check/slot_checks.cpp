@@ -47,6 +47,8 @@ const char* const kSlotNames[kSlotCount] = {
     "DeblockChromaEdgesH",
     "DeblockLumaMb",
     "DeblockChromaMb",
+    "Idct4x4Recon",
+    "ChromaDcRecon",
 };
 
 const std::vector<SlotCheck>& SlotChecks() {
@@ -79,6 +81,8 @@ const std::vector<SlotCheck>& SlotChecks() {
         {37, 37, "recon", CheckInterRecon},
         {38, 41, "deblock", CheckDeblockWholeEdges},
         {42, 43, "deblock", CheckDeblockWholeMbs},
+        {44, 44, "transform", CheckIdct4x4Recon},
+        {45, 45, "transform", CheckChromaDcRecon},
     };
     return checks;
 }
