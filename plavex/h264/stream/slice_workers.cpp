@@ -277,8 +277,8 @@ void ClosePass(SliceWorkers& all, PicturePass& pass) {
 
 // The rest of a pass, once its slices have ended.
 void FinishPass(SliceWorkers& all, PicturePass& pass) {
+    if (!pass.dd || !pass.dd->pending) return;
     DeferredDeblock& dd = *pass.dd;
-    if (!dd.pending) return;
     dd.pending = 0;
     ClosePass(all, pass);
     if (!pass.on.load()) return;
