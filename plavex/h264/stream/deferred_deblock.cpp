@@ -93,8 +93,8 @@ void SaveMbForDeferredDeblock(H264Decoder& d) {
                        pitch / 2);
     auto saved = std::atomic_ref<uint32_t>(dd.savedPicture);
     if (saved.load(std::memory_order_relaxed) != dd.picture) {
-        saved.store(dd.picture, std::memory_order_release);
-        if (dd.reconstructed) dd.reconstructed(dd.reconstructedArg);
+        saved.store(dd.picture);
+        if (dd.reconstructed) dd.reconstructed(dd.reconstructedArg, true);
     }
     if (a >= dd.capacity) return;
     dd.ctx[a] = *d.nb.ctx[kCurrent];
@@ -108,7 +108,7 @@ void SaveMbForDeferredDeblock(H264Decoder& d) {
     std::atomic_ref<uint32_t>(f.picture).store(dd.picture, std::memory_order_release);
     // Told by rows, not by chunks, to keep the reconstructing worker's
     // wake-ups few; the end of the slice is told by the worker.
-    if (dd.reconstructed && w->mbX + 1 == dd.widthMbs) dd.reconstructed(dd.reconstructedArg);
+    if (dd.reconstructed && w->mbX + 1 == dd.widthMbs) dd.reconstructed(dd.reconstructedArg, false);
 }
 
 bool AnyMbSaved(const DeferredDeblock& dd) {

@@ -46,9 +46,9 @@ struct DeferredDeblock {
     // The serial of the last picture of which a macroblock was saved: a
     // picture with one may be handed over before its slices end.
     uint32_t savedPicture;
-    // Told (on the worker) when the picture's first macroblock is saved and
-    // each time a row of saved macroblocks is complete.
-    void (*reconstructed)(void* arg);
+    // Told (on the worker) when the picture's first macroblock is saved
+    // (`first`) and each time a row of saved macroblocks is complete.
+    void (*reconstructed)(void* arg, bool first);
     void* reconstructedArg;
     // The workers, and the macroblock rows of each pool picture that are
     // final (reference_rows.h).

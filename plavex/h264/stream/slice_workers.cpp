@@ -143,11 +143,14 @@ void CallerWaitUntil(SliceWorkers& all, Ready ready) {
     all.callerSleeping.store(false);
 }
 
-// A picture's first macroblock or a row of them saved.
-void NoteReconstructed(void* arg) {
+// A row of macroblocks saved readies chunks; the picture's first one
+// answers the calling thread's wait to hand the picture over.
+void NoteReconstructed(void* arg, bool first) {
     auto& all = *static_cast<SliceWorkers*>(arg);
-    WakeOneSleeper(all);
-    WakeCaller(all);
+    if (first)
+        WakeCaller(all);
+    else
+        WakeOneSleeper(all);
 }
 
 bool ChunkReconstructed(const void* arg, const DeblockChunk& c) {
