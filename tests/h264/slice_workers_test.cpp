@@ -42,6 +42,86 @@ bool StartsPicture(const std::vector<uint8_t>& unit) {
     return (type == 1 || type == 5) && (unit[4] & 0x80);  // first_mb_in_slice 0
 }
 
+// Annex-B bytes of NAL units written without emulation prevention.
+std::vector<uint8_t> AnnexB(const std::vector<std::vector<uint8_t>>& units) {
+    std::vector<uint8_t> out;
+    for (const auto& unit : units) {
+        out.insert(out.end(), {0, 0, 0, 1});
+        int zeros = 0;
+        for (uint8_t b : unit) {
+            if (zeros >= 2 && b <= 3) {
+                out.push_back(3);
+                zeros = 0;
+            }
+            out.push_back(b);
+            zeros = b == 0 ? zeros + 1 : 0;
+        }
+    }
+    return out;
+}
+
+constexpr uint32_t kDownWidthMbs = 8, kDownHeightMbs = 16, kDownSliceRows = 4;
+
+// An IDR frame of I_PCM macroblocks in four slices: smooth random samples,
+// which the loop filter changes where it filters.
+void WriteSmoothIdr(std::mt19937& rng, std::vector<std::vector<uint8_t>>* units) {
+    for (uint32_t slice = 0; slice < kDownHeightMbs / kDownSliceRows; ++slice) {
+        const uint32_t first = slice * kDownSliceRows * kDownWidthMbs;
+        h264test::NalWriter w = h264test::IdrSliceHeader(0, first, 0);
+        for (uint32_t mb = first; mb < first + kDownSliceRows * kDownWidthMbs; ++mb) {
+            w.Ue(25).Align();  // I_PCM
+            const uint32_t x0 = 16 * (mb % kDownWidthMbs), y0 = 16 * (mb / kDownWidthMbs);
+            for (uint32_t i = 0; i < 256; ++i)
+                w.Bits(20 + (x0 + i % 16) / 2 + (y0 + i / 16) / 2 + rng() % 8, 8);
+            for (int i = 0; i < 128; ++i) w.Bits(124 + rng() % 8, 8);
+        }
+        units->push_back(w.Finish());
+    }
+}
+
+// The vertical motion of a macroblock row of the P frames: the top three
+// slices read 173.5 rows down in the frame before, so that the lowest row
+// the top slice's interpolation reads is the bottom row of a macroblock
+// row, which the filter of the next row's top edge still changes; the
+// bottom slice reads upwards, a different vector on each row, so that the
+// filter changes the edges between its rows.
+int32_t DownMotion(uint32_t row) {
+    if (row < 3 * kDownSliceRows) return 4 * 173 + 2;
+    return row % 2 ? -248 : -256;
+}
+
+// P_L0_16x16 macroblocks without residual; each vector difference is to
+// the median prediction, which is the row's vector left of the first
+// macroblock of a slice row and the vector of the row above elsewhere.
+void WriteDownwardP(uint32_t frameNum, std::vector<std::vector<uint8_t>>* units) {
+    for (uint32_t slice = 0; slice < kDownHeightMbs / kDownSliceRows; ++slice) {
+        h264test::NalWriter w(0x61);
+        const uint32_t firstRow = slice * kDownSliceRows;
+        w.Ue(firstRow * kDownWidthMbs).Ue(5).Ue(0).Bits(frameNum % 16, 4);
+        w.Bit(0).Bit(0).Bit(0).Se(25).Ue(0).Se(0).Se(0);  // one reference, QP 51, filter on
+        for (uint32_t row = firstRow; row < firstRow + kDownSliceRows; ++row) {
+            for (uint32_t x = 0; x < kDownWidthMbs; ++x) {
+                int32_t mvd = DownMotion(row) - DownMotion(row - 1);
+                if (row == firstRow) mvd = x == 0 ? DownMotion(row) : 0;
+                w.Ue(0).Ue(0).Se(0).Se(mvd).Ue(0);  // no skip, P_L0_16x16, cbp 0
+            }
+        }
+        units->push_back(w.Finish());
+    }
+}
+
+std::vector<uint8_t> DownwardMotionStream(uint32_t frames) {
+    h264test::SpsFields sps;
+    sps.widthMbs = kDownWidthMbs;
+    sps.heightMbs = kDownHeightMbs;
+    std::vector<std::vector<uint8_t>> units{h264test::MakeSps(sps),
+                                            h264test::MakePps(h264test::PpsFields{})};
+    std::mt19937 rng(16);
+    WriteSmoothIdr(rng, &units);
+    for (uint32_t f = 1; f < frames; ++f) WriteDownwardP(f, &units);
+    return AnnexB(units);
+}
+
 bool PointsInto(const void* p, const H264Decoder& d) {
     const auto* at = static_cast<const uint8_t*>(p);
     const auto* from = reinterpret_cast<const uint8_t*>(&d);
@@ -177,6 +257,26 @@ TEST(SliceWorkers, LostSlicesGiveTheSamePicturesEveryRun) {
         const std::vector<std::string> first = DecodeMd5s(stream, o);
         EXPECT_EQ(first.size(), pictures);
         for (int run = 0; run < 3; ++run) EXPECT_EQ(DecodeMd5s(stream, o), first) << "run " << run;
+    }
+}
+
+// The slices of a frame start while the frame before still ends on other
+// workers: a frame whose top reads the bottom rows of the frame before,
+// after filtering, waits for them, in either output order.
+TEST(SliceWorkers, FramesWaitForTheFilteredRowsTheyReadOfTheFrameBefore) {
+    const std::vector<uint8_t> stream = DownwardMotionStream(12);
+    DecodeOptions o;
+    o.maxWidthMbs = kDownWidthMbs;
+    o.maxHeightMbs = kDownHeightMbs;
+    o.maxRefFrames = 1;
+    for (uint32_t order : {0u, uint32_t(H264DEC_FLAG_PICTURE_ORDER)}) {
+        o.flags = order;
+        const std::vector<std::string> oneThread = DecodeMd5s(stream, o);
+        ASSERT_EQ(oneThread.size(), 12u);
+        EXPECT_NE(oneThread[10], oneThread[11]);
+        o.flags = order | H264DEC_FLAG_WORKERS;
+        for (int run = 0; run < 8; ++run)
+            EXPECT_EQ(DecodeMd5s(stream, o), oneThread) << "order " << order << " run " << run;
     }
 }
 

@@ -139,6 +139,8 @@ void DestroyDecoder(H264Decoder* d) {
 }
 
 void SelectKernels(H264Decoder& d, int32_t processorLevel) {
+    // The workers' deblocking reads the instance's table.
+    FinishWorkerSlices(d);
     d.processorLevel = processorLevel;
     d.kernelSet = FillKernelTable(&d.kt, processorLevel);
 }

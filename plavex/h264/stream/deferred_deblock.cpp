@@ -91,6 +91,11 @@ void SaveMbForDeferredDeblock(H264Decoder& d) {
     d.kt.StoreChromaMb(d.poolU[pool] + w->chromaRowOffset + 8 * w->mbX,
                        d.poolV[pool] + w->chromaRowOffset + 8 * w->mbX, w->u.samples, w->v.samples,
                        pitch / 2);
+    auto saved = std::atomic_ref<uint32_t>(dd.savedPicture);
+    if (saved.load(std::memory_order_relaxed) != dd.picture) {
+        saved.store(dd.picture);
+        if (dd.reconstructed) dd.reconstructed(dd.reconstructedArg, true);
+    }
     if (a >= dd.capacity) return;
     dd.ctx[a] = *d.nb.ctx[kCurrent];
     dd.motion[a] = *d.nb.motion[kCurrent];
@@ -103,7 +108,12 @@ void SaveMbForDeferredDeblock(H264Decoder& d) {
     std::atomic_ref<uint32_t>(f.picture).store(dd.picture, std::memory_order_release);
     // Told by rows, not by chunks, to keep the reconstructing worker's
     // wake-ups few; the end of the slice is told by the worker.
-    if (dd.reconstructed && w->mbX + 1 == dd.widthMbs) dd.reconstructed(dd.reconstructedArg);
+    if (dd.reconstructed && w->mbX + 1 == dd.widthMbs) dd.reconstructed(dd.reconstructedArg, false);
+}
+
+bool AnyMbSaved(const DeferredDeblock& dd) {
+    auto saved = std::atomic_ref<uint32_t>(const_cast<uint32_t&>(dd.savedPicture));
+    return saved.load(std::memory_order_acquire) == dd.picture;
 }
 
 bool DeferredMbsSaved(const DeferredDeblock& dd, uint32_t first, uint32_t count) {

@@ -8,6 +8,7 @@
 // records, so the picture equals that of the calling thread's slice loop.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "records/mb_records.h"
@@ -15,6 +16,8 @@
 struct H264Decoder;
 
 namespace h264 {
+
+struct SliceWorkers;
 
 struct DeferredMbFilter {
     uint32_t picture;  // serial of the picture that saved it
@@ -40,10 +43,17 @@ struct DeferredDeblock {
     uint32_t widthMbs;
     uint32_t heightMbs;
     int32_t lumaWidth;  // the pool's luma pitch of a frame
-    // Told (on the worker) each time a row of saved macroblocks is
-    // complete.
-    void (*reconstructed)(void* arg);
+    // The serial of the last picture of which a macroblock was saved: a
+    // picture with one may be handed over before its slices end.
+    uint32_t savedPicture;
+    // Told (on the worker) when the picture's first macroblock is saved
+    // (`first`) and each time a row of saved macroblocks is complete.
+    void (*reconstructed)(void* arg, bool first);
     void* reconstructedArg;
+    // The workers, and the macroblock rows of each pool picture that are
+    // final (reference_rows.h).
+    SliceWorkers* workers;
+    const std::atomic<uint32_t>* finalRows;
 };
 
 DeferredDeblock* CreateDeferredDeblock(uint32_t capacity);
@@ -54,6 +64,8 @@ uint32_t NoteDeferredSlice(H264Decoder& d);
 // the pass needs of it; its picture serial is written last, so a pass that
 // reads the serial of the pending picture sees the rest.
 void SaveMbForDeferredDeblock(H264Decoder& d);
+// Whether a macroblock of the pending picture is saved.
+bool AnyMbSaved(const DeferredDeblock& dd);
 // Whether macroblocks first..first+count-1 of the pending picture are saved.
 bool DeferredMbsSaved(const DeferredDeblock& dd, uint32_t first, uint32_t count);
 // The pass over the pending picture (run by the slice workers): whether the

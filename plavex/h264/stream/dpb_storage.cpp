@@ -379,18 +379,21 @@ bool NothingDecoded(const H264Decoder& d) {
     return !secondField || p->frame->nonExisting;
 }
 
-void FinishCurrentPicture(H264Decoder& d) {
-    FinishWorkerSlices(d);
+void FinishCurrentPicture(H264Decoder& d, bool frameFollows) {
     PictureDescriptor* p = d.curPic;
+    // A frame before a frame is stored while the workers end it: its
+    // reference marking and output order need none of its samples.
+    const bool handedOver = frameFollows && p && HandOverPicture(d);
+    if (!handedOver) FinishWorkerSlices(d);
     if (!p) return;
-    if (d.mbCounter != p->picSizeInMbs) {
+    if (!handedOver && d.mbCounter != p->picSizeInMbs) {
         p->incomplete = 1;
         p->frame->incomplete = 1;
     }
     // A picture without one decoded macroblock keeps its place in the
     // reference bookkeeping, as a lost frame would, but is never output: it
     // holds nothing of the stream.
-    p->frame->nonExisting = NothingDecoded(d) ? 1 : 0;
+    p->frame->nonExisting = !handedOver && NothingDecoded(d) ? 1 : 0;
     d.curPic = nullptr;
     d.mbCounter = 0;
     InsertDecodedPicture(d, p);

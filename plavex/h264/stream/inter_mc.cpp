@@ -4,6 +4,7 @@
 #include "decoder.h"
 #include "inter_pred.h"
 #include "kernels/mc_kernels.h"
+#include "reference_rows.h"
 
 namespace h264 {
 
@@ -161,6 +162,7 @@ void PrepareMcBlock(McBlockJob* job, H264Decoder& d, const PartitionRect& r, uin
 }  // namespace
 
 void PredictPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, const int16_t* mv) {
+    AwaitPartitionReference(d, d.refList[0][refIdx]->poolIndex, 4 * (r.y + r.h), mv[1]);
     McBlockJob job;
     job.motionVector[0] = mv[0];
     job.motionVector[1] = mv[1];

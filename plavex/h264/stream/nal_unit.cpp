@@ -40,8 +40,8 @@ uint32_t DecodeSlice(H264Decoder& d, uint32_t nalUnitType) {
         d.decodingState = kStateDecoding;
     }
     // The counter rule of a slice that starts at macroblock 0 needs the
-    // workers' counts.
-    if (d.sh.firstMbInSlice == 0) WaitAllSliceWorkers(d);
+    // workers' counts, unless its header starts a new picture anyway.
+    if (d.sh.firstMbInSlice == 0 && !HeaderStartsNewPicture(d)) WaitAllSliceWorkers(d);
     uint32_t result = kNalSamePicture;
     // A slice that continues no picture in progress (the earlier one was
     // stored or flushed) starts its own.

@@ -1,6 +1,7 @@
 #include "output_ring.h"
 
 #include "output_postprocess.h"
+#include "slice_workers.h"
 
 namespace h264 {
 
@@ -10,7 +11,10 @@ namespace {
 bool FindValidEntry(H264Decoder& d) {
     while (d.ringRead != d.ringWrite && d.ring[d.ringRead] >= d.poolSize)
         d.ringRead = (d.ringRead + 1) % kRingSize;
-    return d.ringRead != d.ringWrite;
+    if (d.ringRead == d.ringWrite) return false;
+    // A frame stored while the workers end it goes out once it has ended.
+    AwaitOutputPicture(d, d.ring[d.ringRead]);
+    return true;
 }
 
 void ConsumeEntry(H264Decoder& d) {

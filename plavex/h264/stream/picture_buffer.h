@@ -41,8 +41,9 @@ void ResetPictureBuffer(H264Decoder& d);
 int32_t InitPicture(H264Decoder& d);
 // Marks references and stores or outputs a finished picture or field.
 void InsertDecodedPicture(H264Decoder& d, PictureDescriptor* p);
-// Stores or outputs the picture in progress (flush and picture start).
-void FinishCurrentPicture(H264Decoder& d);
+// Stores or outputs the picture in progress (flush and picture start);
+// `frameFollows`: the next picture, a frame, starts now.
+void FinishCurrentPicture(H264Decoder& d, bool frameFollows = false);
 // True when no macroblock of the picture in progress was decoded (every
 // slice of it refused), counting the first field of a pair it completes.
 bool NothingDecoded(const H264Decoder& d);

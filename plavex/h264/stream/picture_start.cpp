@@ -6,6 +6,7 @@
 #include "decoder.h"
 #include "picture_buffer.h"
 #include "picture_order.h"
+#include "slice_workers.h"
 
 namespace h264 {
 
@@ -22,7 +23,7 @@ bool JoinsUnpairedFieldAt(const H264Decoder& d) {
 int32_t TakePoolPicture(const H264Decoder& d, uint32_t structure) {
     for (uint32_t i = 0; i < d.poolSize; ++i) {
         const PictureDescriptor& f = d.desc[i][0];
-        if (f.inUse || f.outputState != kOutputFree) continue;
+        if (f.inUse || f.outputState != kOutputFree || PoolPictureInFlight(d, i)) continue;
         if (structure == kFrame && f.usedForReference) continue;
         if (structure != kFrame && d.desc[i][structure].inUse) continue;
         return int32_t(i);
@@ -160,7 +161,7 @@ bool CheckFrameNumGap(H264Decoder& d) {
 }  // namespace
 
 int32_t InitPicture(H264Decoder& d) {
-    FinishCurrentPicture(d);
+    FinishCurrentPicture(d, d.sh.structure == kFrame);
     if (!CheckFrameNumGap(d)) return -1;
     if (d.sh.nalRefIdc != 0) d.prevRefFrameNum = d.sh.frameNum;
     DecodePoc(d);

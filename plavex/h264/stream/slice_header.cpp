@@ -176,7 +176,7 @@ uint32_t ParseSliceHeader(H264Decoder& d) {
     return ReadSliceTail(d);
 }
 
-bool IsNewPicture(const H264Decoder& d) {
+bool HeaderStartsNewPicture(const H264Decoder& d) {
     const SliceHeader& sh = d.sh;
     const PreviousSlice& p = d.prev;
     if (sh.ppsId != p.ppsId || sh.frameNum != p.frameNum || sh.fieldPic != p.fieldPic) return true;
@@ -191,6 +191,12 @@ bool IsNewPicture(const H264Decoder& d) {
     if (d.activeSps.pocType == 1 &&
         (sh.deltaPoc[0] != p.deltaPoc[0] || sh.deltaPoc[1] != p.deltaPoc[1]))
         return true;
+    return false;
+}
+
+bool IsNewPicture(const H264Decoder& d) {
+    const SliceHeader& sh = d.sh;
+    if (HeaderStartsNewPicture(d)) return true;
     return sh.firstMbInSlice == 0 && d.mbCounter == sh.picSizeInMbs;
 }
 

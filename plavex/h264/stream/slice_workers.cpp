@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/event.h"
 #include "platform/thread.h"
+#include "reference_rows.h"
 #include "slice_data.h"
 #include "worker_wait.h"
 
@@ -27,6 +28,7 @@ struct SliceWorker {
     std::atomic<bool> finished{false};    // the slice handed over is decoded
     std::atomic<bool> exit{false};
     std::atomic<bool> sleeping{false};
+    std::atomic<bool> awaitingRows{false};  // waits for rows of a reference
     plat::Thread thread;
     SliceWorkers* all = nullptr;
     H264Decoder* snapshot = nullptr;
@@ -34,29 +36,51 @@ struct SliceWorker {
     MbContextRecord* ctxBlock = nullptr;
     MbMotionRecord* motionBlock = nullptr;
     uint8_t* spareNal = nullptr;
-    uint32_t lowRow = 0;  // first row of the pass not yet filtered
-    uint32_t passSeen = 0;
+    uint32_t lowRow[2] = {0, 0};  // per pass: first row not yet filtered
+    uint32_t passSeen[2] = {0, 0};
+    uint32_t pass = 0;  // the pass of the picture of the slice handed over
     bool busy = false;
 };
 
-// The workers and the deblocking pass of the pending picture, which starts
-// with the picture's first slice: a worker without a slice takes the chunks
-// that are ready (deblock_wavefront.h). A worker that finds nothing to do
-// spins a little, then sleeps; every change that can give it work moves
-// `signal` on and wakes only the sleepers, so a pass that keeps pace costs
-// no system call. The calling thread waits for a slice or the pass the
-// same way, on its own event.
+// One picture's slices and its deblocking pass, which starts with the
+// picture's first slice: a worker without a slice takes the chunks that are
+// ready (deblock_wavefront.h). There are two: the picture whose slices are
+// being handed out, and the one before it, whose last slices and filtering
+// may still run once its successor's slices start.
+struct PicturePass {
+    DeferredDeblock* dd = nullptr;
+    DeblockWavefront wavefront;
+    std::atomic<bool> on{false};                // the pass may be taken
+    std::atomic<bool> allReconstructed{false};  // its slices have all ended
+    // Slices out, plus one while more may come: the worker that ends the
+    // last one tells the pass, so a handed-over picture ends on its own.
+    std::atomic<uint32_t> slicesOut{0};
+    std::atomic<uint32_t> serial{0};
+    std::atomic<uint32_t> inside{0};  // workers between looking at `on` and leaving
+    uint32_t pool = 0;
+    uint32_t widthMbs = 0, heightMbs = 0;
+    // Calling thread only.
+    bool open = false;        // slices may still be handed out
+    bool handedOver = false;  // stored while its slices or filtering run
+    uint64_t refPools = 0;    // pool pictures its slices read
+    uint32_t mbCount = 0;
+    PictureDescriptor* picture = nullptr;
+};
+
+// A worker that finds nothing to do spins a little, then sleeps; every
+// change that can give it work moves `signal` on and wakes only the
+// sleepers, so a pass that keeps pace costs no system call. The calling
+// thread waits for a slice or a pass the same way, on its own event.
 struct SliceWorkers {
     SliceWorker worker[kWorkerCount];
-    DeblockWavefront wavefront;
+    PicturePass pass[2];
+    uint32_t current = 0;  // the pass of the picture in progress (calling thread)
+    std::atomic<uint32_t> finalRows[kMaxPool];
     std::atomic<uint32_t> signal{0};
-    std::atomic<bool> passOn{false};            // the pending picture's pass may be taken
-    std::atomic<bool> allReconstructed{false};  // its slices have all ended
     std::atomic<uint32_t> passSerial{0};
-    std::atomic<uint32_t> inPass{0};  // workers between looking at passOn and leaving
     plat::Event callerWake{false, false};
     std::atomic<bool> callerSleeping{false};
-    const H264Decoder* passOwner = nullptr;
+    const H264Decoder* owner = nullptr;
 };
 
 namespace {
@@ -92,6 +116,13 @@ void WakeOneSleeper(SliceWorkers& all) {
     }
 }
 
+// Rows filtered: the workers asleep on a reference's rows look again.
+void WakeRowWaiters(SliceWorkers& all) {
+    all.signal.fetch_add(1);
+    for (SliceWorker& other : all.worker)
+        if (other.awaitingRows.load() && other.sleeping.load()) other.wake.Set();
+}
+
 void Sleep(SliceWorker& w, uint32_t seen) {
     SliceWorkers& all = *w.all;
     if (SpinUntil([&] { return all.signal.load(std::memory_order_relaxed) != seen; })) return;
@@ -112,44 +143,83 @@ void CallerWaitUntil(SliceWorkers& all, Ready ready) {
     all.callerSleeping.store(false);
 }
 
-void NoteReconstructed(void* arg) {
-    WakeOneSleeper(*static_cast<SliceWorkers*>(arg));
+// A row of macroblocks saved readies chunks; the picture's first one
+// answers the calling thread's wait to hand the picture over.
+void NoteReconstructed(void* arg, bool first) {
+    auto& all = *static_cast<SliceWorkers*>(arg);
+    if (first)
+        WakeCaller(all);
+    else
+        WakeOneSleeper(all);
 }
 
 bool ChunkReconstructed(const void* arg, const DeblockChunk& c) {
-    const auto& all = *static_cast<const SliceWorkers*>(arg);
-    if (all.allReconstructed.load(std::memory_order_acquire)) return true;
-    const DeferredDeblock& dd = *all.passOwner->deferred;
+    const auto& pass = *static_cast<const PicturePass*>(arg);
+    if (pass.allReconstructed.load(std::memory_order_acquire)) return true;
+    const DeferredDeblock& dd = *pass.dd;
     return DeferredMbsSaved(dd, c.row * dd.widthMbs + c.from, c.to - c.from);
 }
 
-// One chunk of the pending picture's pass; false when none is ready.
-bool DeblockChunkOfPass(SliceWorker& w) {
+// Rows filtered from the top; rows end in order, but the workers that end
+// them may store out of order.
+void RaiseFinalRows(SliceWorkers& all, uint32_t pool, uint32_t rows) {
+    std::atomic<uint32_t>& final = all.finalRows[pool];
+    uint32_t was = final.load();
+    while (was < rows && !final.compare_exchange_weak(was, rows)) {
+    }
+    WakeRowWaiters(all);
+}
+
+// One chunk of a pass; false when none is ready.
+bool DeblockChunkOfPass(SliceWorker& w, uint32_t k) {
     SliceWorkers& all = *w.all;
-    if (!all.passOn.load()) return false;
-    const uint32_t pass = all.passSerial.load(std::memory_order_relaxed);
-    if (w.passSeen != pass) {
-        w.passSeen = pass;
-        w.lowRow = 0;
+    PicturePass& pass = all.pass[k];
+    if (!pass.on.load()) return false;
+    const uint32_t serial = pass.serial.load(std::memory_order_relaxed);
+    if (w.passSeen[k] != serial) {
+        w.passSeen[k] = serial;
+        w.lowRow[k] = 0;
     }
     DeblockChunk c;
-    if (!all.wavefront.Claim(&w.lowRow, &c, ChunkReconstructed, &all)) return false;
-    const H264Decoder& d = *all.passOwner;
+    if (!pass.wavefront.Claim(&w.lowRow[k], &c, ChunkReconstructed, &pass)) return false;
+    const H264Decoder& d = *all.owner;
     for (uint32_t x = c.from; x < c.to; ++x)
-        DeblockDeferredMb(d, *d.deferred, w.deblockWork, x, c.row);
-    all.wavefront.Publish(c);
-    if (all.wavefront.Finished()) WakeCaller(all);
+        DeblockDeferredMb(d, *pass.dd, w.deblockWork, x, c.row);
+    pass.wavefront.Publish(c);
+    if (c.to == pass.widthMbs)
+        RaiseFinalRows(all, pass.pool, c.row + 1 == pass.heightMbs ? kAllRowsFinal : c.row + 1);
+    if (pass.wavefront.Finished()) WakeCaller(all);
     WakeOneSleeper(all);
     return true;
 }
 
 // The calling thread ends a pass only when no worker is inside it, so no
 // worker takes a chunk of the next pass with this one's view of it.
-bool DeblockOneChunk(SliceWorker& w) {
-    w.all->inPass.fetch_add(1);
-    const bool did = DeblockChunkOfPass(w);
-    w.all->inPass.fetch_sub(1);
+bool DeblockOneChunk(SliceWorker& w, uint32_t k) {
+    PicturePass& pass = w.all->pass[k];
+    pass.inside.fetch_add(1);
+    const bool did = DeblockChunkOfPass(w, k);
+    pass.inside.fetch_sub(1);
     return did;
+}
+
+// The older picture first: the next picture's slices wait for its rows.
+bool DeblockSomeChunk(SliceWorker& w) {
+    const PicturePass* pass = w.all->pass;
+    const uint32_t older = pass[0].serial.load(std::memory_order_relaxed) <=
+                                   pass[1].serial.load(std::memory_order_relaxed)
+                               ? 0
+                               : 1;
+    return DeblockOneChunk(w, older) || DeblockOneChunk(w, 1 - older);
+}
+
+// A slice out less; the last one of a picture that takes no more ends
+// the pass's wait for reconstruction.
+void SliceEnded(SliceWorkers& all, PicturePass& pass) {
+    if (pass.slicesOut.fetch_sub(1) != 1) return;
+    pass.allReconstructed.store(true);
+    WakeSleepers(all);
+    WakeCaller(all);
 }
 
 void DecodeHandedSlice(SliceWorker& w) {
@@ -159,13 +229,14 @@ void DecodeHandedSlice(SliceWorker& w) {
     else
         DecodeSliceCavlc(s);
     // The slice's last macroblocks may complete a chunk mid-row.
+    SliceEnded(*w.all, w.all->pass[w.pass]);
     WakeSleepers(*w.all);
     w.finished.store(true);
     WakeCaller(*w.all);
 }
 
 // A slice handed over comes first, even before the exit; then chunks of
-// the pass.
+// the passes.
 void RunWorker(SliceWorker& w) {
     for (;;) {
         const uint32_t seen = w.all->signal.load();
@@ -174,7 +245,7 @@ void RunWorker(SliceWorker& w) {
             continue;
         }
         if (w.exit.load()) return;
-        if (DeblockOneChunk(w)) continue;
+        if (DeblockSomeChunk(w)) continue;
         Sleep(w, seen);
     }
 }
@@ -182,35 +253,80 @@ void RunWorker(SliceWorker& w) {
 // The pending picture's pass begins with its first slice.
 void StartPass(H264Decoder& d) {
     SliceWorkers& all = *d.workers;
+    PicturePass& pass = all.pass[all.current];
     DeferredDeblock& dd = *d.deferred;
-    if (!DeferredPassFits(dd) || !all.wavefront.Start(dd.widthMbs, dd.heightMbs)) return;
-    all.passOwner = &d;
-    all.allReconstructed.store(false);
-    all.passSerial.fetch_add(1);
-    all.passOn.store(true);
+    pass.open = true;
+    pass.refPools = 0;
+    pass.mbCount = 0;
+    pass.pool = dd.pool;
+    pass.widthMbs = dd.widthMbs;
+    pass.heightMbs = dd.heightMbs;
+    pass.allReconstructed.store(false);
+    pass.slicesOut.store(1);
+    if (!DeferredPassFits(dd) || !pass.wavefront.Start(dd.widthMbs, dd.heightMbs)) return;
+    // A second field reads the first in the same pool picture; fields are
+    // never handed over, so only a frame's rows are counted.
+    if (!dd.fieldPic) all.finalRows[dd.pool].store(0);
+    pass.serial.store(all.passSerial.fetch_add(1) + 1);
+    pass.on.store(true);
 }
 
-// The rest of the pending picture's pass, now that no slice is running.
-void FinishPass(H264Decoder& d) {
-    SliceWorkers& all = *d.workers;
-    DeferredDeblock& dd = *d.deferred;
-    if (!dd.pending) return;
+// No more slices come for the pass's picture.
+void ClosePass(SliceWorkers& all, PicturePass& pass) {
+    if (!pass.open) return;
+    pass.open = false;
+    SliceEnded(all, pass);
+}
+
+// The rest of a pass, once its slices have ended.
+void FinishPass(SliceWorkers& all, PicturePass& pass) {
+    if (!pass.dd || !pass.dd->pending) return;
+    DeferredDeblock& dd = *pass.dd;
     dd.pending = 0;
-    if (!all.passOn.load()) return;
-    all.allReconstructed.store(true);
-    WakeSleepers(all);
-    CallerWaitUntil(all, [&all] { return all.wavefront.Finished(); });
-    all.passOn.store(false);
+    ClosePass(all, pass);
+    if (!pass.on.load()) return;
+    CallerWaitUntil(all, [&pass] { return pass.wavefront.Finished(); });
+    pass.on.store(false);
     // A worker inside is at most one chunk from leaving, unless it was
     // preempted: then give it the processor.
-    while (!SpinUntil([&all] { return all.inPass.load() == 0; })) plat::SleepMs(0);
+    while (!SpinUntil([&pass] { return pass.inside.load() == 0; })) plat::SleepMs(0);
+    all.finalRows[pass.pool].store(kAllRowsFinal);
 }
 
-// A finished worker's macroblocks count for the picture.
+// A finished worker's macroblocks count for its picture.
 void Collect(H264Decoder& d, SliceWorker& w) {
     w.finished.store(false, std::memory_order_relaxed);
-    d.mbCounter += w.snapshot->mbCounter;
+    SliceWorkers& all = *d.workers;
+    if (w.pass == all.current)
+        d.mbCounter += w.snapshot->mbCounter;
+    else
+        all.pass[w.pass].mbCount += w.snapshot->mbCounter;
     w.snapshot->mbCounter = 0;
+}
+
+// Waits for the workers of pass k.
+void WaitSlicesOfPass(H264Decoder& d, uint32_t k) {
+    SliceWorkers& all = *d.workers;
+    for (SliceWorker& w : all.worker) {
+        if (!w.busy || w.pass != k) continue;
+        CallerWaitUntil(all, [&w] { return w.finished.load(); });
+        Collect(d, w);
+        w.busy = false;
+    }
+}
+
+// The picture handed over ends: its slices and its filtering, then its
+// macroblock count marks it incomplete where slices were lost.
+void RetireHandedOver(H264Decoder& d) {
+    SliceWorkers& all = *d.workers;
+    const uint32_t k = 1 - all.current;
+    PicturePass& pass = all.pass[k];
+    if (!pass.handedOver) return;
+    WaitSlicesOfPass(d, k);
+    FinishPass(all, pass);
+    pass.handedOver = false;
+    PictureDescriptor* p = pass.picture;
+    if (pass.mbCount != p->picSizeInMbs) p->incomplete = p->frame->incomplete = 1;
 }
 
 // An idle worker, or the first to finish (lowest index) when all are busy.
@@ -229,6 +345,20 @@ SliceWorker& AcquireSliceWorker(H264Decoder& d) {
     });
     Collect(d, *first);
     return *first;
+}
+
+uint64_t PoolsOfLists(const H264Decoder& d) {
+    uint64_t pools = 0;
+    for (uint32_t l = 0; l < 2; ++l)
+        for (uint32_t i = 0; i < d.refListSize[l] && i < 33; ++i)
+            if (const PictureDescriptor* p = d.refList[l][i]) pools |= uint64_t(1) << p->poolIndex;
+    return pools;
+}
+
+SliceWorker* WorkerOf(SliceWorkers& all, const H264Decoder& snapshot) {
+    for (SliceWorker& w : all.worker)
+        if (w.snapshot == &snapshot) return &w;
+    return nullptr;
 }
 
 void FreeWorker(SliceWorker& w) {
@@ -251,6 +381,24 @@ bool AllocateWorker(const H264Decoder& d, SliceWorker& w) {
     return w.snapshot && w.deblockWork && w.ctxBlock && w.motionBlock && w.spareNal;
 }
 
+bool CreatePasses(H264Decoder& d) {
+    SliceWorkers& all = *d.workers;
+    const uint32_t capacity = uint32_t(d.maxWidthMbs) * uint32_t(d.maxHeightMbs);
+    for (std::atomic<uint32_t>& rows : all.finalRows) rows.store(kAllRowsFinal);
+    for (PicturePass& pass : all.pass) {
+        pass.dd = CreateDeferredDeblock(capacity);
+        if (!pass.dd) return false;
+        pass.dd->reconstructed = NoteReconstructed;
+        pass.dd->reconstructedArg = &all;
+        pass.dd->workers = &all;
+        pass.dd->finalRows = all.finalRows;
+        // Any picture the deferred records hold: as many rows as macroblocks.
+        if (!pass.wavefront.Allocate(capacity)) return false;
+    }
+    d.deferred = all.pass[0].dd;
+    return true;
+}
+
 }  // namespace
 
 void RebindInstance(H264Decoder& copy, const H264Decoder& original, MbContextRecord* ctxBlock,
@@ -271,13 +419,10 @@ void RebindInstance(H264Decoder& copy, const H264Decoder& original, MbContextRec
 }
 
 bool CreateSliceWorkers(H264Decoder& d) {
-    d.deferred = CreateDeferredDeblock(uint32_t(d.maxWidthMbs) * uint32_t(d.maxHeightMbs));
     d.workers = new (std::nothrow) SliceWorkers;
-    if (!d.deferred || !d.workers) return false;
-    d.deferred->reconstructed = NoteReconstructed;
-    d.deferred->reconstructedArg = d.workers;
-    // Any picture the deferred records hold: as many rows as macroblocks.
-    if (!d.workers->wavefront.Allocate(d.deferred->capacity)) return false;
+    if (!d.workers) return false;
+    d.workers->owner = &d;
+    if (!CreatePasses(d)) return false;
     for (SliceWorker& w : d.workers->worker) {
         w.all = d.workers;
         if (!AllocateWorker(d, w)) return false;
@@ -288,23 +433,23 @@ bool CreateSliceWorkers(H264Decoder& d) {
 }
 
 void DestroySliceWorkers(H264Decoder& d) {
-    if (d.workers) {
-        FinishWorkerSlices(d);
-        for (SliceWorker& w : d.workers->worker) {
-            w.exit.store(true);
-            WakeSleepers(*d.workers);
-            w.thread.Join();
-            FreeWorker(w);
-        }
-        delete d.workers;
-        d.workers = nullptr;
+    if (!d.workers) return;
+    FinishWorkerSlices(d);
+    for (SliceWorker& w : d.workers->worker) {
+        w.exit.store(true);
+        WakeSleepers(*d.workers);
+        w.thread.Join();
+        FreeWorker(w);
     }
-    DestroyDeferredDeblock(d.deferred);
+    for (PicturePass& pass : d.workers->pass) DestroyDeferredDeblock(pass.dd);
+    delete d.workers;
+    d.workers = nullptr;
     d.deferred = nullptr;
 }
 
 void DispatchSlice(H264Decoder& d) {
     SliceWorker& w = AcquireSliceWorker(d);
+    SliceWorkers& all = *d.workers;
     H264Decoder& s = *w.snapshot;
     const bool firstOfPicture = !d.deferred->pending;
     std::memcpy(static_cast<void*>(&s), &d, sizeof(H264Decoder));
@@ -314,30 +459,84 @@ void DispatchSlice(H264Decoder& d) {
     s.mbCounter = 0;
     s.sliceSerial = NoteDeferredSlice(d);
     if (firstOfPicture) StartPass(d);
+    PicturePass& pass = all.pass[all.current];
+    pass.refPools |= PoolsOfLists(d);
+    pass.slicesOut.fetch_add(1);
+    w.pass = all.current;
     // The snapshot keeps the buffer that holds the slice; the instance
     // collects on in the worker's spare one.
     uint8_t* slice = const_cast<uint8_t*>(d.scan.br.data);
     d.scan.br.data = w.spareNal;
     w.spareNal = slice;
     w.sliceReady.store(true);
-    d.workers->signal.fetch_add(1);
+    all.signal.fetch_add(1);
     if (w.sleeping.load()) w.wake.Set();
 }
 
 void WaitAllSliceWorkers(H264Decoder& d) {
-    if (!d.workers) return;
-    for (SliceWorker& w : d.workers->worker) {
-        if (!w.busy) continue;
-        CallerWaitUntil(*d.workers, [&w] { return w.finished.load(); });
-        Collect(d, w);
-        w.busy = false;
-    }
+    if (d.workers) WaitSlicesOfPass(d, d.workers->current);
 }
 
 void FinishWorkerSlices(H264Decoder& d) {
     if (!d.workers) return;
-    WaitAllSliceWorkers(d);
-    FinishPass(d);
+    RetireHandedOver(d);
+    SliceWorkers& all = *d.workers;
+    WaitSlicesOfPass(d, all.current);
+    FinishPass(all, all.pass[all.current]);
+}
+
+bool HandOverPicture(H264Decoder& d) {
+    if (!d.workers) return false;
+    RetireHandedOver(d);
+    SliceWorkers& all = *d.workers;
+    PicturePass& pass = all.pass[all.current];
+    const DeferredDeblock& dd = *d.deferred;
+    // Only a frame is handed over (its rows are the rows the next frame
+    // reads), and only one with a decoded macroblock: whether any is decoded
+    // decides whether the picture is ever output, which must not wait.
+    if (!dd.pending || !pass.on.load() || !d.curPic || d.curPic->structure != kFrame) return false;
+    // Whether one is decoded is known once one is saved or every slice has
+    // ended: the answer, and the pool pictures the next picture may take,
+    // must not depend on the workers' pace.
+    CallerWaitUntil(all, [&dd, &pass] { return AnyMbSaved(dd) || pass.slicesOut.load() == 1; });
+    if (d.mbCounter == 0 && !AnyMbSaved(dd)) return false;
+    ClosePass(all, pass);
+    pass.handedOver = true;
+    pass.picture = d.curPic;
+    pass.mbCount = d.mbCounter;
+    d.mbCounter = 0;
+    all.current = 1 - all.current;
+    d.deferred = all.pass[all.current].dd;
+    return true;
+}
+
+bool PoolPictureInFlight(const H264Decoder& d, uint32_t pool) {
+    if (!d.workers) return false;
+    const PicturePass& pass = d.workers->pass[1 - d.workers->current];
+    return pass.handedOver && (pass.pool == pool || ((pass.refPools >> pool) & 1));
+}
+
+void AwaitOutputPicture(H264Decoder& d, uint32_t pool) {
+    if (!d.workers) return;
+    const PicturePass& pass = d.workers->pass[1 - d.workers->current];
+    if (pass.handedOver && pass.pool == pool) RetireHandedOver(d);
+}
+
+void AwaitFilteredRows(H264Decoder& snapshot, uint32_t pool, uint32_t rows) {
+    SliceWorkers& all = *snapshot.deferred->workers;
+    SliceWorker* w = WorkerOf(all, snapshot);
+    auto ready = [&all, pool, rows] {
+        return all.finalRows[pool].load(std::memory_order_acquire) >= rows;
+    };
+    if (!w || ready()) return;
+    w->awaitingRows.store(true);
+    for (;;) {
+        const uint32_t seen = all.signal.load();
+        if (ready()) break;
+        if (DeblockSomeChunk(*w)) continue;
+        Sleep(*w, seen);
+    }
+    w->awaitingRows.store(false);
 }
 
 }  // namespace h264

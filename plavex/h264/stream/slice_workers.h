@@ -2,7 +2,8 @@
 // private copies of the instance, reconstructing only; workers without a
 // slice deblock the rows already reconstructed, in one pass over the
 // picture (deferred_deblock.h), so the pictures equal those of the calling
-// thread's slice loop.
+// thread's slice loop. A frame's last slices and filtering may still run
+// when the next frame's slices start (reference_rows.h).
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,23 @@ bool CreateSliceWorkers(H264Decoder& d);
 void DestroySliceWorkers(H264Decoder& d);
 // Hands the slice whose header was just parsed (lists built) to a worker.
 void DispatchSlice(H264Decoder& d);
-// Returns when no worker is busy; their macroblock counts are added to the
-// instance's counter.
+// Returns when no worker decodes a slice of the picture in progress; their
+// macroblock counts are added to the instance's counter.
 void WaitAllSliceWorkers(H264Decoder& d);
-// Waits for the workers and for the deblocking of the picture they
+// Waits for the workers and for the deblocking of the pictures they
 // reconstructed.
 void FinishWorkerSlices(H264Decoder& d);
+// The picture in progress is stored while its slices and filtering go on:
+// true when it was a frame with a decoded macroblock, which the workers then
+// end on their own (its macroblock count marks it incomplete when it
+// retires). Otherwise, or without workers, false: nothing was handed over.
+// The picture handed over before it retires first.
+bool HandOverPicture(H264Decoder& d);
+// Whether the picture handed over is pool picture `pool` or reads it.
+bool PoolPictureInFlight(const H264Decoder& d, uint32_t pool);
+// Before pool picture `pool` goes out: the picture handed over retires when
+// it is that one (a picture it reads is complete already).
+void AwaitOutputPicture(H264Decoder& d, uint32_t pool);
 
 // Points every pointer of `copy` that points into `original` at the same
 // place in `copy`, and the row buffers at the given blocks (four rows of
