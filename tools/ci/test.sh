@@ -121,10 +121,10 @@ scope_of() {  # PRESET: sets targets and selection
             else
                 # A program that passed is no longer killed by Wine's server
                 # as it ends (the runner's launcher, tools/wine/launch.cpp,
-                # returns the code it ended with); but Wine's desktop process
-                # now and then ends within a long run, and the window tests
-                # after it fail: a failed program runs once more, and the log
-                # keeps both runs.
+                # returns the code it ended with), and Wine's desktop stays
+                # open for the whole run (tools/wine/hold_desktop.cpp); a
+                # failed program still runs once more, and the log keeps
+                # both runs.
                 selection=(--repeat until-pass:2)
             fi ;;
     esac
