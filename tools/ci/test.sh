@@ -102,8 +102,10 @@ run_tests() {
 }
 
 # What a flavour builds and which of its tests run: by default everything.
-# The optimised tree builds the libraries, tools and ThreadSanitizer tests
-# (the other tests run under the sanitizers in the native tree). A Windows
+# The optimised tree builds the programs of its own tests, the whole-stream
+# decoder checks and the ThreadSanitizer tests (the other tests run under the
+# sanitizers in the native tree; release_checks builds every library, tool
+# and benchmark optimised). A Windows
 # tree whose programs cannot run here (a kernel without 32-bit execution)
 # builds the deliverables and runs the checks that need no Wine: export
 # tables, public headers and the objects' stack alignment.
@@ -111,7 +113,7 @@ scope_of() {  # PRESET: sets targets and selection
     targets=() selection=()
     case "$1" in
         native-release)
-            targets=(release_checks) selection=(-L release) ;;
+            targets=(release_tests) selection=(-L release) ;;
         win32 | win64-check)
             local arch=32
             [ "$1" = win64-check ] && arch=64
@@ -121,10 +123,10 @@ scope_of() {  # PRESET: sets targets and selection
             else
                 # A program that passed is no longer killed by Wine's server
                 # as it ends (the runner's launcher, tools/wine/launch.cpp,
-                # returns the code it ended with); but Wine's desktop process
-                # now and then ends within a long run, and the window tests
-                # after it fail: a failed program runs once more, and the log
-                # keeps both runs.
+                # returns the code it ended with), and Wine's desktop stays
+                # open for the whole run (tools/wine/hold_desktop.cpp); a
+                # failed program still runs once more, and the log keeps
+                # both runs.
                 selection=(--repeat until-pass:2)
             fi ;;
     esac

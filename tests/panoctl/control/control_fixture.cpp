@@ -6,6 +6,8 @@ namespace panoctltest {
 namespace {
 
 constexpr DWORD kProgramLimitMs = 60000;
+// Where the host window lies on the screen, its frame included.
+constexpr RECT kHostPlace{10, 10, 710, 470};
 
 LRESULT CALLBACK HostProc(HWND hwnd, UINT id, WPARAM w, LPARAM l) {
     return ::DefWindowProcW(hwnd, id, w, l);
@@ -22,9 +24,15 @@ HWND HostWindow() {
         wc.lpszClassName = L"PanoctlTestHost";
         ::RegisterClassW(&wc);
         window = ::CreateWindowExW(0, L"PanoctlTestHost", L"control test",
-                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 10, 10, 700,
-                                   460, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0,
+                                   nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     }
+    // A set-up page moves and sizes the control's parent window, and closing
+    // it leaves that window as small as the control: every test starts with
+    // the window in its place, so that no test inherits another's.
+    ::SetWindowPos(window, nullptr, kHostPlace.left, kHostPlace.top,
+                   kHostPlace.right - kHostPlace.left, kHostPlace.bottom - kHostPlace.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     return window;
 }
 
