@@ -37,7 +37,7 @@ int32_t VideoRenderer::DrawDirectDraw(const PlanarPicture& in) {
     if (!device_->LockVideo(&bits)) {
         device_->RestoreVideo();
         // A lost RGB surface is made again at the next picture.
-        if (format_ != kYuy2 && format_ != kUyvy) state_ = kInitNeeded;
+        if (format_ != kYuy2 && format_ != kUyvy) RequestSetUp();
         return QX_PLAYER_ERR_DDRAW_LOCK;
     }
     if (lastFlag_ != kRepaint && freeze_ == 0) {
