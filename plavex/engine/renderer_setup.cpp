@@ -34,6 +34,7 @@ int32_t VideoRenderer::StartSetUp() {
     setUpRunning_ = true;
     if (!setUpThread_.Start([this, job] {
             Initialise(job, &outcome_);
+            ShowHeldPicture();
             setUpDone_.Set();
         })) {
         setUpRunning_ = false;
@@ -56,6 +57,28 @@ bool VideoRenderer::TakeSetUp(int32_t* result) {
         *result = 0;
     }
     return true;
+}
+
+// On the set-up thread: surfaces made for a picture that is held are put to
+// use and show it at once: a file that ended, or a stream that paused,
+// brings no further picture to show it. Failures and a set-up to be made
+// again are left to the drawing thread.
+void VideoRenderer::ShowHeldPicture() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (outcome_.result != 0 || again_ || held_.layout < 0 || Abandoned()) return;
+    setUpRunning_ = false;
+    Apply(outcome_);
+    if (window_ == nullptr) return;
+    lastFlag_ = layout_ = held_.layout;
+    const PlanarPicture picture = held_.Planes();
+    const auto draw = [&] {
+        return state_ == kDirectDraw ? DrawDirectDraw(picture) : DrawGdi(picture);
+    };
+    // The first draw takes the window's place in and drops its frame.
+    if (draw() == QX_PLAYER_ERR_RENDER_INIT) {
+        lastFlag_ = kRepaint;
+        draw();
+    }
 }
 
 bool VideoRenderer::WaitForSetUp(uint32_t timeoutMs) {

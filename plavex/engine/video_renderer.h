@@ -112,6 +112,7 @@ private:
     void RequestSetUp();
     int32_t StartSetUp();
     bool TakeSetUp(int32_t* result);
+    void ShowHeldPicture();
     void Apply(const SetUpOutcome& o);
     void Initialise(const SetUpJob& job, SetUpOutcome* out);
     int32_t InitialiseSteps(const SetUpJob& job, SetUpOutcome* out);

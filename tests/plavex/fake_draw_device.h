@@ -25,6 +25,7 @@ struct FakeDrawLog {
     plavex::Rect lastScreen{};
     std::string lastOsd;
     bool lostPrimary = false;
+    bool lostVideo = false;
     plavex::VideoSurfaceKind kind{};
     int32_t width = 0, height = 0;
     std::vector<uint8_t> video;  // the video surface's rows
@@ -82,6 +83,7 @@ public:
         return Step("Lock");
     }
     void UnlockVideo() override { Step("Unlock"); }
+    bool VideoSurfaceLost() override { return log_.lostVideo; }
     void RestoreVideo() override { Step("RestoreVideo"); }
     bool BlitVideoToBack(const plavex::Rect&, uint32_t fx) override {
         log_.lastFx = fx;

@@ -72,6 +72,21 @@ TEST_F(RendererSetUp, OneSetUpForRepaintsAndPicturesOfOneSize) {
     EXPECT_EQ(log_.calls["BlitToPrimary"], 10);
 }
 
+// The back surface's device context is taken only with something to draw
+// on it.
+TEST_F(RendererSetUp, BackSurfaceContextOnlyForAnOverlay) {
+    Make(VideoRenderer::SetUpPlace::kDrawingThread);
+    const YuvPicture p = qxtest::WavePicture(64, 32);
+    Draw(p);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Draw(p), 0);
+    EXPECT_EQ(log_.calls["GetDC"], 0);
+    renderer_->EnableOsd(1);
+    EXPECT_EQ(Draw(p), 0);
+    EXPECT_EQ(log_.calls["GetDC"], 1);
+    EXPECT_EQ(log_.calls["Osd"], 1);
+    EXPECT_EQ(log_.calls["BlitToPrimary"], 4);
+}
+
 // Forced GDI makes no DirectDraw object, surface or clipper.
 TEST_F(RendererSetUp, ForcedGdiMakesNoDirectDraw) {
     Make(VideoRenderer::SetUpPlace::kDrawingThread);
@@ -110,16 +125,17 @@ TEST_F(RendererSetUp, DrawingThreadIsNotHeldWhileSurfacesAreMade) {
     ASSERT_TRUE(renderer_->WaitForSetUp(kBoundMs));
     EXPECT_EQ(Draw(p), QX_PLAYER_ERR_RENDER_INIT);  // the RGB set-up starts
     ASSERT_TRUE(renderer_->WaitForSetUp(kBoundMs));
-    EXPECT_EQ(Draw(p), QX_PLAYER_ERR_RENDER_INIT);  // the window is taken in
+    EXPECT_EQ(log_.calls["BlitToPrimary"], 1);  // the held picture, at once
     EXPECT_EQ(Draw(p), 0);
     EXPECT_EQ(renderer_->ActiveFormat(), VideoRenderer::kRgb32);
     EXPECT_EQ(log_.calls["Create"], 2);
-    EXPECT_EQ(log_.calls["BlitToPrimary"], 1);
+    EXPECT_EQ(log_.calls["BlitToPrimary"], 2);
 }
 
-// A stream that stops while surfaces are made still shows its last picture:
-// the engine's repaints bring it once the surfaces are there.
-TEST_F(RendererSetUp, PictureThatCameDuringSetUpIsShownByTheRepaints) {
+// A file that ends, or a stream that stops, while surfaces are made still
+// shows its last picture: as soon as the surfaces are there, and again on
+// a repaint.
+TEST_F(RendererSetUp, PictureThatCameDuringSetUpIsShownOnceSurfacesAreThere) {
     HoldIn("Create");
     Make(VideoRenderer::SetUpPlace::kOwnThread);
     const YuvPicture a = qxtest::WavePicture(64, 32), b = qxtest::FlatPicture(64, 32, 200, 30, 30);
@@ -128,9 +144,9 @@ TEST_F(RendererSetUp, PictureThatCameDuringSetUpIsShownByTheRepaints) {
     EXPECT_EQ(Draw(b), QX_PLAYER_ERR_RENDER_INIT);
     Open();
     ASSERT_TRUE(renderer_->WaitForSetUp(kBoundMs));
-    EXPECT_EQ(Draw(b, VideoRenderer::kRepaint), QX_PLAYER_ERR_RENDER_INIT);  // window taken in
-    EXPECT_EQ(Draw(b, VideoRenderer::kRepaint), 0);
     EXPECT_EQ(log_.calls["BlitToPrimary"], 1);
+    EXPECT_EQ(Draw(b, VideoRenderer::kRepaint), 0);
+    EXPECT_EQ(log_.calls["BlitToPrimary"], 2);
     // The surface holds b as a picture drawn at once would leave it.
     const std::vector<uint8_t> shown = log_.video;
     FakeDrawLog direct;

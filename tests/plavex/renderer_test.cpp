@@ -226,16 +226,28 @@ TEST_F(Renderer, FreezeRepaintAndLockFailures) {
     EXPECT_EQ(renderer_->SetVsyncWait(-1), QX_PLAYER_ERR_RENDER_ARG);
 
     log_.failing = {"Lock"};
+    log_.lostVideo = true;
     EXPECT_EQ(Draw(b), QX_PLAYER_ERR_DDRAW_LOCK);
     EXPECT_EQ(renderer_->CurrentState(), VideoRenderer::kDirectDraw);  // YUV: restored only
+    EXPECT_EQ(log_.calls["RestoreVideo"], 1);
 
-    log_ = FakeDrawLog{};
-    log_.failing = {"VideoYuy2", "VideoUyvy"};
-    Make();
-    DrawSettled(a);
-    log_.failing = {"Lock"};
-    EXPECT_EQ(Draw(b), QX_PLAYER_ERR_DDRAW_LOCK);
-    EXPECT_EQ(renderer_->CurrentState(), VideoRenderer::kInitNeeded);  // RGB: made again
+    // RGB: a busy surface is tried again with the next picture, a lost one
+    // made again.
+    for (const bool lost : {false, true}) {
+        log_ = FakeDrawLog{};
+        log_.failing = {"VideoYuy2", "VideoUyvy"};
+        Make();
+        DrawSettled(a);
+        log_.failing = {"VideoYuy2", "VideoUyvy", "Lock"};
+        log_.lostVideo = lost;
+        EXPECT_EQ(Draw(b), QX_PLAYER_ERR_DDRAW_LOCK);
+        EXPECT_EQ(log_.calls["RestoreVideo"], lost ? 1 : 0);
+        EXPECT_EQ(renderer_->CurrentState(),
+                  lost ? VideoRenderer::kInitNeeded : VideoRenderer::kDirectDraw);
+        log_.failing = {"VideoYuy2", "VideoUyvy"};
+        EXPECT_EQ(Draw(b), lost ? QX_PLAYER_ERR_RENDER_INIT : 0) << lost;
+        EXPECT_EQ(log_.calls["Create"], lost ? 2 : 1) << lost;
+    }
 }
 
 // Bottom-up rows of width x 3 bytes padded with zeros to 4-byte words; no
