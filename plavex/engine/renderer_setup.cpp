@@ -20,7 +20,7 @@ void VideoRenderer::RequestSetUp() {
 // Render takes the outcome over.
 int32_t VideoRenderer::StartSetUp() {
     pictureValid_ = false;
-    const SetUpJob job{window_, mode_, width_, height_, format_, cannotMirror_};
+    const SetUpJob job{window_, mode_, width_, height_, format_, cannotMirror_, withoutDirectDraw_};
     if (place_ == SetUpPlace::kDrawingThread) {
         SetUpOutcome o;
         Initialise(job, &o);
@@ -91,6 +91,7 @@ bool VideoRenderer::WaitForSetUp(uint32_t timeoutMs) {
 
 void VideoRenderer::Apply(const SetUpOutcome& o) {
     state_ = o.state;
+    withoutDirectDraw_ = o.withoutDirectDraw;
     format_ = o.format;
     cannotMirror_ = o.cannotMirror;
     saved_ = o.saved;
@@ -100,8 +101,22 @@ void VideoRenderer::Initialise(const SetUpJob& job, SetUpOutcome* out) {
     *out = SetUpOutcome{};
     out->format = job.format;  // a failed set-up keeps these
     out->cannotMirror = job.cannotMirror;
+    out->withoutDirectDraw = job.withoutDirectDraw;
     out->result = InitialiseSteps(job, out);
-    if (out->result != 0) out->state = kNotReady;
+    if (out->result != 0 && out->state != kGdiReady) out->state = kNotReady;
+}
+
+// Automatic mode without DirectDraw draws through GDI from then on rather
+// than showing nothing; the failure is still the code of this set-up.
+int32_t VideoRenderer::FallBackToGdi(const SetUpJob& job, SetUpOutcome* out, int32_t failure) {
+    if (job.mode != kModeAuto) return failure;
+    out->withoutDirectDraw = true;
+    device_->ReleaseDirectDraw();
+    if (Abandoned() || !device_->SetUpGdi(job.window, job.width, job.height)) return failure;
+    device_->InvalidateWindow(job.window);
+    out->format = kGdi;
+    out->state = kGdiReady;
+    return job.withoutDirectDraw ? 0 : failure;
 }
 
 // Only the device and the job: this may run off the renderer's lock.
@@ -113,8 +128,10 @@ int32_t VideoRenderer::InitialiseSteps(const SetUpJob& job, SetUpOutcome* out) {
     // mode exists to avoid.
     bool gdi = job.mode == kModeGdi;
     if (!gdi) {
-        const int32_t result = SetUpDirectDraw(job, out);
-        if (result != 0) return result;
+        const int32_t result = job.withoutDirectDraw && job.mode == kModeAuto
+                                   ? QX_PLAYER_ERR_DDRAW_CREATE
+                                   : SetUpDirectDraw(job, out);
+        if (result != 0) return FallBackToGdi(job, out, result);
     }
     if (job.mode == kModeAuto) {
         ScreenFormat screen{};

@@ -174,6 +174,7 @@ int32_t VideoRenderer::SetSurfaceMode(int32_t mode) {
     if (mode < kModeAuto || mode > kModeGdi) return QX_PLAYER_ERR_RENDER_ARG;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     mode_ = mode;
+    withoutDirectDraw_ = false;  // a mode set anew tries DirectDraw again
     RequestSetUp();
     return 0;
 }

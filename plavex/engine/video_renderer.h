@@ -89,12 +89,14 @@ private:
         int32_t mode, width, height;
         int32_t format;
         bool cannotMirror;
+        bool withoutDirectDraw;
     };
     struct SetUpOutcome {
         int32_t result = 0;
         int32_t state = kNotReady;
         int32_t format = kYuy2;
         bool cannotMirror = false;
+        bool withoutDirectDraw = false;
         Rect saved{};
     };
 
@@ -117,6 +119,7 @@ private:
     void Initialise(const SetUpJob& job, SetUpOutcome* out);
     int32_t InitialiseSteps(const SetUpJob& job, SetUpOutcome* out);
     int32_t SetUpDirectDraw(const SetUpJob& job, SetUpOutcome* out);
+    int32_t FallBackToGdi(const SetUpJob& job, SetUpOutcome* out, int32_t failure);
     int32_t SetUpVideo(VideoSurfaceKind kind, const ScreenFormat& screen, const SetUpJob& job,
                        SetUpOutcome* out);
     int32_t RgbFormat(const ScreenFormat& screen) const;
@@ -136,6 +139,7 @@ private:
     int32_t mode_ = kModeAuto;
     int32_t mirrorLeftRight_ = 0, mirrorUpDown_ = 0;
     bool cannotMirror_ = false;
+    bool withoutDirectDraw_ = false;  // DirectDraw failed in automatic mode: GDI
     int32_t vsyncWait_ = 0, freeze_ = 0;
     int32_t format_ = kYuy2;
     bool pictureValid_ = false;

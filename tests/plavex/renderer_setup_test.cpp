@@ -166,8 +166,9 @@ TEST_F(RendererSetUp, FailureOfASetUpOnItsOwnThreadReachesTheNextPicture) {
     EXPECT_EQ(Draw(p), QX_PLAYER_ERR_RENDER_INIT);
     ASSERT_TRUE(renderer_->WaitForSetUp(kBoundMs));
     EXPECT_EQ(Draw(p), QX_PLAYER_ERR_DDRAW_PRIMARY);
-    EXPECT_EQ(Draw(p), QX_PLAYER_ERR_RENDER_STATE);
+    EXPECT_EQ(Draw(p), 0);  // through GDI
     EXPECT_EQ(log_.calls["Create"], 1);
+    EXPECT_EQ(log_.calls["PresentDib"], 1);
 }
 
 // A renderer that goes away while its surfaces are made waits for the step

@@ -108,6 +108,9 @@ TEST_F(Renderer, SurfaceChoice) {
     EXPECT_EQ(renderer_->SetSurfaceMode(5), QX_PLAYER_ERR_RENDER_ARG);
 }
 
+// A DirectDraw step that fails is the code of the render that set up. In
+// automatic mode the renderer then draws through GDI and stays there (no
+// DirectDraw again for a new window); a forced surface mode draws nothing.
 TEST_F(Renderer, DirectDrawSetUpFailures) {
     const struct {
         const char* step;
@@ -117,13 +120,28 @@ TEST_F(Renderer, DirectDrawSetUpFailures) {
                  {"Describe", QX_PLAYER_ERR_DDRAW_DESC},  {"Back", QX_PLAYER_ERR_DDRAW_BACK},
                  {"Clipper", QX_PLAYER_ERR_DDRAW_CLIPPER}};
     const YuvPicture p = qxtest::WavePicture(64, 32);
-    for (const auto& c : cases) {
-        log_ = FakeDrawLog{};
-        log_.failing = {c.step};
-        Make();
-        EXPECT_EQ(Draw(p), c.code) << c.step;
-        EXPECT_EQ(Draw(p), QX_PLAYER_ERR_RENDER_STATE) << c.step;
-        EXPECT_EQ(log_.calls["Gdi"], 0) << "no GDI fall-back for " << c.step;
+    for (const int mode : {VideoRenderer::kModeAuto, VideoRenderer::kModeYuy2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.step) + " in mode " + std::to_string(mode));
+            log_ = FakeDrawLog{};
+            log_.failing = {c.step};
+            Make();
+            renderer_->SetSurfaceMode(mode);
+            EXPECT_EQ(Draw(p), c.code);
+            // The clipper fails after the surfaces were made: no fall-back.
+            const bool gdi =
+                mode == VideoRenderer::kModeAuto && c.code != QX_PLAYER_ERR_DDRAW_CLIPPER;
+            EXPECT_EQ(Draw(p), gdi ? 0 : QX_PLAYER_ERR_RENDER_STATE);
+            EXPECT_EQ(log_.calls["Gdi"], gdi ? 1 : 0);
+            if (!gdi) continue;
+            EXPECT_EQ(renderer_->ActiveFormat(), VideoRenderer::kGdi);
+            EXPECT_EQ(log_.calls["PresentDib"], 1);
+            const int created = log_.calls["Create"];
+            renderer_->SetWindow(kWindow);
+            EXPECT_EQ(Draw(p), 0);
+            EXPECT_EQ(log_.calls["Create"], created);
+            EXPECT_EQ(log_.calls["Gdi"], 2);
+        }
     }
 }
 
