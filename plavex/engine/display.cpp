@@ -8,7 +8,10 @@ int32_t CDisplay::Init() {
     if (renderer_) return 0;
     std::unique_ptr<IDrawDevice> device = makeDevice_ ? makeDevice_() : nullptr;
     if (!device) return QX_PLAYER_ERR_RENDER_INIT;
-    renderer_.reset(new (std::nothrow) VideoRenderer(std::move(device)));
+    // Surfaces are made on a thread of their own: the engine keeps decoding,
+    // and a stop does not wait for DirectDraw creation.
+    renderer_.reset(new (std::nothrow) VideoRenderer(std::move(device), SimdConverters(),
+                                                     VideoRenderer::SetUpPlace::kOwnThread));
     return renderer_ ? 0 : QX_PLAYER_ERR_RENDER_INIT;
 }
 

@@ -64,6 +64,9 @@ public:
     // Drawing.
     virtual bool LockVideo(SurfaceBits* out) = 0;
     virtual void UnlockVideo() = 0;
+    // The video surface's memory was taken away (a mode change): it must be
+    // restored, unlike a surface only busy for a moment.
+    virtual bool VideoSurfaceLost() = 0;
     virtual void RestoreVideo() = 0;
     virtual bool BlitVideoToBack(const Rect& source, uint32_t mirrorFx) = 0;
     virtual void RestoreVideoAndBack() = 0;

@@ -24,6 +24,7 @@ public:
     bool HasSurfaces() const override { return false; }
     bool LockVideo(SurfaceBits*) override { return false; }
     void UnlockVideo() override {}
+    bool VideoSurfaceLost() override { return false; }
     void RestoreVideo() override {}
     bool BlitVideoToBack(const Rect&, uint32_t) override { return false; }
     void RestoreVideoAndBack() override {}

@@ -35,9 +35,12 @@ int32_t VideoRenderer::DrawDirectDraw(const PlanarPicture& in) {
     if (!device_->HasSurfaces()) return QX_PLAYER_ERR_RENDER_SURFACE;
     SurfaceBits bits{};
     if (!device_->LockVideo(&bits)) {
-        device_->RestoreVideo();
-        // A lost RGB surface is made again at the next picture.
-        if (format_ != kYuy2 && format_ != kUyvy) state_ = kInitNeeded;
+        // A surface still busy is tried again with the next picture; only a
+        // lost one is restored, and a lost RGB one made again.
+        if (device_->VideoSurfaceLost()) {
+            device_->RestoreVideo();
+            if (format_ != kYuy2 && format_ != kUyvy) RequestSetUp();
+        }
         return QX_PLAYER_ERR_DDRAW_LOCK;
     }
     if (lastFlag_ != kRepaint && freeze_ == 0) {
@@ -68,7 +71,10 @@ void VideoRenderer::Present(const Rect& client) {
              (mirrorUpDown_ != 0 ? kFxMirrorUpDown : 0);
     }
     if (!device_->BlitVideoToBack(source_, fx)) device_->RestoreVideoAndBack();
-    HDC dc = device_->GetBackDC();
+    // The back surface's device context only for something to draw: taking
+    // it costs a copy of the surface each way where the surface lives in
+    // video memory (Wine keeps it in a GL texture).
+    HDC dc = osdEnabled_ != 0 || drawFn_ != nullptr ? device_->GetBackDC() : nullptr;
     if (dc != nullptr) {
         if (osdEnabled_ != 0) device_->DrawOsdText(dc, osdText_.c_str());
         if (drawFn_ != nullptr) {

@@ -10,10 +10,14 @@ constexpr int32_t kMaxWidth = 2592, kMaxHeight = 1944;
 
 }  // namespace
 
-VideoRenderer::VideoRenderer(std::unique_ptr<IDrawDevice> device, const ConverterSet& converters)
-    : device_(std::move(device)), converter_(converters) {}
+VideoRenderer::VideoRenderer(std::unique_ptr<IDrawDevice> device, const ConverterSet& converters,
+                             SetUpPlace place)
+    : device_(std::move(device)), converter_(converters), place_(place) {}
 
+// A set-up under way ends at its next step.
 VideoRenderer::~VideoRenderer() {
+    Abandon();
+    setUpThread_.Join();
     device_->ReleaseDirectDraw();
     device_->ReleaseGdi();
 }
@@ -21,7 +25,7 @@ VideoRenderer::~VideoRenderer() {
 int32_t VideoRenderer::SetWindow(HWND window) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     window_ = window;
-    state_ = kInitNeeded;
+    RequestSetUp();
     return 0;
 }
 
@@ -49,7 +53,7 @@ int32_t VideoRenderer::Render(const PlanarPicture& in, int32_t width, int32_t he
         if (geometry != 0) return geometry;
         if (width != width_ || height != height_ || in.yStride != yStride_ ||
             in.uvStride != uvStride_) {
-            state_ = kInitNeeded;
+            RequestSetUp();
         }
         width_ = width;
         height_ = height;
@@ -58,15 +62,56 @@ int32_t VideoRenderer::Render(const PlanarPicture& in, int32_t width, int32_t he
         source_ = {0, 0, width, height};
         ServeSnapshot(in, flag);
     }
-    if (state_ == kInitNeeded) {
-        const int32_t result = Initialise();
-        pictureValid_ = false;
+    if (setUpRunning_) {
+        int32_t result = 0;
+        if (!TakeSetUp(&result)) {  // still making surfaces: this picture waits
+            if (flag != kRepaint) Hold(in, flag);
+            return QX_PLAYER_ERR_RENDER_INIT;
+        }
         if (result != 0) return result;
     }
+    if (state_ == kInitNeeded) {
+        // New surfaces hold no picture: a repaint would show nothing, and
+        // making them for it (at the default size, before the first picture)
+        // would only be done again for that picture.
+        if (flag == kRepaint) return -1;
+        const int32_t result = StartSetUp();
+        if (result != 0) {
+            if (setUpRunning_) Hold(in, flag);
+            return result;
+        }
+    }
+    PlanarPicture picture = in;
+    if (flag != kRepaint) {
+        held_.layout = -1;
+    } else if (!pictureValid_ && held_.layout >= 0) {
+        picture = held_.Planes();
+        lastFlag_ = layout_ = held_.layout;
+    }
     if (window_ == nullptr) return 0;
-    if (state_ == kDirectDraw) return DrawDirectDraw(in);
-    if (state_ == kGdiReady) return DrawGdi(in);
+    if (state_ == kDirectDraw) return DrawDirectDraw(picture);
+    if (state_ == kGdiReady) return DrawGdi(picture);
     return QX_PLAYER_ERR_RENDER_STATE;
+}
+
+void VideoRenderer::Hold(const PlanarPicture& in, int32_t layout) {
+    const int32_t chromaRows = layout == 1 ? height_ : (height_ + 1) / 2;
+    const int32_t chromaWidth = (width_ + 1) / 2;
+    held_.y.resize(static_cast<size_t>(in.yStride) * height_);
+    held_.u.resize(static_cast<size_t>(in.uvStride) * chromaRows);
+    held_.v.resize(held_.u.size());
+    for (int32_t row = 0; row < height_; ++row) {
+        const intptr_t at = static_cast<intptr_t>(row) * in.yStride;
+        std::memcpy(held_.y.data() + at, in.y + at, width_);
+    }
+    for (int32_t row = 0; row < chromaRows; ++row) {
+        const intptr_t at = static_cast<intptr_t>(row) * in.uvStride;
+        std::memcpy(held_.u.data() + at, in.u + at, chromaWidth);
+        std::memcpy(held_.v.data() + at, in.v + at, chromaWidth);
+    }
+    held_.yStride = in.yStride;
+    held_.uvStride = in.uvStride;
+    held_.layout = layout;
 }
 
 // Copies the picture into the request as 4:2:0 when its planes fit the
@@ -115,6 +160,7 @@ int32_t VideoRenderer::Snapshot(SnapshotRequest* request) {
 int32_t VideoRenderer::Clear() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     pictureValid_ = false;
+    held_.layout = -1;
     clearRequest_ = true;
     Rect client;
     if (state_ == kDirectDraw && window_ != nullptr &&
@@ -128,7 +174,8 @@ int32_t VideoRenderer::SetSurfaceMode(int32_t mode) {
     if (mode < kModeAuto || mode > kModeGdi) return QX_PLAYER_ERR_RENDER_ARG;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     mode_ = mode;
-    state_ = kInitNeeded;
+    withoutDirectDraw_ = false;  // a mode set anew tries DirectDraw again
+    RequestSetUp();
     return 0;
 }
 

@@ -5,13 +5,17 @@
 // system call goes through the draw device.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "draw_device.h"
 #include "pixel_convert.h"
+#include "platform/event.h"
+#include "platform/thread.h"
 #include "snapshot_handoff.h"
 
 namespace plavex {
@@ -41,9 +45,15 @@ public:
         kGdi = 7
     };
     enum State : int32_t { kNotReady = 0, kDirectDraw = 1, kGdiReady = 2, kInitNeeded = 3 };
+    // Where the surfaces are made. DirectDraw creation can take seconds
+    // (a software GL device under Wine, sixteen players at once): on a
+    // thread of its own it holds up neither the decoding thread that draws
+    // nor a stop waiting for that thread; pictures are skipped meanwhile.
+    enum class SetUpPlace { kDrawingThread, kOwnThread };
 
     explicit VideoRenderer(std::unique_ptr<IDrawDevice> device,
-                           const ConverterSet& converters = SimdConverters());
+                           const ConverterSet& converters = SimdConverters(),
+                           SetUpPlace place = SetUpPlace::kDrawingThread);
     virtual ~VideoRenderer();
     VideoRenderer(const VideoRenderer&) = delete;
     VideoRenderer& operator=(const VideoRenderer&) = delete;
@@ -65,14 +75,55 @@ public:
 
     int32_t ActiveFormat() const;
     int32_t CurrentState() const;
+    // Waits up to timeoutMs for a set-up under way on its own thread; true
+    // when none is (or no longer) under way. The next Render takes it over.
+    bool WaitForSetUp(uint32_t timeoutMs);
+    // A set-up under way stops at its next step (the renderer is going).
+    void Abandon() { abandon_ = true; }
 
 private:
+    // What a set-up is made from and what it leaves behind: the set-up
+    // itself touches only the device, so it can run off the renderer's lock.
+    struct SetUpJob {
+        HWND window;
+        int32_t mode, width, height;
+        int32_t format;
+        bool cannotMirror;
+        bool withoutDirectDraw;
+    };
+    struct SetUpOutcome {
+        int32_t result = 0;
+        int32_t state = kNotReady;
+        int32_t format = kYuy2;
+        bool cannotMirror = false;
+        bool withoutDirectDraw = false;
+        Rect saved{};
+    };
+
+    // The last picture that came while surfaces were made, shown in place
+    // of the first repaint after (a stream may have stopped meanwhile).
+    struct HeldPicture {
+        std::vector<uint8_t> y, u, v;
+        int32_t yStride = 0, uvStride = 0, layout = -1;  // -1: none held
+        PlanarPicture Planes() const { return {y.data(), yStride, u.data(), v.data(), uvStride}; }
+    };
+
     int32_t CheckGeometry(const PlanarPicture& in, int32_t width, int32_t height) const;
+    void Hold(const PlanarPicture& in, int32_t layout);
     void ServeSnapshot(const PlanarPicture& in, int32_t layout);
-    int32_t Initialise();
-    int32_t SetUpDirectDraw();
-    int32_t SetUpVideo(VideoSurfaceKind kind, const ScreenFormat& screen);
+    void RequestSetUp();
+    int32_t StartSetUp();
+    bool TakeSetUp(int32_t* result);
+    void ShowHeldPicture();
+    void Apply(const SetUpOutcome& o);
+    void Initialise(const SetUpJob& job, SetUpOutcome* out);
+    int32_t InitialiseSteps(const SetUpJob& job, SetUpOutcome* out);
+    int32_t SetUpDirectDraw(const SetUpJob& job, SetUpOutcome* out);
+    int32_t FallBackToGdi(const SetUpJob& job, SetUpOutcome* out, int32_t failure);
+    int32_t SetUpVideo(VideoSurfaceKind kind, const ScreenFormat& screen, const SetUpJob& job,
+                       SetUpOutcome* out);
     int32_t RgbFormat(const ScreenFormat& screen) const;
+    bool Abandoned() const { return abandon_.load(); }
     void Convert(const PlanarPicture& in, const SurfaceBits& bits);
     int32_t DrawDirectDraw(const PlanarPicture& in);
     void Present(const Rect& client);
@@ -80,6 +131,7 @@ private:
 
     std::unique_ptr<IDrawDevice> device_;
     PixelConverter converter_;
+    const SetUpPlace place_;
     SnapshotHandOff snapshot_;
     mutable std::recursive_mutex mutex_;  // everything below; not the snapshot wait
 
@@ -87,6 +139,7 @@ private:
     int32_t mode_ = kModeAuto;
     int32_t mirrorLeftRight_ = 0, mirrorUpDown_ = 0;
     bool cannotMirror_ = false;
+    bool withoutDirectDraw_ = false;  // DirectDraw failed in automatic mode: GDI
     int32_t vsyncWait_ = 0, freeze_ = 0;
     int32_t format_ = kYuy2;
     bool pictureValid_ = false;
@@ -100,6 +153,15 @@ private:
     int32_t state_ = kInitNeeded;
     RendererDrawFn drawFn_ = nullptr;
     void* drawContext_ = nullptr;
+
+    // A set-up on its own thread: while it runs only it touches the device;
+    // a change that needs another set-up meanwhile is remembered (again_).
+    bool setUpRunning_ = false, again_ = false;
+    HeldPicture held_;
+    plat::Thread setUpThread_;
+    plat::Event setUpDone_{true, false};
+    SetUpOutcome outcome_;              // written by the set-up thread before setUpDone_
+    std::atomic<bool> abandon_{false};  // the renderer is going: stop between steps
 };
 
 }  // namespace plavex

@@ -93,6 +93,7 @@ TEST_P(ChildWindowRender, PictureAppearsInTheChild) {
     for (int i = 0; i < 100 && error >= limit; ++i) {
         result = display.Render(p.y.data(), p.u.data(), p.v.data(), kWidth, kHeight, p.yStride,
                                 p.uvStride, 1, 2, 0);
+        display.Renderer()->WaitForSetUp(30000);  // surfaces are made off this thread
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         Pump();
         if (result != 0) continue;

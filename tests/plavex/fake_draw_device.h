@@ -2,6 +2,7 @@
 // counted, and any set-up step can be made to fail.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -14,7 +15,8 @@ namespace plavextest {
 
 struct FakeDrawLog {
     std::map<std::string, int> calls;
-    std::set<std::string> failing;  // names of steps that fail
+    std::set<std::string> failing;                   // names of steps that fail
+    std::function<void(const std::string&)> onStep;  // called first in every step
     plavex::ScreenFormat screen{32, 0xFF0000};
     uint32_t fxCaps = 0x40 | 0x80;
     plavex::Rect window{100, 50, 500, 400};  // outer rectangle
@@ -23,6 +25,7 @@ struct FakeDrawLog {
     plavex::Rect lastScreen{};
     std::string lastOsd;
     bool lostPrimary = false;
+    bool lostVideo = false;
     plavex::VideoSurfaceKind kind{};
     int32_t width = 0, height = 0;
     std::vector<uint8_t> video;  // the video surface's rows
@@ -80,6 +83,7 @@ public:
         return Step("Lock");
     }
     void UnlockVideo() override { Step("Unlock"); }
+    bool VideoSurfaceLost() override { return log_.lostVideo; }
     void RestoreVideo() override { Step("RestoreVideo"); }
     bool BlitVideoToBack(const plavex::Rect&, uint32_t fx) override {
         log_.lastFx = fx;
@@ -115,6 +119,7 @@ public:
 
 private:
     bool Step(const std::string& name) {
+        if (log_.onStep) log_.onStep(name);
         ++log_.calls[name];
         return log_.failing.count(name) == 0;
     }

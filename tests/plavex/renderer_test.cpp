@@ -108,6 +108,9 @@ TEST_F(Renderer, SurfaceChoice) {
     EXPECT_EQ(renderer_->SetSurfaceMode(5), QX_PLAYER_ERR_RENDER_ARG);
 }
 
+// A DirectDraw step that fails is the code of the render that set up. In
+// automatic mode the renderer then draws through GDI and stays there (no
+// DirectDraw again for a new window); a forced surface mode draws nothing.
 TEST_F(Renderer, DirectDrawSetUpFailures) {
     const struct {
         const char* step;
@@ -117,13 +120,28 @@ TEST_F(Renderer, DirectDrawSetUpFailures) {
                  {"Describe", QX_PLAYER_ERR_DDRAW_DESC},  {"Back", QX_PLAYER_ERR_DDRAW_BACK},
                  {"Clipper", QX_PLAYER_ERR_DDRAW_CLIPPER}};
     const YuvPicture p = qxtest::WavePicture(64, 32);
-    for (const auto& c : cases) {
-        log_ = FakeDrawLog{};
-        log_.failing = {c.step};
-        Make();
-        EXPECT_EQ(Draw(p), c.code) << c.step;
-        EXPECT_EQ(Draw(p), QX_PLAYER_ERR_RENDER_STATE) << c.step;
-        EXPECT_EQ(log_.calls["Gdi"], 0) << "no GDI fall-back for " << c.step;
+    for (const int mode : {VideoRenderer::kModeAuto, VideoRenderer::kModeYuy2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.step) + " in mode " + std::to_string(mode));
+            log_ = FakeDrawLog{};
+            log_.failing = {c.step};
+            Make();
+            renderer_->SetSurfaceMode(mode);
+            EXPECT_EQ(Draw(p), c.code);
+            // The clipper fails after the surfaces were made: no fall-back.
+            const bool gdi =
+                mode == VideoRenderer::kModeAuto && c.code != QX_PLAYER_ERR_DDRAW_CLIPPER;
+            EXPECT_EQ(Draw(p), gdi ? 0 : QX_PLAYER_ERR_RENDER_STATE);
+            EXPECT_EQ(log_.calls["Gdi"], gdi ? 1 : 0);
+            if (!gdi) continue;
+            EXPECT_EQ(renderer_->ActiveFormat(), VideoRenderer::kGdi);
+            EXPECT_EQ(log_.calls["PresentDib"], 1);
+            const int created = log_.calls["Create"];
+            renderer_->SetWindow(kWindow);
+            EXPECT_EQ(Draw(p), 0);
+            EXPECT_EQ(log_.calls["Create"], created);
+            EXPECT_EQ(log_.calls["Gdi"], 2);
+        }
     }
 }
 
@@ -226,16 +244,28 @@ TEST_F(Renderer, FreezeRepaintAndLockFailures) {
     EXPECT_EQ(renderer_->SetVsyncWait(-1), QX_PLAYER_ERR_RENDER_ARG);
 
     log_.failing = {"Lock"};
+    log_.lostVideo = true;
     EXPECT_EQ(Draw(b), QX_PLAYER_ERR_DDRAW_LOCK);
     EXPECT_EQ(renderer_->CurrentState(), VideoRenderer::kDirectDraw);  // YUV: restored only
+    EXPECT_EQ(log_.calls["RestoreVideo"], 1);
 
-    log_ = FakeDrawLog{};
-    log_.failing = {"VideoYuy2", "VideoUyvy"};
-    Make();
-    DrawSettled(a);
-    log_.failing = {"Lock"};
-    EXPECT_EQ(Draw(b), QX_PLAYER_ERR_DDRAW_LOCK);
-    EXPECT_EQ(renderer_->CurrentState(), VideoRenderer::kInitNeeded);  // RGB: made again
+    // RGB: a busy surface is tried again with the next picture, a lost one
+    // made again.
+    for (const bool lost : {false, true}) {
+        log_ = FakeDrawLog{};
+        log_.failing = {"VideoYuy2", "VideoUyvy"};
+        Make();
+        DrawSettled(a);
+        log_.failing = {"VideoYuy2", "VideoUyvy", "Lock"};
+        log_.lostVideo = lost;
+        EXPECT_EQ(Draw(b), QX_PLAYER_ERR_DDRAW_LOCK);
+        EXPECT_EQ(log_.calls["RestoreVideo"], lost ? 1 : 0);
+        EXPECT_EQ(renderer_->CurrentState(),
+                  lost ? VideoRenderer::kInitNeeded : VideoRenderer::kDirectDraw);
+        log_.failing = {"VideoYuy2", "VideoUyvy"};
+        EXPECT_EQ(Draw(b), lost ? QX_PLAYER_ERR_RENDER_INIT : 0) << lost;
+        EXPECT_EQ(log_.calls["Create"], lost ? 2 : 1) << lost;
+    }
 }
 
 // Bottom-up rows of width x 3 bytes padded with zeros to 4-byte words; no

@@ -107,6 +107,7 @@ TEST_P(WindowRender, PictureAppearsInTheScreenshot) {
     for (int i = 0; i < 100 && !Shown(c, mode); ++i) {
         result = display.Render(p.y.data(), p.u.data(), p.v.data(), kWidth, kHeight, p.yStride,
                                 p.uvStride, 1, 2, 0);
+        display.Renderer()->WaitForSetUp(30000);  // surfaces are made off this thread
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         Pump();
         if (result == 0) c = Compare(Screenshot(window.hwnd()), p);

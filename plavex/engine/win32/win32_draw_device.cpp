@@ -217,6 +217,9 @@ public:
         return true;
     }
     void UnlockVideo() override { video_->Unlock(nullptr); }
+    bool VideoSurfaceLost() override {
+        return video_ != nullptr && video_->IsLost() == DDERR_SURFACELOST;
+    }
     void RestoreVideo() override {
         if (video_ != nullptr) video_->Restore();
     }
