@@ -101,11 +101,9 @@ OsdChange AlarmDisplay::OnAlarm(int32_t event, const int32_t* record) {
     return change;
 }
 
-bool AlarmDisplay::OnSceneTimerRequest() {
+void AlarmDisplay::OnSceneTimerRequest(const std::function<bool()>& start) {
     sceneTicks_ = 0;
-    if (sceneRunning_) return false;
-    sceneRunning_ = true;
-    return true;
+    if (!sceneRunning_) sceneRunning_ = start();
 }
 
 SceneTick AlarmDisplay::OnSceneTimerTick() {
