@@ -74,13 +74,15 @@ protected:
         });
     }
 
-    // Slot 0 playing, its pictures on the screen.
-    void Play() {
+    // Slot 0 playing, and its pictures on the screen when the test looks.
+    void Play(bool onScreen = true) {
         ASSERT_EQ(panel_->SetUrl(Base().c_str(), 0, 1), 0);
         ASSERT_EQ(panel_->Connect(0), 0);
         ASSERT_TRUE(Pump([&] { return panel_->GetConnected(0) == 1; }));
         ASSERT_EQ(panel_->Panes()->GetPaneWindow(0, &pane_), 0);
-        ASSERT_TRUE(Pump([&] { return Pictures(); }));
+        if (onScreen) {
+            ASSERT_TRUE(Pump([&] { return Pictures(); }));
+        }
     }
 
     // Pumps the window thread's messages until done(), counting the ticks
@@ -115,17 +117,18 @@ protected:
     Ink InkNow() {
         RECT r{};
         ::GetClientRect(pane_, &r);
-        const auto shot = qxtest::ClientScreenshot(pane_, r.right, r.bottom);
+        const int w = int(r.right), h = int(r.bottom);
+        const auto shot = qxtest::ClientScreenshot(pane_, w, h);
         Ink ink;
-        for (int y = 0; y < r.bottom; ++y) {
-            for (int x = 0; x < r.right; ++x) {
-                const uint8_t* p = &shot[4 * (size_t(y) * r.right + x)];
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &shot[4 * (size_t(y) * size_t(w) + size_t(x))];
                 if (!(p[2] >= 180 && p[1] <= 100 && p[0] <= 100)) continue;
                 ++ink.pixels;
-                const int row = y * kPictureHeight / r.bottom;
+                const int row = y * kPictureHeight / h;
                 ink.top = std::min(ink.top, row);
                 ink.bottom = std::max(ink.bottom, row);
-                ink.left = std::min(ink.left, x * kPictureWidth / r.right);
+                ink.left = std::min(ink.left, x * kPictureWidth / w);
             }
         }
         return ink;
@@ -230,7 +233,7 @@ std::vector<std::string> Lines(const std::string& text) {
 // each in C:\panoview.log, which the panel started empty.
 TEST_F(PanelAlarms, DetectionCountsTheOverlayCannotHoldAreLogged) {
     EXPECT_EQ(FileText(kPanelLogPath), "");
-    ASSERT_NO_FATAL_FAILURE(Play());
+    ASSERT_NO_FATAL_FAILURE(Play(false));
     for (int32_t bit : {0, 2, 3}) panel_->ToggleAlarmDisplay(bit);
     const std::string motion = "m-1-2-3-4|m-5-6-7-8|m-9-9-9-9|";
     camera_->SendData(std::vector<uint8_t>(motion.begin(), motion.end()));
