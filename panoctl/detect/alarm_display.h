@@ -28,6 +28,7 @@ const char* AlarmName(int32_t type);
 struct OsdChange {
     bool change = false;
     const char* text = nullptr;  // nullptr removes the line
+    bool sceneTimer = false;     // then RequestSceneTimer(), once the line is shown
 };
 
 struct SceneTick {
@@ -48,6 +49,9 @@ public:
     // Streaming thread: the OSD change for an alarm record of event 14, 15
     // or 16 (words: [0] type, [3] state 1 raised / 2 cleared).
     OsdChange OnAlarm(int32_t event, const int32_t* record);
+    // Streaming thread: asks the window thread to start timer 102 or to
+    // restart its count.
+    void RequestSceneTimer();
 
     // Window thread: a posted kSceneTimer request. The count starts again;
     // when timer 102 is not running, start() starts it, and a timer that

@@ -30,6 +30,8 @@ int32_t DetectionEvents::OnEvent(int32_t slot, int32_t event, const void* data, 
         default: {
             const OsdChange change = display_->OnAlarm(event, static_cast<const int32_t*>(data));
             if (change.change && overlay_ != nullptr) overlay_->ShowAlarmOsd(0, event, change.text);
+            // The line is up before its timer can count.
+            if (change.sceneTimer) display_->RequestSceneTimer();
             return 0;
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "detect/alarm_display.h"
@@ -47,8 +48,10 @@ struct Overlay : OverlaySink {
     }
     int32_t ShowAlarmOsd(int32_t, int32_t event, const char* text) override {
         osd.emplace_back(event, text ? text : "~");
+        if (onOsd) onOsd();
         return 0;
     }
+    std::function<void()> onOsd;
 };
 
 TEST(DetectItems, FaceBoxes) {
@@ -208,22 +211,29 @@ TEST(DetectItems, AlarmNamesAndClearing) {
     EXPECT_EQ(overlay.osd.size(), 2u);  // mask bit off
 }
 
-// "Scene Changed" only posts a timer request from the raising thread; the
-// window thread's timer removes the line on the 11th tick after the last one.
+// "Scene Changed" only posts a timer request from the raising thread, once
+// its line is up; the window thread's timer removes the line on the 11th
+// tick after the last one.
 TEST(DetectItems, SceneChangedTimerIsRequestedByPost) {
     standin::NoticeQueue queue;
     AlarmDisplay display(&queue);
+    display.Toggle(2);
+    Overlay overlay;
+    size_t postedBeforeShown = 0;
+    overlay.onOsd = [&] { postedBeforeShown += queue.Drain().size(); };
+    DetectionEvents events(&display, &queue, &overlay);
     int starts = 0;
     auto start = [&] { return ++starts, true; };
     const int32_t scene[4] = {kSceneChanged, 0, 0, 1};
-    EXPECT_TRUE(display.OnAlarm(QX_STRKIT_EVENT_AVD_ALARM, scene).change);
+    events.OnEvent(0, QX_STRKIT_EVENT_AVD_ALARM, scene, 1, 0);
     auto notices = queue.Drain();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].kind, NoticeKind::kSceneTimer);
     display.OnSceneTimerRequest(start);
     EXPECT_EQ(starts, 1);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(display.OnSceneTimerTick().kill);
-    display.OnAlarm(QX_STRKIT_EVENT_AVD_ALARM, scene);
+    events.OnEvent(0, QX_STRKIT_EVENT_AVD_ALARM, scene, 1, 0);
+    EXPECT_EQ(queue.Drain().size(), 1u);
     display.OnSceneTimerRequest(start);
     EXPECT_EQ(starts, 1);  // running: only the count restarts
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(display.OnSceneTimerTick().kill) << i;
@@ -233,26 +243,26 @@ TEST(DetectItems, SceneChangedTimerIsRequestedByPost) {
     EXPECT_FALSE(display.SceneTimerRunning());
     // A stray tick after the kill does nothing.
     EXPECT_FALSE(display.OnSceneTimerTick().kill);
+    ASSERT_EQ(overlay.osd.size(), 2u);
+    EXPECT_EQ(overlay.osd[1].second, "Scene Changed");
+    EXPECT_EQ(postedBeforeShown, 0u);
 }
 
 // The line is removed only while "Scene Changed" is the last text of its
 // kind; other alarms of the kind never start the timer; a cleared scene
 // alarm shows its name again and restarts the count.
 TEST(DetectItems, SceneTimerClearsOnlyItsOwnLine) {
-    standin::NoticeQueue queue;
-    AlarmDisplay display(&queue);
-    display.Toggle(2);
+    AlarmDisplay display(nullptr);
     const int32_t scene[4] = {kSceneChanged, 0, 0, 1};
     const int32_t sceneCleared[4] = {kSceneChanged, 0, 0, 2};
     const int32_t frozen[4] = {520, 0, 0, 1};
     const OsdChange again = display.OnAlarm(QX_STRKIT_EVENT_AVD_ALARM, sceneCleared);
     EXPECT_STREQ(again.text, "Scene Changed");
-    EXPECT_EQ(queue.Drain().size(), 1u);
-    display.OnAlarm(QX_STRKIT_EVENT_PEA_ALARM, scene);  // another kind: no timer
-    EXPECT_TRUE(queue.Drain().empty());
+    EXPECT_TRUE(again.sceneTimer);
+    // Another kind shows the name but has no timer.
+    EXPECT_FALSE(display.OnAlarm(QX_STRKIT_EVENT_PEA_ALARM, scene).sceneTimer);
     display.OnSceneTimerRequest([] { return true; });
-    display.OnAlarm(QX_STRKIT_EVENT_AVD_ALARM, frozen);
-    EXPECT_TRUE(queue.Drain().empty());
+    EXPECT_FALSE(display.OnAlarm(QX_STRKIT_EVENT_AVD_ALARM, frozen).sceneTimer);
     SceneTick tick;
     for (int i = 0; i < 11; ++i) tick = display.OnSceneTimerTick();
     EXPECT_TRUE(tick.kill);
