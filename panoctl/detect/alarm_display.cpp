@@ -96,16 +96,17 @@ OsdChange AlarmDisplay::OnAlarm(int32_t event, const int32_t* record) {
     change.change = true;
     change.text = AlarmName(type);
     lastType_[kind] = type;
-    if (kind == 2 && type == kSceneChanged && poster_ != nullptr)
-        poster_->Post(PanelNotice{NoticeKind::kSceneTimer, 0, 0, nullptr});
+    change.sceneTimer = kind == 2 && type == kSceneChanged;
     return change;
 }
 
-bool AlarmDisplay::OnSceneTimerRequest() {
+void AlarmDisplay::RequestSceneTimer() {
+    if (poster_ != nullptr) poster_->Post(PanelNotice{NoticeKind::kSceneTimer, 0, 0, nullptr});
+}
+
+void AlarmDisplay::OnSceneTimerRequest(const std::function<bool()>& start) {
     sceneTicks_ = 0;
-    if (sceneRunning_) return false;
-    sceneRunning_ = true;
-    return true;
+    if (!sceneRunning_) sceneRunning_ = start();
 }
 
 SceneTick AlarmDisplay::OnSceneTimerTick() {

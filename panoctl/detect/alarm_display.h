@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "reconnect/panel_notice.h"
@@ -27,6 +28,7 @@ const char* AlarmName(int32_t type);
 struct OsdChange {
     bool change = false;
     const char* text = nullptr;  // nullptr removes the line
+    bool sceneTimer = false;     // then RequestSceneTimer(), once the line is shown
 };
 
 struct SceneTick {
@@ -47,12 +49,18 @@ public:
     // Streaming thread: the OSD change for an alarm record of event 14, 15
     // or 16 (words: [0] type, [3] state 1 raised / 2 cleared).
     OsdChange OnAlarm(int32_t event, const int32_t* record);
+    // Streaming thread: asks the window thread to start timer 102 or to
+    // restart its count.
+    void RequestSceneTimer();
 
-    // Window thread: a posted kSceneTimer request. True when timer 102 is
-    // to be started (it was not running); else its count starts again.
-    bool OnSceneTimerRequest();
+    // Window thread: a posted kSceneTimer request. The count starts again;
+    // when timer 102 is not running, start() starts it, and a timer that
+    // could not be started is not running (the next alarm tries again)
+    // rather than a line that no tick will ever remove.
+    void OnSceneTimerRequest(const std::function<bool()>& start);
     // Window thread: one tick of timer 102.
     SceneTick OnSceneTimerTick();
+    bool SceneTimerRunning() const { return sceneRunning_; }
 
 private:
     int32_t KindIndex(int32_t event) const;

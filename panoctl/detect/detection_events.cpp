@@ -30,29 +30,37 @@ int32_t DetectionEvents::OnEvent(int32_t slot, int32_t event, const void* data, 
         default: {
             const OsdChange change = display_->OnAlarm(event, static_cast<const int32_t*>(data));
             if (change.change && overlay_ != nullptr) overlay_->ShowAlarmOsd(0, event, change.text);
+            // The line is up before its timer can count.
+            if (change.sceneTimer) display_->RequestSceneTimer();
             return 0;
         }
     }
 }
 
 int32_t DetectionEvents::OnRegions(int32_t slot, const void* data, int32_t count) {
+    std::unique_ptr<RegionItems> regions;
     if (count > kMaxRegions) {
+        // Nothing of it is kept; the window thread logs and refuses it again.
         Log("QX_MFD_UpdateMDData ERR! s32DataNum = %d > MAX_DETECTION_NUMBER \r\n", count, 0);
-        return 0;
+    } else {
+        regions = std::make_unique<RegionItems>(
+            BuildAlarmRegions(static_cast<const QX_STRKIT_DetectAttr*>(data), count));
     }
-    auto regions = std::make_unique<RegionItems>(
-        BuildAlarmRegions(static_cast<const QX_STRKIT_DetectAttr*>(data), count));
     if (poster_ != nullptr)
         poster_->Post(PanelNotice{NoticeKind::kDetectionResult, slot, count, std::move(regions)});
     return 0;
 }
 
-int32_t DetectionEvents::DrawRegions(int32_t slot, RegionItems& regions) {
-    if (regions.count != kMaxRegions)
-        Log("@QX_MFD_DrawMDData(Channel=%d)  s32DataNum != 4! s32DataNum = %d \r\n", slot,
-            regions.count);
-    if (overlay_ == nullptr) return 0;
-    return overlay_->InputDrawData(slot, regions.Bind(), regions.count, regions.list);
+int32_t DetectionEvents::DrawRegions(int32_t slot, int32_t count, RegionItems* regions) {
+    if (count > kMaxRegions) {
+        Log("QX_MFD_DrawMDData(Channel=%d) ERR! s32DataNum = %d > MAX_DETECTION_NUMBER \r\n", slot,
+            count);
+        return kPanelErrCount;
+    }
+    if (count != kMaxRegions)
+        Log("@QX_MFD_DrawMDData(Channel=%d)  s32DataNum != 4! s32DataNum = %d \r\n", slot, count);
+    if (overlay_ == nullptr || regions == nullptr) return 0;
+    return overlay_->InputDrawData(slot, regions->Bind(), regions->count, regions->list);
 }
 
 int32_t DetectionEvents::OnTargets(int32_t slot, const void* data, size_t bytes) {

@@ -35,8 +35,10 @@ public:
     int32_t OnEvent(int32_t slot, int32_t event, const void* data, int32_t length,
                     size_t blockBytes);
 
-    // Window thread, for a kDetectionResult notice: draws the posted copy.
-    int32_t DrawRegions(int32_t slot, RegionItems& regions);
+    // Window thread, for a kDetectionResult notice: draws the posted copy
+    // of count regions (none is posted for more than the overlay holds:
+    // that count is only logged and refused with kPanelErrCount).
+    int32_t DrawRegions(int32_t slot, int32_t count, RegionItems* regions);
 
 private:
     int32_t OnRegions(int32_t slot, const void* data, int32_t count);

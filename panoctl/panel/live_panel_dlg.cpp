@@ -28,7 +28,9 @@ CLivePanelDlg::CLivePanelDlg(CLivePanelHost* host) : wf::Dialog(kLivePanelTempla
 CLivePanelDlg::~CLivePanelDlg() {
     if (hwnd_ != nullptr && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
     StopWorkers();
+    std::lock_guard<std::mutex> hold(logLock_);
     if (log_ != nullptr) std::fclose(log_);
+    log_ = nullptr;
 }
 
 bool CLivePanelDlg::Create(HWND parent) {

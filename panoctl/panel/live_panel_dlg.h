@@ -158,6 +158,12 @@ public:
     // count), on the thread that hands it; set before Create.
     using OverlayTap = std::function<void(int32_t, int32_t, const void*, int32_t)>;
     void SetOverlayTap(OverlayTap tap) { tap_ = std::move(tap); }
+    // Tests: sees every alarm line shown (text) or removed (nullptr) on the
+    // video, on the thread that does it; set before Create.
+    using AlarmTextTap = std::function<void(int32_t slot, int32_t event, const char* text)>;
+    void SetAlarmTextTap(AlarmTextTap tap) { alarmTap_ = std::move(tap); }
+    // Tests: the "Scene Changed" timer's period (a tick a second otherwise).
+    void SetSceneTimerPeriod(uint32_t ms) { sceneTimerMs_ = ms; }
     // Tests: every connect request, outcome and connected-word change of
     // every slot, on the thread that makes it; set before Create.
     void SetSlotTrace(SlotTraceFn trace) { slotTrace_ = std::move(trace); }
@@ -292,6 +298,8 @@ private:
     PanelOverlay overlay_{this};
     std::deque<PanelNotice> notices_;  // guarded by postedLock_
     OverlayTap tap_;
+    AlarmTextTap alarmTap_;
+    uint32_t sceneTimerMs_ = kSceneTimerMs;
     SlotTraceFn slotTrace_;
     // Detection: alarms on the raising threads, set-up on the window thread.
     AlarmDisplay alarm_{&poster_};

@@ -89,7 +89,7 @@ void CLivePanelDlg::HandleNotice(PanelNotice& notice) {
             OnPictureAttrs(notice.a, slot);
             break;
         case NoticeKind::kDetectionResult:
-            if (notice.regions) detection_.DrawRegions(slot, *notice.regions);
+            detection_.DrawRegions(slot, notice.a, notice.regions.get());
             break;
         case NoticeKind::kPaneDrawBegin:
             OnPaneDraw(WM_PANE_DRAW_BEGIN, 0, 0);
@@ -99,8 +99,8 @@ void CLivePanelDlg::HandleNotice(PanelNotice& notice) {
             break;
         case NoticeKind::kSceneTimer:
             // SetTimer belongs to the window's own thread.
-            if (alarm_.OnSceneTimerRequest())
-                ::SetTimer(hwnd_, kSceneTimer, kSceneTimerMs, nullptr);
+            alarm_.OnSceneTimerRequest(
+                [this] { return ::SetTimer(hwnd_, kSceneTimer, sceneTimerMs_, nullptr) != 0; });
             break;
     }
 }
@@ -132,8 +132,7 @@ void CLivePanelDlg::OnChannelDisconnected(int32_t slot, int32_t generation) {
 void CLivePanelDlg::OnSceneTimer() {
     const SceneTick tick = alarm_.OnSceneTimerTick();
     if (tick.kill) ::KillTimer(hwnd_, kSceneTimer);
-    if (tick.clearScene && channels_)
-        channels_->ShowAlarmOsd(0, QX_STRKIT_EVENT_AVD_ALARM, nullptr);
+    if (tick.clearScene) overlay_.ShowAlarmOsd(0, QX_STRKIT_EVENT_AVD_ALARM, nullptr);
 }
 
 // ---- overlay -----------------------------------------------------------------
@@ -146,6 +145,7 @@ int32_t CLivePanelDlg::PanelOverlay::InputDrawData(int32_t slot, const void* ite
 }
 
 int32_t CLivePanelDlg::PanelOverlay::ShowAlarmOsd(int32_t slot, int32_t event, const char* text) {
+    if (panel_->alarmTap_) panel_->alarmTap_(slot, event, text);
     ChannelManager* channels = panel_->channels_.get();
     return channels != nullptr ? channels->ShowAlarmOsd(slot, event, text) : 0;
 }

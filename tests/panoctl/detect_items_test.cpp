@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "detect/alarm_display.h"
@@ -47,8 +48,10 @@ struct Overlay : OverlaySink {
     }
     int32_t ShowAlarmOsd(int32_t, int32_t event, const char* text) override {
         osd.emplace_back(event, text ? text : "~");
+        if (onOsd) onOsd();
         return 0;
     }
+    std::function<void()> onOsd;
 };
 
 TEST(DetectItems, FaceBoxes) {
@@ -131,7 +134,7 @@ TEST(DetectItems, AlarmRegionsArePostedAsCopiesPerEvent) {
     EXPECT_EQ(events.OnEvent(9, QX_STRKIT_EVENT_OD_ALARM, b, 4, 0), 0);  // bit 1 off
     std::vector<PanelNotice> notices = queue.Drain();
     ASSERT_EQ(notices.size(), 2u);
-    for (PanelNotice& n : notices) events.DrawRegions(n.slot, *n.regions);
+    for (PanelNotice& n : notices) events.DrawRegions(n.slot, n.a, n.regions.get());
     ASSERT_EQ(overlay.draws.size(), 2u);
     EXPECT_EQ(overlay.draws[0].slot, 3);
     EXPECT_EQ(overlay.draws[0].count, 3);
@@ -208,24 +211,140 @@ TEST(DetectItems, AlarmNamesAndClearing) {
     EXPECT_EQ(overlay.osd.size(), 2u);  // mask bit off
 }
 
-// "Scene Changed" only posts a timer request from the raising thread; the
-// window thread's timer removes the line on the 11th tick after the last one.
+// "Scene Changed" only posts a timer request from the raising thread, once
+// its line is up; the window thread's timer removes the line on the 11th
+// tick after the last one.
 TEST(DetectItems, SceneChangedTimerIsRequestedByPost) {
     standin::NoticeQueue queue;
     AlarmDisplay display(&queue);
+    display.Toggle(2);
+    Overlay overlay;
+    size_t postedBeforeShown = 0;
+    overlay.onOsd = [&] { postedBeforeShown += queue.Drain().size(); };
+    DetectionEvents events(&display, &queue, &overlay);
+    int starts = 0;
+    auto start = [&] { return ++starts, true; };
     const int32_t scene[4] = {kSceneChanged, 0, 0, 1};
-    EXPECT_TRUE(display.OnAlarm(QX_STRKIT_EVENT_AVD_ALARM, scene).change);
+    events.OnEvent(0, QX_STRKIT_EVENT_AVD_ALARM, scene, 1, 0);
     auto notices = queue.Drain();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].kind, NoticeKind::kSceneTimer);
-    EXPECT_TRUE(display.OnSceneTimerRequest());
+    display.OnSceneTimerRequest(start);
+    EXPECT_EQ(starts, 1);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(display.OnSceneTimerTick().kill);
-    display.OnAlarm(QX_STRKIT_EVENT_AVD_ALARM, scene);
-    EXPECT_FALSE(display.OnSceneTimerRequest());  // running: the count restarts
+    events.OnEvent(0, QX_STRKIT_EVENT_AVD_ALARM, scene, 1, 0);
+    EXPECT_EQ(queue.Drain().size(), 1u);
+    display.OnSceneTimerRequest(start);
+    EXPECT_EQ(starts, 1);  // running: only the count restarts
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(display.OnSceneTimerTick().kill) << i;
     const SceneTick last = display.OnSceneTimerTick();
     EXPECT_TRUE(last.kill);
     EXPECT_TRUE(last.clearScene);
+    EXPECT_FALSE(display.SceneTimerRunning());
+    // A stray tick after the kill does nothing.
+    EXPECT_FALSE(display.OnSceneTimerTick().kill);
+    ASSERT_EQ(overlay.osd.size(), 2u);
+    EXPECT_EQ(overlay.osd[1].second, "Scene Changed");
+    EXPECT_EQ(postedBeforeShown, 0u);
+}
+
+// The line is removed only while "Scene Changed" is the last text of its
+// kind; other alarms of the kind never start the timer; a cleared scene
+// alarm shows its name again and restarts the count.
+TEST(DetectItems, SceneTimerClearsOnlyItsOwnLine) {
+    AlarmDisplay display(nullptr);
+    const int32_t scene[4] = {kSceneChanged, 0, 0, 1};
+    const int32_t sceneCleared[4] = {kSceneChanged, 0, 0, 2};
+    const int32_t frozen[4] = {520, 0, 0, 1};
+    const OsdChange again = display.OnAlarm(QX_STRKIT_EVENT_AVD_ALARM, sceneCleared);
+    EXPECT_STREQ(again.text, "Scene Changed");
+    EXPECT_TRUE(again.sceneTimer);
+    // Another kind shows the name but has no timer.
+    EXPECT_FALSE(display.OnAlarm(QX_STRKIT_EVENT_PEA_ALARM, scene).sceneTimer);
+    display.OnSceneTimerRequest([] { return true; });
+    EXPECT_FALSE(display.OnAlarm(QX_STRKIT_EVENT_AVD_ALARM, frozen).sceneTimer);
+    SceneTick tick;
+    for (int i = 0; i < 11; ++i) tick = display.OnSceneTimerTick();
+    EXPECT_TRUE(tick.kill);
+    EXPECT_FALSE(tick.clearScene);  // "Video Frozen " stays
+}
+
+// The window thread could not start the timer: the line is not left to a
+// timer that never ticks; the next alarm asks again.
+TEST(DetectItems, SceneTimerThatCannotStartIsAskedForAgain) {
+    AlarmDisplay display(nullptr);
+    int starts = 0;
+    display.OnSceneTimerRequest([&] { return ++starts, false; });
+    EXPECT_FALSE(display.SceneTimerRunning());
+    display.OnSceneTimerRequest([&] { return ++starts, true; });
+    EXPECT_EQ(starts, 2);
+    EXPECT_TRUE(display.SceneTimerRunning());
+}
+
+// The diagnostic lines, byte for byte, for every count the overlay cannot
+// hold; a motion count above four is logged by the raising thread and again
+// by the drawing, which refuses it.
+TEST(DetectItems, CountsTheOverlayCannotHoldWriteTheirLogLines) {
+    AlarmDisplay display(nullptr);
+    for (int bit = 0; bit < 4; ++bit) display.Toggle(bit);
+    standin::NoticeQueue queue;
+    Overlay overlay;
+    std::vector<std::string> log;
+    DetectionEvents events(&display, &queue, &overlay,
+                           [&](const std::string& line) { log.push_back(line); });
+    std::vector<uint8_t> targets(kTargetBlockBytes, 0), faces(kFaceBlockBytes, 0);
+    PutWord(targets, 0, 65);
+    PutWord(faces, 0, 51);
+    const QX_STRKIT_DetectAttr five[5] = {};
+    struct Case {
+        int32_t slot, event;
+        const void* data;
+        int32_t length;
+        size_t bytes;
+        int32_t result;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {2,
+         QX_STRKIT_EVENT_PEA_TARGETS,
+         targets.data(),
+         1,
+         targets.size(),
+         kPanelErrCount,
+         {"QX_MFD_DrawMDData(Channel=2) ERR! s32DataNum = 65 > IMP_MAX_TGT_CNT \r\n"}},
+        {3,
+         QX_STRKIT_EVENT_VFD_FACES,
+         faces.data(),
+         1,
+         faces.size(),
+         kPanelErrCount,
+         {"QX_MFD_DrawMDData(Channel=3) ERR! s32DataNum = 51 > IMP_MAX_FACE_CNT \r\n"}},
+        {4,
+         QX_STRKIT_EVENT_MD_ALARM,
+         five,
+         5,
+         0,
+         0,
+         {"QX_MFD_UpdateMDData ERR! s32DataNum = 5 > MAX_DETECTION_NUMBER \r\n",
+          "QX_MFD_DrawMDData(Channel=4) ERR! s32DataNum = 5 > MAX_DETECTION_NUMBER \r\n"}},
+        {5,
+         QX_STRKIT_EVENT_OD_ALARM,
+         five,
+         2,
+         0,
+         0,
+         {"@QX_MFD_DrawMDData(Channel=5)  s32DataNum != 4! s32DataNum = 2 \r\n"}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        EXPECT_EQ(events.OnEvent(c.slot, c.event, c.data, c.length, c.bytes), c.result);
+        for (PanelNotice& n : queue.Drain())
+            EXPECT_EQ(events.DrawRegions(n.slot, n.a, n.regions.get()),
+                      n.a > kMaxRegions ? kPanelErrCount : 0);
+        EXPECT_EQ(log, c.lines) << c.event;
+    }
+    // Only the two regions were drawn; nothing of the refused counts.
+    ASSERT_EQ(overlay.draws.size(), 1u);
+    EXPECT_EQ(overlay.draws[0].count, 2);
 }
 
 }  // namespace

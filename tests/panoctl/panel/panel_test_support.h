@@ -30,14 +30,17 @@ public:
     int fileDialogs = 0;
 };
 
-// Pumps the calling thread's messages until done() or the time runs out.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+// Pumps the calling thread's messages until done() or the time runs out;
+// seen (when given) looks at each message before it is dispatched.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs,
+                      const std::function<void(const MSG&)>& seen = nullptr) {
     const DWORD start = ::GetTickCount();
     while (!done()) {
         if (::GetTickCount() - start > timeoutMs) return false;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (seen) seen(msg);
             ::TranslateMessage(&msg);
             ::DispatchMessageA(&msg);
         }

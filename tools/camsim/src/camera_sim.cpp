@@ -78,6 +78,10 @@ struct CameraSim::Impl {
     std::atomic<int> malformedReplies{0};
     std::atomic<int> badPackets{0};
     std::atomic<uint64_t> framesSent{0};
+    // Data packets sent once by every stream that runs when they are given
+    // (guarded by lock; the count is read without it).
+    std::vector<std::vector<uint8_t>> queuedData;
+    std::atomic<size_t> queuedDataCount{0};
 
     mutable std::mutex lock;
     mutable std::condition_variable changed;
@@ -103,6 +107,7 @@ struct CameraSim::Impl {
     void PauseOrReplay(plat::TcpSocket& socket, const StreamRequest& request);
     void Stream(plat::TcpSocket& socket, const StreamRequest& request, MediaFlags& flags);
     void Record(int kind, uint32_t timeStamp, const std::vector<uint8_t>& payload);
+    bool NextQueuedData(size_t* next, std::vector<uint8_t>* payload);
     void NoteRequest(const std::string& text);
     void Talk(plat::TcpSocket& socket);
 };
@@ -317,6 +322,13 @@ void CameraSim::Impl::Record(int kind, uint32_t timeStamp, const std::vector<uin
     changed.notify_all();
 }
 
+bool CameraSim::Impl::NextQueuedData(size_t* next, std::vector<uint8_t>* payload) {
+    if (*next >= queuedDataCount.load()) return false;
+    std::lock_guard<std::mutex> guard(lock);
+    *payload = queuedData[(*next)++];
+    return true;
+}
+
 // ---- the media stream ----
 
 namespace {
@@ -450,6 +462,7 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
     int videoSinceAudio = 0;
     uint32_t audioCount = 0;
     size_t dataCount = 0;
+    size_t queuedSent = queuedDataCount.load();  // those given before this stream are not its
     bool faultDone = false;
     bool silent = false;  // after a length no reader can follow, nothing more makes sense
     int badPacketsSent = badPackets.load();
@@ -503,6 +516,12 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
                         : options.dataPayloads[dataCount++ % options.dataPayloads.size()];
                 Record(2, 0, text);
                 ok = sender.Send(2, 100, 0, text);
+                ++sentCount;
+            }
+            std::vector<uint8_t> queued;
+            while (ok && flags.data && NextQueuedData(&queuedSent, &queued)) {
+                Record(2, 0, queued);
+                ok = sender.Send(2, 100, 0, queued);
                 ++sentCount;
             }
         } else {
@@ -614,6 +633,12 @@ void CameraSim::SetMalformedReplies(int count) {
 
 void CameraSim::InjectBadPacket() {
     ++impl_->badPackets;
+}
+
+void CameraSim::SendData(std::vector<uint8_t> payload) {
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    impl_->queuedData.push_back(std::move(payload));
+    impl_->queuedDataCount = impl_->queuedData.size();
 }
 
 int CameraSim::ConnectionsAccepted() const {

@@ -146,6 +146,11 @@ public:
     void SetMalformedReplies(int count);
     // Every running stream sends one packet whose header runs past its end.
     void InjectBadPacket();
+    // Every stream running now that carries the data channel sends this
+    // data-channel packet once, at its next audio turn, whether or not
+    // Options::dataMessages is set: a detection result or alarm raised at a
+    // moment the test chooses.
+    void SendData(std::vector<uint8_t> payload);
     // Connections accepted so far, and those still open.
     int ConnectionsAccepted() const;
     // Video frames (time stamps) sent on every stream so far; the kept
