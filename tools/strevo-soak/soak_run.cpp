@@ -22,6 +22,7 @@ namespace {
 constexpr uint32_t kConnectWaitMs = 10000;
 constexpr uint32_t kTickMs = 20;
 constexpr int kWarmUpCycles = 3;
+constexpr int kProgressEvery = 100;
 // A silent camera's channel has taken in everything on its way once its
 // decoded pictures stay put this long (a busy machine can hold a channel's
 // threads back for half a second); the wait ends well below the silence
@@ -261,6 +262,11 @@ CycleTally Cycles(Rig& rig, int count) {
         t.connects += n;
         t.failed += failed;
         ++t.done;
+        // A long run tells how far it is on stderr (its report comes at the end).
+        if (t.done % kProgressEvery == 0) {
+            fprintf(stderr, "strevo-soak: %d cycles done, %d connects did not play\n", t.done,
+                    t.failed);
+        }
     }
     return t;
 }
@@ -281,6 +287,7 @@ int SoakPhases(const RunOptions& o, Rig& rig, ReportInput& report) {
     report.faultSeconds = double(plat::MonotonicMs() - start) / 1000.0;
     report.faultCpuSeconds = ReadProcessStats().cpuSeconds - before.cpuSeconds;
     report.faults = script.Records();
+    fprintf(stderr, "strevo-soak: %.0f s of faults done\n", report.faultSeconds);
     const CycleTally warm = Cycles(rig, kWarmUpCycles);
     report.stages.push_back({"after warm-up cycles", ReadProcessStats()});
     const uint64_t cyclesStart = plat::MonotonicMs();
