@@ -239,12 +239,14 @@ struct CycleTally {
 // cycle's disconnect ends it), as a live view tries again: one slow connect
 // must not hide how the rest of the cycles went. They stop only when
 // whole cycles keep failing.
-CycleTally Cycles(Rig& rig, int count) {
+CycleTally Cycles(Rig& rig, int count, uint32_t limitSeconds = 0) {
     constexpr int kGiveUpAfterFailedCycles = 10;
     CycleTally t;
     const int n = int(rig.channelList.size());
     int failedInARow = 0;
+    const uint64_t end = plat::MonotonicMs() + uint64_t(limitSeconds) * 1000;
     for (int i = 0; i < count && failedInARow < kGiveUpAfterFailedCycles; ++i) {
+        if (limitSeconds > 0 && plat::MonotonicMs() >= end) break;
         // Every channel connects again whatever the disconnects said: a
         // channel that failed once must not keep the rest from cycling.
         const uint64_t start = plat::MonotonicMs();
@@ -291,7 +293,7 @@ int SoakPhases(const RunOptions& o, Rig& rig, ReportInput& report) {
     const CycleTally warm = Cycles(rig, kWarmUpCycles);
     report.stages.push_back({"after warm-up cycles", ReadProcessStats()});
     const uint64_t cyclesStart = plat::MonotonicMs();
-    const CycleTally cycles = Cycles(rig, o.cycles);
+    const CycleTally cycles = Cycles(rig, o.cycles, o.cycleLimitSeconds);
     const uint64_t each = uint64_t(std::max(cycles.done, 1));
     printf(
         "strevo-soak: %d of %d cycles in %.1f s, %d of %d connects did not play "
