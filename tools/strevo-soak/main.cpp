@@ -1,11 +1,14 @@
 // strevo-soak --stream FILE.264 [--channels N] [--seconds S] [--cycles C]
+//             [--cycle-limit S]
 //             [--fault-every MS] [--round MS] [--restart MS] [--interval MS]
 //             [--record-dir WINDOWS-FOLDER] [--record-ms MS] [--strict-timing 0|1]
 //             [--size WxH] [--pictures-per-second N] [--capacity S]
 //
 // Drives N channels of the streaming library against N simulated cameras in
 // this process: scripted drops, restarts, silences, unreadable replies and
-// malformed packets for S seconds, then C connect/disconnect cycles; prints
+// malformed packets for S seconds, then C connect/disconnect cycles (ending
+// early after --cycle-limit seconds, which the report counts as cycles not
+// done); prints
 // a report that ends in one PASS or FAIL line per target. The exit status
 // counts the time targets only with --strict-timing 1. With --capacity S the
 // channels only play for S seconds (cameras of --size pictures sent picture
@@ -33,6 +36,8 @@ bool Parse(int argc, char** argv, soak::RunOptions* o) {
             o->seconds = number();
         } else if (arg == "--cycles") {
             o->cycles = int(number());
+        } else if (arg == "--cycle-limit") {
+            o->cycleLimitSeconds = number();
         } else if (arg == "--fault-every") {
             o->faultEveryMs = number();
         } else if (arg == "--round") {
@@ -69,6 +74,7 @@ int main(int argc, char** argv) {
         fprintf(
             stderr,
             "usage: strevo-soak --stream FILE.264 [--channels N] [--seconds S] [--cycles C]\n"
+            "                   [--cycle-limit S]\n"
             "                   [--fault-every MS] [--round MS] [--restart MS] [--interval MS]\n"
             "                   [--record-dir WINDOWS-FOLDER] [--record-ms MS]\n"
             "                   [--size WxH] [--pictures-per-second N] [--capacity S]\n");

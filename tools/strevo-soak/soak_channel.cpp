@@ -1,5 +1,8 @@
 #include "soak_channel.h"
 
+#include <cstdio>
+#include <utility>
+
 #include "platform/clock.h"
 
 namespace soak {
@@ -9,6 +12,7 @@ namespace {
 // A connect attempt without any answer is given up after this long.
 constexpr uint32_t kAttemptLimitMs = 15000;
 constexpr uint32_t kPollMs = 10;
+constexpr size_t kTraceKept = 12;
 
 }  // namespace
 
@@ -39,6 +43,7 @@ void SoakChannel::Close() {
 int QX_STDCALL SoakChannel::OnEvent(int32_t, int32_t event, void*, int32_t, void* user) {
     auto* self = static_cast<SoakChannel*>(user);
     const uint64_t now = plat::MonotonicMs();
+    self->NoteEvent(event, now);
     switch (event) {
         case QX_STRKIT_EVENT_PLAYING:
             self->playingAt_ = now;
@@ -56,6 +61,28 @@ int QX_STDCALL SoakChannel::OnEvent(int32_t, int32_t event, void*, int32_t, void
             break;
     }
     return 0;
+}
+
+void SoakChannel::NoteEvent(int32_t event, uint64_t nowMs) {
+    std::lock_guard<std::mutex> guard(traceLock_);
+    if (trace_.size() < kTraceKept) trace_.emplace_back(event, nowMs);
+}
+
+std::string SoakChannel::ConnectTrace() const {
+    int32_t state = -1;
+    QX_STRKIT_GetState(handle_, QX_STRKIT_STATE_STREAM, &state);
+    char text[64];
+    snprintf(text, sizeof text, "connect answered 0x%08X, events", unsigned(connectAnswer_));
+    std::string out = text;
+    std::lock_guard<std::mutex> guard(traceLock_);
+    for (const auto& [event, atMs] : trace_) {
+        snprintf(text, sizeof text, " %d@%llu", int(event),
+                 (unsigned long long)(atMs - connectStartedMs_));
+        out += text;
+    }
+    snprintf(text, sizeof text, "; %llu ms since; session state %d",
+             (unsigned long long)(plat::MonotonicMs() - connectStartedMs_), int(state));
+    return out + text;
 }
 
 int QX_STDCALL SoakChannel::OnPicture(QX_PLAYER_Handle, QX_PLAYER_FrameInfo*, void* user, int) {
@@ -79,7 +106,13 @@ bool SoakChannel::StartConnect(uint32_t timeoutMs) {
     playingAtStart_ = playingCount_;
     failedAtStart_ = failedCount_;
     lostSeen_ = lostCount_;
-    return ConnectWhenIdle(timeoutMs) == 0;
+    {
+        std::lock_guard<std::mutex> guard(traceLock_);
+        trace_.clear();
+        connectStartedMs_ = plat::MonotonicMs();
+    }
+    connectAnswer_ = ConnectWhenIdle(timeoutMs);
+    return connectAnswer_ == 0;
 }
 
 bool SoakChannel::WaitPlaying(uint32_t timeoutMs) {
@@ -93,10 +126,10 @@ bool SoakChannel::WaitPlaying(uint32_t timeoutMs) {
     return true;
 }
 
-bool SoakChannel::Disconnect() {
+int32_t SoakChannel::Disconnect() {
     state_ = ChannelState::kIdle;
     attemptPending_ = false;
-    return QX_STRKIT_DisConnect(handle_) == 0;
+    return QX_STRKIT_DisConnect(handle_);
 }
 
 void SoakChannel::Tick(uint64_t nowMs) {

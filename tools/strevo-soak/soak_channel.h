@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,12 @@ public:
     // After WaitPlaying: whether the library reported the connect as failed
     // (rather than not answering in time).
     bool ConnectReportedFailed() const { return failedCount_ != failedAtStart_; }
-    bool Disconnect();
+    // What the last connect went through, for a connect that did not play:
+    // the connect call's answer, the events since it (code@ms) and the
+    // session's state now.
+    std::string ConnectTrace() const;
+    // The library's answer (0: disconnected).
+    int32_t Disconnect();
     // Runs the reconnect machinery; called often from the soak loop.
     void Tick(uint64_t nowMs);
 
@@ -51,6 +57,7 @@ private:
     static int QX_STDCALL OnPicture(QX_PLAYER_Handle player, QX_PLAYER_FrameInfo* frame, void* user,
                                     int reserved);
     int32_t ConnectWhenIdle(uint32_t timeoutMs);
+    void NoteEvent(int32_t event, uint64_t nowMs);
 
     const int index_;
     const std::string url_;
@@ -65,6 +72,12 @@ private:
     std::atomic<int> playingCount_{0};
     std::atomic<uint64_t> playingAt_{0};
     std::atomic<int> failedCount_{0};
+
+    // The events since the last StartConnect (the first few).
+    mutable std::mutex traceLock_;
+    std::vector<std::pair<int32_t, uint64_t>> trace_;
+    uint64_t connectStartedMs_ = 0;
+    int32_t connectAnswer_ = 0;
 
     // The reconnect machinery (the soak loop's thread only).
     int lostSeen_ = 0;

@@ -1,5 +1,6 @@
 #include "soak_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/socket.h"
+#include "platform/thread.h"
 #include "soak_capacity.h"
 #include "soak_channel.h"
 #include "soak_report.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr uint32_t kConnectWaitMs = 10000;
 constexpr uint32_t kTickMs = 20;
 constexpr int kWarmUpCycles = 3;
+constexpr int kProgressEvery = 100;
 // A silent camera's channel has taken in everything on its way once its
 // decoded pictures stay put this long (a busy machine can hold a channel's
 // threads back for half a second); the wait ends well below the silence
@@ -83,34 +86,62 @@ void PrintRecordings(const RunOptions& o, const std::vector<uint64_t>& before,
 }
 
 // Every channel connects at once, then each is waited for; returns how many
-// did not play.
+// did not play. For one that did not, a line tells what the library and
+// its camera went through.
 int ConnectAll(Rig& rig) {
     int failed = 0;
-    std::vector<bool> started;
-    for (SoakChannel* c : rig.channelList) started.push_back(c->StartConnect(kConnectWaitMs));
-    for (size_t i = 0; i < started.size(); ++i) {
+    const size_t n = rig.channelList.size();
+    std::vector<bool> started(n);
+    std::vector<int> accepted(n), streams(n);
+    for (size_t i = 0; i < n; ++i) {
+        accepted[i] = rig.cameraList[i]->ConnectionsAccepted();
+        streams[i] = rig.cameraList[i]->StreamsStarted();
+        started[i] = rig.channelList[i]->StartConnect(kConnectWaitMs);
+    }
+    for (size_t i = 0; i < n; ++i) {
         SoakChannel* c = rig.channelList[i];
-        if (!started[i] || !c->WaitPlaying(kConnectWaitMs)) {
-            fprintf(stderr, "strevo-soak: channel %d does not play (%s)\n", c->Index(),
-                    !started[i]                  ? "the connect was refused"
-                    : c->ConnectReportedFailed() ? "the connect failed"
-                                                 : "no answer in time");
-            ++failed;
-        }
+        if (started[i] && c->WaitPlaying(kConnectWaitMs)) continue;
+        const camsim::CameraSim& camera = *rig.cameraList[i];
+        fprintf(stderr,
+                "strevo-soak: channel %d does not play (%s): %s; camera accepted %d, "
+                "streamed %d, %d connections open, %s\n",
+                c->Index(),
+                !started[i]                  ? "the connect was refused"
+                : c->ConnectReportedFailed() ? "the connect failed"
+                                             : "no answer in time",
+                c->ConnectTrace().c_str(), camera.ConnectionsAccepted() - accepted[i],
+                camera.StreamsStarted() - streams[i], camera.ConnectionsOpen(),
+                camera.Listening() ? "listening" : "not listening");
+        ++failed;
     }
     return failed;
 }
 
 // A channel whose last connect did not play may refuse the disconnect (it
-// is not connected); only a playing channel's refusal counts.
+// is not connected); only a playing channel's refusal counts. The channels
+// disconnect at once, each on a thread of its own, as a live view closing
+// its panes does: one after another, the cycles would mostly measure the
+// players' stops added up.
 bool DisconnectAll(Rig& rig) {
+    const size_t n = rig.channelList.size();
+    std::vector<bool> playing(n);
+    std::vector<int32_t> answers(n, 0);
+    std::vector<plat::Thread> threads(n);
+    for (size_t i = 0; i < n; ++i) {
+        SoakChannel* c = rig.channelList[i];
+        playing[i] = c->State() == ChannelState::kPlaying;
+        int32_t* answer = &answers[i];
+        // Without a thread of its own, the channel disconnects here.
+        if (!threads[i].Start([c, answer] { *answer = c->Disconnect(); }))
+            *answer = c->Disconnect();
+    }
+    for (plat::Thread& t : threads) t.Join();
     bool ok = true;
-    for (SoakChannel* c : rig.channelList) {
-        const bool playing = c->State() == ChannelState::kPlaying;
-        if (!c->Disconnect() && playing) {
-            fprintf(stderr, "strevo-soak: channel %d refuses the disconnect\n", c->Index());
-            ok = false;
-        }
+    for (size_t i = 0; i < n; ++i) {
+        if (answers[i] == 0 || !playing[i]) continue;
+        fprintf(stderr, "strevo-soak: channel %zu refuses the disconnect (0x%08X)\n", i,
+                unsigned(answers[i]));
+        ok = false;
     }
     return ok;
 }
@@ -200,22 +231,30 @@ struct CycleTally {
     int connects = 0;
     int failed = 0;
     int firstFailed = -1;
+    uint64_t disconnectMs = 0;  // the cycles' disconnects and connects, in all
+    uint64_t connectMs = 0;
 };
 
 // A connect that does not play is counted and the cycles go on (the next
 // cycle's disconnect ends it), as a live view tries again: one slow connect
 // must not hide how the rest of the cycles went. They stop only when
 // whole cycles keep failing.
-CycleTally Cycles(Rig& rig, int count) {
+CycleTally Cycles(Rig& rig, int count, uint32_t limitSeconds = 0) {
     constexpr int kGiveUpAfterFailedCycles = 10;
     CycleTally t;
     const int n = int(rig.channelList.size());
     int failedInARow = 0;
+    const uint64_t end = plat::MonotonicMs() + uint64_t(limitSeconds) * 1000;
     for (int i = 0; i < count && failedInARow < kGiveUpAfterFailedCycles; ++i) {
+        if (limitSeconds > 0 && plat::MonotonicMs() >= end) break;
         // Every channel connects again whatever the disconnects said: a
         // channel that failed once must not keep the rest from cycling.
+        const uint64_t start = plat::MonotonicMs();
         const bool disconnected = DisconnectAll(rig);
+        const uint64_t between = plat::MonotonicMs();
         const int failed = ConnectAll(rig) + (disconnected ? 0 : 1);
+        t.disconnectMs += between - start;
+        t.connectMs += plat::MonotonicMs() - between;
         if (failed > 0) {
             fprintf(stderr, "strevo-soak: cycle %d: %d of %d channels did not play\n", i, failed,
                     n);
@@ -225,6 +264,11 @@ CycleTally Cycles(Rig& rig, int count) {
         t.connects += n;
         t.failed += failed;
         ++t.done;
+        // A long run tells how far it is on stderr (its report comes at the end).
+        if (t.done % kProgressEvery == 0) {
+            fprintf(stderr, "strevo-soak: %d cycles done, %d connects did not play\n", t.done,
+                    t.failed);
+        }
     }
     return t;
 }
@@ -245,13 +289,18 @@ int SoakPhases(const RunOptions& o, Rig& rig, ReportInput& report) {
     report.faultSeconds = double(plat::MonotonicMs() - start) / 1000.0;
     report.faultCpuSeconds = ReadProcessStats().cpuSeconds - before.cpuSeconds;
     report.faults = script.Records();
+    fprintf(stderr, "strevo-soak: %.0f s of faults done\n", report.faultSeconds);
     const CycleTally warm = Cycles(rig, kWarmUpCycles);
     report.stages.push_back({"after warm-up cycles", ReadProcessStats()});
     const uint64_t cyclesStart = plat::MonotonicMs();
-    const CycleTally cycles = Cycles(rig, o.cycles);
-    printf("strevo-soak: %d of %d cycles in %.1f s, %d of %d connects did not play\n", cycles.done,
-           o.cycles, double(plat::MonotonicMs() - cyclesStart) / 1000.0, cycles.failed,
-           cycles.connects);
+    const CycleTally cycles = Cycles(rig, o.cycles, o.cycleLimitSeconds);
+    const uint64_t each = uint64_t(std::max(cycles.done, 1));
+    printf(
+        "strevo-soak: %d of %d cycles in %.1f s, %d of %d connects did not play "
+        "(a cycle: disconnects %llu ms, connects %llu ms on average)\n",
+        cycles.done, o.cycles, double(plat::MonotonicMs() - cyclesStart) / 1000.0, cycles.failed,
+        cycles.connects, (unsigned long long)(cycles.disconnectMs / each),
+        (unsigned long long)(cycles.connectMs / each));
     report.stages.push_back(
         {"after " + std::to_string(cycles.done) + " cycles", ReadProcessStats()});
     const bool cycled = warm.failed == 0 && cycles.done == o.cycles && cycles.failed == 0;

@@ -13,6 +13,9 @@ struct RunOptions {
     int channels = 4;
     uint32_t seconds = 30;  // of scripted faults
     int cycles = 20;        // connect/disconnect cycles after the faults
+    // Non-zero: the cycles end after this long even when not all are done
+    // (a long run that must end by a given time).
+    uint32_t cycleLimitSeconds = 0;
     uint32_t faultEveryMs = 4000;
     uint32_t roundMs = 3000;
     uint32_t restartMs = 4000;

@@ -1,5 +1,6 @@
 #include "camsim/camera_sim.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -82,6 +83,7 @@ struct CameraSim::Impl {
     // (guarded by lock; the count is read without it).
     std::vector<std::vector<uint8_t>> queuedData;
     std::atomic<size_t> queuedDataCount{0};
+    std::atomic<uint64_t> requestReceives{0};
 
     mutable std::mutex lock;
     mutable std::condition_variable changed;
@@ -181,19 +183,37 @@ void CameraSim::Impl::ReapConnections() {
     for (auto& c : ended) c->thread.Join();
 }
 
+// A request is taken in as it arrives, a piece a receive, not byte by
+// byte: where each receive is a round trip to another process (Wine's
+// server, shared with the client in the same program), a request read a
+// byte at a time took hundreds of them, and under load the answer came
+// after the client had stopped waiting for it. A client sends nothing more
+// before the answer; bytes past the request would be its fault, and are
+// left out of it.
 bool CameraSim::Impl::ReadRequest(plat::TcpSocket& socket, std::string* text) {
+    char piece[2048];
     size_t end = std::string::npos;
     while ((end = text->find("\r\n\r\n")) == std::string::npos) {
-        char c = 0;
-        if (text->size() >= kMaxRequest || socket.Recv(&c, 1, kIoWaitMs) != 1) return false;
-        text->push_back(c);
+        if (text->size() >= kMaxRequest) return false;
+        const size_t room = std::min(sizeof piece, kMaxRequest - text->size());
+        const int got = socket.Recv(piece, room, kIoWaitMs);
+        ++requestReceives;
+        if (got <= 0) return false;
+        text->append(piece, size_t(got));
     }
-    size_t field = text->find("Content-Length:");
-    size_t length = field == std::string::npos ? 0 : size_t(atoi(text->c_str() + field + 15));
+    const size_t header = end + 4;
+    const size_t field = text->substr(0, header).find("Content-Length:");
+    const size_t length = field == std::string::npos ? 0 : size_t(atoi(text->c_str() + field + 15));
     if (length > kMaxRequest) return false;
-    std::string body(length, '\0');
-    if (length > 0 && socket.RecvExact(&body[0], length, kIoWaitMs) != int(length)) return false;
-    *text += body;
+    const size_t have = text->size() - header;
+    if (have > length) {
+        text->resize(header + length);
+    } else if (have < length) {
+        std::string rest(length - have, '\0');
+        ++requestReceives;
+        if (socket.RecvExact(&rest[0], rest.size(), kIoWaitMs) != int(rest.size())) return false;
+        *text += rest;
+    }
     return true;
 }
 
@@ -648,6 +668,10 @@ int CameraSim::ConnectionsAccepted() const {
 
 uint64_t CameraSim::FramesSent() const {
     return impl_->framesSent;
+}
+
+uint64_t CameraSim::RequestReceives() const {
+    return impl_->requestReceives;
 }
 
 int CameraSim::ConnectionsOpen() const {

@@ -156,6 +156,9 @@ public:
     // Video frames (time stamps) sent on every stream so far; the kept
     // packets of Sent() end at 20,000, this count does not.
     uint64_t FramesSent() const;
+    // Receive calls made to read requests, in all: a request that arrives
+    // in one piece is read in one.
+    uint64_t RequestReceives() const;
     int ConnectionsOpen() const;
     bool WaitForStreams(int count, uint32_t timeoutMs) const;
 
