@@ -273,6 +273,22 @@ CycleTally Cycles(Rig& rig, int count, uint32_t limitSeconds = 0) {
     return t;
 }
 
+// The process's figures after the cycles, read again for a few seconds while
+// its thread count is above the warm-up count plus the slack: Wine's thread
+// pool lets its idle workers go only five seconds after their last work, so a
+// count taken the moment the last connect round ends swings by a few threads.
+// A thread the cycles really left behind stays, and the report still shows it.
+ProcessStats SettledStats(const ProcessStats& warm) {
+    constexpr uint64_t kSettleMs = 7000;
+    const uint64_t until = plat::MonotonicMs() + kSettleMs;
+    ProcessStats now = ReadProcessStats();
+    while (now.threads - warm.threads > kThreadSlack && plat::MonotonicMs() < until) {
+        plat::SleepMs(250);
+        now = ReadProcessStats();
+    }
+    return now;
+}
+
 // The soak proper: recording splits, the scripted faults, the warm-up and
 // the connect/disconnect cycles, then the report.
 int SoakPhases(const RunOptions& o, Rig& rig, ReportInput& report) {
@@ -301,8 +317,8 @@ int SoakPhases(const RunOptions& o, Rig& rig, ReportInput& report) {
         cycles.done, o.cycles, double(plat::MonotonicMs() - cyclesStart) / 1000.0, cycles.failed,
         cycles.connects, (unsigned long long)(cycles.disconnectMs / each),
         (unsigned long long)(cycles.connectMs / each));
-    report.stages.push_back(
-        {"after " + std::to_string(cycles.done) + " cycles", ReadProcessStats()});
+    report.stages.push_back({"after " + std::to_string(cycles.done) + " cycles",
+                             SettledStats(report.stages.back().stats)});
     const bool cycled = warm.failed == 0 && cycles.done == o.cycles && cycles.failed == 0;
     report.cycles = o.cycles;
     report.cyclesDone = cycles.done;
