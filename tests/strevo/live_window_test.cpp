@@ -168,8 +168,17 @@ TEST_P(CameraLiveWindow, CameraPictureAppearsInTheWindow) {
     // Past one round of the looped stream: the camera's first packets (its
     // parameter sets and first IDR) reached the decoder.
     ASSERT_TRUE(pictures->Wait(expected.size() + 5)) << pictures->Count();
+    // The size is taken from the first drawn picture, which comes only once
+    // the display has made its surfaces (seconds under an emulated DirectDraw)
+    // while the decoder goes on.
     int32_t height = 0, width = 0;
-    EXPECT_EQ(QX_STRKIT_GetPicInfo(handle, &height, &width), 0);
+    for (int i = 0; i < kWaitMs / 20 && width == 0; ++i) {
+        EXPECT_EQ(QX_STRKIT_GetPicInfo(handle, &height, &width), 0);
+        if (width == 0) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            qxtest::Pump();
+        }
+    }
     EXPECT_EQ(width, kWidth);
     EXPECT_EQ(height, kHeight);
 
