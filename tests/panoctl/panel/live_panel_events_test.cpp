@@ -399,14 +399,40 @@ TEST_F(PanelEvents, AlgorithmUploadGoesOnlyToTheCameraOfTheUrl) {
 
 // ---- soak --------------------------------------------------------------------
 
+// True for a thread Wine's Direct3D layer runs for a DirectDraw object: a
+// player keeps one while its renderer lives, made when its surfaces are
+// made, which may be after the cycle that started the player has ended.
+bool IsDirectDrawWorker(DWORD threadId) {
+    using QueryThread = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<QueryThread>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+    const HMODULE worker = ::GetModuleHandleW(L"wined3d.dll");  // loaded with DirectDraw
+    if (query == nullptr || worker == nullptr) return false;
+    HANDLE thread = ::OpenThread(THREAD_QUERY_INFORMATION, FALSE, threadId);
+    if (thread == nullptr) return false;
+    constexpr int kThreadStartAddress = 9;
+    void* start = nullptr;
+    HMODULE module = nullptr;
+    const bool ok = query(thread, kThreadStartAddress, &start, sizeof start, nullptr) == 0 &&
+                    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                         static_cast<LPCWSTR>(start), &module);
+    ::CloseHandle(thread);
+    return ok && module == worker;
+}
+
+// The process's threads but DirectDraw's own workers (their objects are
+// counted with the handles and memory).
 int32_t ThreadsOfThisProcess() {
     HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snap == INVALID_HANDLE_VALUE) return -1;
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
     int32_t count = 0;
-    for (BOOL more = ::Thread32First(snap, &entry); more; more = ::Thread32Next(snap, &entry))
-        count += entry.th32OwnerProcessID == ::GetCurrentProcessId() ? 1 : 0;
+    for (BOOL more = ::Thread32First(snap, &entry); more; more = ::Thread32Next(snap, &entry)) {
+        if (entry.th32OwnerProcessID != ::GetCurrentProcessId()) continue;
+        count += IsDirectDrawWorker(entry.th32ThreadID) ? 0 : 1;
+    }
     ::CloseHandle(snap);
     return count;
 }
