@@ -33,7 +33,7 @@ packages="
     clang libclang-rt-14-dev
     libopencore-amrnb-dev make dpkg-dev
     ffmpeg x264 libjpeg-turbo-progs sox
-    python3 procps iproute2 file
+    python3 procps iproute2 file xxd
 "
 # cmake, ninja-build, g++, pkg-config ...... native build of the portable code and tests
 # ccache ................................... compiler cache: a second build on this machine takes minutes
@@ -50,7 +50,7 @@ packages="
 # libopencore-amrnb-dev .................... AMR-NB codec for the native build
 # make, dpkg-dev ........................... cross-building opencore-amr from its source package
 # ffmpeg, x264, libjpeg-turbo-progs, sox ... test oracles and fixture makers (never linked)
-# python3, procps, iproute2, file .......... test helpers, the Wine runner's process control,
+# python3, procps, iproute2, file, xxd ..... test helpers, the Wine runner's process control,
 #                                            the tests' own network namespace (ip)
 
 # shellcheck disable=SC2086
