@@ -1,7 +1,6 @@
 #include "mp4_source.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -87,7 +86,6 @@ Mp4FileSource* Mp4FileSource::Open(const char* path, int32_t* result) {
     }
     const int32_t r = mp4::Mp4ff_Open(path, 0, &s->kind_, &s->file_);
     if (r != mp4::kMp4Ok) {
-        std::printf("open file err %x\n", unsigned(r));
         *result = kOpenFailed;
         return nullptr;
     }
@@ -138,7 +136,6 @@ int32_t Mp4FileSource::ReadAhead(bool video) {
     try {
         slot.block.assign(size, 0);
     } catch (const std::bad_alloc&) {
-        if (video) std::printf("malloc err \n");
         return kNoMemory;
     }
     if ((r = read(slot.block.data())) != mp4::kMp4Ok) {
@@ -161,7 +158,6 @@ void Mp4FileSource::Refill(bool video) {
     slot.full = false;
     int32_t r = ReadAhead(video);
     for (int attempt = 0; attempt < 2 && r != mp4::kMp4Ok && r != mp4::kMp4End; ++attempt) {
-        std::printf("try %d get frame \n", attempt);
         r = ReadAhead(video);
     }
     if (r != mp4::kMp4Ok) slot.ended = true;
@@ -200,10 +196,7 @@ int32_t Mp4FileSource::GetMediaInfo(Mp4MediaInfo* info) {
     MediaInfoHead& head = info->head;
     mp4::Mp4VideoInfo video{};
     int32_t r = mp4::Mp4ff_GetVideoInfo(file_, &video);
-    if (r != mp4::kMp4Ok && r != mp4::kMp4NoVideo) {
-        std::printf("get video info err %x \n", unsigned(r));
-        return kNoStreamInfo;
-    }
+    if (r != mp4::kMp4Ok && r != mp4::kMp4NoVideo) return kNoStreamInfo;
     if (r == mp4::kMp4Ok) {
         head.videoCodec = VideoCodec(video.type);
         if (head.videoCodec == 9) return kNoStreamInfo;
@@ -218,19 +211,13 @@ int32_t Mp4FileSource::GetMediaInfo(Mp4MediaInfo* info) {
     }
     mp4::Mp4AudioInfo audio{};
     r = mp4::Mp4ff_GetAudioInfo(file_, &audio);
-    if (r != mp4::kMp4Ok && r != mp4::kMp4NoAudio) {
-        std::printf("get audio info err %x \n", unsigned(r));
-        return kNoStreamInfo;
-    }
+    if (r != mp4::kMp4Ok && r != mp4::kMp4NoAudio) return kNoStreamInfo;
     if (r == mp4::kMp4Ok) {
         info->channels = audio.channels;
         info->sampleRate = audio.sampleRate;
         info->bitRate = audio.avgBitRate / 8;
         info->audioCodec = AudioCodec(audio.type);
-        if (info->audioCodec == 0) {
-            std::printf("not support audio decode type \n");
-            return kNoStreamInfo;
-        }
+        if (info->audioCodec == 0) return kNoStreamInfo;
         audioTimescale_ = audio.timescale;
         ++head.streamCount;
         head.audioStream = 1;
@@ -260,10 +247,7 @@ using plavex::media::Mp4FileSource;
 extern "C" {
 
 int32_t Mp4Source_Open(MediaSourceHandle* handle, const char* path) {
-    if (handle == nullptr || path == nullptr) {
-        std::printf("args invalid \n");
-        return int32_t(0x80000001);
-    }
+    if (handle == nullptr || path == nullptr) return int32_t(0x80000001);
     int32_t result = 0;
     *handle = Mp4FileSource::Open(path, &result);
     return result;

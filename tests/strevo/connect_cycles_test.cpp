@@ -10,9 +10,11 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "camsim/camera_sim.h"
+#include "context/stream_context.h"
 #include "live_fixture.h"
 #include "player_standin.h"
 #include "qx_strkit.h"
@@ -79,6 +81,57 @@ TEST(ConnectCycles, EveryQuickConnectPlaysAndTheCameraTakesEachRequestWhole) {
     EXPECT_LE(camera.RequestReceives(), kQuickCycles * kReceivesPerRequest);
     EXPECT_EQ(QX_STRKIT_Uninitialize(handle), 0);
     EXPECT_TRUE(camera.WaitForNoSessions(strevotest::kEventWaitMs));
+}
+
+// One handle's life: connect, the first pictures' start, disconnect and
+// release. False at the first step that fails.
+bool ConnectPlayAndRelease(const std::string& url) {
+    QX_STRKIT_Handle handle = nullptr;
+    if (QX_STRKIT_Initialize(&handle) != 0) return false;
+    CycleEvents events;
+    bool played = QX_STRKIT_SetEventCallBack(handle, 1, OnCycleEvent, &events) == 0 &&
+                  QX_STRKIT_SetUrl(handle, url.c_str()) == 0 && QX_STRKIT_Connect(handle) == 0;
+    if (played) {
+        std::unique_lock<std::mutex> guard(events.lock);
+        played = events.changed.wait_for(guard, std::chrono::milliseconds(strevotest::kEventWaitMs),
+                                         [&] { return events.playing > 0 || events.failed > 0; }) &&
+                 events.playing > 0;
+    }
+    if (played) played = QX_STRKIT_DisConnect(handle) == 0;
+    return QX_STRKIT_Uninitialize(handle) == 0 && played;
+}
+
+// The library writes to its log file, never to its caller's console.
+TEST(ConnectCycles, AConnectAndReleaseWriteNothingOnTheConsole) {
+    standin::Reset();
+    camsim::CameraSim camera(strevotest::CameraOptions());
+    ASSERT_TRUE(camera.Start());
+    const std::string url = strevotest::StreamUrl(camera, "tcp");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const bool cycled = ConnectPlayAndRelease(url);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(cycled);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+}
+
+// A handle holds the socket layer itself; where it cannot be started, the
+// connect says so at once and no request goes out.
+TEST(ConnectCycles, WithoutASocketLayerTheConnectSaysSoAndReachesNoCamera) {
+    standin::Reset();
+    camsim::CameraSim camera(strevotest::CameraOptions());
+    ASSERT_TRUE(camera.Start());
+    strevo::StreamSdkContext context(strevo::MakeLibraryPart, [] { return false; });
+    EXPECT_FALSE(context.SocketsReady());
+    auto* session = context.Part<strevo::LiveSessionPart>(strevo::kPartSession);
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->SetUrl(strevotest::StreamUrl(camera, "tcp").c_str()), 0);
+    EXPECT_EQ(session->Connect(), QX_STRKIT_ERR_CGI_SOCKET);
+    EXPECT_EQ(session->State(), QX_STRKIT_SESSION_DISCONNECTED);
+    EXPECT_EQ(camera.ConnectionsAccepted(), 0);
+    EXPECT_TRUE(strevo::StreamSdkContext().SocketsReady());
 }
 
 }  // namespace

@@ -242,5 +242,51 @@ TEST(LiveStream, RestartAfterStopStreamsAgain) {
     EXPECT_TRUE(rec.WaitForPackets(0, before + 5));
 }
 
+// The camera's answer is read in pieces: a connect takes its reply in a
+// receive or two (read a byte per receive, it took one per byte, each a round
+// trip to Wine's server there), and the stream bytes that came in the same
+// pieces reach the receiver, so a camera that sends its reply and the
+// stream's first packets together loses nothing. The reply arrives in one
+// piece on loopback; a second receive is allowed for a reply that the network
+// hands over in two.
+constexpr uint64_t kReceivesPerPlayReply = 2;
+constexpr size_t kPacketsSeen = 40;
+
+struct ReplyPiecesCase {
+    const char* name;
+    camsim::Framing framing;
+    int packetsWithReply;  // 0: the reply goes out alone
+};
+
+class LiveReplyPieces : public ::testing::TestWithParam<ReplyPiecesCase> {};
+
+TEST_P(LiveReplyPieces, TheReplyTakesFewReceivesAndEveryPacketAfterItArrives) {
+    const ReplyPiecesCase& c = GetParam();
+    camsim::Options options = CameraOptions();
+    options.framing = c.framing;
+    options.packetsWithReply = c.packetsWithReply;
+    camsim::CameraSim camera(options);
+    ASSERT_TRUE(camera.Start());
+    Recorder rec;
+    ASSERT_EQ(rec.Start(StreamUrl(camera, "tcp")), 0);
+    EXPECT_GE(rec.session->ReplyReceives, 1u);
+    EXPECT_LE(rec.session->ReplyReceives, kReceivesPerPlayReply);
+    ASSERT_TRUE(rec.WaitForPackets(0, kPacketsSeen));
+    ASSERT_EQ(LiveClient_Stop(rec.session), 0);
+    // From the first packet on: the stream's parameter sets and its first
+    // picture come first, and none of it may be lost.
+    ExpectDeliveredInOrder(rec.Packets(0), camera.Sent(0), false);
+    ExpectDeliveredInOrder(rec.Packets(1), camera.Sent(1), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, LiveReplyPieces,
+    ::testing::Values(ReplyPiecesCase{"ReplyAlone", camsim::Framing::kDollar, 0},
+                      ReplyPiecesCase{"ReplyWithOnePacket", camsim::Framing::kDollar, 1},
+                      ReplyPiecesCase{"ReplyWithTwelvePackets", camsim::Framing::kDollar, 12},
+                      ReplyPiecesCase{"PrivateReplyWithTwelvePackets", camsim::Framing::kPrivate,
+                                      12}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace strevotest

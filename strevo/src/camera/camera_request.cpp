@@ -3,16 +3,11 @@
 #include <cstring>
 
 #include "camera/http_reply.h"
+#include "net/socket_layer_hold.h"
 #include "platform/socket.h"
 #include "qx_strkit.h"
 
 namespace strevo {
-
-SocketLayerHold::SocketLayerHold() : started_(plat::SocketLayerStart()) {}
-
-SocketLayerHold::~SocketLayerHold() {
-    if (started_) plat::SocketLayerStop();
-}
 
 std::string CameraRequest(std::string_view target, const char* host) {
     std::string text = "GET ";
@@ -48,6 +43,7 @@ int32_t CameraExchange(const char* host, uint16_t port, std::string_view request
     if (!plat::ParseIpv4(dotted, &to.address)) return QX_STRKIT_ERR_CGI_SOCKET;
     to.port = port;
     SocketLayerHold layer;
+    if (!layer.Started()) return QX_STRKIT_ERR_CGI_SOCKET;
     plat::TcpSocket socket;
     if (!socket.Connect(to, timeouts.connectMs)) return QX_STRKIT_ERR_CGI;
     if (socket.SendAll(request.data(), request.size(), timeouts.sendMs) != int(request.size()))

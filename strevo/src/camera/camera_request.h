@@ -8,18 +8,6 @@
 
 namespace strevo {
 
-// Keeps the host's socket layer started while it lives.
-class SocketLayerHold {
-public:
-    SocketLayerHold();
-    ~SocketLayerHold();
-    SocketLayerHold(const SocketLayerHold&) = delete;
-    SocketLayerHold& operator=(const SocketLayerHold&) = delete;
-
-private:
-    bool started_;
-};
-
 // Bounds of one exchange; a silent camera costs at most their sum.
 struct CameraTimeouts {
     uint32_t connectMs = 30000;
@@ -40,7 +28,8 @@ bool RequestNameOk(const char* name, std::string* out);
 
 // One request on a new connection to host (dotted IPv4) at port. 0 with the
 // reply's body in *body when the camera answered 200 with a plain body;
-// QX_STRKIT_ERR_CGI_SOCKET, QX_STRKIT_ERR_CGI (connect, send, refusal) or
+// QX_STRKIT_ERR_CGI_SOCKET (a bad address, or no socket layer),
+// QX_STRKIT_ERR_CGI (connect, send, refusal) or
 // QX_STRKIT_ERR_CGI_RECV (no whole reply within the bounds).
 int32_t CameraExchange(const char* host, uint16_t port, std::string_view request,
                        const CameraTimeouts& timeouts, std::string* body);

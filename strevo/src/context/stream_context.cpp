@@ -2,7 +2,8 @@
 
 namespace strevo {
 
-StreamSdkContext::StreamSdkContext(PartFactory factory) : factory_(factory) {}
+StreamSdkContext::StreamSdkContext(PartFactory factory, SocketLayerStartFn startLayer)
+    : socketLayer_(startLayer), factory_(factory) {}
 
 StreamSdkContext::~StreamSdkContext() {
     // No part may be made from here on, and the player's callbacks, which

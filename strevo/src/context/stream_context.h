@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "context/stream_parts.h"
+#include "net/socket_layer_hold.h"
 #include "platform/lock.h"
 #include "qx_strkit.h"
 
@@ -16,7 +17,10 @@ constexpr int32_t kNoChannel = 65535;
 
 class StreamSdkContext {
 public:
-    explicit StreamSdkContext(PartFactory factory = MakeLibraryPart);
+    // Each handle holds the socket layer for its whole life: the live stream,
+    // the camera commands and talk work for callers that never started it.
+    explicit StreamSdkContext(PartFactory factory = MakeLibraryPart,
+                              SocketLayerStartFn startLayer = plat::SocketLayerStart);
     virtual ~StreamSdkContext();
     StreamSdkContext(const StreamSdkContext&) = delete;
     StreamSdkContext& operator=(const StreamSdkContext&) = delete;
@@ -43,6 +47,9 @@ public:
     void* UserValue() const { return userValue_; }
     QX_STRKIT_DrawCallBackFn DrawCallBack() const { return drawCallBack_; }
     bool Destroying() const { return destroying_.load(); }
+    // False when the socket layer could not be started: no camera can be
+    // reached through this handle.
+    bool SocketsReady() const { return socketLayer_.Started(); }
 
 private:
     StreamPart*& FieldOf(int32_t kind);
@@ -56,6 +63,8 @@ private:
                                              void* user);
     static int QX_STDCALL StateTrampoline(QX_PLAYER_Handle player, int type, int value, void* user);
 
+    // First in, last out: every part's sockets are closed before it ends.
+    SocketLayerHold socketLayer_;
     QX_STRKIT_EventCallBackFn eventCallBack_ = nullptr;
     QX_STRKIT_DrawCallBackFn drawCallBack_ = nullptr;
     StreamPart* session_ = nullptr;

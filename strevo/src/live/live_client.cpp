@@ -42,9 +42,18 @@ int ConnectTo(const LiveClientSession* s, plat::TcpSocket* socket) {
     return 0;
 }
 
-int Exchange(LiveClientSession* s, plat::TcpSocket& socket) {
+int Exchange(LiveClientSession* s, plat::TcpSocket& socket, ByteSource& reader) {
     if (SendLiveText(socket, s->Request, strlen(s->Request)) != 0) return LIVE_ERR_IO;
-    return ReadLiveReply(socket, s->Reply, sizeof s->Reply);
+    return ReadLiveReply(reader, s->Reply, sizeof s->Reply);
+}
+
+// The reader of a connection; null when its store cannot be had.
+std::unique_ptr<LiveConnectionReader> ReaderOf(plat::TcpSocket& socket, size_t capacity) {
+    try {
+        return std::make_unique<LiveConnectionReader>(socket, capacity);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void Configure(LiveClientSession* s, RtpReceiver* r, int32_t mode) {
@@ -66,6 +75,7 @@ int StartReceivers(LiveClientSession* s) {
             return LIVE_ERR_IO;
         }
         Configure(s, s->MainReceiver, RTP_RX_STREAM);
+        s->MainReceiver->Ahead = &s->Reader->ahead;
         return RtpReceiver_Start(s->MainReceiver);
     }
     // A camera may answer a TCP request with UDP: the receivers are bound
@@ -104,6 +114,10 @@ int OpenStream(LiveClientSession* s, int32_t mask) {
     memcpy(s->User, url.User, sizeof s->User);
     memcpy(s->Password, url.Password, sizeof s->Password);
     if (int r = ConnectTo(s, &s->Socket)) return r;
+    // The stream follows the reply on this connection: its store is the one
+    // the receiver reads the stream with.
+    s->Reader = ReaderOf(s->Socket, kReadAheadBytes);
+    if (s->Reader == nullptr) return LIVE_ERR_NO_MEMORY;
     uint16_t clientPort = 0;
     if (s->Transport == LIVE_TRANSPORT_UDP) {
         if (int r = BindUdpReceivers(s->VideoFn, s->AudioFn, s->Owner, &s->MainReceiver,
@@ -113,7 +127,9 @@ int OpenStream(LiveClientSession* s, int32_t mask) {
         clientPort = s->MainReceiver->ClientPort;
     }
     if (!BuildLiveRequest(s, LiveAction::kPlay, mask, clientPort)) return LIVE_ERR_IO;
-    if (int r = Exchange(s, s->Socket)) return r;
+    const int exchanged = Exchange(s, s->Socket, s->Reader->ahead);
+    s->ReplyReceives = s->Reader->ahead.Receives();
+    if (exchanged != 0) return exchanged;
     if (int r = CheckLiveReply(s, LiveAction::kPlay)) return r;
     if (s->MediaInfoFn != nullptr) {
         if (int r = s->MediaInfoFn(s->MediaInfo, s->Owner)) return r;
@@ -131,7 +147,9 @@ int SendOnNewConnection(LiveClientSession* s, LiveAction action, int32_t mask) {
     plat::TcpSocket socket;
     if (int r = ConnectTo(s, &socket)) return r;
     if (!BuildLiveRequest(s, action, mask, 0)) return LIVE_ERR_IO;
-    int r = Exchange(s, socket);
+    std::unique_ptr<LiveConnectionReader> reader = ReaderOf(socket, sizeof s->Reply);
+    if (reader == nullptr) return LIVE_ERR_NO_MEMORY;
+    int r = Exchange(s, socket, reader->ahead);
     socket.Close();
     if (r != 0) return LIVE_ERR_IO;
     return CheckLiveReply(s, action);

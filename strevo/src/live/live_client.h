@@ -4,13 +4,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "live/byte_source.h"
 #include "live/live_types.h"
 #include "platform/socket.h"
+#include "rtp/read_ahead_source.h"
 
 namespace strevo {
 
 struct RtpReceiver;
+
+// A connection to the camera read in pieces, not a byte per receive: the
+// reply is cut from memory, and on the play connection what the camera sent
+// after it (the stream's first packets) stays here for the receiver.
+struct LiveConnectionReader {
+    LiveConnectionReader(plat::TcpSocket& connection, size_t capacity)
+        : socket(connection), ahead(socket, capacity) {}
+    SocketSource socket;
+    ReadAheadSource ahead;
+};
 
 struct LiveClientSession {
     char Session[32] = {};
@@ -22,6 +35,7 @@ struct LiveClientSession {
     char User[64] = {};
     char Password[64] = {};
     plat::TcpSocket Socket;
+    std::unique_ptr<LiveConnectionReader> Reader;  // Socket's, from the connect on
     char Reply[4096] = {};
     char Request[4096] = {};
     void* Owner = nullptr;
@@ -41,6 +55,8 @@ struct LiveClientSession {
     int32_t DataState = LIVE_MEDIA_NONE;
     // Silence that ends a running stream; kept across resets.
     uint32_t SilenceTimeoutMs = kLiveSilenceTimeoutMs;
+    // Receives the last play reply took from the connection.
+    uint64_t ReplyReceives = 0;
 };
 
 int LiveClient_Create(void* owner, LiveClientSession** out);

@@ -29,10 +29,9 @@ enum class LiveAction { kPlay, kPause, kReplay };
 // text does not fit.
 bool BuildLiveRequest(LiveClientSession* s, LiveAction action, int32_t mask, uint16_t clientPort);
 
-// Reads a reply (header block, body, second block) into reply.
-// 0, LIVE_ERR_IO or LIVE_ERR_CONTENT_LENGTH.
+// Reads a reply (header block, body, second block) into reply, taking no
+// byte beyond it from the source. 0, LIVE_ERR_IO or LIVE_ERR_CONTENT_LENGTH.
 int ReadLiveReply(ByteSource& source, char* reply, size_t capacity);
-int ReadLiveReply(plat::TcpSocket& socket, char* reply, size_t capacity);
 
 // Checks the reply in s->Reply for the action; stores Session, Transport,
 // Framing and MediaInfo for a play reply and raises Cseq on a match.

@@ -8,8 +8,8 @@ namespace strevo {
 
 namespace {
 
-// Lines up to one that is only "\r\n", byte by byte, so that nothing of the
-// media that may follow on the connection is consumed.
+// Lines up to one that is only "\r\n", byte by byte from the source, which
+// keeps whatever follows them (on the play connection, the stream).
 int ReadBlock(ByteSource& source, char* reply, size_t capacity, size_t* used) {
     size_t lineStart = *used;
     for (;;) {
@@ -187,11 +187,6 @@ int ReadLiveReply(ByteSource& source, char* reply, size_t capacity) {
     if (int r = ReadBlock(source, reply, capacity, &used)) return r;
     if (int r = ReadBody(source, reply, capacity, &used)) return r;
     return ReadBlock(source, reply, capacity, &used);
-}
-
-int ReadLiveReply(plat::TcpSocket& socket, char* reply, size_t capacity) {
-    SocketSource source(socket);
-    return ReadLiveReply(source, reply, capacity);
 }
 
 int CheckLiveReply(LiveClientSession* s, LiveAction action) {

@@ -87,25 +87,10 @@ int Log_Init(LogQueue* log, uint8_t level, uint32_t messageSize, uint8_t flags, 
 
 void Log_Destroy(LogQueue* log) {
     if (log == nullptr || !log->Initialized) return;
-    printf("log destroy begin\n");
     LogLock* lock = log->Lock;
     lock->lock.Lock();
-    printf("log destroy loc lock\n");
-    if (log->pMsg != nullptr) {
-        free(log->pMsg);
-        log->pMsg = nullptr;
-    } else {
-        printf("the pMsg is null\n");
-    }
-    if (log->u8OuttoFile & kLogToFile) {
-        printf("log free\n");
-        if (log->pszFileName != nullptr) {
-            free(log->pszFileName);
-            log->pszFileName = nullptr;
-        } else {
-            printf("the pszFileName is null\n");
-        }
-    }
+    free(log->pMsg);
+    log->pMsg = nullptr;
     if (log->pstruFileHandle != nullptr) fclose(log->pstruFileHandle);
     log->pstruFileHandle = nullptr;
     free(log->pszFileName);
@@ -139,7 +124,6 @@ void Log_PrintMsg(LogQueue* log, const char* module, uint32_t level, const char*
     }
     KeepUnderLimit(log);
     WriteLine(log, module ? module : "", level, timeText);
-    fflush(stdout);
     if (log->pstruFileHandle) fflush(log->pstruFileHandle);
 }
 

@@ -12,6 +12,7 @@ ReadAheadSource::ReadAheadSource(ByteSource& lower, size_t capacity)
 int ReadAheadSource::Recv(void* buffer, size_t capacity, uint32_t timeoutMs) {
     if (buffer == nullptr || capacity == 0) return lower_.Recv(buffer, capacity, timeoutMs);
     if (Buffered() == 0) {
+        ++receives_;
         if (capacity >= store_.size()) return lower_.Recv(buffer, capacity, timeoutMs);
         const int got = lower_.Recv(store_.data(), store_.size(), timeoutMs);
         if (got <= 0) return got;

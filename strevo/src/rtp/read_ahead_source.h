@@ -24,6 +24,8 @@ public:
 
     // Bytes taken in and not handed out yet: they can be read without a wait.
     size_t Buffered() const { return end_ - begin_; }
+    // Receives asked of the connection so far.
+    uint64_t Receives() const { return receives_; }
 
     // As ByteSource: a receive from the connection only when nothing is
     // buffered; a request at least as large as the store bypasses it.
@@ -35,6 +37,7 @@ private:
     std::vector<uint8_t> store_;
     size_t begin_ = 0;
     size_t end_ = 0;
+    uint64_t receives_ = 0;
 };
 
 }  // namespace strevo

@@ -97,17 +97,18 @@ int32_t RunReceiver(RtpReceiver* r) {
     if (r->Mode != RTP_RX_STREAM && r->Mode != RTP_RX_DATAGRAM) return LIVE_STATUS_STOPPED;
     std::vector<uint8_t> buffer;
     std::unique_ptr<SocketSource> socket;
-    std::unique_ptr<ReadAheadSource> ahead;
+    std::unique_ptr<ReadAheadSource> own;
     try {
         buffer.resize(kRtpPacketBufferSize);
-        if (r->Mode == RTP_RX_STREAM) {
+        if (r->Mode == RTP_RX_STREAM && r->Ahead == nullptr) {
             socket = std::make_unique<SocketSource>(*r->Tcp);
-            ahead = std::make_unique<ReadAheadSource>(*socket);
+            own = std::make_unique<ReadAheadSource>(*socket);
         }
     } catch (const std::bad_alloc&) {
         return LIVE_STATUS_LINK_LOST;
     }
-    return ReceiveLoop(r, ahead.get(), buffer);
+    ReadAheadSource* ahead = r->Mode != RTP_RX_STREAM ? nullptr : own ? own.get() : r->Ahead;
+    return ReceiveLoop(r, ahead, buffer);
 }
 
 int ReceiveThread(void* argument) {

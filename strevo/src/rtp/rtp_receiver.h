@@ -10,6 +10,7 @@
 #include "live/byte_source.h"
 #include "live/live_types.h"
 #include "platform/socket.h"
+#include "rtp/read_ahead_source.h"
 #include "threads/thread_registry.h"
 
 namespace strevo {
@@ -25,6 +26,9 @@ struct RtpReceiver {
     uint16_t ClientPort = 0;
     plat::UdpSocket Udp;             // datagram mode: owned
     plat::TcpSocket* Tcp = nullptr;  // stream mode: the live client's connection
+    // Stream mode: the reader the live client read the reply with, holding
+    // the stream's first bytes; null: the receiver reads Tcp with its own.
+    ReadAheadSource* Ahead = nullptr;
     LiveClientFrameFn VideoFn = nullptr;
     LiveClientFrameFn AudioFn = nullptr;
     LiveClientFrameFn DataFn = nullptr;

@@ -69,6 +69,10 @@ int32_t LiveSession::Connect() {
         // event callback of the connect thread, finds it taken.
         plat::LockGuard guard(lock_);
         if (!urlSet_) return QX_STRKIT_ERR_NO_URL;
+        // Without a socket layer no camera can be reached: said at once, with
+        // the code a camera command gives for a socket it cannot make, not as
+        // a connect that failed on its thread.
+        if (!owner_->SocketsReady()) return QX_STRKIT_ERR_CGI_SOCKET;
         if (connecting_) return QX_STRKIT_ERR_BUSY;
         connecting_ = true;
     }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "camera/camera_request.h"
 #include "camera/http_reply.h"
+#include "net/socket_layer_hold.h"
 #include "platform/resolver.h"
 #include "platform/socket.h"
 #include "talk/talk_message.h"

@@ -44,13 +44,6 @@ int32_t LeadingDecimal(std::string_view text, bool* any) {
 
 }  // namespace
 
-void TalkClient_AssertFailed(int s32Line, const char* pszCondition) {
-    printf(
-        "\nASSERT failed at:\n  >File name: %s\n  >Function : %s\n  >Line No. : %d\n"
-        "  >Condition: %s\n",
-        "qx_talk_client", "qx_talk_client", s32Line, pszCondition);
-}
-
 int32_t TalkUrl_Read(const char* pszUrl, TalkUrlParts* pstruParts) {
     QX_TALK_CHECK(pszUrl != nullptr);
     QX_TALK_CHECK(pstruParts != nullptr);

@@ -19,17 +19,11 @@ struct TalkUrlParts {
 // a field longer than its limit.
 int32_t TalkUrl_Read(const char* pszUrl, TalkUrlParts* pstruParts);
 
-// Prints a failed argument check in the talk client's format.
-void TalkClient_AssertFailed(int s32Line, const char* pszCondition);
-
 }  // namespace strevo
 
-// Checks an argument of the talk client: a failure is printed and the call
-// fails with -1 (it never goes on with the bad value).
-#define QX_TALK_CHECK(condition)                                     \
-    do {                                                             \
-        if (!(condition)) {                                          \
-            ::strevo::TalkClient_AssertFailed(__LINE__, #condition); \
-            return -1;                                               \
-        }                                                            \
+// Checks an argument of the talk client: the call fails with -1 and never
+// goes on with the bad value.
+#define QX_TALK_CHECK(condition)     \
+    do {                             \
+        if (!(condition)) return -1; \
     } while (0)

@@ -107,7 +107,9 @@ struct CameraSim::Impl {
     bool ReadRequest(plat::TcpSocket& socket, std::string* text);
     void Play(plat::TcpSocket& socket, const StreamRequest& request);
     void PauseOrReplay(plat::TcpSocket& socket, const StreamRequest& request);
-    void Stream(plat::TcpSocket& socket, const StreamRequest& request, MediaFlags& flags);
+    // lead: bytes that go out with the stream's first packets (the reply).
+    void Stream(plat::TcpSocket& socket, const StreamRequest& request, MediaFlags& flags,
+                const std::string& lead);
     void Record(int kind, uint32_t timeStamp, const std::vector<uint8_t>& payload);
     bool NextQueuedData(size_t* next, std::vector<uint8_t>* payload);
     void NoteRequest(const std::string& text);
@@ -303,8 +305,11 @@ void CameraSim::Impl::Play(plat::TcpSocket& socket, const StreamRequest& request
         ++streamsStarted;
     }
     changed.notify_all();
-    if (SendText(socket, PlayReply(options, request, id)) >= 0 && withMedia) {
-        Stream(socket, request, *flags);
+    const std::string reply = PlayReply(options, request, id);
+    if (withMedia && options.packetsWithReply > 0 && !request.udp) {
+        Stream(socket, request, *flags, reply);
+    } else if (SendText(socket, reply) >= 0 && withMedia) {
+        Stream(socket, request, *flags, "");
     }
     // A session ends with its stream; kept, every play would grow the map.
     {
@@ -384,8 +389,9 @@ public:
                                         ? PrivatePrefix(length)
                                         : DollarPrefix(uint8_t(kind * 2), length);
         wire.insert(wire.end(), packet.begin(), packet.end());
-        if (holding_) {
+        if (holding_ || leadPackets_ > 0) {
             held_.insert(held_.end(), wire.begin(), wire.end());
+            if (leadPackets_ > 0 && --leadPackets_ == 0 && !holding_) return Flush();
             return true;
         }
         return socket_.SendAll(wire.data(), wire.size()) == int(wire.size());
@@ -396,6 +402,11 @@ public:
     // packet made the camera's side of a capacity run (in the same process
     // as the channels it feeds) cost more than the channel's receiving.
     void HoldPackets() { holding_ = true; }
+    // TCP: text goes out in one send with the next `packets` packets.
+    void Lead(const std::string& text, int packets) {
+        held_.assign(text.begin(), text.end());
+        leadPackets_ = packets;
+    }
     bool Holding() const { return !held_.empty(); }
     bool Flush() {
         if (held_.empty()) return true;
@@ -442,6 +453,7 @@ private:
     plat::Endpoint peer_;
     uint16_t sequence_[3] = {0, 0, 0};
     bool holding_ = false;
+    int leadPackets_ = 0;
     std::vector<uint8_t> held_;  // TCP only
 };
 
@@ -476,8 +488,9 @@ bool LengthFault(Fault f) {
 }  // namespace
 
 void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& request,
-                             MediaFlags& flags) {
+                             MediaFlags& flags, const std::string& lead) {
     PacketSender sender(options, socket, request);
+    if (!lead.empty()) sender.Lead(lead, options.packetsWithReply);
     int sentCount = 0;
     int videoSinceAudio = 0;
     uint32_t audioCount = 0;

@@ -66,6 +66,9 @@ struct Options {
     // this many a second (packetIntervalMs unused), one audio packet after
     // each; live streams of large pictures arrive as a camera sends them.
     uint32_t picturesPerSecond = 0;
+    // TCP: the play reply and this many first packets go out in one send,
+    // as a camera whose stream starts at once may send them.
+    int packetsWithReply = 0;
     size_t maxPayload = 1400;   // video payload bytes per packet
     int audioEvery = 4;         // one audio packet after this many video packets
     bool dataMessages = false;  // a data-channel packet after every audio packet
