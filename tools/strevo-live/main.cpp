@@ -4,9 +4,9 @@
 // window, connects and lets the player show the live view for N seconds
 // (3 by default); then pauses the video, saves a screenshot of the window
 // and disconnects. Like the live-view control, the program starts Winsock
-// for the library (the library itself relies on its caller for it). Ends
-// with 1 when the connection never played, no picture
-// was decoded, or the window shows none.
+// of its own (each streaming handle also holds it while it lives). Ends
+// with 1 when the connection never played, no picture was decoded, or the
+// window shows none.
 #include <windows.h>
 #include <winsock2.h>
 
