@@ -114,9 +114,10 @@ int OpenStream(LiveClientSession* s, int32_t mask) {
     memcpy(s->User, url.User, sizeof s->User);
     memcpy(s->Password, url.Password, sizeof s->Password);
     if (int r = ConnectTo(s, &s->Socket)) return r;
-    // The stream follows the reply on this connection: its store is the one
-    // the receiver reads the stream with.
-    s->Reader = ReaderOf(s->Socket, kReadAheadBytes);
+    // Over TCP the stream follows the reply on this connection: its store is
+    // the one the receiver reads the stream with. Over UDP it holds a reply.
+    const bool tcp = s->Transport == LIVE_TRANSPORT_TCP;
+    s->Reader = ReaderOf(s->Socket, tcp ? kReadAheadBytes : sizeof s->Reply);
     if (s->Reader == nullptr) return LIVE_ERR_NO_MEMORY;
     uint16_t clientPort = 0;
     if (s->Transport == LIVE_TRANSPORT_UDP) {
