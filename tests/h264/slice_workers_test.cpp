@@ -12,6 +12,7 @@
 
 #include "decode_helpers.h"
 #include "decoder.h"
+#include "deferred_deblock.h"
 #include "nal_writer.h"
 #include "platform/aligned.h"
 #include "test_support.h"
@@ -194,6 +195,17 @@ size_t ProcessThreads() {
 // then the threads (none is left; the sanitizer sees no use of freed
 // memory). Most of the cut streams leave a picture's slices out.
 TEST(SliceWorkers, DestroyWithSlicesInFlight) {
+    H264DecoderParams p{};
+    p.maxWidthMbs = 22;
+    p.maxHeightMbs = 18;
+    p.maxRefFrames = 4;
+    p.flags = H264DEC_FLAG_WORKERS;
+    // The threads a runtime starts with the first thread of a process (a
+    // sanitizer's) are there before the count is taken.
+    H264Decoder* first = H264Dec_Create(&p);
+    ASSERT_NE(first, nullptr);
+    H264Dec_Destroy(first);
+    const size_t threads = ProcessThreads();
     std::mt19937 rng(99);
     int inFlight = 0, runs = 0;
     for (const char* name :
@@ -202,12 +214,6 @@ TEST(SliceWorkers, DestroyWithSlicesInFlight) {
         const std::vector<uint8_t> s = Fixture(name);
         ASSERT_FALSE(s.empty());
         for (int run = 0; run < 8; ++run, ++runs) {
-            const size_t threadsBefore = ProcessThreads();
-            H264DecoderParams p{};
-            p.maxWidthMbs = 22;
-            p.maxHeightMbs = 18;
-            p.maxRefFrames = 4;
-            p.flags = H264DEC_FLAG_WORKERS;
             H264Decoder* d = H264Dec_Create(&p);
             ASSERT_NE(d, nullptr);
             // Up to a random point; the last complete slices are in flight.
@@ -223,7 +229,7 @@ TEST(SliceWorkers, DestroyWithSlicesInFlight) {
             ASSERT_NE(d->deferred, nullptr);
             if (d->deferred->pending) ++inFlight;
             H264Dec_Destroy(d);
-            EXPECT_EQ(ProcessThreads(), threadsBefore) << "run " << run;
+            EXPECT_EQ(ProcessThreads(), threads) << "run " << run;
         }
     }
     EXPECT_GT(inFlight, runs / 2);
