@@ -189,30 +189,33 @@ TEST_F(SkinButtonTest, CaptionColourStartsAsTheSystemTextColour) {
     EXPECT_EQ(b.SetCaptionColor(0), RGB(1, 2, 3));
 }
 
+struct TipSearch {
+    HWND tool;
+    std::vector<std::pair<HWND, std::string>> found;
+};
+
+BOOL CALLBACK VisitTip(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<TipSearch*>(p);
+    char name[64] = {};
+    ::GetClassNameA(w, name, sizeof name);
+    if (::lstrcmpiA(name, TOOLTIPS_CLASSA) != 0) return TRUE;
+    TTTOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V1_SIZE;
+    info.hwnd = s->tool;
+    info.uId = reinterpret_cast<UINT_PTR>(s->tool);
+    if (!::SendMessageA(w, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info))) return TRUE;
+    char text[80] = {};
+    info.lpszText = text;
+    ::SendMessageA(w, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
+    s->found.emplace_back(w, text);
+    return TRUE;
+}
+
 // The tooltips of this thread that hold a tool for `tool` (identified by
 // its handle, as the button adds itself), with the text each gives for it.
 std::vector<std::pair<HWND, std::string>> TipsFor(HWND tool) {
-    struct Search {
-        HWND tool;
-        std::vector<std::pair<HWND, std::string>> found;
-    } search{tool, {}};
-    const WNDENUMPROC visit = [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        char name[64] = {};
-        ::GetClassNameA(w, name, sizeof name);
-        if (::lstrcmpiA(name, TOOLTIPS_CLASSA) != 0) return TRUE;
-        TTTOOLINFOA info{};
-        info.cbSize = TTTOOLINFOA_V1_SIZE;
-        info.hwnd = s->tool;
-        info.uId = reinterpret_cast<UINT_PTR>(s->tool);
-        if (!::SendMessageA(w, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info))) return TRUE;
-        char text[80] = {};
-        info.lpszText = text;
-        ::SendMessageA(w, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
-        s->found.emplace_back(w, text);
-        return TRUE;
-    };
-    ::EnumThreadWindows(::GetCurrentThreadId(), visit, reinterpret_cast<LPARAM>(&search));
+    TipSearch search{tool, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), VisitTip, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
