@@ -27,7 +27,7 @@ struct BenchLine {
 // measurement: the margin and the repeats keep a loaded machine's noise
 // from failing a member that is as fast as its twin.
 constexpr double kSlowerBelow = 0.9;
-constexpr int32_t kMeasurements = 3;
+constexpr int32_t kMeasurements = 5;
 
 struct CheckContext {
     h264::H264KernelTable portable{};
