@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <string>
 
-#include "platform/file.h"
 #include "riff_format.h"
 
 namespace plavex::media {
@@ -29,33 +28,34 @@ AviFileReader::AviFileReader() {
 
 AviFileReader* AviFileReader::Open(const char* path) {
     if (path == nullptr || *path == 0) return nullptr;
-    AviFileReader* reader = new (std::nothrow) AviFileReader;
-    if (reader == nullptr) return nullptr;
-    try {
-        reader->buffer_.resize(kInitialBuffer);
-    } catch (const std::bad_alloc&) {
-        delete reader;
-        return nullptr;
-    }
-    if (!reader->file_.Open(plat::NativePath(path), plat::FileStream::Mode::kRead) ||
-        !reader->WalkHeader()) {
-        delete reader;
-        return nullptr;
-    }
-    std::strcpy(reader->fileInfo_.formatName, "avi");
+    std::unique_ptr<AviFileReader> reader(new (std::nothrow) AviFileReader);
+    if (reader == nullptr || !reader->file_.OpenFile(path) || !reader->Start()) return nullptr;
     // A path longer than the field is cut; the file is open already.
     std::strncpy(reader->fileInfo_.path, path, sizeof reader->fileInfo_.path - 1);
-    return reader;
+    return reader.release();
+}
+
+AviFileReader* AviFileReader::OpenMemory(const uint8_t* data, size_t size) {
+    std::unique_ptr<AviFileReader> reader(new (std::nothrow) AviFileReader);
+    if (reader == nullptr) return nullptr;
+    reader->file_.OpenMemory(data, size);
+    return reader->Start() ? reader.release() : nullptr;
+}
+
+bool AviFileReader::Start() {
+    if (!WalkHeader()) return false;
+    std::strcpy(fileInfo_.formatName, "avi");
+    return true;
 }
 
 bool AviFileReader::ReadAt(int64_t at, void* out, size_t length) {
-    return at >= 0 && at + int64_t(length) <= fileEnd_ && file_.Seek(at, plat::SeekFrom::kBegin) &&
+    return at >= 0 && at + int64_t(length) <= fileEnd_ && file_.Seek(at) &&
            file_.Read(out, length) == length;
 }
 
 // Forward only, and never past the end of the file.
 bool AviFileReader::SkipTo(int64_t to) {
-    return to <= fileEnd_ && to >= file_.Tell() && file_.Seek(to, plat::SeekFrom::kBegin);
+    return to <= fileEnd_ && to >= file_.Tell() && file_.Seek(to);
 }
 
 bool AviFileReader::WalkHeader() {
@@ -77,7 +77,7 @@ bool AviFileReader::WalkHeader() {
     }
     if (moviFirst_ < 0) return false;
     DescribeStreams();
-    return file_.Seek(moviFirst_, plat::SeekFrom::kBegin);
+    return file_.Seek(moviFirst_);
 }
 
 // Reads one chunk or list head at `at` and leaves the file where the walk
@@ -94,14 +94,14 @@ bool AviFileReader::WalkChunk(uint32_t id, int64_t at) {
         const uint32_t listType = GetLe32(type);
         if (listType == FourCc("movi")) {
             moviFirst_ = data + 4;
-            return file_.Seek(std::min(next, walkEnd_), plat::SeekFrom::kBegin);
+            return file_.Seek(std::min(next, walkEnd_));
         }
         if (listType == FourCc("strl")) {
             if (slotCount_ == kMaxStreams) return false;
             ++slotCount_;
         }
         if (listType == FourCc("hdrl") || listType == FourCc("strl")) return true;  // inside
-        return file_.Seek(std::min(next, walkEnd_), plat::SeekFrom::kBegin);
+        return file_.Seek(std::min(next, walkEnd_));
     }
     // strh and strf before any strl have no slot: they are skipped.
     StreamSlot* slot = slotCount_ > 0 ? &slots_[slotCount_ - 1] : nullptr;
@@ -120,7 +120,7 @@ bool AviFileReader::WalkChunk(uint32_t id, int64_t at) {
     } else if (id == FourCc("idx1")) {
         if (!ScanIndex(data, size)) return false;
     }
-    return file_.Seek(std::min(next, walkEnd_), plat::SeekFrom::kBegin);
+    return file_.Seek(std::min(next, walkEnd_));
 }
 
 // Counts the entries that are really there: a short file ends the scan.
@@ -130,7 +130,7 @@ bool AviFileReader::ScanIndex(int64_t dataAt, uint32_t size) {
     const int64_t present = std::max<int64_t>(0, (fileEnd_ - dataAt) / 16);
     indexEntries_ = uint32_t(std::min<int64_t>(claimed, present));
     uint8_t batch[kIndexBatch * 16];
-    if (!file_.Seek(dataAt, plat::SeekFrom::kBegin)) return false;
+    if (!file_.Seek(dataAt)) return false;
     for (uint32_t done = 0; done < indexEntries_;) {
         const uint32_t n = std::min<uint32_t>(kIndexBatch, indexEntries_ - done);
         if (file_.Read(batch, n * 16) != n * 16) {
@@ -184,17 +184,13 @@ void AviFileReader::DescribeStreams() {
     fileInfo_.seekable = indexAt_ >= 0 ? 1 : 0;
 }
 
-// The payload and its pad byte; the buffer grows up to kMaxChunk.
+// The payload and its pad byte; the buffer grows up to kMaxChunk, and only
+// for a payload that the input holds.
 bool AviFileReader::ReadPayload(uint32_t size) {
+    if (int64_t(size) > file_.Size() - file_.Tell()) return false;
     const size_t want = size_t(Padded(size));
-    if (want > buffer_.size()) {
-        try {
-            buffer_.resize(want);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-    const size_t got = file_.Read(buffer_.data(), want);
+    if (!buffer_.Reserve(want)) return false;
+    const size_t got = file_.Read(buffer_.Data(), want);
     return got >= size;  // a missing pad byte at the very end is no loss
 }
 
@@ -217,7 +213,7 @@ int32_t AviFileReader::ReadChunk(ContainerFrame* frame) {
             continue;
         }
         if (size > kMaxChunk || !ReadPayload(size)) {
-            file_.Seek(at, plat::SeekFrom::kBegin);
+            file_.Seek(at);
             return 1;
         }
         uint64_t& clock = audio ? audioClock_ : videoClock_;
@@ -225,7 +221,7 @@ int32_t AviFileReader::ReadChunk(ContainerFrame* frame) {
         *frame = ContainerFrame{};
         frame->timeStampLow = uint32_t(clock);
         frame->timeStampHigh = uint32_t(clock >> 32);
-        frame->data = buffer_.data();
+        frame->data = buffer_.Data();
         frame->size = size;
         frame->chunkKind = chunk.kind;
         frame->streamNumber = chunk.stream;
@@ -254,9 +250,8 @@ int32_t AviFileReader::Seek(uint64_t milliseconds) {
                 // Offsets count from "movi" or from the file start; either way
                 // the first entry stands at the first chunk.
                 const int64_t to = moviFirst_ - int64_t(firstIndexOffset_) + GetLe32(e + 8);
-                if (to < moviFirst_ || to + 8 > fileEnd_ ||
-                    !file_.Seek(to, plat::SeekFrom::kBegin)) {
-                    file_.Seek(was, plat::SeekFrom::kBegin);
+                if (to < moviFirst_ || to + 8 > fileEnd_ || !file_.Seek(to)) {
+                    file_.Seek(was);
                     return -1;
                 }
                 videoClock_ = video;
@@ -267,7 +262,7 @@ int32_t AviFileReader::Seek(uint64_t milliseconds) {
         }
         done += n;
     }
-    file_.Seek(was, plat::SeekFrom::kBegin);  // a failed seek leaves the position
+    file_.Seek(was);  // a failed seek leaves the position
     return -1;
 }
 

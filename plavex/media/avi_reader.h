@@ -4,22 +4,23 @@
 // sizes the file claims.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "media/container.h"
-#include "platform/file_stream.h"
+#include "reader_input.h"
 
 namespace plavex::media {
 
 class AviFileReader {
 public:
-    static constexpr uint32_t kInitialBuffer = 1048576;
     // The largest chunk read: room for the largest live frame (7,558,400).
     static constexpr uint32_t kMaxChunk = 8 * 1048576;
     static constexpr int kMaxStreams = 4;
 
     static AviFileReader* Open(const char* path);
+    // The same over bytes in memory, which the caller keeps until Close.
+    static AviFileReader* OpenMemory(const uint8_t* data, size_t size);
     AviFileReader(const AviFileReader&) = delete;
     AviFileReader& operator=(const AviFileReader&) = delete;
     ~AviFileReader() = default;
@@ -37,6 +38,7 @@ private:
     };
 
     AviFileReader();
+    bool Start();
     bool WalkHeader();
     bool WalkChunk(uint32_t id, int64_t at);
     bool ScanIndex(int64_t dataAt, uint32_t size);
@@ -45,8 +47,8 @@ private:
     bool SkipTo(int64_t to);
     bool ReadPayload(uint32_t size);
 
-    plat::FileStream file_;
-    std::vector<uint8_t> buffer_;
+    ReaderInput file_;
+    FrameBuffer buffer_;
     int64_t fileEnd_ = 0;
     int64_t walkEnd_ = 0;
     int64_t moviFirst_ = -1;

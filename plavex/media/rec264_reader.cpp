@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
-#include "platform/file.h"
 #include "riff_format.h"
 
 namespace plavex::media {
@@ -51,31 +51,35 @@ RecordedStreamReader::RecordedStreamReader(Variant variant)
 
 RecordedStreamReader* RecordedStreamReader::Open(const char* path, Variant variant) {
     if (path == nullptr || (variant == Variant::kRi264 && *path == 0)) return nullptr;
-    RecordedStreamReader* reader = new (std::nothrow) RecordedStreamReader(variant);
-    if (reader == nullptr) return nullptr;
-    uint8_t header[512];
-    bool ok;
-    try {
-        reader->buffer_.resize(kInitialBuffer);
-        ok = reader->file_.Open(plat::NativePath(path), plat::FileStream::Mode::kRead) &&
-             reader->ReadHeader(header) && reader->FindFirstChunk();
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    if (!ok) {
-        delete reader;
-        return nullptr;
-    }
-    reader->ScanChunks();
-    if (variant == Variant::kRi264) {
-        reader->DescribeRi264(header);
-    } else {
-        reader->DescribeTz264(header);
-    }
-    std::strcpy(reader->fileInfo_.formatName, variant == Variant::kRi264 ? "Ri264" : "Tz264");
+    std::unique_ptr<RecordedStreamReader> reader(new (std::nothrow) RecordedStreamReader(variant));
+    if (reader == nullptr || !reader->file_.OpenFile(path) || !reader->Start()) return nullptr;
     std::strncpy(reader->fileInfo_.path, path, sizeof reader->fileInfo_.path - 1);
-    reader->file_.Seek(reader->firstChunk_, plat::SeekFrom::kBegin);
-    return reader;
+    return reader.release();
+}
+
+RecordedStreamReader* RecordedStreamReader::OpenMemory(const uint8_t* data, size_t size,
+                                                       Variant variant) {
+    std::unique_ptr<RecordedStreamReader> reader(new (std::nothrow) RecordedStreamReader(variant));
+    if (reader == nullptr) return nullptr;
+    reader->file_.OpenMemory(data, size);
+    return reader->Start() ? reader.release() : nullptr;
+}
+
+// The header, the first chunk and the scan of every chunk, on the open input.
+bool RecordedStreamReader::Start() {
+    uint8_t header[512];
+    if (!ReadHeader(header) || !FindFirstChunk()) {
+        return false;
+    }
+    ScanChunks();
+    if (variant_ == Variant::kRi264) {
+        DescribeRi264(header);
+    } else {
+        DescribeTz264(header);
+    }
+    std::strcpy(fileInfo_.formatName, variant_ == Variant::kRi264 ? "Ri264" : "Tz264");
+    file_.Seek(firstChunk_);
+    return true;
 }
 
 bool RecordedStreamReader::ReadHeader(uint8_t* header) {
@@ -92,7 +96,7 @@ int64_t RecordedStreamReader::FindMarker(int64_t from, bool keyFramesOnly) {
     uint8_t window[kMarkerCarry + kSearchBlock];
     size_t carried = 0;
     int64_t windowAt = from;  // file position of window[0]
-    if (!file_.Seek(from, plat::SeekFrom::kBegin)) return -1;
+    if (!file_.Seek(from)) return -1;
     for (;;) {
         const size_t got = file_.Read(window + carried, kSearchBlock);
         const size_t fill = carried + got;
@@ -124,7 +128,7 @@ bool RecordedStreamReader::FindFirstChunk() {
 RecordedStreamReader::HeadResult RecordedStreamReader::ReadHead(int64_t at, ChunkHead* head) {
     uint8_t bytes[24];
     if (at + 8 > fileEnd_) return HeadResult::kShort;
-    if (!file_.Seek(at, plat::SeekFrom::kBegin) || file_.Read(bytes, 8) != 8) {
+    if (!file_.Seek(at) || file_.Read(bytes, 8) != 8) {
         return HeadResult::kShort;
     }
     head->channel = bytes[0];
@@ -231,29 +235,25 @@ int32_t RecordedStreamReader::GetFrame(ContainerFrame* frame) {
     ChunkHead head;
     const HeadResult result = ReadHead(at, &head);
     if (result != HeadResult::kChunk) {
-        file_.Seek(at, plat::SeekFrom::kBegin);  // the end stays the end
+        file_.Seek(at);  // the end stays the end
         return result == HeadResult::kBad ? 1 : 2;
     }
     const int64_t padded = head.next - head.payloadAt;
     if (padded > int64_t(kMaxChunk)) {
-        file_.Seek(at, plat::SeekFrom::kBegin);
+        file_.Seek(at);
         return 1;
     }
     if (head.next > fileEnd_) {  // cut short by the end of the file
-        file_.Seek(at, plat::SeekFrom::kBegin);
+        file_.Seek(at);
         return 2;
     }
-    if (size_t(padded) > buffer_.size()) {
-        try {
-            buffer_.resize(size_t(padded));
-        } catch (const std::bad_alloc&) {
-            file_.Seek(at, plat::SeekFrom::kBegin);
-            return 1;
-        }
+    if (!buffer_.Reserve(size_t(padded))) {
+        file_.Seek(at);
+        return 1;
     }
-    if (!file_.Seek(head.payloadAt, plat::SeekFrom::kBegin) ||
-        file_.Read(buffer_.data(), size_t(padded)) != size_t(padded)) {
-        file_.Seek(at, plat::SeekFrom::kBegin);
+    if (!file_.Seek(head.payloadAt) ||
+        file_.Read(buffer_.Data(), size_t(padded)) != size_t(padded)) {
+        file_.Seek(at);
         return 1;
     }
     *frame = ContainerFrame{};
@@ -262,7 +262,7 @@ int32_t RecordedStreamReader::GetFrame(ContainerFrame* frame) {
         frame->timeStampLow = uint32_t(ts);
         frame->timeStampHigh = uint32_t(ts >> 32);
     }
-    frame->data = buffer_.data();
+    frame->data = buffer_.Data();
     frame->size = head.size;
     frame->chunkKind = head.video ? 2 : 1;
     frame->streamNumber = head.video ? 0 : 1;
@@ -280,8 +280,8 @@ int32_t RecordedStreamReader::Seek(Variant variant, uint64_t* position) {
         *position > back ? int64_t(std::min<uint64_t>(*position - back, INT64_MAX)) : floor;
     from = std::max(from, floor);
     const int64_t found = from < fileEnd_ ? FindMarker(from, true) : -1;
-    if (found < 0 || !file_.Seek(found, plat::SeekFrom::kBegin)) {
-        file_.Seek(was, plat::SeekFrom::kBegin);
+    if (found < 0 || !file_.Seek(found)) {
+        file_.Seek(was);
         return -1;
     }
     *position = uint64_t(found);

@@ -4,21 +4,22 @@
 // key-frame markers. Positions are 64-bit; every step moves forward.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "media/container.h"
-#include "platform/file_stream.h"
+#include "reader_input.h"
 
 namespace plavex::media {
 
 class RecordedStreamReader {
 public:
     enum class Variant { kRi264, kTz264 };
-    static constexpr uint32_t kInitialBuffer = 1048576;
     static constexpr uint32_t kMaxChunk = 8 * 1048576;  // the largest live frame fits
 
     static RecordedStreamReader* Open(const char* path, Variant variant);
+    // The same over bytes in memory, which the caller keeps until Close.
+    static RecordedStreamReader* OpenMemory(const uint8_t* data, size_t size, Variant variant);
     RecordedStreamReader(const RecordedStreamReader&) = delete;
     RecordedStreamReader& operator=(const RecordedStreamReader&) = delete;
     ~RecordedStreamReader() = default;
@@ -45,6 +46,7 @@ private:
     enum class HeadResult { kChunk, kOtherId, kShort, kBad };
 
     explicit RecordedStreamReader(Variant variant);
+    bool Start();
     bool ReadHeader(uint8_t* header);
     bool FindFirstChunk();
     HeadResult ReadHead(int64_t at, ChunkHead* head);
@@ -55,8 +57,8 @@ private:
 
     Variant variant_;
     int64_t headerBytes_;
-    plat::FileStream file_;
-    std::vector<uint8_t> buffer_;
+    ReaderInput file_;
+    FrameBuffer buffer_;
     int64_t fileEnd_ = 0;
     int64_t firstChunk_ = -1;
     uint32_t channel_ = 0;

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "decode_helpers.h"
 #include "decoder.h"
+#include "deferred_deblock.h"
 #include "nal_writer.h"
 #include "platform/aligned.h"
 #include "test_support.h"
@@ -175,20 +177,43 @@ TEST(SliceWorkers, RebindingLeavesNoPointerIntoTheOriginal) {
     H264Dec_Destroy(d);
 }
 
+// Threads of this process where the system lists them (Linux), else 0.
+size_t ProcessThreads() {
+#ifdef __linux__
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+#else
+    return 0;
+#endif
+}
+
 // Destroying a decoder while its workers decode slices: the slices end,
-// then the threads; the sanitizer sees no use of freed memory.
+// then the threads (none is left; the sanitizer sees no use of freed
+// memory). Most of the cut streams leave a picture's slices out.
 TEST(SliceWorkers, DestroyWithSlicesInFlight) {
+    H264DecoderParams p{};
+    p.maxWidthMbs = 22;
+    p.maxHeightMbs = 18;
+    p.maxRefFrames = 4;
+    p.flags = H264DEC_FLAG_WORKERS;
+    // The threads a runtime starts with the first thread of a process (a
+    // sanitizer's) are there before the count is taken.
+    H264Decoder* first = H264Dec_Create(&p);
+    ASSERT_NE(first, nullptr);
+    H264Dec_Destroy(first);
+    const size_t threads = ProcessThreads();
     std::mt19937 rng(99);
+    int inFlight = 0, runs = 0;
     for (const char* name :
          {"cabac_high_slices4.264", "p_baseline_slices4.264", "cabac_high_slice_max_mbs7.264"}) {
+        SCOPED_TRACE(name);
         const std::vector<uint8_t> s = Fixture(name);
         ASSERT_FALSE(s.empty());
-        for (int run = 0; run < 8; ++run) {
-            H264DecoderParams p{};
-            p.maxWidthMbs = 22;
-            p.maxHeightMbs = 18;
-            p.maxRefFrames = 4;
-            p.flags = H264DEC_FLAG_WORKERS;
+        for (int run = 0; run < 8; ++run, ++runs) {
             H264Decoder* d = H264Dec_Create(&p);
             ASSERT_NE(d, nullptr);
             // Up to a random point; the last complete slices are in flight.
@@ -201,9 +226,13 @@ TEST(SliceWorkers, DestroyWithSlicesInFlight) {
                 data = nullptr;
                 left = 0;
             }
+            ASSERT_NE(d->deferred, nullptr);
+            if (d->deferred->pending) ++inFlight;
             H264Dec_Destroy(d);
+            EXPECT_EQ(ProcessThreads(), threads) << "run " << run;
         }
     }
+    EXPECT_GT(inFlight, runs / 2);
 }
 
 // Two pictures whose slice headers are identical are told apart by the

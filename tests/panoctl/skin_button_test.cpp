@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "winframe/app.h"
 
 namespace {
@@ -185,13 +189,51 @@ TEST_F(SkinButtonTest, CaptionColourStartsAsTheSystemTextColour) {
     EXPECT_EQ(b.SetCaptionColor(0), RGB(1, 2, 3));
 }
 
+struct TipSearch {
+    HWND tool;
+    std::vector<std::pair<HWND, std::string>> found;
+};
+
+BOOL CALLBACK VisitTip(HWND w, LPARAM p) {
+    auto* s = reinterpret_cast<TipSearch*>(p);
+    char name[64] = {};
+    ::GetClassNameA(w, name, sizeof name);
+    if (::lstrcmpiA(name, TOOLTIPS_CLASSA) != 0) return TRUE;
+    TTTOOLINFOA info{};
+    info.cbSize = TTTOOLINFOA_V1_SIZE;
+    info.hwnd = s->tool;
+    info.uId = reinterpret_cast<UINT_PTR>(s->tool);
+    if (!::SendMessageA(w, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info))) return TRUE;
+    char text[80] = {};
+    info.lpszText = text;
+    ::SendMessageA(w, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
+    s->found.emplace_back(w, text);
+    return TRUE;
+}
+
+// The tooltips of this thread that hold a tool for `tool` (identified by
+// its handle, as the button adds itself), with the text each gives for it.
+std::vector<std::pair<HWND, std::string>> TipsFor(HWND tool) {
+    TipSearch search{tool, {}};
+    ::EnumThreadWindows(::GetCurrentThreadId(), VisitTip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 TEST_F(SkinButtonTest, TipTextMakesTheTooltipOnceAndUpdatesIt) {
     CSkinButton b;
     Make(b, BS_PUSHBUTTON, 200);
+    EXPECT_TRUE(TipsFor(b.Handle()).empty());
     b.SetTipText("Play");
+    const auto first = TipsFor(b.Handle());
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].second, "Play");
     b.SetTipText("Pause");
+    const auto second = TipsFor(b.Handle());
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].first, first[0].first);  // the same tooltip, not a second one
+    EXPECT_EQ(second[0].second, "Pause");
     b.Send(WM_MOUSEMOVE, 0, Point(3, 3));  // relayed without harm
-    SUCCEED();
+    EXPECT_EQ(TipsFor(b.Handle()).size(), 1u);
 }
 
 }  // namespace

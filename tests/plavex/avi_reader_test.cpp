@@ -1,8 +1,11 @@
 // The AVI reader on files of ffmpeg and of our writer, on damaged headers
 // and sizes, on a frame larger than 1 MiB, and past 2 and 4 GiB in sparse
 // files (where a 32-bit position would wrap).
+#include "avi_reader.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "media/container.h"
@@ -71,6 +74,37 @@ TEST(AviReader, ReadsFfmpegH264WithAlaw) {
     EXPECT_EQ(AviReader_Seek(r.context, 1800, 0), -1);  // no key frame left
     ASSERT_EQ(AviReader_Seek(r.context, 0, 0), 0);
     EXPECT_EQ(ReadAviChunks(r.context).size(), chunks.size());
+}
+
+// The bytes of a file in memory read as the file does: the same records
+// (but the path), chunks and seeks.
+TEST(AviReader, ReadsFromMemoryAsFromTheFile) {
+    for (const char* name : {"ffmpeg_h264_alaw.avi", "ffmpeg_mjpeg.avi"}) {
+        SCOPED_TRACE(name);
+        Bytes bytes;
+        ASSERT_TRUE(plat::ReadWholeFile(Fixture(name), &bytes));
+        Reader file(Fixture(name));
+        AviReaderContext memory =
+            plavex::media::AviFileReader::OpenMemory(bytes.data(), bytes.size());
+        ASSERT_NE(file.context, nullptr);
+        ASSERT_NE(memory, nullptr);
+        ContainerFileInfo a, b;
+        ASSERT_EQ(AviReader_GetFileInfo(file.context, &a), 0);
+        ASSERT_EQ(AviReader_GetFileInfo(memory, &b), 0);
+        EXPECT_STREQ(b.path, "");
+        std::memset(a.path, 0, sizeof a.path);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+        ContainerVideoInfo va, vb;
+        ASSERT_EQ(AviReader_GetVideoInfo(file.context, &va), 0);
+        ASSERT_EQ(AviReader_GetVideoInfo(memory, &vb), 0);
+        EXPECT_EQ(std::memcmp(&va, &vb, sizeof va), 0);
+        EXPECT_EQ(ReadAviChunks(memory), ReadAviChunks(file.context));
+        for (uint32_t ms : {0u, 1000u, 1800u}) {
+            EXPECT_EQ(AviReader_Seek(memory, ms, 0), AviReader_Seek(file.context, ms, 0)) << ms;
+            EXPECT_EQ(ReadAviChunks(memory, 3), ReadAviChunks(file.context, 3)) << ms;
+        }
+        AviReader_Close(memory);
+    }
 }
 
 TEST(AviReader, ReadsFfmpegMjpeg) {

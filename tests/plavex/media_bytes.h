@@ -53,6 +53,7 @@ struct Chunk {
     uint32_t key;
     uint64_t timeStamp;
     Bytes payload;
+    bool operator==(const Chunk&) const = default;
 };
 
 // Every chunk an AVI reader hands out until it stops.

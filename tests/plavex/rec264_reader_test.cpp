@@ -2,8 +2,11 @@
 // header values, frames, the chunk scan, the marker search across block
 // edges, seeking, sizes that would wrap or run backwards, and positions
 // past 2 and 4 GiB in sparse files.
+#include "rec264_reader.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "media/container.h"
@@ -137,6 +140,44 @@ TEST(RecordedStream, Ri264HeaderFramesAndEnd) {
     ContainerFrame f;
     EXPECT_EQ(Rec264_GetFrame(r.context, &f), 2);  // the end stays the end
     EXPECT_EQ(Rec264_GetLength(r.context), file.size());
+}
+
+// The bytes of a file in memory read as the file does, in both variants:
+// the same records (but the path), frames and key-frame seeks.
+TEST(RecordedStream, ReadsFromMemoryAsFromTheFile) {
+    using plavex::media::RecordedStreamReader;
+    const Bytes chunks =
+        Cat({VideoChunk('1', true, kKey, 5000000), AudioChunk('1', '2', kAmr),
+             VideoChunk('1', false, kP, 5040000), VideoChunk('1', true, kP, 5080000)});
+    const struct {
+        Bytes file;
+        RecordedStreamReader::Variant variant;
+        Rec264Context (*open)(const char*);
+    } cases[] = {
+        {Cat({RiHeader(), chunks}), RecordedStreamReader::Variant::kRi264, Rec264_Open},
+        {Cat({TzHeader(1), chunks}), RecordedStreamReader::Variant::kTz264, Rec264_OpenTz264}};
+    for (const auto& c : cases) {
+        Rec file(c.open(WriteFixture(c.file).c_str()));
+        Rec memory(RecordedStreamReader::OpenMemory(c.file.data(), c.file.size(), c.variant));
+        ASSERT_NE(file.context, nullptr);
+        ASSERT_NE(memory.context, nullptr);
+        ContainerFileInfo a, b;
+        ASSERT_EQ(Rec264_GetFileInfo(file.context, &a), 0);
+        ASSERT_EQ(Rec264_GetFileInfo(memory.context, &b), 0);
+        EXPECT_STREQ(b.path, "");
+        std::memset(a.path, 0, sizeof a.path);
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+        EXPECT_EQ(Rec264_GetLength(memory.context), c.file.size());
+        const std::vector<Chunk> frames = ReadAll(file.context);
+        EXPECT_EQ(frames.size(), 4u);
+        EXPECT_EQ(ReadAll(memory.context), frames);
+        for (uint64_t at : {uint64_t(0), uint64_t(600), uint64_t(c.file.size())}) {
+            uint64_t pa = at, pb = at;
+            EXPECT_EQ(Rec264_Seek(memory.context, &pb), Rec264_Seek(file.context, &pa)) << at;
+            EXPECT_EQ(pb, pa);
+            EXPECT_EQ(ReadAll(memory.context), ReadAll(file.context)) << at;
+        }
+    }
 }
 
 TEST(RecordedStream, Tz264HeaderOfTheChannelAndSeek) {

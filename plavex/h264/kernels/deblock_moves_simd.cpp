@@ -1,5 +1,5 @@
-// SIMD block moves of the loop filter: the 8x8 byte transposes and the
-// macroblock stores.
+// SIMD block moves of the loop filter: the 8x8 byte transposes, the row
+// loads and stores across a horizontal edge and the macroblock stores.
 #include "simd.h"
 #include "simd_set.h"
 
@@ -58,6 +58,33 @@ QX_SSE2 void DeblockStoreCols8x8_Simd(uint8_t* left, uint8_t* right, uint8_t* bl
     }
 }
 
+QX_SSE2 void DeblockLoadRows2x8_Simd(uint8_t* dst, const uint8_t* src, int32_t pitch) {
+    StoreU(dst, _mm_unpacklo_epi64(Load8(src), Load8(src + pitch)));
+}
+
+QX_SSE2 void DeblockStoreRow8_Simd(const uint8_t* src, uint8_t* dst) {
+    Store8(dst, Load8(src));
+}
+
+// Two picture rows of 16 make two rows of each 8-wide block: one 16-byte
+// store per block and pair of rows.
+QX_SSE2 void DeblockLoadRows4x16_Simd(uint8_t* left, uint8_t* right, const uint8_t* src,
+                                      int32_t pitch) {
+    for (int r = 0; r < 4; r += 2) {
+        const __m128i a = LoadU(src + r * pitch), b = LoadU(src + (r + 1) * pitch);
+        StoreU(left + 8 * r, _mm_unpacklo_epi64(a, b));
+        StoreU(right + 8 * r, _mm_unpackhi_epi64(a, b));
+    }
+}
+
+QX_SSE2 void DeblockStoreRows3x16_Simd(const uint8_t* left, const uint8_t* right, uint8_t* dst,
+                                       int32_t pitch) {
+    const __m128i l = LoadU(left), r = LoadU(right);
+    StoreU(dst, _mm_unpacklo_epi64(l, r));
+    StoreU(dst + pitch, _mm_unpackhi_epi64(l, r));
+    StoreU(dst + 2 * pitch, _mm_unpacklo_epi64(Load8(left + 16), Load8(right + 16)));
+}
+
 QX_SSE2 void StoreLumaMb_Simd(uint8_t* dst, const uint8_t* work, int32_t pitch) {
     for (int y = 0; y < 16; ++y) {
         const uint8_t* row = work + 128 * (y >> 3) + 8 * (y & 7);
@@ -80,6 +107,10 @@ void FillDeblockSimd(H264KernelTable* t) {
     t->DeblockTranspose8x8 = DeblockTranspose8x8_Simd;
     t->DeblockLoadCols8x8 = DeblockLoadCols8x8_Simd;
     t->DeblockStoreCols8x8 = DeblockStoreCols8x8_Simd;
+    t->DeblockLoadRows2x8 = DeblockLoadRows2x8_Simd;
+    t->DeblockStoreRow8 = DeblockStoreRow8_Simd;
+    t->DeblockLoadRows4x16 = DeblockLoadRows4x16_Simd;
+    t->DeblockStoreRows3x16 = DeblockStoreRows3x16_Simd;
     t->StoreLumaMb = StoreLumaMb_Simd;
     t->StoreChromaMb = StoreChromaMb_Simd;
 }

@@ -81,10 +81,14 @@ uint32_t NoteDeferredSlice(H264Decoder& d) {
     return ++dd.slices;
 }
 
-void SaveMbForDeferredDeblock(H264Decoder& d) {
+bool SaveMbForDeferredDeblock(H264Decoder& d) {
     DeferredDeblock& dd = *d.deferred;
     const MbWorkBuffer* w = d.mbWork;
     const uint32_t a = w->mbAddr;
+    if (a < dd.capacity &&
+        std::atomic_ref<uint32_t>(dd.filter[a].claimed).exchange(dd.picture) == dd.picture) {
+        return false;
+    }
     const uint32_t pool = d.curPic->poolIndex;
     const int32_t pitch = d.activeLumaWidth << d.sh.fieldPic;
     d.kt.StoreLumaMb(d.poolY[pool] + w->lumaRowOffset + 16 * w->mbX, w->luma.samples, pitch);
@@ -96,7 +100,7 @@ void SaveMbForDeferredDeblock(H264Decoder& d) {
         saved.store(dd.picture);
         if (dd.reconstructed) dd.reconstructed(dd.reconstructedArg, true);
     }
-    if (a >= dd.capacity) return;
+    if (a >= dd.capacity) return true;
     dd.ctx[a] = *d.nb.ctx[kCurrent];
     dd.motion[a] = *d.nb.motion[kCurrent];
     DeferredMbFilter& f = dd.filter[a];
@@ -109,6 +113,7 @@ void SaveMbForDeferredDeblock(H264Decoder& d) {
     // Told by rows, not by chunks, to keep the reconstructing worker's
     // wake-ups few; the end of the slice is told by the worker.
     if (dd.reconstructed && w->mbX + 1 == dd.widthMbs) dd.reconstructed(dd.reconstructedArg, false);
+    return true;
 }
 
 bool AnyMbSaved(const DeferredDeblock& dd) {

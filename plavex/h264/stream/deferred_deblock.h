@@ -21,6 +21,7 @@ struct SliceWorkers;
 
 struct DeferredMbFilter {
     uint32_t picture;  // serial of the picture that saved it
+    uint32_t claimed;  // serial of the picture whose slice took it first
     uint32_t slice;    // serial of its slice
     int8_t filterOffsetA;
     int8_t filterOffsetB;
@@ -62,8 +63,11 @@ void DestroyDeferredDeblock(DeferredDeblock* dd);
 uint32_t NoteDeferredSlice(H264Decoder& d);
 // Worker: the current macroblock, unfiltered, into the picture, and what
 // the pass needs of it; its picture serial is written last, so a pass that
-// reads the serial of the pending picture sees the rest.
-void SaveMbForDeferredDeblock(H264Decoder& d);
+// reads the serial of the pending picture sees the rest. False, with
+// nothing written, when another slice of the picture took the macroblock
+// first (the slices of a damaged stream can overlap, and two workers must
+// not write one macroblock): the slice ends there.
+bool SaveMbForDeferredDeblock(H264Decoder& d);
 // Whether a macroblock of the pending picture is saved.
 bool AnyMbSaved(const DeferredDeblock& dd);
 // Whether macroblocks first..first+count-1 of the pending picture are saved.

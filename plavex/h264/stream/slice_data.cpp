@@ -94,7 +94,7 @@ bool DeblockCurrentMb(H264Decoder& d) {
         w->vRightColumn[i] = w->v.samples[8 * i + 7];
     }
     if (d.deferDeblock) {
-        SaveMbForDeferredDeblock(d);
+        if (!SaveMbForDeferredDeblock(d)) return true;
     } else if (d.sh.disableDeblockingIdc == 1) {
         const uint32_t pool = d.curPic->poolIndex;
         const int32_t pitch = LumaPitch(d) << d.sh.fieldPic;

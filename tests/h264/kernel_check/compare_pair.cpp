@@ -1,5 +1,4 @@
-// The comparison and timing of one member pair.
-#include <chrono>
+// The comparison of one member pair.
 #include <cstring>
 
 #include "kernel_checks.h"
@@ -17,25 +16,14 @@ struct Block {
     uint8_t* p;
 };
 
-double TimeNs(const h264::H264KernelTable& k, const CallFn& call, const uint8_t* state,
-              uint8_t* work, size_t bytes) {
-    constexpr int kCalls = 2000;
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        std::memcpy(work, state, bytes);
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kCalls; ++i) call(k, work);
-        const auto t1 = std::chrono::steady_clock::now();
-        const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count() / kCalls;
-        if (ns < best) best = ns;
-    }
-    return best;
-}
-
 }  // namespace
 
 void ComparePair(CheckContext& c, const std::string& member, size_t stateBytes, const FillFn& fill,
                  const CallFn& call) {
+    if (SameMemberInBothSets(c, member)) {
+        c.shared.push_back(member);
+        return;
+    }
     Block state(stateBytes), a(stateBytes), b(stateBytes);
     const int32_t runs = c.randomRuns + c.extremeRuns;
     for (int32_t run = 0; run < runs; ++run) {
@@ -54,9 +42,7 @@ void ComparePair(CheckContext& c, const std::string& member, size_t stateBytes, 
             return;
         }
     }
-    if (c.bench)
-        c.timings.push_back({member, TimeNs(c.portable, call, state.p, a.p, stateBytes),
-                             TimeNs(c.simd, call, state.p, b.p, stateBytes)});
+    if (c.bench) BenchPair(c, member, stateBytes, fill, call);
 }
 
 }  // namespace h264check

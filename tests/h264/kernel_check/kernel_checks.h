@@ -1,7 +1,9 @@
 // Checks of the kernel table in the manner of a checkasm runner: every slot
 // of the table has a check that runs the portable and the SIMD member on the
 // same random and extreme inputs and compares everything they write; with
-// timing on, each member pair is also timed on the same inputs.
+// timing on, each member pair is also timed on the same inputs, and a SIMD
+// member clearly slower than its portable twin is a failure. A word that
+// holds the same member in both sets is named as such, not compared.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +18,16 @@ namespace h264check {
 
 struct BenchLine {
     std::string member;
-    double portableNs;
+    double portableNs;  // medians of the rounds of the last measurement
     double simdNs;
+    int32_t measurements;  // 1, or more when the first ones came out slow
 };
+
+// A SIMD member is slower when portable/SIMD stays below this in every
+// measurement: the margin and the repeats keep a loaded machine's noise
+// from failing a member that is as fast as its twin.
+constexpr double kSlowerBelow = 0.9;
+constexpr int32_t kMeasurements = 5;
 
 struct CheckContext {
     h264::H264KernelTable portable{};
@@ -29,6 +38,7 @@ struct CheckContext {
     bool bench = false;
     std::vector<std::string> failures;
     std::vector<BenchLine> timings;
+    std::vector<std::string> shared;  // members both sets hold
 };
 
 // Fills a state block with a case's inputs (extreme: values at the ends of
@@ -39,6 +49,15 @@ using CallFn = std::function<void(const h264::H264KernelTable& k, uint8_t* state
 // Runs one member pair on the same states and compares the whole block.
 void ComparePair(CheckContext& c, const std::string& member, size_t stateBytes, const FillFn& fill,
                  const CallFn& call);
+
+// Times a pair on states made by fill (random, not extreme); adds the
+// line, and a failure when the SIMD member is slower.
+void BenchPair(CheckContext& c, const std::string& member, size_t stateBytes, const FillFn& fill,
+               const CallFn& call);
+
+// Whether the table word (or sub-table entry, "Name[e]") that member names
+// holds one function in both sets; a name of no word is a failure.
+bool SameMemberInBothSets(CheckContext& c, const std::string& member);
 
 struct SlotCheck {
     int32_t firstSlot;  // table words 1..kSlotCount the check covers

@@ -1,4 +1,7 @@
 // The registry of slot checks and the walk over the table's words.
+#include <cstdlib>
+#include <cstring>
+
 #include "checks.h"
 
 namespace h264check {
@@ -85,6 +88,44 @@ const std::vector<SlotCheck>& SlotChecks() {
         {45, 45, "transform", CheckChromaDcRecon},
     };
     return checks;
+}
+
+namespace {
+
+// Word w (0-based) of a table, or entry e of the sub-table it points to.
+const void* Word(const h264::H264KernelTable& t, int32_t w) {
+    const void* word;
+    std::memcpy(&word, reinterpret_cast<const char*>(&t) + w * sizeof(void*), sizeof word);
+    return word;
+}
+
+const void* Entry(const h264::H264KernelTable& t, int32_t w, int32_t e) {
+    const void* entry;
+    std::memcpy(&entry, static_cast<const char*>(Word(t, w)) + e * sizeof(void*), sizeof entry);
+    return entry;
+}
+
+int32_t WordNamed(const std::string& name) {
+    for (int32_t w = 0; w < kSlotCount; ++w)
+        if (name == kSlotNames[w]) return w;
+    return -1;
+}
+
+}  // namespace
+
+bool SameMemberInBothSets(CheckContext& c, const std::string& member) {
+    const size_t open = member.find('[');
+    if (open == std::string::npos) {
+        const int32_t w = WordNamed(member);
+        if (w >= 0) return Word(c.portable, w) == Word(c.simd, w);
+    } else {
+        // "Name[e]": entry e of the sub-table in word "NameTable".
+        const int32_t w = WordNamed(member.substr(0, open) + "Table");
+        const int32_t e = std::atoi(member.c_str() + open + 1);
+        if (w >= 0) return Entry(c.portable, w, e) == Entry(c.simd, w, e);
+    }
+    c.failures.push_back(member + ": names no word of the table");
+    return false;
 }
 
 void RunChecks(CheckContext& c, const std::string& family) {

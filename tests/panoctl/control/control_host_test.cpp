@@ -48,8 +48,37 @@ std::vector<VARIANT> True() {
     return {BoolArg(true)};
 }
 
-TEST_F(HostedControl, EveryMemberAnswersAsWithoutAPanel) {
-    if (HasPanel()) GTEST_SKIP() << "the live panel exists";
+// The control whose live panel could not be made: while the control is put
+// in place, a hook of this thread refuses every window made inside the
+// control's window (as a system out of window resources does), so the
+// panel's dialog is never created and the control goes on without it.
+class HostedControlWithoutPanel : public HostedControl {
+protected:
+    void SetUp() override {
+        HHOOK hook =
+            ::SetWindowsHookExW(WH_CBT, RefuseInsideTheControl, nullptr, ::GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        HostedControl::SetUp();
+        ::UnhookWindowsHookEx(hook);
+    }
+
+private:
+    // Non-zero refuses the window: one whose parent lies in the test host.
+    static LRESULT CALLBACK RefuseInsideTheControl(int code, WPARAM w, LPARAM l) {
+        if (code == HCBT_CREATEWND) {
+            const CREATESTRUCTW* made = reinterpret_cast<CBT_CREATEWNDW*>(l)->lpcs;
+            HWND host = made->hwndParent ? ::GetParent(made->hwndParent) : nullptr;
+            wchar_t name[64] = {};
+            if (host != nullptr) ::GetClassNameW(host, name, 64);
+            if (::lstrcmpW(name, L"PanoctlTestHost") == 0) return 1;
+        }
+        return ::CallNextHookEx(nullptr, code, w, l);
+    }
+};
+
+TEST_F(HostedControlWithoutPanel, EveryMemberAnswersAsWithoutAPanel) {
+    ASSERT_NE(host_->ControlWindow(), nullptr);
+    ASSERT_FALSE(HasPanel());
     const MemberCase cases[] = {
         {L"InvalidateWnd", None, kVoid},
         {L"OpenSetPage", One, kNoPanel},
