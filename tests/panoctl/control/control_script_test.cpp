@@ -65,6 +65,10 @@ public:
         return (this->*kMakers[Pick(std::size(kMakers))])();
     }
 
+    // The container's loop after a step (the sequence's own random numbers,
+    // so that its seed alone gives it again).
+    DWORD PauseMs() { return DWORD(Pick(151)); }
+
 private:
     size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
     template <typename T, size_t N>
@@ -325,9 +329,9 @@ TEST_F(ScriptedControl, NoCallOrderKeepsTheContainerWaiting) {
                 kCallsPerSequence);
     std::fflush(stdout);
     const bool trace = EnvNumber("QX_SCRIPT_TRACE", 0) != 0;
-    std::mt19937 pauses(first);
     int closed = 0;
     DWORD longestCall = 0, longestStall = 0;
+    std::string longestName;
     for (unsigned k = 0; k < sequences; ++k) {
         const uint32_t seed = first + k;
         if (k > 0) HostedControl::SetUp();  // each sequence on a control of its own
@@ -337,19 +341,22 @@ TEST_F(ScriptedControl, NoCallOrderKeepsTheContainerWaiting) {
         for (int i = 0; i < kCallsPerSequence; ++i) {
             Step step = maker.Next();
             if (trace) std::printf("script: %u.%d %s\n", seed, i, step.text.c_str());
-            Watched(dog, std::move(step),
-                    DWORD(std::uniform_int_distribution<int>(0, 150)(pauses)));
+            Watched(dog, std::move(step), maker.PauseMs());
         }
         closed += user.Closed();
-        longestCall = std::max(longestCall, dog.LongestCallMs());
+        if (dog.LongestCallMs() > longestCall) {
+            longestCall = dog.LongestCallMs();
+            longestName = dog.LongestCall();
+        }
         longestStall = std::max(longestStall, dog.LongestStallMs());
         SCOPED_TRACE("seed " + std::to_string(seed));
         dog.Begin("closing the control");
         HostedControl::TearDown();
         dog.End();
     }
-    std::printf("script: %d dialogs closed, longest call %lu ms, longest stall %lu ms\n", closed,
-                static_cast<unsigned long>(longestCall), static_cast<unsigned long>(longestStall));
+    std::printf("script: %d dialogs closed, longest call %lu ms (%s), longest stall %lu ms\n",
+                closed, static_cast<unsigned long>(longestCall), longestName.c_str(),
+                static_cast<unsigned long>(longestStall));
     EXPECT_LE(longestCall, ScriptWatchdog::kCallLimitMs);
 }
 

@@ -22,9 +22,17 @@ void ScriptWatchdog::Begin(const std::string& call) {
 void ScriptWatchdog::End() {
     std::lock_guard<std::mutex> hold(lock_);
     const DWORD took = ::GetTickCount() - callStart_;
-    if (!dialog_ && took > longestCall_) longestCall_ = took;
+    if (!dialog_ && took > longestCall_) {
+        longestCall_ = took;
+        longestName_ = call_;
+    }
     call_.clear();
     lastBeat_ = ::GetTickCount();
+}
+
+std::string ScriptWatchdog::LongestCall() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return longestName_;
 }
 
 void ScriptWatchdog::Beat() {

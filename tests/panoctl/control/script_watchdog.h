@@ -32,6 +32,7 @@ public:
     void SawDialog();
     // The longest call and the longest time between beats outside calls.
     DWORD LongestCallMs() const { return longestCall_; }
+    std::string LongestCall() const;
     DWORD LongestStallMs() const { return longestStall_; }
 
 private:
@@ -43,6 +44,7 @@ private:
     std::string call_;  // empty between calls
     DWORD callStart_ = 0;
     bool dialog_ = false;
+    std::string longestName_;
     std::atomic<DWORD> lastBeat_;
     std::atomic<DWORD> longestCall_{0}, longestStall_{0};
     std::atomic<bool> stop_{false};
