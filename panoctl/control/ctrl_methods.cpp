@@ -3,6 +3,7 @@
 #include "control/algo_upload.h"
 #include "control/control_logic.h"
 #include "control/panoview_ctrl.h"
+#include "window_place.h"
 #include "winframe/dialog.h"
 // The preview dialog comes with the panel's room.
 #if __has_include("panel/live_snapshot_dlg.h")
@@ -122,8 +123,8 @@ void CPanoviewCtrl::FullScreen() {
     ::SetWindowLongPtrA(hwnd, GWL_STYLE, (window_.Style() & ~WS_CHILD) | WS_POPUP);
     ::SetParent(hwnd, nullptr);
     ::SetForegroundWindow(hwnd);
-    ::SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
-                   ::GetSystemMetrics(SM_CYSCREEN), SWP_FRAMECHANGED);
+    PlaceWindow(hwnd, HWND_TOPMOST, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                ::GetSystemMetrics(SM_CYSCREEN), SWP_FRAMECHANGED);
     panel_.EnterFullScreen();
     fullScreen_ = 1;
     PlacePanel();
@@ -137,14 +138,15 @@ void CPanoviewCtrl::OnPanelLeaveFullScreen() {
     fullScreen_ = 0;
     ::SetWindowLongPtrA(hwnd, GWL_STYLE, (window_.Style() & ~WS_POPUP) | WS_CHILD);
     ::SetParent(hwnd, fullScreenParent_);
-    ::SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
+    PlaceWindow(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
     int width = lastWidth_, height = lastHeight_;
     if (lastWidth_ == 0 && lastHeight_ == 0) {
         width = Width(restoreRect_) > 336 ? Width(restoreRect_) - 16 : kMinWidth;
         height = Height(restoreRect_) - 46;
     }
     panel_.SetAreaSize(height, width);
-    window_.Move(restoreRect_.left, restoreRect_.top, Width(restoreRect_), Height(restoreRect_));
+    PlaceWindow(hwnd, restoreRect_.left, restoreRect_.top, Width(restoreRect_),
+                Height(restoreRect_));
     PlacePanel();
     SetContainerRect(restoreRect_);
 }
@@ -185,7 +187,7 @@ void CPanoviewCtrl::SetContainerRect(const RECT& rect) {
 void CPanoviewCtrl::MoveParent(const RECT& rect, int extraHeight) {
     HWND parent = window_.Handle() != nullptr ? ::GetParent(window_.Handle()) : nullptr;
     if (parent == nullptr) return;
-    ::MoveWindow(parent, rect.left, rect.top, Width(rect), Height(rect) + extraHeight, TRUE);
+    PlaceWindow(parent, rect.left, rect.top, Width(rect), Height(rect) + extraHeight);
 }
 
 }  // namespace panoctl

@@ -5,6 +5,7 @@
 #include "control/com_object.h"
 #include "control/control_logic.h"
 #include "control/event_point.h"
+#include "window_place.h"
 
 namespace panoctl {
 
@@ -176,10 +177,14 @@ void CPanoviewCtrl::PlacePanel() {
     if (!panelCreated_ || panel_.Handle() == nullptr) return;
     const RECT client = window_.ClientRect();
     const int width = client.right - client.left, height = client.bottom - client.top;
-    panel_.Move(0, 0, width, height);
+    PlaceWindow(panel_.Handle(), 0, 0, width, height);
     // Rounded corners except in full screen; the window owns the region.
     HRGN region = fullScreen_ ? nullptr : ::CreateRoundRectRgn(0, 0, width + 1, height + 1, 20, 20);
-    ::SetWindowRgn(panel_.Handle(), region, TRUE);
+    // Without the region change's own redraw, which copies the window's
+    // bits as a move would (see PlaceWindow): the panel is painted anew.
+    ::SetWindowRgn(panel_.Handle(), region, FALSE);
+    ::RedrawWindow(panel_.Handle(), nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 }  // namespace panoctl

@@ -5,13 +5,14 @@
 #include "panel/pane_manager.h"
 #include "panel/panel_resource.h"
 #include "panel/skin_buttons.h"
+#include "window_place.h"
 
 namespace panoctl {
 
 namespace {
 
 void Place(HWND dialog, UINT id, int x, int y, int w, int h) {
-    ::MoveWindow(::GetDlgItem(dialog, id), x, y, w, h, TRUE);
+    PlaceWindow(::GetDlgItem(dialog, id), x, y, w, h);
 }
 
 void ShowItem(HWND dialog, UINT id, bool show) {
@@ -26,7 +27,7 @@ void CLivePanelDlg::LayoutArea() {
     HWND leave = Item(IDC_LEAVE_FULL_SCREEN);
     if (fullScreen_) {
         ::EnableWindow(leave, TRUE);
-        ::MoveWindow(leave, c.right - 19, c.top + 3, 15, 15, TRUE);
+        PlaceWindow(leave, c.right - 19, c.top + 3, 15, 15);
         ::ShowWindow(leave, SW_SHOW);
         top += 21;
     } else {
@@ -40,8 +41,8 @@ void CLivePanelDlg::LayoutArea() {
     } else if (!fullScreen_ && areaHeight_ > 0 && areaWidth_ > 0) {
         area = {c.left, c.top, c.left + areaWidth_ + 4, c.top + areaHeight_ + 4};
     }
-    ::MoveWindow(area_.Handle(), area.left, area.top, area.right - area.left,
-                 area.bottom - area.top, TRUE);
+    PlaceWindow(area_.Handle(), area.left, area.top, area.right - area.left,
+                area.bottom - area.top);
     const int b = c.bottom - page;
     Place(hwnd_, IDC_STATUS_STATE, c.left + 16, b - 28, 112, 28);
     Place(hwnd_, IDC_STATUS_RATE, c.left + 128, b - 26, 110, 26);

@@ -8,6 +8,7 @@
 #include "panel/panel_messages.h"
 #include "panel/panel_resource.h"
 #include "panel/video_pane.h"
+#include "window_place.h"
 
 namespace panoctl {
 namespace {
@@ -69,7 +70,7 @@ void ShowControl(HWND dialog, UINT id, bool show) {
 }
 
 void Place(HWND dialog, UINT id, int x, int y, int w, int h) {
-    ::MoveWindow(::GetDlgItem(dialog, int(id)), x, y, w, h, TRUE);
+    PlaceWindow(::GetDlgItem(dialog, int(id)), x, y, w, h);
 }
 
 int TextWidth(HWND control) {

@@ -2,6 +2,7 @@
 
 #include "panel/pane_manager.h"
 #include "panel/panel_messages.h"
+#include "window_place.h"
 
 namespace panoctl {
 namespace {
@@ -30,7 +31,7 @@ bool CVideoPaneBase::CreatePane() {
 }
 
 int32_t CVideoPaneBase::MovePane(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    ::SetWindowPos(hwnd_, HWND_BOTTOM, left, top, right - left, bottom - top, SWP_SHOWWINDOW);
+    PlaceWindow(hwnd_, HWND_BOTTOM, left, top, right - left, bottom - top, SWP_SHOWWINDOW);
     rect_ = {left, top, right, bottom};
     return 0;
 }
@@ -169,7 +170,7 @@ void CVideoPane::TogglePaneFullScreen() {
         ::SetParent(hwnd_, nullptr);
         ::SetWindowLongPtrA(hwnd_, GWL_STYLE, (Style() & ~WS_CHILD) | WS_POPUP);
         ::SetForegroundWindow(hwnd_);
-        ::SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, w, h, SWP_FRAMECHANGED);
+        PlaceWindow(hwnd_, HWND_TOPMOST, 0, 0, w, h, SWP_FRAMECHANGED);
         ::ShowWindow(hwnd_, SW_SHOW);
         fullScreen_ = 1;
         return;
@@ -177,8 +178,8 @@ void CVideoPane::TogglePaneFullScreen() {
     ::ShowWindow(hwnd_, SW_HIDE);
     ::SetWindowLongPtrA(hwnd_, GWL_STYLE, (Style() & ~WS_POPUP) | WS_CHILD);
     ::SetParent(hwnd_, parent_);
-    ::SetWindowPos(hwnd_, HWND_BOTTOM, rect_.left, rect_.top, rect_.right - rect_.left,
-                   rect_.bottom - rect_.top, SWP_FRAMECHANGED);
+    PlaceWindow(hwnd_, HWND_BOTTOM, rect_.left, rect_.top, rect_.right - rect_.left,
+                rect_.bottom - rect_.top, SWP_FRAMECHANGED);
     ::ShowWindow(hwnd_, SW_SHOW);
     fullScreen_ = 0;
 }
