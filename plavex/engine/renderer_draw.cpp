@@ -108,4 +108,35 @@ int32_t VideoRenderer::DrawGdi(const PlanarPicture& in) {
     return 0;
 }
 
+// While surfaces are made (seconds under Wine, more with many players) the
+// window would stay black after the stream decodes: pictures are held for
+// the surfaces and meanwhile drawn through a bitmap of their own, which the
+// set-up thread never touches. A repaint shows the last of them again.
+void VideoRenderer::ShowMeanwhile(const PlanarPicture& in, int32_t flag) {
+    if (flag != kRepaint) Hold(in, flag);
+    if (window_ == nullptr) return;
+    if (flag != kRepaint && freeze_ == 0) {
+        if (width_ != meanwhileWidth_ || height_ != meanwhileHeight_) {
+            ReleaseMeanwhile();
+            if (!device_->SetUpInterim(width_, height_)) return;
+            meanwhileWidth_ = width_;
+            meanwhileHeight_ = height_;
+        }
+        const SurfaceBits dib = device_->InterimBits();
+        converter_.ConvertI420ToRgb24(in, {dib.bits, width_, -height_, dib.pitch});
+        meanwhileValid_ = true;
+    }
+    if (!meanwhileValid_) return;
+    Rect client{};
+    device_->ClientRectOnScreen(window_, &client);
+    device_->PresentInterim(window_, client);
+}
+
+// Once the surfaces take over.
+void VideoRenderer::ReleaseMeanwhile() {
+    if (meanwhileWidth_ != 0) device_->ReleaseInterim();
+    meanwhileWidth_ = meanwhileHeight_ = 0;
+    meanwhileValid_ = false;
+}
+
 }  // namespace plavex

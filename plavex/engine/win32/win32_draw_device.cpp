@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "draw_device.h"
 
@@ -72,6 +73,52 @@ private:
     HDC dc_;
 };
 
+// One DirectDraw object for every renderer of the process: making one costs
+// seconds under Wine (a device and swap chain of its own each), and drawing
+// in windowed mode needs nothing of it that differs between windows. Each
+// renderer keeps its own surfaces and clipper. The object is made on the
+// first set-up that asks (on that set-up's thread), counted, and let go with
+// the last renderer's surfaces; the count's lock makes concurrent set-ups
+// and releases safe. Its cooperative level is set once, without a window:
+// a level set again (for another window) would make its swap chain again
+// under every renderer that draws with it.
+class SharedDirectDraw {
+public:
+    static IDirectDraw7* Acquire() {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        if (object_ == nullptr && !Make()) return nullptr;
+        ++users_;
+        return object_;
+    }
+    static void Release() {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        if (users_ == 0 || --users_ > 0) return;
+        object_->Release();
+        object_ = nullptr;
+    }
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static bool Make() {
+        IDirectDraw7* made = nullptr;
+        if (DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&made), IID_IDirectDraw7,
+                               nullptr) != DD_OK) {
+            return false;
+        }
+        if (made->SetCooperativeLevel(nullptr, DDSCL_NORMAL | DDSCL_MULTITHREADED) != DD_OK) {
+            made->Release();
+            return false;
+        }
+        object_ = made;
+        return true;
+    }
+    static inline IDirectDraw7* object_ = nullptr;
+    static inline int users_ = 0;
+};
+
 // Black of a surface format, one pixel pair (4 bytes) at a time.
 uint32_t BlackPair(VideoSurfaceKind kind) {
     switch (kind) {
@@ -84,12 +131,61 @@ uint32_t BlackPair(VideoSurfaceKind kind) {
     }
 }
 
+// A 24-bit bottom-up DIB, rows padded to whole 4-byte words (zeros), drawn
+// over a window's client area.
+class DibPicture {
+public:
+    DibPicture() = default;
+    ~DibPicture() { Release(); }
+    DibPicture(const DibPicture&) = delete;
+    DibPicture& operator=(const DibPicture&) = delete;
+
+    void Release() {
+        if (block_ != nullptr) {
+            GlobalUnlock(block_);
+            GlobalFree(block_);
+        }
+        block_ = nullptr;
+        header_ = nullptr;
+    }
+    bool SetUp(int32_t width, int32_t height) {
+        Release();
+        pitch_ = (width * 3 + 3) & ~3;
+        const SIZE_T image = static_cast<SIZE_T>(pitch_) * height;
+        block_ = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + image);
+        if (block_ == nullptr) return false;
+        header_ = static_cast<BITMAPINFOHEADER*>(GlobalLock(block_));
+        header_->biSize = sizeof(BITMAPINFOHEADER);
+        header_->biWidth = width;
+        header_->biHeight = height;
+        header_->biPlanes = 1;
+        header_->biBitCount = 24;
+        header_->biCompression = BI_RGB;
+        header_->biSizeImage = static_cast<DWORD>(image);
+        return true;
+    }
+    SurfaceBits Bits() const { return {reinterpret_cast<uint8_t*>(header_ + 1), pitch_}; }
+    void Present(HWND window, const Rect& client) const {
+        if (header_ == nullptr) return;
+        const WindowDC windowDC(window);
+        HDC dc = windowDC.Get();
+        if (dc == nullptr) return;
+        const int old = SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, 0, 0, client.Width(), client.Height(), 0, 0, header_->biWidth,
+                      header_->biHeight, header_ + 1, reinterpret_cast<BITMAPINFO*>(header_),
+                      DIB_RGB_COLORS, SRCCOPY);
+        SetStretchBltMode(dc, old);
+    }
+
+private:
+    HGLOBAL block_ = nullptr;
+    BITMAPINFOHEADER* header_ = nullptr;
+    int32_t pitch_ = 0;
+};
+
 class Win32DrawDevice : public IDrawDevice {
 public:
-    ~Win32DrawDevice() override {
-        ReleaseDirectDraw();
-        ReleaseGdi();
-    }
+    ~Win32DrawDevice() override { ReleaseDirectDraw(); }
 
     bool WindowRect(HWND window, Rect* out) override {
         RECT r;
@@ -111,20 +207,20 @@ public:
         ReleaseCom(video_);
         ReleaseCom(back_);
         ReleaseCom(primary_);
-        ReleaseCom(dd_);
+        if (dd_ != nullptr) SharedDirectDraw::Release();
+        dd_ = nullptr;
     }
-    bool CreateDirectDraw() override {
-        return DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd_), IID_IDirectDraw7,
-                                  nullptr) == DD_OK;
-    }
-    // DirectDraw is given the top-level window: the window of the clipper
-    // becomes the one Wine presents the primary surface into, and into a
-    // child window (or through a parent that clips its children) nothing
-    // arrives. A child window's pictures go through its own device context.
+    bool CreateDirectDraw() override { return (dd_ = SharedDirectDraw::Acquire()) != nullptr; }
+    // The shared object's level is set once for every window (normal,
+    // windowed). The clipper gets the top-level window: the window of the
+    // clipper becomes the one Wine presents the primary surface into, and
+    // into a child window (or through a parent that clips its children)
+    // nothing arrives. A child window's pictures go through its own device
+    // context.
     bool SetCooperativeLevel(HWND window) override {
         const HWND top = TopLevelOf(window);
         child_ = top != window ? window : nullptr;
-        return dd_->SetCooperativeLevel(top, DDSCL_NORMAL) == DD_OK;
+        return dd_ != nullptr;
     }
     bool GetBlitFxCaps(uint32_t* fxCaps) override {
         DDCAPS caps{};
@@ -260,45 +356,23 @@ public:
         back_->Restore();
     }
 
-    void ReleaseGdi() override {
-        if (dib_ != nullptr) {
-            GlobalUnlock(dib_);
-            GlobalFree(dib_);
-        }
-        dib_ = nullptr;
-        header_ = nullptr;
-    }
-    // A 24-bit bottom-up DIB, rows padded to whole 4-byte words (zeros).
+    void ReleaseGdi() override { gdi_.Release(); }
     bool SetUpGdi(HWND, int32_t width, int32_t height) override {
-        ReleaseGdi();
-        dibPitch_ = (width * 3 + 3) & ~3;
-        const SIZE_T image = static_cast<SIZE_T>(dibPitch_) * height;
-        dib_ = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + image);
-        if (dib_ == nullptr) return false;
-        header_ = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib_));
-        header_->biSize = sizeof(BITMAPINFOHEADER);
-        header_->biWidth = width;
-        header_->biHeight = height;
-        header_->biPlanes = 1;
-        header_->biBitCount = 24;
-        header_->biCompression = BI_RGB;
-        header_->biSizeImage = static_cast<DWORD>(image);
-        return true;
+        return gdi_.SetUp(width, height);
     }
-    SurfaceBits DibBits() override { return {reinterpret_cast<uint8_t*>(header_ + 1), dibPitch_}; }
+    SurfaceBits DibBits() override { return gdi_.Bits(); }
     void InvalidateWindow(HWND window) override {
         if (window != nullptr) InvalidateRect(window, nullptr, TRUE);
     }
-    void PresentDib(HWND window, const Rect& client) override {
-        if (header_ == nullptr) return;
-        const WindowDC windowDC(window);
-        HDC dc = windowDC.Get();
-        if (dc == nullptr) return;
-        const int old = SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, 0, 0, client.Width(), client.Height(), 0, 0, header_->biWidth,
-                      header_->biHeight, header_ + 1, reinterpret_cast<BITMAPINFO*>(header_),
-                      DIB_RGB_COLORS, SRCCOPY);
-        SetStretchBltMode(dc, old);
+    void PresentDib(HWND window, const Rect& client) override { gdi_.Present(window, client); }
+
+    void ReleaseInterim() override { interim_.Release(); }
+    bool SetUpInterim(int32_t width, int32_t height) override {
+        return interim_.SetUp(width, height);
+    }
+    SurfaceBits InterimBits() override { return interim_.Bits(); }
+    void PresentInterim(HWND window, const Rect& client) override {
+        interim_.Present(window, client);
     }
 
 private:
@@ -351,9 +425,7 @@ private:
     DDPIXELFORMAT screen_{};
     VideoSurfaceKind kind_ = VideoSurfaceKind::kYuy2;
     int32_t videoHeight_ = 0;
-    HGLOBAL dib_ = nullptr;
-    BITMAPINFOHEADER* header_ = nullptr;
-    int32_t dibPitch_ = 0;
+    DibPicture gdi_, interim_;
 };
 
 }  // namespace
