@@ -212,6 +212,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plavex-live: cannot record into %s\n", record.c_str());
     }
     plavexlive::PumpFor(300);  // the windows come up before the pictures
+    const uint64_t made = plavexlive::CommittedBytes();
     const std::vector<size_t> starts = FrameStarts(stream);
     const size_t inFile = starts.size() - 1;
     const size_t frames = seconds > 0 ? size_t(seconds * 25) : inFile;
@@ -225,10 +226,14 @@ int main(int argc, char** argv) {
     plavexlive::PumpFor(600);  // the last pictures and a repaint or two
     WatchFirstPictures(all, started);
     ReportFirstPictures(all, started);
+    // What the players hold before any picture (their fixed buffers) apart
+    // from what pictures add (decoders, surfaces).
+    const double perChannel = 1048576.0 * (started > 0 ? started : 1);
     std::printf(
-        "plavex-live: committed memory %.1f MB before, %.1f MB playing (%.1f MB a channel)\n",
-        before / 1048576.0, playing / 1048576.0,
-        (playing - before) / 1048576.0 / (started > 0 ? started : 1));
+        "plavex-live: committed memory %.1f MB before, %.1f MB playing (%.1f MB a channel: %.1f "
+        "MB made, %.1f MB with pictures)\n",
+        before / 1048576.0, playing / 1048576.0, (playing - before) / perChannel,
+        (made - before) / perChannel, (double(playing) - double(made)) / perChannel);
     int status = all[0].pictures.load() > 0 && started == channels ? 0 : 1;
     if (!shot.empty()) {
         double mean = 0;
