@@ -90,6 +90,9 @@ public:
     virtual void ReleaseInterim() = 0;
     virtual bool SetUpInterim(int32_t width, int32_t height) = 0;
     virtual SurfaceBits InterimBits() = 0;
+    // A device context on that bitmap for the OSD and the post-draw
+    // callback; NULL when not available.
+    virtual HDC InterimDC() = 0;
     virtual void PresentInterim(HWND window, const Rect& client) = 0;
 };
 

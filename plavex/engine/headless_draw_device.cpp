@@ -42,6 +42,7 @@ public:
     void ReleaseInterim() override {}
     bool SetUpInterim(int32_t, int32_t) override { return false; }
     SurfaceBits InterimBits() override { return {nullptr, 0}; }
+    HDC InterimDC() override { return nullptr; }
     void PresentInterim(HWND, const Rect&) override {}
 };
 

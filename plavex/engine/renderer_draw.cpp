@@ -76,16 +76,21 @@ void VideoRenderer::Present(const Rect& client) {
     // video memory (Wine keeps it in a GL texture).
     HDC dc = osdEnabled_ != 0 || drawFn_ != nullptr ? device_->GetBackDC() : nullptr;
     if (dc != nullptr) {
-        if (osdEnabled_ != 0) device_->DrawOsdText(dc, osdText_.c_str());
-        if (drawFn_ != nullptr) {
-            drawFn_(this, &dc, width_, height_, client.Width(), client.Height(), timeStampLow_,
-                    timeStampHigh_, drawContext_);
-        }
+        DrawOverlays(dc, client);
         device_->ReleaseBackDC(dc);
     }
     if (vsyncWait_ != 0) device_->WaitForVerticalBlank();
     if (device_->BlitBackToPrimary(source_, client) == BlitResult::kLost) {
         device_->RestorePrimaryAndBack();
+    }
+}
+
+// The OSD text and the caller's post-draw drawing, in picture coordinates.
+void VideoRenderer::DrawOverlays(HDC dc, const Rect& client) {
+    if (osdEnabled_ != 0) device_->DrawOsdText(dc, osdText_.c_str());
+    if (drawFn_ != nullptr) {
+        drawFn_(this, &dc, width_, height_, client.Width(), client.Height(), timeStampLow_,
+                timeStampHigh_, drawContext_);
     }
 }
 
@@ -111,7 +116,9 @@ int32_t VideoRenderer::DrawGdi(const PlanarPicture& in) {
 // While surfaces are made (seconds under Wine, more with many players) the
 // window would stay black after the stream decodes: pictures are held for
 // the surfaces and meanwhile drawn through a bitmap of their own, which the
-// set-up thread never touches. A repaint shows the last of them again.
+// set-up thread never touches, with the OSD and the post-draw drawing as
+// the surfaces will show them (a caller learns the picture's size there).
+// A repaint shows the last of them again.
 void VideoRenderer::ShowMeanwhile(const PlanarPicture& in, int32_t flag) {
     if (flag != kRepaint) Hold(in, flag);
     if (window_ == nullptr) return;
@@ -129,6 +136,8 @@ void VideoRenderer::ShowMeanwhile(const PlanarPicture& in, int32_t flag) {
     if (!meanwhileValid_) return;
     Rect client{};
     device_->ClientRectOnScreen(window_, &client);
+    HDC dc = osdEnabled_ != 0 || drawFn_ != nullptr ? device_->InterimDC() : nullptr;
+    if (dc != nullptr) DrawOverlays(dc, client);
     device_->PresentInterim(window_, client);
 }
 

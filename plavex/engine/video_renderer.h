@@ -129,6 +129,7 @@ private:
     void Convert(const PlanarPicture& in, const SurfaceBits& bits);
     int32_t DrawDirectDraw(const PlanarPicture& in);
     void Present(const Rect& client);
+    void DrawOverlays(HDC dc, const Rect& client);
     int32_t DrawGdi(const PlanarPicture& in);
 
     std::unique_ptr<IDrawDevice> device_;

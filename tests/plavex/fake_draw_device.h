@@ -129,6 +129,7 @@ public:
         return true;
     }
     plavex::SurfaceBits InterimBits() override { return {log_.interim.data(), log_.interimPitch}; }
+    HDC InterimDC() override { return Step("InterimDC") ? reinterpret_cast<HDC>(&log_) : nullptr; }
     void PresentInterim(HWND, const plavex::Rect&) override { Step("PresentInterim"); }
 
 private:

@@ -160,15 +160,18 @@ TEST_F(RendererSetUp, PictureThatCameDuringSetUpIsShownOnceSurfacesAreThere) {
 
 // While the surfaces are made the window still shows the stream: every
 // picture goes through a bitmap of its own at once (as the GDI mode would
-// convert it), a repaint shows the last again, and once the surfaces are
+// convert it, with the OSD), a repaint shows the last again, and once the surfaces are
 // there the bitmap goes and pictures take the DirectDraw path alone.
 TEST_F(RendererSetUp, PicturesAreDrawnThroughABitmapWhileSurfacesAreMade) {
     HoldIn("Create");
     Make(VideoRenderer::SetUpPlace::kOwnThread);
+    renderer_->EnableOsd(1);
+    renderer_->SetOsdText("cam 1");
     const YuvPicture a = qxtest::WavePicture(64, 32), b = qxtest::FlatPicture(96, 48, 200, 30, 30);
     EXPECT_EQ(Draw(a), QX_PLAYER_ERR_RENDER_INIT);
     WaitHeld();
     EXPECT_EQ(log_.calls["PresentInterim"], 1);
+    EXPECT_EQ(log_.lastOsd, "cam 1");               // on the bitmap, as on the surfaces later
     EXPECT_EQ(Draw(b), QX_PLAYER_ERR_RENDER_INIT);  // a new size: a new bitmap
     EXPECT_EQ(Draw(b, VideoRenderer::kRepaint), QX_PLAYER_ERR_RENDER_INIT);
     EXPECT_EQ(log_.calls["Interim"], 2);

@@ -136,6 +136,62 @@ private:
     int32_t pitch_ = 0;
 };
 
+// The same picture as a DIB section selected into a memory device context,
+// which GDI can draw on before it is stretched over the window.
+class DibSectionPicture {
+public:
+    DibSectionPicture() = default;
+    ~DibSectionPicture() { Release(); }
+    DibSectionPicture(const DibSectionPicture&) = delete;
+    DibSectionPicture& operator=(const DibSectionPicture&) = delete;
+
+    void Release() {
+        if (dc_ != nullptr) {
+            SelectObject(dc_, old_);
+            DeleteDC(dc_);
+        }
+        if (bitmap_ != nullptr) DeleteObject(bitmap_);
+        dc_ = nullptr;
+        bitmap_ = nullptr;
+        bits_ = nullptr;
+    }
+    bool SetUp(int32_t width, int32_t height) {
+        Release();
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        dc_ = CreateCompatibleDC(nullptr);
+        if (dc_ == nullptr) return false;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        if (bitmap_ == nullptr) {
+            Release();
+            return false;
+        }
+        old_ = SelectObject(dc_, bitmap_);
+        width_ = width;
+        height_ = height;
+        return true;
+    }
+    SurfaceBits Bits() const { return {static_cast<uint8_t*>(bits_), (width_ * 3 + 3) & ~3}; }
+    HDC Dc() const { return dc_; }
+    void Present(HWND window, const Rect& client) const {
+        if (dc_ == nullptr) return;
+        GdiFlush();  // what GDI drew on the bits
+        const WindowDC windowDC(window);
+        HDC dc = windowDC.Get();
+        if (dc == nullptr) return;
+        const int old = SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, 0, 0, client.Width(), client.Height(), dc_, 0, 0, width_, height_, SRCCOPY);
+        SetStretchBltMode(dc, old);
+    }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    void* bits_ = nullptr;
+    int32_t width_ = 0, height_ = 0;
+};
+
 class Win32DrawDevice : public IDrawDevice {
 public:
     ~Win32DrawDevice() override { ReleaseDirectDraw(); }
@@ -329,6 +385,7 @@ public:
         return interim_.SetUp(width, height);
     }
     SurfaceBits InterimBits() override { return interim_.Bits(); }
+    HDC InterimDC() override { return interim_.Dc(); }
     void PresentInterim(HWND window, const Rect& client) override {
         interim_.Present(window, client);
     }
@@ -383,7 +440,8 @@ private:
     DDPIXELFORMAT screen_{};
     VideoSurfaceKind kind_ = VideoSurfaceKind::kYuy2;
     int32_t videoHeight_ = 0;
-    DibPicture gdi_, interim_;
+    DibPicture gdi_;
+    DibSectionPicture interim_;
 };
 
 }  // namespace
