@@ -136,7 +136,9 @@ void VideoRenderer::ShowMeanwhile(const PlanarPicture& in, int32_t flag) {
     if (!meanwhileValid_) return;
     Rect client{};
     device_->ClientRectOnScreen(window_, &client);
-    HDC dc = osdEnabled_ != 0 || drawFn_ != nullptr ? device_->InterimDC() : nullptr;
+    // Forced GDI draws without them, from its first picture.
+    const bool overlays = mode_ != kModeGdi && (osdEnabled_ != 0 || drawFn_ != nullptr);
+    HDC dc = overlays ? device_->InterimDC() : nullptr;
     if (dc != nullptr) DrawOverlays(dc, client);
     device_->PresentInterim(window_, client);
 }
