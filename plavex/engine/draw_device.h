@@ -83,6 +83,17 @@ public:
     virtual SurfaceBits DibBits() = 0;
     virtual void InvalidateWindow(HWND window) = 0;
     virtual void PresentDib(HWND window, const Rect& client) = 0;
+
+    // A second bitmap of the same kind for the pictures that come while
+    // DirectDraw is being made on another thread: that thread, while it
+    // makes the surfaces, may touch every member above but none of these.
+    virtual void ReleaseInterim() = 0;
+    virtual bool SetUpInterim(int32_t width, int32_t height) = 0;
+    virtual SurfaceBits InterimBits() = 0;
+    // A device context on that bitmap for the OSD and the post-draw
+    // callback; NULL when not available.
+    virtual HDC InterimDC() = 0;
+    virtual void PresentInterim(HWND window, const Rect& client) = 0;
 };
 
 }  // namespace plavex

@@ -195,8 +195,7 @@ int32_t CFilePlayer::DecodeAudio() {
 // out, the render thread ends and the end watcher reports the end.
 bool CFilePlayer::EndPass() {
     if (hasAudio_) {
-        if (sound_->IsPlaying() && sound_->QueuedRecords() > kEndAudioRecords)
-            return false;
+        if (sound_->IsPlaying() && sound_->QueuedRecords() > kEndAudioRecords) return false;
         sound_->Stop();
         sound_->Flush();
     }

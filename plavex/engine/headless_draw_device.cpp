@@ -39,6 +39,11 @@ public:
     SurfaceBits DibBits() override { return {nullptr, 0}; }
     void InvalidateWindow(HWND) override {}
     void PresentDib(HWND, const Rect&) override {}
+    void ReleaseInterim() override {}
+    bool SetUpInterim(int32_t, int32_t) override { return false; }
+    SurfaceBits InterimBits() override { return {nullptr, 0}; }
+    HDC InterimDC() override { return nullptr; }
+    void PresentInterim(HWND, const Rect&) override {}
 };
 
 }  // namespace

@@ -76,16 +76,21 @@ void VideoRenderer::Present(const Rect& client) {
     // video memory (Wine keeps it in a GL texture).
     HDC dc = osdEnabled_ != 0 || drawFn_ != nullptr ? device_->GetBackDC() : nullptr;
     if (dc != nullptr) {
-        if (osdEnabled_ != 0) device_->DrawOsdText(dc, osdText_.c_str());
-        if (drawFn_ != nullptr) {
-            drawFn_(this, &dc, width_, height_, client.Width(), client.Height(), timeStampLow_,
-                    timeStampHigh_, drawContext_);
-        }
+        DrawOverlays(dc, client);
         device_->ReleaseBackDC(dc);
     }
     if (vsyncWait_ != 0) device_->WaitForVerticalBlank();
     if (device_->BlitBackToPrimary(source_, client) == BlitResult::kLost) {
         device_->RestorePrimaryAndBack();
+    }
+}
+
+// The OSD text and the caller's post-draw drawing, in picture coordinates.
+void VideoRenderer::DrawOverlays(HDC dc, const Rect& client) {
+    if (osdEnabled_ != 0) device_->DrawOsdText(dc, osdText_.c_str());
+    if (drawFn_ != nullptr) {
+        drawFn_(this, &dc, width_, height_, client.Width(), client.Height(), timeStampLow_,
+                timeStampHigh_, drawContext_);
     }
 }
 
@@ -106,6 +111,43 @@ int32_t VideoRenderer::DrawGdi(const PlanarPicture& in) {
     if (!pictureValid_) return 0;
     device_->PresentDib(window_, client);
     return 0;
+}
+
+// While surfaces are made (seconds under Wine, more with many players) the
+// window would stay black after the stream decodes: pictures are held for
+// the surfaces and meanwhile drawn through a bitmap of their own, which the
+// set-up thread never touches, with the OSD and the post-draw drawing as
+// the surfaces will show them (a caller learns the picture's size there).
+// A repaint shows the last of them again.
+void VideoRenderer::ShowMeanwhile(const PlanarPicture& in, int32_t flag) {
+    if (flag != kRepaint) Hold(in, flag);
+    if (window_ == nullptr) return;
+    if (flag != kRepaint && freeze_ == 0) {
+        if (width_ != meanwhileWidth_ || height_ != meanwhileHeight_) {
+            ReleaseMeanwhile();
+            if (!device_->SetUpInterim(width_, height_)) return;
+            meanwhileWidth_ = width_;
+            meanwhileHeight_ = height_;
+        }
+        const SurfaceBits dib = device_->InterimBits();
+        converter_.ConvertI420ToRgb24(in, {dib.bits, width_, -height_, dib.pitch});
+        meanwhileValid_ = true;
+    }
+    if (!meanwhileValid_) return;
+    Rect client{};
+    device_->ClientRectOnScreen(window_, &client);
+    // Forced GDI draws without them, from its first picture.
+    const bool overlays = mode_ != kModeGdi && (osdEnabled_ != 0 || drawFn_ != nullptr);
+    HDC dc = overlays ? device_->InterimDC() : nullptr;
+    if (dc != nullptr) DrawOverlays(dc, client);
+    device_->PresentInterim(window_, client);
+}
+
+// Once the surfaces take over.
+void VideoRenderer::ReleaseMeanwhile() {
+    if (meanwhileWidth_ != 0) device_->ReleaseInterim();
+    meanwhileWidth_ = meanwhileHeight_ = 0;
+    meanwhileValid_ = false;
 }
 
 }  // namespace plavex

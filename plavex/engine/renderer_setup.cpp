@@ -90,6 +90,7 @@ bool VideoRenderer::WaitForSetUp(uint32_t timeoutMs) {
 }
 
 void VideoRenderer::Apply(const SetUpOutcome& o) {
+    ReleaseMeanwhile();
     state_ = o.state;
     withoutDirectDraw_ = o.withoutDirectDraw;
     format_ = o.format;

@@ -65,7 +65,7 @@ int32_t VideoRenderer::Render(const PlanarPicture& in, int32_t width, int32_t he
     if (setUpRunning_) {
         int32_t result = 0;
         if (!TakeSetUp(&result)) {  // still making surfaces: this picture waits
-            if (flag != kRepaint) Hold(in, flag);
+            ShowMeanwhile(in, flag);
             return QX_PLAYER_ERR_RENDER_INIT;
         }
         if (result != 0) return result;
@@ -77,7 +77,7 @@ int32_t VideoRenderer::Render(const PlanarPicture& in, int32_t width, int32_t he
         if (flag == kRepaint) return -1;
         const int32_t result = StartSetUp();
         if (result != 0) {
-            if (setUpRunning_) Hold(in, flag);
+            if (setUpRunning_) ShowMeanwhile(in, flag);
             return result;
         }
     }
@@ -161,6 +161,7 @@ int32_t VideoRenderer::Clear() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     pictureValid_ = false;
     held_.layout = -1;
+    meanwhileValid_ = false;
     clearRequest_ = true;
     Rect client;
     if (state_ == kDirectDraw && window_ != nullptr &&

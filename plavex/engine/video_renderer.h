@@ -110,6 +110,8 @@ private:
 
     int32_t CheckGeometry(const PlanarPicture& in, int32_t width, int32_t height) const;
     void Hold(const PlanarPicture& in, int32_t layout);
+    void ShowMeanwhile(const PlanarPicture& in, int32_t flag);
+    void ReleaseMeanwhile();
     void ServeSnapshot(const PlanarPicture& in, int32_t layout);
     void RequestSetUp();
     int32_t StartSetUp();
@@ -127,6 +129,7 @@ private:
     void Convert(const PlanarPicture& in, const SurfaceBits& bits);
     int32_t DrawDirectDraw(const PlanarPicture& in);
     void Present(const Rect& client);
+    void DrawOverlays(HDC dc, const Rect& client);
     int32_t DrawGdi(const PlanarPicture& in);
 
     std::unique_ptr<IDrawDevice> device_;
@@ -158,6 +161,9 @@ private:
     // a change that needs another set-up meanwhile is remembered (again_).
     bool setUpRunning_ = false, again_ = false;
     HeldPicture held_;
+    // The bitmap that shows pictures while surfaces are made (0 x 0: none).
+    int32_t meanwhileWidth_ = 0, meanwhileHeight_ = 0;
+    bool meanwhileValid_ = false;
     plat::Thread setUpThread_;
     plat::Event setUpDone_{true, false};
     SetUpOutcome outcome_;              // written by the set-up thread before setUpDone_

@@ -32,6 +32,8 @@ struct FakeDrawLog {
     int32_t videoPitch = 0;
     std::vector<uint8_t> dib;
     int32_t dibPitch = 0;
+    std::vector<uint8_t> interim;  // the bitmap used while DirectDraw is made
+    int32_t interimPitch = 0;
 };
 
 class FakeDrawDevice : public plavex::IDrawDevice {
@@ -116,6 +118,19 @@ public:
     plavex::SurfaceBits DibBits() override { return {log_.dib.data(), log_.dibPitch}; }
     void InvalidateWindow(HWND) override { Step("Invalidate"); }
     void PresentDib(HWND, const plavex::Rect&) override { Step("PresentDib"); }
+    void ReleaseInterim() override {
+        Step("ReleaseInterim");
+        log_.interim.clear();
+    }
+    bool SetUpInterim(int32_t w, int32_t h) override {
+        if (!Step("Interim")) return false;
+        log_.interimPitch = (w * 3 + 3) / 4 * 4;
+        log_.interim.assign(static_cast<size_t>(log_.interimPitch) * h, 0);
+        return true;
+    }
+    plavex::SurfaceBits InterimBits() override { return {log_.interim.data(), log_.interimPitch}; }
+    HDC InterimDC() override { return Step("InterimDC") ? reinterpret_cast<HDC>(&log_) : nullptr; }
+    void PresentInterim(HWND, const plavex::Rect&) override { Step("PresentInterim"); }
 
 private:
     bool Step(const std::string& name) {

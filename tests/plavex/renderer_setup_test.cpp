@@ -158,6 +158,42 @@ TEST_F(RendererSetUp, PictureThatCameDuringSetUpIsShownOnceSurfacesAreThere) {
     EXPECT_EQ(Draw(b, VideoRenderer::kRepaint), -1);  // a clear drops it
 }
 
+// While the surfaces are made the window still shows the stream: every
+// picture goes through a bitmap of its own at once (as the GDI mode would
+// convert it, with the OSD), a repaint shows the last again, and once the surfaces are
+// there the bitmap goes and pictures take the DirectDraw path alone.
+TEST_F(RendererSetUp, PicturesAreDrawnThroughABitmapWhileSurfacesAreMade) {
+    HoldIn("Create");
+    Make(VideoRenderer::SetUpPlace::kOwnThread);
+    renderer_->EnableOsd(1);
+    renderer_->SetOsdText("cam 1");
+    const YuvPicture a = qxtest::WavePicture(64, 32), b = qxtest::FlatPicture(96, 48, 200, 30, 30);
+    EXPECT_EQ(Draw(a), QX_PLAYER_ERR_RENDER_INIT);
+    WaitHeld();
+    EXPECT_EQ(log_.calls["PresentInterim"], 1);
+    EXPECT_EQ(log_.lastOsd, "cam 1");               // on the bitmap, as on the surfaces later
+    EXPECT_EQ(Draw(b), QX_PLAYER_ERR_RENDER_INIT);  // a new size: a new bitmap
+    EXPECT_EQ(Draw(b, VideoRenderer::kRepaint), QX_PLAYER_ERR_RENDER_INIT);
+    EXPECT_EQ(log_.calls["Interim"], 2);
+    EXPECT_EQ(log_.calls["PresentInterim"], 3);
+    FakeDrawLog gdi;
+    VideoRenderer reference(std::make_unique<FakeDrawDevice>(gdi));
+    reference.SetWindow(kWindow);
+    reference.SetSurfaceMode(VideoRenderer::kModeGdi);
+    reference.Render({b.y.data(), b.yStride, b.u.data(), b.v.data(), b.uvStride}, 96, 48, 7, 9, 0);
+    EXPECT_EQ(log_.interim, gdi.dib);
+    Open();
+    ASSERT_TRUE(renderer_->WaitForSetUp(kBoundMs));
+    EXPECT_EQ(Draw(b), QX_PLAYER_ERR_RENDER_INIT);  // the surfaces of b's size
+    ASSERT_TRUE(renderer_->WaitForSetUp(kBoundMs));
+    EXPECT_TRUE(log_.interim.empty());
+    const int meanwhile = log_.calls["PresentInterim"];
+    EXPECT_EQ(Draw(b), 0);
+    EXPECT_EQ(log_.calls["PresentInterim"], meanwhile);
+    EXPECT_EQ(log_.calls["PresentDib"], 0);
+    EXPECT_EQ(renderer_->CurrentState(), VideoRenderer::kDirectDraw);
+}
+
 // A failed set-up on its own thread is reported by the next picture.
 TEST_F(RendererSetUp, FailureOfASetUpOnItsOwnThreadReachesTheNextPicture) {
     log_.failing = {"Primary"};

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ using qxtest::Pump;
 
 class TestWindow {
 public:
-    TestWindow() : hwnd_(qxtest::MakeTestWindow(L"QxRenderTest", 40, 40, kWidth, kHeight)) {}
+    explicit TestWindow(int x = 40)
+        : hwnd_(qxtest::MakeTestWindow(L"QxRenderTest", x, 40, kWidth, kHeight)) {}
     ~TestWindow() { DestroyWindow(hwnd_); }
     HWND hwnd() const { return hwnd_; }
 
@@ -126,5 +128,48 @@ TEST_P(WindowRender, PictureAppearsInTheScreenshot) {
 
 // Surface modes 1 (YUY2), 3 (RGB) and 4 (GDI).
 INSTANTIATE_TEST_SUITE_P(Modes, WindowRender, ::testing::Values(1, 3, 4));
+
+// Draws into the display until its window shows the picture exactly (RGB
+// surface), a bounded number of times.
+bool DrawUntilShown(plavex::CDisplay& display, HWND window, const qxtest::YuvPicture& p) {
+    Comparison c;
+    for (int i = 0; i < 100; ++i) {
+        const int result = display.Render(p.y.data(), p.u.data(), p.v.data(), kWidth, kHeight,
+                                          p.yStride, p.uvStride, 1, 2, 0);
+        display.Renderer()->WaitForSetUp(30000);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump();
+        if (result == 0 && Shown(c = Compare(Screenshot(window), p), 3)) return true;
+    }
+    ADD_FAILURE() << c.exact << " of " << c.compared << " pixels exact";
+    return false;
+}
+
+// Players side by side each show their own picture in their own window,
+// and one that ends leaves the other drawing; a pair made after both had
+// ended draws again.
+TEST(WindowRenderPair, PlayersDrawTheirOwnPicturesSideBySide) {
+    TestWindow left(40), right(60 + kWidth);
+    const qxtest::YuvPicture a = qxtest::WavePicture(kWidth, kHeight),
+                             b = qxtest::FlatPicture(kWidth, kHeight, 150, 60, 200);
+    auto make = [](HWND window) {
+        auto display = std::make_unique<plavex::CDisplay>(&plavex::MakeDrawDevice);
+        EXPECT_EQ(display->Init(), 0);
+        EXPECT_EQ(display->SetWindow(window), 0);
+        EXPECT_EQ(display->SetSurfaceMode(3), 0);
+        static int overlays = 0;  // the comparison expects the overlay
+        EXPECT_EQ(
+            display->SetPostDraw(reinterpret_cast<QX_PLAYER_Handle>(1), DrawOverlay, &overlays), 0);
+        return display;
+    };
+    for (int round = 0; round < 2; ++round) {
+        auto first = make(left.hwnd()), second = make(right.hwnd());
+        ASSERT_TRUE(DrawUntilShown(*first, left.hwnd(), a));
+        ASSERT_TRUE(DrawUntilShown(*second, right.hwnd(), b));
+        EXPECT_TRUE(Shown(Compare(Screenshot(left.hwnd()), a), 3));
+        first.reset();
+        EXPECT_TRUE(DrawUntilShown(*second, right.hwnd(), a));
+    }
+}
 
 }  // namespace

@@ -17,6 +17,8 @@
 #      own step, at the end).
 # Where the kernel cannot execute 32-bit programs, the same Windows code runs
 # from the win64-check build under 64-bit Wine, and the job says so.
+# Every screenshot is checked for a picture (not a uniform area: a black or
+# blank window fails the job).
 # --no-install skips the package step.
 source "$(dirname "$0")/common.sh"
 
@@ -38,8 +40,36 @@ fi
 build_preset $win_preset "${windows_targets[@]}"
 win_tree="$repo/build/$win_preset"
 
+# A picture is not uniform: the standard deviation of its brightness, over
+# the whole picture or (middle) over the middle half of its width and
+# height where a player's or the control's video lies, is above 6 of 255.
+shows_picture() {
+    local file="$1" area="$2" spread crop=()
+    [ "$area" = middle ] && crop=(-gravity center -crop 50%x50%+0+0 +repage)
+    spread=$(convert "$file" "${crop[@]}" -colorspace Gray \
+        -format '%[fx:standard_deviation*255]' info: 2>/dev/null) || spread=
+    if [ -n "$spread" ] && awk -v s="$spread" 'BEGIN { exit !(s > 6) }'; then
+        echo "main: $file shows a picture (brightness spread $spread)"
+        return 0
+    fi
+    echo "main: $file shows no picture (brightness spread ${spread:-unreadable})" >&2
+    return 1
+}
+# The BMP a program saved, as a PNG beside it, checked for a picture.
+keep_screenshot() {
+    local bmp="$1" area="$2" png="${1%.bmp}.png"
+    if ! convert "$bmp" "$png"; then
+        echo "main: no screenshot $png" >&2
+        return 1
+    fi
+    echo "main: screenshot $png"
+    shows_picture "$png" "$area"
+}
+
 set +e
 bin_native="$repo/build/native-release/bin"
+# A screenshot of an earlier run never stands in for this run's.
+rm -f "$win_tree/screenshots/"*.png "$win_tree/screenshots/"*.bmp
 "$bin_native/boardsim" --address 127.0.0.1 --port 8000 > "$repo/build/boardsim-main.log" 2>&1 &
 sim=$!
 trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null' EXIT
@@ -54,6 +84,11 @@ kill $sim 2>/dev/null; wait $sim 2>/dev/null
 echo "=== the tuning program against the simulator"
 tools/tunora-run/tunora-run --arch $arch --native-tree "$repo/build/native-release" \
     --win32-tree "$win_tree" || status=1
+pages=("$win_tree/screenshots/"tunora-page-*.png)
+[ -f "${pages[0]}" ] || { echo "main: no page screenshots" >&2; status=1; }
+for shot in "$win_tree/screenshots/tunora.png" "${pages[@]}"; do
+    shows_picture "$shot" whole || status=1
+done
 
 # --- step: live playback through the player ---------------------------------
 # An H.264 stream as cameras send it (Baseline, no B frames, two reference
@@ -72,8 +107,7 @@ tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/plavex-live.exe
     "$(windows_path "$live_dir/live.264")" 640 360 \
     --screenshot "$(windows_path "$live_dir/live.bmp")" \
     --record "$(windows_path "$live_dir/recorded.avi")" || status=1
-convert "$live_dir/live.bmp" "$live_dir/live.png" && echo "main: screenshot $live_dir/live.png" ||
-    status=1
+keep_screenshot "$live_dir/live.bmp" middle || status=1
 # --- end of step: live playback through the player --------------------------
 
 # --- step: the recording played back through the player ---------------------
@@ -84,8 +118,7 @@ echo "=== the recording played back through Plavex.dll into a window"
 tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/plavex-file.exe" \
     "$(windows_path "$live_dir/recorded.avi")" 640 360 \
     --screenshot "$(windows_path "$live_dir/file.bmp")" || status=1
-convert "$live_dir/file.bmp" "$live_dir/file.png" && echo "main: screenshot $live_dir/file.png" ||
-    status=1
+keep_screenshot "$live_dir/file.bmp" middle || status=1
 rm -f "$live_dir/live_source.y4m"
 # --- end of step: the recording played back through the player --------------
 
@@ -98,13 +131,11 @@ echo "=== the recording in the stand-alone player's window"
 tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/plavista-show.exe" \
     "$(windows_path "$live_dir/recorded.avi")" "$(windows_path "$live_dir/plavista.bmp")" ||
     status=1
-convert "$live_dir/plavista.bmp" "$live_dir/plavista.png" &&
-    echo "main: screenshot $live_dir/plavista.png" || status=1
+keep_screenshot "$live_dir/plavista.bmp" middle || status=1
 # Its settings dialog always, its snapshot dialog when the file still played.
 for dialog in settings snapshot; do
     [ -f "$live_dir/plavista_$dialog.bmp" ] || continue
-    convert "$live_dir/plavista_$dialog.bmp" "$live_dir/plavista_$dialog.png" &&
-        echo "main: screenshot $live_dir/plavista_$dialog.png" || status=1
+    keep_screenshot "$live_dir/plavista_$dialog.bmp" whole || status=1
 done
 # --- end of step: the recording in the stand-alone player -------------------
 
@@ -131,8 +162,7 @@ else
     tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/strevo-live.exe" \
         "http://127.0.0.1:$port/11?trans=tcp&username=admin&password=admin" 640 360 \
         --screenshot "$(windows_path "$live_dir/camera.bmp")" || status=1
-    convert "$live_dir/camera.bmp" "$live_dir/camera.png" &&
-        echo "main: screenshot $live_dir/camera.png" || status=1
+    keep_screenshot "$live_dir/camera.bmp" middle || status=1
 fi
 # --- end of step: a camera's live view through the streaming library --------
 
@@ -140,17 +170,20 @@ fi
 # Panoctl.ocx is registered with regsvr32; panohost creates it by ProgID in a
 # window, activates it in place and scripts it as a web page does: one
 # channel, the simulated camera's address, connect. Once the control says
-# it plays and holds a decoded picture (at most 20 s), the window's
-# screenshot lands in <tree>/screenshots/panoctl.png (panoctl.bmp beside it).
+# it plays, holds a decoded picture and its pane shows it drawn (at most
+# 20 s), the window's screenshot lands in <tree>/screenshots/panoctl.png
+# (panoctl.bmp beside it).
 echo "=== the live-view control Panoctl.ocx hosted by panohost"
-if [ -n "$port" ]; then
+if [ -z "$port" ]; then
+    echo "main: no camera, no control screenshot" >&2
+    status=1
+else
     tools/wine/qxwine --arch $arch --tree "$win_tree" regsvr32.exe /s \
         "$(windows_path "$win_tree/bin/Panoctl.ocx")" || status=1
     tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/panohost.exe" --until-picture 20000 \
         --screenshot "$(windows_path "$live_dir/panoctl.bmp")" \
         "SetMaxChn 1" "SetUrl http://127.0.0.1:$port 0 -1" "Play" || status=1
-    convert "$live_dir/panoctl.bmp" "$live_dir/panoctl.png" &&
-        echo "main: screenshot $live_dir/panoctl.png" || status=1
+    keep_screenshot "$live_dir/panoctl.bmp" middle || status=1
 fi
 kill $cam 2>/dev/null
 wait $cam 2>/dev/null

@@ -10,7 +10,8 @@
 // printed. After the calls the window's messages run (keys through the
 // control's TranslateAccelerator, as a browser gives them) for the --wait
 // time (2000 ms by default), or with --until-picture until the control
-// reports playing and has a decoded picture (at most MS milliseconds);
+// reports playing, has a decoded picture and its window shows it drawn (at
+// most MS milliseconds);
 // then a screenshot is saved and the control closed. Ends with 1 when the
 // control cannot be created, a call fails or no picture came in time.
 #include <windows.h>
@@ -143,8 +144,8 @@ int Host(const Options& o) {
     }
     if (o.pictureMs == 0) {
         host.PumpUntil(never, o.waitMs);
-    } else if (panohost::WaitForPicture(host, o.pictureMs)) {
-        std::printf("panohost: the control has a picture\n");
+    } else if (panohost::WaitForPicture(host, window, o.pictureMs)) {
+        std::printf("panohost: the control shows a picture\n");
     } else {
         std::fprintf(stderr, "panohost: no picture within %u ms\n", o.pictureMs);
         ok = false;

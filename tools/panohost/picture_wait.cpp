@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "live_window.h"
+
 namespace panohost {
 namespace {
 
@@ -12,6 +14,8 @@ constexpr UINT kCloserTickMs = 20;
 // Time for the player to draw frames again into the pane that the closed
 // preview box uncovered (about 130 ms a frame through DirectDraw under Wine).
 constexpr DWORD kFramesAfterMs = 1500;
+// Time between two reads of the pane while it shows no picture.
+constexpr DWORD kReadEveryMs = 100;
 
 // The preview box that Snapshot shows modally: moved off the screen (a
 // box over the control would stay in the screenshot where the panes do not
@@ -68,19 +72,26 @@ bool SnapshotShown(OleHost& host) {
 
 }  // namespace
 
-bool WaitForPicture(OleHost& host, DWORD limitMs) {
+bool WaitForPicture(OleHost& host, HWND window, DWORD limitMs) {
     const DWORD start = ::GetTickCount();
     auto left = [&] { return limitMs - std::min(limitMs, ::GetTickCount() - start); };
     if (!host.PumpUntil([&] { return Playing(host); }, left())) return false;
     while (left() > 0) {
-        if (SnapshotShown(host)) {
-            // The player draws its next frames into the pane.
-            host.PumpUntil([] { return false; }, kFramesAfterMs);
-            return true;
-        }
+        if (SnapshotShown(host)) break;
         host.PumpUntil([] { return false; }, std::min(kAskEveryMs, left()));
     }
-    return false;
+    // A decoded picture is not yet a drawn one: the pane is read back until
+    // it shows one, then the player draws its next frames into it.
+    DWORD lastRead = ::GetTickCount() - kReadEveryMs;
+    const bool drawn = host.PumpUntil(
+        [&] {
+            if (::GetTickCount() - lastRead < kReadEveryMs) return false;
+            lastRead = ::GetTickCount();
+            return plavexlive::ShowsPicture(window);
+        },
+        left());
+    if (drawn) host.PumpUntil([] { return false; }, kFramesAfterMs);
+    return drawn;
 }
 
 }  // namespace panohost

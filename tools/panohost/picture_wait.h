@@ -1,8 +1,9 @@
-// Whether the hosted live-view control has a picture yet, asked the way a
-// page can: GetPlayState says the channel plays, and Snapshot, which shows
-// its preview box only when the player holds a decoded picture. The box is
-// closed again at once. The screen is not read meanwhile: a read that
-// meets the player's drawing into the same window can stall both.
+// Whether the hosted live-view control shows a picture yet: first asked the
+// way a page can (GetPlayState says the channel plays, and Snapshot shows
+// its preview box only when the player holds a decoded picture; the box is
+// closed again at once), then the window is read back until its pane shows
+// the picture drawn (not a uniform area). The screen is read only once a
+// picture was decoded, at most ten times a second, between messages.
 #pragma once
 
 #include <windows.h>
@@ -11,8 +12,9 @@
 
 namespace panohost {
 
-// Pumps the container's messages until GetPlayState answers 1 (playing)
-// and a snapshot of the active channel exists, or limitMs passed (false).
-bool WaitForPicture(OleHost& host, DWORD limitMs);
+// Pumps the container's messages until GetPlayState answers 1 (playing),
+// a snapshot of the active channel exists and the window shows a picture,
+// or limitMs passed (false).
+bool WaitForPicture(OleHost& host, HWND window, DWORD limitMs);
 
 }  // namespace panohost

@@ -1,5 +1,6 @@
 #include "live_window.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -54,37 +55,76 @@ void PumpFor(uint32_t ms) {
     } while (left > 0);
 }
 
-bool SaveClientBmp(HWND window, const std::string& path, double* mean) {
+ClientPixels CaptureClient(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
-    const int w = client.right, h = client.bottom;
+    ClientPixels out;
+    out.width = client.right;
+    out.height = client.bottom;
+    if (out.width <= 0 || out.height <= 0) return out;
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader = {
+        sizeof(BITMAPINFOHEADER), out.width, out.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    const size_t pixels = size_t(w) * h * 4;
+    if (dib != nullptr) {
+        HGDIOBJ old = SelectObject(mem, dib);
+        BitBlt(mem, 0, 0, out.width, out.height, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        const uint8_t* p = static_cast<const uint8_t*>(bits);
+        out.bgrx.assign(p, p + size_t(out.width) * out.height * 4);
+        SelectObject(mem, old);
+        DeleteObject(dib);
+    }
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+double BrightnessSpread(const ClientPixels& pixels) {
+    if (pixels.bgrx.empty()) return 0;
+    double sum = 0, squares = 0;
+    size_t n = 0;
+    for (int y = pixels.height / 4; y < pixels.height * 3 / 4; ++y) {
+        const uint8_t* row = &pixels.bgrx[size_t(y) * pixels.width * 4];
+        for (int x = pixels.width / 4; x < pixels.width * 3 / 4; ++x, ++n) {
+            const double v = (row[4 * x] + row[4 * x + 1] + row[4 * x + 2]) / 3.0;
+            sum += v;
+            squares += v * v;
+        }
+    }
+    if (n == 0) return 0;
+    const double mean = sum / double(n);
+    const double variance = squares / double(n) - mean * mean;
+    return variance > 0 ? std::sqrt(variance) : 0;
+}
+
+bool ShowsPicture(HWND window) {
+    return BrightnessSpread(CaptureClient(window)) > kPictureSpread;
+}
+
+bool SaveClientBmp(HWND window, const std::string& path, double* mean) {
+    const ClientPixels shot = CaptureClient(window);
+    if (shot.bgrx.empty()) return false;
+    BITMAPINFOHEADER header = {
+        sizeof(BITMAPINFOHEADER), shot.width, shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const size_t pixels = shot.bgrx.size();
     std::vector<uint8_t> file(54);
     file[0] = 'B';
     file[1] = 'M';
     Put32(file, 2, static_cast<uint32_t>(54 + pixels));
     Put32(file, 10, 54);
-    std::memcpy(&file[14], &info.bmiHeader, 40);  // bottom-up rows, as the DIB holds them
-    const uint8_t* p = static_cast<const uint8_t*>(bits);
-    file.insert(file.end(), p, p + pixels);
+    std::memcpy(&file[14], &header, 40);  // bottom-up rows, as the DIB holds them
+    file.insert(file.end(), shot.bgrx.begin(), shot.bgrx.end());
     double sum = 0;
-    for (size_t i = 0; i < pixels; i += 4) sum += (p[i] + p[i + 1] + p[i + 2]) / 3.0;
-    *mean = pixels ? sum / (pixels / 4) : 0;
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
+    for (size_t i = 0; i < pixels; i += 4) {
+        sum += (shot.bgrx[i] + shot.bgrx[i + 1] + shot.bgrx[i + 2]) / 3.0;
+    }
+    *mean = sum / double(pixels / 4);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
     const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();

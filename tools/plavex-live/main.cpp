@@ -11,6 +11,7 @@
 // 2 UYVY, 3 RGB, 4 GDI).
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -23,18 +24,23 @@
 
 namespace {
 
+// Milliseconds on the performance counter (GetTickCount steps by 15 ms).
+double NowMs();
+
 struct Channel {
     QX_PLAYER_Handle handle = nullptr;
     HWND window = nullptr;
     std::atomic<int> pictures{0};
+    std::atomic<double> firstDecodedMs{-1};  // set by the player's thread
+    double firstDrawnMs = -1;                // when the window first showed a picture
 };
 
 int QX_STDCALL CountPicture(QX_PLAYER_Handle, QX_PLAYER_FrameInfo*, void* user, int) {
-    ++static_cast<Channel*>(user)->pictures;
+    Channel* ch = static_cast<Channel*>(user);
+    if (ch->pictures++ == 0) ch->firstDecodedMs = NowMs();
     return 0;
 }
 
-// Milliseconds on the performance counter (GetTickCount steps by 15 ms).
 double NowMs() {
     static const double perMs = [] {
         LARGE_INTEGER f;
@@ -87,6 +93,33 @@ std::vector<size_t> FrameStarts(const std::vector<uint8_t>& s) {
     return starts;
 }
 
+// A channel's first picture is drawn when its window first shows one (the
+// screen read back), after the player decoded it.
+void WatchFirstPictures(std::vector<Channel>& all, int started) {
+    for (int c = 0; c < started; ++c) {
+        Channel& ch = all[c];
+        if (ch.firstDrawnMs >= 0 || ch.firstDecodedMs.load() < 0) continue;
+        if (plavexlive::ShowsPicture(ch.window)) ch.firstDrawnMs = NowMs();
+    }
+}
+
+// The time from each channel's first decoded picture to its first drawn one.
+void ReportFirstPictures(const std::vector<Channel>& all, int started) {
+    std::vector<double> waits;
+    for (int c = 0; c < started; ++c) {
+        if (all[c].firstDrawnMs >= 0) waits.push_back(all[c].firstDrawnMs - all[c].firstDecodedMs);
+    }
+    if (waits.empty()) {
+        std::printf("plavex-live: first picture: no window showed one\n");
+        return;
+    }
+    std::sort(waits.begin(), waits.end());
+    std::printf(
+        "plavex-live: first picture drawn after its decoding: median %.0f ms, longest %.0f ms "
+        "(%zu of %d windows showed one)\n",
+        waits[waits.size() / 2], waits.back(), waits.size(), started);
+}
+
 // Every frame of the file to every channel at 25 a second on a fixed
 // schedule (a late frame does not shift the ones after it), the file
 // repeated until `frames` were fed; returns the frames fed.
@@ -101,6 +134,7 @@ size_t Feed(const std::vector<uint8_t>& stream, const std::vector<size_t>& start
             QX_PLAYER_InputVideoData(all[c].handle, stream.data() + starts[f],
                                      static_cast<int>(starts[f + 1] - starts[f]), ts, 0);
         }
+        WatchFirstPictures(all, started);
         const double wait = start + 40.0 * double(n + 1) - NowMs();
         plavexlive::PumpFor(wait > 0 ? uint32_t(wait) : 0);
     }
@@ -178,6 +212,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plavex-live: cannot record into %s\n", record.c_str());
     }
     plavexlive::PumpFor(300);  // the windows come up before the pictures
+    const uint64_t made = plavexlive::CommittedBytes();
     const std::vector<size_t> starts = FrameStarts(stream);
     const size_t inFile = starts.size() - 1;
     const size_t frames = seconds > 0 ? size_t(seconds * 25) : inFile;
@@ -189,14 +224,21 @@ int main(int argc, char** argv) {
     std::printf("plavex-live: %zu frames fed to %d channel(s) in %.1f s\n", fed, started, elapsed);
     ReportChannels(all, started, fed, elapsed > 0 ? elapsed : 1, processor);
     plavexlive::PumpFor(600);  // the last pictures and a repaint or two
+    WatchFirstPictures(all, started);
+    ReportFirstPictures(all, started);
+    // What the players hold before any picture (their fixed buffers) apart
+    // from what pictures add (decoders, surfaces).
+    const double perChannel = 1048576.0 * (started > 0 ? started : 1);
     std::printf(
-        "plavex-live: committed memory %.1f MB before, %.1f MB playing (%.1f MB a channel)\n",
-        before / 1048576.0, playing / 1048576.0,
-        (playing - before) / 1048576.0 / (started > 0 ? started : 1));
+        "plavex-live: committed memory %.1f MB before, %.1f MB playing (%.1f MB a channel: %.1f "
+        "MB made, %.1f MB with pictures)\n",
+        before / 1048576.0, playing / 1048576.0, (playing - before) / perChannel,
+        (made - before) / perChannel, (double(playing) - double(made)) / perChannel);
     int status = all[0].pictures.load() > 0 && started == channels ? 0 : 1;
     if (!shot.empty()) {
         double mean = 0;
-        if (!plavexlive::SaveClientBmp(all[0].window, shot, &mean) || mean < 8.0) {
+        if (!plavexlive::SaveClientBmp(all[0].window, shot, &mean) || mean < 8.0 ||
+            !plavexlive::ShowsPicture(all[0].window)) {
             std::fprintf(stderr, "plavex-live: the window shows no picture (mean %.1f)\n", mean);
             status = 1;
         } else {

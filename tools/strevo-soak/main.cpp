@@ -2,7 +2,7 @@
 //             [--cycle-limit S]
 //             [--fault-every MS] [--round MS] [--restart MS] [--interval MS]
 //             [--record-dir WINDOWS-FOLDER] [--record-ms MS] [--strict-timing 0|1]
-//             [--size WxH] [--pictures-per-second N] [--capacity S]
+//             [--size WxH] [--pictures-per-second N] [--capacity S] [--draw 0|1]
 //
 // Drives N channels of the streaming library against N simulated cameras in
 // this process: scripted drops, restarts, silences, unreadable replies and
@@ -13,7 +13,8 @@
 // counts the time targets only with --strict-timing 1. With --capacity S the
 // channels only play for S seconds (cameras of --size pictures sent picture
 // by picture, --pictures-per-second), and the report gives the processor
-// time and memory they took.
+// time and memory they took; with --draw 1 they are drawn into windows and
+// the report gives the time to each one's first drawn picture.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,8 @@ bool Parse(int argc, char** argv, soak::RunOptions* o) {
             o->picturesPerSecond = number();
         } else if (arg == "--capacity") {
             o->capacitySeconds = number();
+        } else if (arg == "--draw") {
+            o->draw = number() != 0;
         } else {
             return false;
         }
@@ -77,7 +80,8 @@ int main(int argc, char** argv) {
             "                   [--cycle-limit S]\n"
             "                   [--fault-every MS] [--round MS] [--restart MS] [--interval MS]\n"
             "                   [--record-dir WINDOWS-FOLDER] [--record-ms MS]\n"
-            "                   [--size WxH] [--pictures-per-second N] [--capacity S]\n");
+            "                   [--size WxH] [--pictures-per-second N] [--capacity S]\n"
+            "                   [--draw 0|1]\n");
         return 2;
     }
     return soak::RunSoak(options);

@@ -15,7 +15,8 @@ double MiB(uint64_t bytes) {
 }  // namespace
 
 bool RunCapacity(uint32_t seconds, const std::vector<SoakChannel*>& channels,
-                 const std::vector<camsim::CameraSim*>& cameras, const ProcessStats& idle) {
+                 const std::vector<camsim::CameraSim*>& cameras, const ProcessStats& idle,
+                 const SoakWindows* windows) {
     const size_t n = channels.size();
     std::vector<uint64_t> decoded(n), sent(n);
     for (size_t i = 0; i < n; ++i) {
@@ -44,6 +45,8 @@ bool RunCapacity(uint32_t seconds, const std::vector<SoakChannel*>& channels,
         "memory: %.1f MiB committed before the channels played, %.1f MiB now, %.1f MiB a "
         "channel; threads %ld\n",
         MiB(idle.privateBytes), MiB(after.privateBytes), MiB(grown / n), after.threads);
+    printf("%s\n", windows != nullptr ? windows->FirstPictures().c_str()
+                                      : "first picture: not drawn (--draw 1 draws the channels)");
     printf("%s every channel decoded at least %.0f %% of the pictures its camera sent\n",
            keptUp ? "PASS" : "FAIL", 100 * kDecodedShare);
     const bool fits = grown / n <= kChannelBudgetBytes;

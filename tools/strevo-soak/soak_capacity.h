@@ -10,6 +10,7 @@
 #include "camsim/camera_sim.h"
 #include "process_stats.h"
 #include "soak_channel.h"
+#include "soak_windows.h"
 
 namespace soak {
 
@@ -20,7 +21,9 @@ constexpr uint64_t kChannelBudgetBytes = 128ull << 20;
 constexpr double kDecodedShare = 0.95;
 
 // Prints the report; true when every channel kept up and the memory fits.
+// windows: where the channels are drawn (nullptr: not drawn).
 bool RunCapacity(uint32_t seconds, const std::vector<SoakChannel*>& channels,
-                 const std::vector<camsim::CameraSim*>& cameras, const ProcessStats& idle);
+                 const std::vector<camsim::CameraSim*>& cameras, const ProcessStats& idle,
+                 const SoakWindows* windows);
 
 }  // namespace soak

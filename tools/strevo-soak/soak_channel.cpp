@@ -86,7 +86,8 @@ std::string SoakChannel::ConnectTrace() const {
 }
 
 int QX_STDCALL SoakChannel::OnPicture(QX_PLAYER_Handle, QX_PLAYER_FrameInfo*, void* user, int) {
-    ++static_cast<SoakChannel*>(user)->frames_;
+    SoakChannel* self = static_cast<SoakChannel*>(user);
+    if (self->frames_++ == 0) self->firstPictureMs_ = plat::MonotonicMs();
     return 0;
 }
 

@@ -44,6 +44,8 @@ public:
     int Index() const { return index_; }
     QX_STRKIT_Handle Handle() const { return handle_; }
     uint64_t Frames() const { return frames_; }
+    // When the first picture was decoded (the monotonic clock; 0: none yet).
+    uint64_t FirstPictureMs() const { return firstPictureMs_; }
     int LinkLosses() const { return lostCount_; }
     // When the last lost link was reported, and when the stream last played.
     uint64_t LostAtMs() const { return lostAt_; }
@@ -67,6 +69,7 @@ private:
 
     // Written by the library's threads.
     std::atomic<uint64_t> frames_{0};
+    std::atomic<uint64_t> firstPictureMs_{0};
     std::atomic<int> lostCount_{0};
     std::atomic<uint64_t> lostAt_{0};
     std::atomic<int> playingCount_{0};

@@ -14,6 +14,7 @@
 #include "soak_capacity.h"
 #include "soak_channel.h"
 #include "soak_report.h"
+#include "soak_windows.h"
 
 namespace soak {
 
@@ -340,14 +341,19 @@ int RunSoak(const RunOptions& o) {
     {
         Rig rig;
         ReportInput report;
+        SoakWindows windows;
         if (Build(o, &rig)) {
             report.stages.push_back({"start", ReadProcessStats()});
+            const bool drawn = o.capacitySeconds > 0 && o.draw &&
+                               windows.Open(rig.channelList, o.width / 4, o.height / 4);
             if (ConnectAll(rig) != 0) {
                 status = 2;
             } else if (o.capacitySeconds > 0) {
                 const ProcessStats idle = report.stages.front().stats;
-                status =
-                    RunCapacity(o.capacitySeconds, rig.channelList, rig.cameraList, idle) ? 0 : 1;
+                status = RunCapacity(o.capacitySeconds, rig.channelList, rig.cameraList, idle,
+                                     drawn ? &windows : nullptr)
+                             ? 0
+                             : 1;
             } else {
                 status = SoakPhases(o, rig, report);
             }

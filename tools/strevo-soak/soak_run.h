@@ -34,6 +34,9 @@ struct RunOptions {
     // Non-zero: a capacity run instead of the soak: the channels play this
     // long without faults, then the processor time and memory they took.
     uint32_t capacitySeconds = 0;
+    // The capacity run's channels drawn into windows (where there is a
+    // window system), with the time to each one's first drawn picture.
+    bool draw = false;
 };
 
 // 0 when the targets pass (the time targets only with strictTiming), 1

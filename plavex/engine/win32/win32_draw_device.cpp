@@ -84,12 +84,117 @@ uint32_t BlackPair(VideoSurfaceKind kind) {
     }
 }
 
+// A 24-bit bottom-up DIB, rows padded to whole 4-byte words (zeros), drawn
+// over a window's client area.
+class DibPicture {
+public:
+    DibPicture() = default;
+    ~DibPicture() { Release(); }
+    DibPicture(const DibPicture&) = delete;
+    DibPicture& operator=(const DibPicture&) = delete;
+
+    void Release() {
+        if (block_ != nullptr) {
+            GlobalUnlock(block_);
+            GlobalFree(block_);
+        }
+        block_ = nullptr;
+        header_ = nullptr;
+    }
+    bool SetUp(int32_t width, int32_t height) {
+        Release();
+        pitch_ = (width * 3 + 3) & ~3;
+        const SIZE_T image = static_cast<SIZE_T>(pitch_) * height;
+        block_ = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + image);
+        if (block_ == nullptr) return false;
+        header_ = static_cast<BITMAPINFOHEADER*>(GlobalLock(block_));
+        header_->biSize = sizeof(BITMAPINFOHEADER);
+        header_->biWidth = width;
+        header_->biHeight = height;
+        header_->biPlanes = 1;
+        header_->biBitCount = 24;
+        header_->biCompression = BI_RGB;
+        header_->biSizeImage = static_cast<DWORD>(image);
+        return true;
+    }
+    SurfaceBits Bits() const { return {reinterpret_cast<uint8_t*>(header_ + 1), pitch_}; }
+    void Present(HWND window, const Rect& client) const {
+        if (header_ == nullptr) return;
+        const WindowDC windowDC(window);
+        HDC dc = windowDC.Get();
+        if (dc == nullptr) return;
+        const int old = SetStretchBltMode(dc, COLORONCOLOR);
+        StretchDIBits(dc, 0, 0, client.Width(), client.Height(), 0, 0, header_->biWidth,
+                      header_->biHeight, header_ + 1, reinterpret_cast<BITMAPINFO*>(header_),
+                      DIB_RGB_COLORS, SRCCOPY);
+        SetStretchBltMode(dc, old);
+    }
+
+private:
+    HGLOBAL block_ = nullptr;
+    BITMAPINFOHEADER* header_ = nullptr;
+    int32_t pitch_ = 0;
+};
+
+// The same picture as a DIB section selected into a memory device context,
+// which GDI can draw on before it is stretched over the window.
+class DibSectionPicture {
+public:
+    DibSectionPicture() = default;
+    ~DibSectionPicture() { Release(); }
+    DibSectionPicture(const DibSectionPicture&) = delete;
+    DibSectionPicture& operator=(const DibSectionPicture&) = delete;
+
+    void Release() {
+        if (dc_ != nullptr) {
+            SelectObject(dc_, old_);
+            DeleteDC(dc_);
+        }
+        if (bitmap_ != nullptr) DeleteObject(bitmap_);
+        dc_ = nullptr;
+        bitmap_ = nullptr;
+        bits_ = nullptr;
+    }
+    bool SetUp(int32_t width, int32_t height) {
+        Release();
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        dc_ = CreateCompatibleDC(nullptr);
+        if (dc_ == nullptr) return false;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+        if (bitmap_ == nullptr) {
+            Release();
+            return false;
+        }
+        old_ = SelectObject(dc_, bitmap_);
+        width_ = width;
+        height_ = height;
+        return true;
+    }
+    SurfaceBits Bits() const { return {static_cast<uint8_t*>(bits_), (width_ * 3 + 3) & ~3}; }
+    HDC Dc() const { return dc_; }
+    void Present(HWND window, const Rect& client) const {
+        if (dc_ == nullptr) return;
+        GdiFlush();  // what GDI drew on the bits
+        const WindowDC windowDC(window);
+        HDC dc = windowDC.Get();
+        if (dc == nullptr) return;
+        const int old = SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, 0, 0, client.Width(), client.Height(), dc_, 0, 0, width_, height_, SRCCOPY);
+        SetStretchBltMode(dc, old);
+    }
+
+private:
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    void* bits_ = nullptr;
+    int32_t width_ = 0, height_ = 0;
+};
+
 class Win32DrawDevice : public IDrawDevice {
 public:
-    ~Win32DrawDevice() override {
-        ReleaseDirectDraw();
-        ReleaseGdi();
-    }
+    ~Win32DrawDevice() override { ReleaseDirectDraw(); }
 
     bool WindowRect(HWND window, Rect* out) override {
         RECT r;
@@ -113,6 +218,11 @@ public:
         ReleaseCom(primary_);
         ReleaseCom(dd_);
     }
+    // An object of its own for each renderer: under Wine every call on an
+    // object waits, spinning, for that object's one command-stream thread to
+    // finish all work queued before it by any of its users, so that one
+    // object shared by sixteen 720p players drew a third of the pictures.
+    // Until the objects exist pictures are drawn through GDI.
     bool CreateDirectDraw() override {
         return DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd_), IID_IDirectDraw7,
                                   nullptr) == DD_OK;
@@ -260,45 +370,24 @@ public:
         back_->Restore();
     }
 
-    void ReleaseGdi() override {
-        if (dib_ != nullptr) {
-            GlobalUnlock(dib_);
-            GlobalFree(dib_);
-        }
-        dib_ = nullptr;
-        header_ = nullptr;
-    }
-    // A 24-bit bottom-up DIB, rows padded to whole 4-byte words (zeros).
+    void ReleaseGdi() override { gdi_.Release(); }
     bool SetUpGdi(HWND, int32_t width, int32_t height) override {
-        ReleaseGdi();
-        dibPitch_ = (width * 3 + 3) & ~3;
-        const SIZE_T image = static_cast<SIZE_T>(dibPitch_) * height;
-        dib_ = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + image);
-        if (dib_ == nullptr) return false;
-        header_ = static_cast<BITMAPINFOHEADER*>(GlobalLock(dib_));
-        header_->biSize = sizeof(BITMAPINFOHEADER);
-        header_->biWidth = width;
-        header_->biHeight = height;
-        header_->biPlanes = 1;
-        header_->biBitCount = 24;
-        header_->biCompression = BI_RGB;
-        header_->biSizeImage = static_cast<DWORD>(image);
-        return true;
+        return gdi_.SetUp(width, height);
     }
-    SurfaceBits DibBits() override { return {reinterpret_cast<uint8_t*>(header_ + 1), dibPitch_}; }
+    SurfaceBits DibBits() override { return gdi_.Bits(); }
     void InvalidateWindow(HWND window) override {
         if (window != nullptr) InvalidateRect(window, nullptr, TRUE);
     }
-    void PresentDib(HWND window, const Rect& client) override {
-        if (header_ == nullptr) return;
-        const WindowDC windowDC(window);
-        HDC dc = windowDC.Get();
-        if (dc == nullptr) return;
-        const int old = SetStretchBltMode(dc, COLORONCOLOR);
-        StretchDIBits(dc, 0, 0, client.Width(), client.Height(), 0, 0, header_->biWidth,
-                      header_->biHeight, header_ + 1, reinterpret_cast<BITMAPINFO*>(header_),
-                      DIB_RGB_COLORS, SRCCOPY);
-        SetStretchBltMode(dc, old);
+    void PresentDib(HWND window, const Rect& client) override { gdi_.Present(window, client); }
+
+    void ReleaseInterim() override { interim_.Release(); }
+    bool SetUpInterim(int32_t width, int32_t height) override {
+        return interim_.SetUp(width, height);
+    }
+    SurfaceBits InterimBits() override { return interim_.Bits(); }
+    HDC InterimDC() override { return interim_.Dc(); }
+    void PresentInterim(HWND window, const Rect& client) override {
+        interim_.Present(window, client);
     }
 
 private:
@@ -351,9 +440,8 @@ private:
     DDPIXELFORMAT screen_{};
     VideoSurfaceKind kind_ = VideoSurfaceKind::kYuy2;
     int32_t videoHeight_ = 0;
-    HGLOBAL dib_ = nullptr;
-    BITMAPINFOHEADER* header_ = nullptr;
-    int32_t dibPitch_ = 0;
+    DibPicture gdi_;
+    DibSectionPicture interim_;
 };
 
 }  // namespace
