@@ -147,7 +147,9 @@ public:
     void ToggleAlarmDisplay(int32_t bit);
     bool IsAlarmDisplayOn(int32_t bit) const;
 
-    // The algorithm-enable upload, only to the camera of the stream URL.
+    // The algorithm-enable upload, only to the camera of the stream URL; a
+    // module file from outside the control's folder only after the user
+    // agreed in a message box (window thread). Refusals go to the log.
     UploadResult UploadAlgoChoice(const std::string& deviceIp, const AlgoChoice& choice,
                                   const std::string& modulePath);
     // Tests: the reconnect pace and the upload's port and pause; set before

@@ -70,43 +70,64 @@ void OverlayDrawer::PaintOsd(FramePainter& painter) {
     }
 }
 
-// Targets and faces show on one frame each; while the picture size is not
-// known yet they are used up without drawing.
+// Targets and faces show on one picture each; while the picture size is
+// not known yet they are used up without drawing. What a picture showed is
+// kept for its repaints.
 void OverlayDrawer::PaintTargets(FramePainter& painter, const Geometry& g) {
     plat::LockGuard guard(locks_[kTargets]);
+    Shown(kTargets).Drop();
     if (enabled_[kTargets] != 1) return;
     for (TargetSlot& slot : targets_) {
         if (slot.item.Valid == 0) continue;
-        PaintOneShot(slot, painter, g, {kTargetGridWidth, kTargetGridHeight}, kKindRectangle);
+        PaintOneShot(slot, kTargets, painter, g, {kTargetGridWidth, kTargetGridHeight},
+                     kKindRectangle);
         slot.item.Word192 = 0;
     }
 }
 
 void OverlayDrawer::PaintFaces(FramePainter& painter, const Geometry& g) {
     plat::LockGuard guard(locks_[kFaces]);
+    Shown(kFaces).Drop();
     if (enabled_[kFaces] != 1) return;
     for (FaceSlot& slot : faces_) {
         if (slot.item.Valid == 0) continue;
-        PaintOneShot(slot, painter, g, {kFaceGridWidth, kFaceGridHeight}, slot.item.Kind);
+        PaintOneShot(slot, kFaces, painter, g, {kFaceGridWidth, kFaceGridHeight}, slot.item.Kind);
         slot.item.Word60 = 0;
     }
 }
 
 template <class Slot>
-void OverlayDrawer::PaintOneShot(Slot& slot, FramePainter& painter, const Geometry& g,
+void OverlayDrawer::PaintOneShot(Slot& slot, int list, FramePainter& painter, const Geometry& g,
                                  GridSize grid, int32_t shape) {
     auto& r = slot.item;
     const QX_STRKIT_OsdText* text = slot.extra.Text();
     const bool sized = g.picWidth > 0 && g.picHeight > 0;
+    ShownItems& shown = Shown(list);
     if (sized && r.Kind == kKindText && text != nullptr) {
         painter.Text(*text, BoundedText(text->Text, sizeof text->Text), r.Left, r.Top, r.Right,
                      r.Bottom);
+        shown.Keep(kKindText, BoxOf(r.Left, r.Top, r.Right, r.Bottom), slot.extra);
     } else if (sized && r.Kind != kKindText && styles_.Select(slot.extra.Style(), painter)) {
-        painter.Shape(shape, ScaleToPicture(r, g, grid.width, grid.height));
+        const Box box = ScaleToPicture(r, g, grid.width, grid.height);
+        painter.Shape(shape, box);
+        shown.Keep(shape, box, slot.extra);
     }
     r.Valid = 0;
     slot.extra.Clear();
     r.Extra = nullptr;
+}
+
+void OverlayDrawer::PaintShown(FramePainter& painter, int list) {
+    plat::LockGuard guard(locks_[list]);
+    for (const ShownItem& item : Shown(list).Items()) {
+        const QX_STRKIT_OsdText* text = item.extra.Text();
+        if (item.shape == kKindText && text != nullptr) {
+            painter.Text(*text, BoundedText(text->Text, sizeof text->Text), item.box.left,
+                         item.box.top, item.box.right, item.box.bottom);
+        } else if (item.shape != kKindText && styles_.Select(item.extra.Style(), painter)) {
+            painter.Shape(item.shape, item.box);
+        }
+    }
 }
 
 }  // namespace strevo::overlay
