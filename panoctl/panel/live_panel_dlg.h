@@ -155,7 +155,7 @@ public:
     // Tests: the reconnect pace and the upload's port and pause; set before
     // Create.
     void SetReconnectTiming(const ReconnectTiming& timing) { timing_ = timing; }
-    void SetUploadSettings(const UploadSettings& settings) { uploader_ = AlgoUploader(settings); }
+    void SetUploadSettings(const UploadSettings& settings);
     // Tests: sees every list handed to the overlay (slot, list, items,
     // count), on the thread that hands it; set before Create.
     using OverlayTap = std::function<void(int32_t, int32_t, const void*, int32_t)>;

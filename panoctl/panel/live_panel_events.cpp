@@ -164,15 +164,21 @@ void CLivePanelDlg::WriteLog(const std::string& line) {
 // says so; every refusal is logged (the page itself learns nothing).
 UploadResult CLivePanelDlg::UploadAlgoChoice(const std::string& deviceIp, const AlgoChoice& choice,
                                              const std::string& modulePath) {
+    const UploadResult result = uploader_.Send(deviceIp, choice, modulePath, kAlgoFlagsFile);
+    const std::string refusal = UploadRefusalLine(result, deviceIp, modulePath);
+    if (!refusal.empty()) WriteLog(refusal);
+    return result;
+}
+
+// The box is modal: a page's script may call again meanwhile, so the
+// uploader keeps one way to ask for its whole life.
+void CLivePanelDlg::SetUploadSettings(const UploadSettings& settings) {
+    uploader_ = AlgoUploader(settings);
     uploader_.SetConsent([this](const std::string& path, const std::string& camera) {
         return wf::ShowMessage(hwnd_, ModuleConsentQuestion(path, camera),
                                MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2,
                                kModuleConsentCaption) == IDYES;
     });
-    const UploadResult result = uploader_.Send(deviceIp, choice, modulePath, kAlgoFlagsFile);
-    const std::string refusal = UploadRefusalLine(result, deviceIp, modulePath);
-    if (!refusal.empty()) WriteLog(refusal);
-    return result;
 }
 
 }  // namespace panoctl

@@ -100,8 +100,8 @@ TEST_F(OverlayTest, FaceIsDrawnOnceInItsOwnShape) {
 }
 
 // A live player draws its last picture again when the next is late: the
-// repaint shows what the picture showed, items filled since wait for the
-// next picture, and the next picture drops what the last one showed.
+// repaint shows what the picture showed, items filled since are drawn on
+// it in their place, and the next picture drops what the last one showed.
 TEST_F(OverlayTest, RepaintsOfAPictureShowItsOneShotItemsAgain) {
     QX_STRKIT_OsdText block = TextBlock("car");
     auto target = [](int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t kind,
@@ -147,23 +147,26 @@ TEST_F(OverlayTest, RepaintsOfAPictureShowItsOneShotItemsAgain) {
     };
     using Seen = std::vector<std::string>;
     const Seen firstPicture{"ellipse 88", "rectangle 20", "text car"};
-    EXPECT_EQ(draw(7), firstPicture);
-    fillTargets(second);  // for the next picture
     struct Case {
         const char* what;
+        bool fillBefore;  // the second targets filled before this drawing
         uint64_t picture;
         Seen expected;
     };
+    const Seen replaced{"ellipse 88", "rectangle 100"};
     const Case cases[] = {
-        {"a repaint shows the picture's items", 7, firstPicture},
-        {"and again", 7, firstPicture},
-        {"the next picture shows what was filled since", 8, {"rectangle 100"}},
-        {"its repaint the same", 8, {"rectangle 100"}},
-        {"a picture with nothing filled shows nothing", 9, {}},
-        {"nor does its repaint", 9, {}},
+        {"the first picture", false, 7, firstPicture},
+        {"a repaint shows the picture's items", false, 7, firstPicture},
+        {"and again", false, 7, firstPicture},
+        {"targets that came since take the targets' place", true, 7, replaced},
+        {"and stay on the repaints", false, 7, replaced},
+        {"a new picture with nothing filled shows nothing", false, 8, {}},
+        {"nor does its repaint", false, 8, {}},
+        {"items under one time stamp are all drawn", true, 8, {"rectangle 100"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.fillBefore) fillTargets(second);
         EXPECT_EQ(draw(c.picture), c.expected);
     }
 }

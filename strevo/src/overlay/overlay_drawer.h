@@ -3,7 +3,7 @@
 // one-shot target (list 5) and face (list 7) boxes of an analysis result,
 // drawn over the live picture in the player's post-draw callback. A
 // one-shot item is used up by the picture it is drawn on and drawn again
-// on that picture's repaints.
+// on that picture's repaints while nothing newer came.
 //
 // Each list has its own re-entrant lock: the render thread draws under it,
 // the caller's thread fills, clears and edits under it. The draw callback
@@ -123,8 +123,8 @@ private:
     // Drawing (overlay_paint.cpp).
     void PaintRegions(FramePainter& painter);
     void PaintOsd(FramePainter& painter);
-    void PaintTargets(FramePainter& painter, const Geometry& g);
-    void PaintFaces(FramePainter& painter, const Geometry& g);
+    void PaintTargets(FramePainter& painter, const Geometry& g, bool repaint);
+    void PaintFaces(FramePainter& painter, const Geometry& g, bool repaint);
     struct GridSize {
         int32_t width;
         int32_t height;

@@ -18,6 +18,13 @@ Box BoxOf(int32_t left, int32_t top, int32_t right, int32_t bottom) {
 }
 
 // A grid record's box in picture units, written back into the record.
+template <class Slots>
+bool AnyValid(const Slots& slots) {
+    for (const auto& slot : slots)
+        if (slot.item.Valid != 0) return true;
+    return false;
+}
+
 template <class Record>
 Box ScaleToPicture(Record& r, const Geometry& g, int32_t gridWidth, int32_t gridHeight) {
     r.Left = GridToPicture(r.Left, gridWidth, g.picWidth);
@@ -71,10 +78,13 @@ void OverlayDrawer::PaintOsd(FramePainter& painter) {
 }
 
 // Targets and faces show on one picture each; while the picture size is
-// not known yet they are used up without drawing. What a picture showed is
-// kept for its repaints.
-void OverlayDrawer::PaintTargets(FramePainter& painter, const Geometry& g) {
+// not known yet they are used up without drawing. A repaint of a picture
+// with nothing new to draw shows what the picture showed; items that came
+// since are drawn on it and become what it shows (a stream whose pictures
+// all carry one time stamp still gets every item drawn).
+void OverlayDrawer::PaintTargets(FramePainter& painter, const Geometry& g, bool repaint) {
     plat::LockGuard guard(locks_[kTargets]);
+    if (repaint && !AnyValid(targets_)) return PaintShown(painter, kTargets);
     Shown(kTargets).Drop();
     if (enabled_[kTargets] != 1) return;
     for (TargetSlot& slot : targets_) {
@@ -85,8 +95,9 @@ void OverlayDrawer::PaintTargets(FramePainter& painter, const Geometry& g) {
     }
 }
 
-void OverlayDrawer::PaintFaces(FramePainter& painter, const Geometry& g) {
+void OverlayDrawer::PaintFaces(FramePainter& painter, const Geometry& g, bool repaint) {
     plat::LockGuard guard(locks_[kFaces]);
+    if (repaint && !AnyValid(faces_)) return PaintShown(painter, kFaces);
     Shown(kFaces).Drop();
     if (enabled_[kFaces] != 1) return;
     for (FaceSlot& slot : faces_) {
@@ -117,8 +128,9 @@ void OverlayDrawer::PaintOneShot(Slot& slot, int list, FramePainter& painter, co
     r.Extra = nullptr;
 }
 
+// Under the list's lock.
 void OverlayDrawer::PaintShown(FramePainter& painter, int list) {
-    plat::LockGuard guard(locks_[list]);
+    if (enabled_[list] != 1) return;
     for (const ShownItem& item : Shown(list).Items()) {
         const QX_STRKIT_OsdText* text = item.extra.Text();
         if (item.shape == kKindText && text != nullptr) {

@@ -2,8 +2,7 @@
 // on screen. The player draws a picture again when no new one has come in
 // time (a live stream between two pictures, a window uncovered): those
 // repaints must show what the picture showed, so the drawn items stay with
-// their picture until the next one comes, and only the next picture uses
-// up what was filled since.
+// their picture until the next one comes or newer items are drawn.
 #pragma once
 
 #include <cstddef>
