@@ -85,6 +85,7 @@ class HostedOnCamera : public HostedControl {
 protected:
     void SetUp() override {
         HostedControl::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(HasPanel());
         camera_ = StartCamera(0);
         ASSERT_NE(camera_, nullptr);

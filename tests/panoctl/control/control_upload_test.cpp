@@ -71,6 +71,7 @@ class HostedUpload : public HostedControl {
 protected:
     void SetUp() override {
         HostedControl::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(HasPanel());
         ASSERT_TRUE(camera_.Listening());
         ASSERT_NE(CallLong(L"SetUrl", {TextArg(L"http://127.0.0.1:8080"), LongArg(0), LongArg(1)}),
