@@ -97,26 +97,30 @@ protected:
     }
     std::wstring Base() const { return L"http://127.0.0.1:" + std::to_wstring(port_); }
     LONG PlayState() { return CallLong(L"GetPlayState"); }
-    // True once every pane shows a picture that changes: two screenshots
-    // some pictures apart, each pane lit and different between them.
+    // True once every pane has shown a picture that changed between two
+    // screenshots some pictures apart (each pane seen on its own: a pane
+    // draws when its own picture comes), and every pane is lit.
     bool PanesMove(size_t panes, std::string* report) {
+        std::vector<bool> moved(panes, false);
         return host_->PumpUntil(
             [&] {
                 HWND control = host_->ControlWindow();
                 const std::vector<RECT> rects = PaneRects(control);
                 if (rects.size() != panes) return false;
                 const auto first = qxtest::ClientScreenshot(control, kWidth, kHeight);
+                // A few pictures of every stream (the count is the camera's sum).
                 const uint64_t sent = camera_->FramesSent();
-                host_->PumpUntil([&] { return camera_->FramesSent() >= sent + 5; }, 2000);
+                host_->PumpUntil([&] { return camera_->FramesSent() >= sent + 4 * panes; }, 2000);
                 const auto second = qxtest::ClientScreenshot(control, kWidth, kHeight);
                 qxtest::SaveShotPpm(qxtest::ScratchDir() + "\\panes.ppm", second, kWidth, kHeight);
                 bool all = true;
                 report->clear();
-                for (const RECT& r : rects) {
-                    const PaneLook look = Look(first, second, r);
+                for (size_t i = 0; i < panes; ++i) {
+                    const PaneLook look = Look(first, second, rects[i]);
                     *report += " (" + std::to_string(int(look.brightness)) + ", " +
                                std::to_string(look.change) + ")";
-                    all = all && look.brightness > 20 && look.change > 0.5;
+                    moved[i] = moved[i] || look.change > 0.5;
+                    all = all && moved[i] && look.brightness > 20;
                 }
                 return all;
             },
