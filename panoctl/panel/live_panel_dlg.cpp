@@ -23,6 +23,7 @@ CLivePanelDlg::CLivePanelDlg(CLivePanelHost* host) : wf::Dialog(kLivePanelTempla
     // The detection log starts empty with every panel; without it nothing
     // is logged.
     log_ = std::fopen(kPanelLogPath, "wb");
+    SetUploadSettings(UploadSettings{});
 }
 
 CLivePanelDlg::~CLivePanelDlg() {

@@ -147,13 +147,15 @@ public:
     void ToggleAlarmDisplay(int32_t bit);
     bool IsAlarmDisplayOn(int32_t bit) const;
 
-    // The algorithm-enable upload, only to the camera of the stream URL.
+    // The algorithm-enable upload, only to the camera of the stream URL; a
+    // module file from outside the control's folder only after the user
+    // agreed in a message box (window thread). Refusals go to the log.
     UploadResult UploadAlgoChoice(const std::string& deviceIp, const AlgoChoice& choice,
                                   const std::string& modulePath);
     // Tests: the reconnect pace and the upload's port and pause; set before
     // Create.
     void SetReconnectTiming(const ReconnectTiming& timing) { timing_ = timing; }
-    void SetUploadSettings(const UploadSettings& settings) { uploader_ = AlgoUploader(settings); }
+    void SetUploadSettings(const UploadSettings& settings);
     // Tests: sees every list handed to the overlay (slot, list, items,
     // count), on the thread that hands it; set before Create.
     using OverlayTap = std::function<void(int32_t, int32_t, const void*, int32_t)>;

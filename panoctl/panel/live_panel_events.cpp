@@ -7,6 +7,7 @@
 #include "panel/panel_messages.h"
 #include "reconnect/channel_manager_port.h"
 #include "winframe/app.h"
+#include "winframe/prompts.h"
 
 namespace panoctl {
 namespace {
@@ -159,9 +160,25 @@ void CLivePanelDlg::WriteLog(const std::string& line) {
 
 // ---- algorithm upload ----------------------------------------------------------
 
+// A module file from outside the control's folder goes only when the user
+// says so; every refusal is logged (the page itself learns nothing).
 UploadResult CLivePanelDlg::UploadAlgoChoice(const std::string& deviceIp, const AlgoChoice& choice,
                                              const std::string& modulePath) {
-    return uploader_.Send(deviceIp, choice, modulePath, kAlgoFlagsFile);
+    const UploadResult result = uploader_.Send(deviceIp, choice, modulePath, kAlgoFlagsFile);
+    const std::string refusal = UploadRefusalLine(result, deviceIp, modulePath);
+    if (!refusal.empty()) WriteLog(refusal);
+    return result;
+}
+
+// The box is modal: a page's script may call again meanwhile, so the
+// uploader keeps one way to ask for its whole life.
+void CLivePanelDlg::SetUploadSettings(const UploadSettings& settings) {
+    uploader_ = AlgoUploader(settings);
+    uploader_.SetConsent([this](const std::string& path, const std::string& camera) {
+        return wf::ShowMessage(hwnd_, ModuleConsentQuestion(path, camera),
+                               MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2,
+                               kModuleConsentCaption) == IDYES;
+    });
 }
 
 }  // namespace panoctl

@@ -25,6 +25,16 @@ void AlgoUploader::SendBuffer(const uint8_t* data, size_t length, uint32_t addre
     plat::SocketLayerStop();
 }
 
+bool AlgoUploader::MaySendModule(const std::string& path, const std::string& camera) const {
+    std::string folder = settings_.moduleFolder;
+    if (folder.empty()) {
+        const std::string own = plat::ModuleDirectory();
+        if (own != ".") folder = plat::JoinPath(own, "");  // "." only when it is unknown
+    }
+    if (IsInModuleFolder(path, folder)) return true;
+    return consent_ && consent_(path, camera);
+}
+
 UploadResult AlgoUploader::Send(const std::string& deviceIp, const AlgoChoice& choice,
                                 const std::string& modulePath, const std::string& flagsPath) const {
     uint32_t address = 0;
@@ -34,6 +44,9 @@ UploadResult AlgoUploader::Send(const std::string& deviceIp, const AlgoChoice& c
     plat::FileStream module;
     const bool opened = !modulePath.empty() &&
                         module.Open(plat::NativePath(modulePath), plat::FileStream::Mode::kRead);
+    // Asked only for a file there is: a name that opens nothing sends no
+    // file, as before.
+    if (opened && !MaySendModule(modulePath, deviceIp)) return UploadResult::kRefusedByUser;
     const AlgoRecord announce = MakeAnnounceRecord();
     SendBuffer(announce.data(), announce.size(), address);
     if (opened) {

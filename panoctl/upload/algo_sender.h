@@ -6,11 +6,14 @@
 // records go only to the camera the control was pointed at through its URL,
 // and the module file must be a plain local file (no network share, whose
 // opening would also hand the user's credentials to its server, and no
-// device).
+// device). A page sets the URL too, so a file outside the control's own
+// module folder goes only after the user agreed to send it to that camera.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "upload/algo_records.h"
 
@@ -23,20 +26,41 @@ constexpr const char* kAlgoFlagsFile = "c:\\AlgoEnableModule.dat";
 // backslash or with two separators (shares, "\\.\", "\\?\"), or naming a
 // device (CON, NUL, COM1, ... in any component, with or without extension).
 bool IsRefusedModulePath(const std::string& path);
+// True for a file directly in folder (given with its trailing separator):
+// the path is the folder's text and one plain name after it, compared as
+// the system compares names. Anything else, ".." or "." among them, is
+// outside.
+bool IsInModuleFolder(const std::string& path, const std::string& folder);
 
 enum class UploadResult {
-    kSent,         // every step that had something to do was done
-    kRefusedHost,  // not the camera of the control's URL: nothing sent
-    kRefusedPath,  // module path refused: nothing sent
-    kNoFileBytes,  // the module file opened but gave no byte: only the announce went
+    kSent,           // every step that had something to do was done
+    kRefusedHost,    // not the camera of the control's URL: nothing sent
+    kRefusedPath,    // module path refused: nothing sent
+    kNoFileBytes,    // the module file opened but gave no byte: only the announce went
+    kRefusedByUser,  // a module file outside the module folder the user kept: nothing sent
 };
+
+// Asks the user whether the module file at path may go to the camera; true
+// to send it.
+using ModuleConsent = std::function<bool(const std::string& path, const std::string& camera)>;
 
 struct UploadSettings {
     uint16_t port = kAlgoPort;
     uint32_t pauseMs = 1000;  // between the file and the enable record
     uint32_t connectMs = 3000;
     uint32_t sendMs = 5000;
+    // The control's module folder, with its trailing separator; empty: the
+    // folder of the module that holds this code.
+    std::string moduleFolder;
 };
+
+// The question the user answers before a module file from outside the
+// module folder goes to the camera.
+std::string ModuleConsentQuestion(const std::string& path, const std::string& camera);
+constexpr const char* kModuleConsentCaption = "Algorithm upload";
+// The log line of a refused upload; empty for a result that is no refusal.
+std::string UploadRefusalLine(UploadResult result, const std::string& camera,
+                              const std::string& path);
 
 class AlgoUploader {
 public:
@@ -45,6 +69,8 @@ public:
     // The camera address of the control's URL (dotted IPv4); an address that
     // does not parse allows no host at all.
     void SetAllowedHost(const std::string& dotted);
+    // Without one, files outside the module folder are refused.
+    void SetConsent(ModuleConsent consent) { consent_ = std::move(consent); }
     UploadResult Send(const std::string& deviceIp, const AlgoChoice& choice,
                       const std::string& modulePath, const std::string& flagsPath) const;
 
@@ -52,7 +78,10 @@ private:
     // One buffer over a fresh connection: every byte, then an orderly end.
     void SendBuffer(const uint8_t* data, size_t length, uint32_t address) const;
 
+    bool MaySendModule(const std::string& path, const std::string& camera) const;
+
     UploadSettings settings_;
+    ModuleConsent consent_;
     uint32_t allowed_ = 0;
     bool hasAllowed_ = false;
 };

@@ -30,7 +30,28 @@ bool IsDeviceName(std::string name) {
     return false;
 }
 
+// Names compare as the system compares them: without case on Windows.
+bool SameText(char a, char b) {
+    if (IsSeparator(a) && IsSeparator(b)) return true;
+#ifdef _WIN32
+    return std::toupper(static_cast<unsigned char>(a)) ==
+           std::toupper(static_cast<unsigned char>(b));
+#else
+    return a == b;
+#endif
+}
+
 }  // namespace
+
+bool IsInModuleFolder(const std::string& path, const std::string& folder) {
+    if (folder.empty() || !IsSeparator(folder.back()) || path.size() <= folder.size()) return false;
+    for (size_t i = 0; i < folder.size(); ++i)
+        if (!SameText(path[i], folder[i])) return false;
+    const std::string name = path.substr(folder.size());
+    if (name.find_first_of("\\/") != std::string::npos) return false;
+    // "." and ".." and names the system would cut to them ("..", ". ").
+    return name.find_first_not_of(". ") != std::string::npos;
+}
 
 bool IsRefusedModulePath(const std::string& path) {
     if (path.empty()) return false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
@@ -40,6 +42,7 @@ protected:
         UploadSettings settings;
         settings.port = listener_.LocalEndpoint().port;
         settings.pauseMs = 0;
+        settings.moduleFolder = "C:\\";
         uploader_ = AlgoUploader(settings);
         uploader_.SetAllowedHost("127.0.0.1");
     }
@@ -114,6 +117,83 @@ TEST_F(AlgoSender, RefusalsSendNothing) {
     EXPECT_EQ(Word(got[1], 4), kAlgoEnable);
     AlgoUploader unset;
     EXPECT_EQ(unset.Send("127.0.0.1", choice, "", kFlags), UploadResult::kRefusedHost);
+}
+
+// A module file outside the module folder goes only with the user's yes,
+// asked with the file and the camera; a no (or no one to ask) sends
+// nothing and leaves the flags file as it was.
+TEST_F(AlgoSender, AModuleFromOutsideTheFolderGoesOnlyWithTheUsersYes) {
+    const std::string outside = "C:\\elsewhere\\secret.txt";
+    ASSERT_TRUE(plat::MakeDirectories(plat::NativePath("C:\\elsewhere")));
+    ASSERT_TRUE(plat::WriteWholeFile(plat::NativePath(outside), "private", 7));
+    const AlgoChoice before{{1, 1, 1}, 9, {}};
+    UploadResult result = UploadResult::kRefusedHost;
+    Upload(before, "", 2, &result);
+    ASSERT_EQ(result, UploadResult::kSent);
+    std::vector<std::pair<std::string, std::string>> asked;
+    bool answer = false;
+    uploader_.SetConsent([&](const std::string& path, const std::string& camera) {
+        asked.emplace_back(path, camera);
+        return answer;
+    });
+    const AlgoChoice choice{{1, 0, 0}, 3, {1}};
+    EXPECT_EQ(uploader_.Send("127.0.0.1", choice, outside, kFlags), UploadResult::kRefusedByUser);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, outside);
+    EXPECT_EQ(asked[0].second, "127.0.0.1");
+    EXPECT_EQ(ReadAlgoEnable(kFlags, 3), 9) << "the flags file stays as it was";
+    uploader_.SetConsent(nullptr);
+    EXPECT_EQ(uploader_.Send("127.0.0.1", choice, outside, kFlags), UploadResult::kRefusedByUser);
+
+    // Nothing of the refused uploads reached the camera: the next
+    // connections are the agreed upload's, the file among them.
+    answer = true;
+    uploader_.SetConsent([&](const std::string&, const std::string&) { return answer; });
+    const auto got = Upload(choice, outside, 3, &result);
+    EXPECT_EQ(result, UploadResult::kSent);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(Word(got[0], 4), kAlgoAnnounce);
+    EXPECT_EQ(std::string(got[1].begin() + 32, got[1].end()), "private");
+    EXPECT_EQ(Word(got[2], 4), kAlgoEnable);
+    EXPECT_EQ(ReadAlgoEnable(kFlags, 3), 3);
+}
+
+TEST(AlgoModulePath, OnlyPlainNamesInTheFolderAreInside) {
+    const std::string folder = "C:\\Program Files\\Cam\\";
+    const char* inside[] = {"C:\\Program Files\\Cam\\pea.bin", "C:/Program Files/Cam/pea.bin",
+                            "C:\\Program Files\\Cam\\x"};
+    for (const char* p : inside) EXPECT_TRUE(IsInModuleFolder(p, folder)) << p;
+    const char* outside[] = {"C:\\Program Files\\Cam\\..\\secret.txt",
+                             "C:\\Program Files\\Cam\\sub\\pea.bin",
+                             "C:\\Program Files\\Cam\\.. ",
+                             "C:\\Program Files\\Cam\\.",
+                             "C:\\Program Files\\Cam\\",
+                             "C:\\Program Files\\Camera\\pea.bin",
+                             "C:\\Program Files\\Cam",
+                             "pea.bin",
+                             "D:\\pea.bin"};
+    for (const char* p : outside) EXPECT_FALSE(IsInModuleFolder(p, folder)) << p;
+    EXPECT_FALSE(IsInModuleFolder("pea.bin", ""));
+    EXPECT_FALSE(IsInModuleFolder("C:\\Cam\\pea.bin", "C:\\Cam"));
+}
+
+TEST(AlgoModulePath, EachRefusalHasItsLogLine) {
+    struct Case {
+        UploadResult result;
+        const char* reason;
+    };
+    const Case cases[] = {{UploadResult::kRefusedHost, "not the camera of the control's URL"},
+                          {UploadResult::kRefusedPath, "not a plain local file"},
+                          {UploadResult::kRefusedByUser, "the user did not agree"}};
+    for (const Case& c : cases) {
+        const std::string line = UploadRefusalLine(c.result, "127.0.0.2", "C:\\m.bin");
+        EXPECT_NE(line.find("Algorithm upload refused"), std::string::npos) << line;
+        EXPECT_NE(line.find("127.0.0.2"), std::string::npos) << line;
+        EXPECT_NE(line.find("C:\\m.bin"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    }
+    EXPECT_EQ(UploadRefusalLine(UploadResult::kSent, "127.0.0.1", ""), "");
+    EXPECT_EQ(UploadRefusalLine(UploadResult::kNoFileBytes, "127.0.0.1", ""), "");
 }
 
 TEST(AlgoModulePath, RefusedPaths) {

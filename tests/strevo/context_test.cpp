@@ -71,7 +71,7 @@ public:
     int32_t ClearDrawData(const char*, int32_t) override { return 0; }
     int32_t SelectPic(int32_t, int32_t) override { return 0; }
     int32_t SetGeometry(int32_t, int32_t, int32_t, int32_t) override { return 0; }
-    int32_t PostDraw(HDC*) override { return 0; }
+    int32_t PostDraw(HDC*, uint64_t) override { return 0; }
     int32_t MouseMove(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {
         return 0;
     }

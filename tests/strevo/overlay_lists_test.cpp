@@ -99,6 +99,78 @@ TEST_F(OverlayTest, FaceIsDrawnOnceInItsOwnShape) {
     EXPECT_EQ(drawer->Face(0).item.Word60, 0);
 }
 
+// A live player draws its last picture again when the next is late: the
+// repaint shows what the picture showed, items filled since are drawn on
+// it in their place, and the next picture drops what the last one showed.
+TEST_F(OverlayTest, RepaintsOfAPictureShowItsOneShotItemsAgain) {
+    QX_STRKIT_OsdText block = TextBlock("car");
+    auto target = [](int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t kind,
+                     void* extra) {
+        QX_STRKIT_TargetItem t{};
+        t.Left = left;
+        t.Top = top;
+        t.Right = right;
+        t.Bottom = bottom;
+        t.Valid = 1;
+        t.Kind = kind;
+        t.Extra = extra;
+        return t;
+    };
+    std::vector<QX_STRKIT_TargetItem> first{target(10, 10, 20, 20, 2, &red),
+                                            target(30, 40, 120, 60, 5, &block)};
+    std::vector<QX_STRKIT_TargetItem> second{target(50, 50, 60, 60, 2, &green)};
+    QX_STRKIT_FaceItem face{};
+    face.Left = 88;
+    face.Top = 72;
+    face.Right = 176;
+    face.Bottom = 144;
+    face.Valid = 1;
+    face.Kind = 1;
+    face.Extra = &green;
+    auto fillTargets = [&](std::vector<QX_STRKIT_TargetItem>& t) {
+        ASSERT_EQ(Fill(reinterpret_cast<QX_STRKIT_DrawItem*>(t.data()), int32_t(t.size()), 5), 0);
+    };
+    fillTargets(first);
+    ASSERT_EQ(Fill(reinterpret_cast<QX_STRKIT_DrawItem*>(&face), 1, 7), 0);
+    drawer->SetGeometry(704, 576, 352, 288);
+    // What each drawing shows: shapes by colour and left edge, texts.
+    auto draw = [&](uint64_t picture) {
+        log->Forget();
+        HDC dc = reinterpret_cast<HDC>(kDc);
+        EXPECT_EQ(drawer->PostDraw(&dc, picture), 0);
+        EXPECT_TRUE(log->Restored(kDc));
+        std::vector<std::string> seen;
+        for (const auto& op : log->ops)
+            seen.push_back(op.what + " " +
+                           (op.what == "text" ? op.text : std::to_string(op.box.left)));
+        return seen;
+    };
+    using Seen = std::vector<std::string>;
+    const Seen firstPicture{"ellipse 88", "rectangle 20", "text car"};
+    struct Case {
+        const char* what;
+        bool fillBefore;  // the second targets filled before this drawing
+        uint64_t picture;
+        Seen expected;
+    };
+    const Seen replaced{"ellipse 88", "rectangle 100"};
+    const Case cases[] = {
+        {"the first picture", false, 7, firstPicture},
+        {"a repaint shows the picture's items", false, 7, firstPicture},
+        {"and again", false, 7, firstPicture},
+        {"targets that came since take the targets' place", true, 7, replaced},
+        {"and stay on the repaints", false, 7, replaced},
+        {"a new picture with nothing filled shows nothing", false, 8, {}},
+        {"nor does its repaint", false, 8, {}},
+        {"items under one time stamp are all drawn", true, 8, {"rectangle 100"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.fillBefore) fillTargets(second);
+        EXPECT_EQ(draw(c.picture), c.expected);
+    }
+}
+
 TEST_F(OverlayTest, WidePicturesGetThreeNestedOutlines) {
     QX_STRKIT_DrawItem zone = Item("z", 100, 100, 400, 300, 2, &red);
     ASSERT_EQ(Fill(&zone, 1), 0);

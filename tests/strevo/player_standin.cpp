@@ -17,6 +17,7 @@ struct Player {
     int volume[2] = {0xFFFF, 0xFFFF};
     QX_PLAYER_TalkCallBackFn talk = nullptr;
     void* talkUser = nullptr;
+    uint32_t pictureStamp = 0;  // as a player's: one per picture drawn
 };
 
 struct Record {
@@ -126,12 +127,27 @@ int FirePostDraw(QX_PLAYER_Handle player, int pictureWidth, int pictureHeight) {
     return FirePostDrawOn(player, nullptr, pictureWidth, pictureHeight, 704, 576);
 }
 
-int FirePostDrawOn(QX_PLAYER_Handle player, HDC dc, int pictureWidth, int pictureHeight,
-                   int windowWidth, int windowHeight) {
+namespace {
+
+int FireDraw(QX_PLAYER_Handle player, HDC dc, int pictureWidth, int pictureHeight, int windowWidth,
+             int windowHeight, bool newPicture) {
     Player* p = P(player);
     if (p == nullptr || p->postDraw == nullptr) return -1;
-    return p->postDraw(player, &dc, pictureWidth, pictureHeight, windowWidth, windowHeight, 0, 0,
-                       p->postDrawUser);
+    if (newPicture) ++p->pictureStamp;
+    return p->postDraw(player, &dc, pictureWidth, pictureHeight, windowWidth, windowHeight,
+                       p->pictureStamp, 0, p->postDrawUser);
+}
+
+}  // namespace
+
+int FirePostDrawOn(QX_PLAYER_Handle player, HDC dc, int pictureWidth, int pictureHeight,
+                   int windowWidth, int windowHeight) {
+    return FireDraw(player, dc, pictureWidth, pictureHeight, windowWidth, windowHeight, true);
+}
+
+int FireRepaintOn(QX_PLAYER_Handle player, HDC dc, int pictureWidth, int pictureHeight,
+                  int windowWidth, int windowHeight) {
+    return FireDraw(player, dc, pictureWidth, pictureHeight, windowWidth, windowHeight, false);
 }
 
 int FireState(QX_PLAYER_Handle player, int type, int value) {

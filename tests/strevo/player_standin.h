@@ -28,9 +28,14 @@ std::string LastRecordPath();
 int LivePlayers();
 // Fires the callbacks registered with a player.
 int FirePostDraw(QX_PLAYER_Handle player, int pictureWidth, int pictureHeight);
-// The same with the device context and window size a renderer gives.
+// The same with the device context and window size a renderer gives. Each
+// fire draws a new picture (its own time stamp).
 int FirePostDrawOn(QX_PLAYER_Handle player, HDC dc, int pictureWidth, int pictureHeight,
                    int windowWidth, int windowHeight);
+// The last picture drawn again (its time stamp again), as a player's
+// repaint does.
+int FireRepaintOn(QX_PLAYER_Handle player, HDC dc, int pictureWidth, int pictureHeight,
+                  int windowWidth, int windowHeight);
 int FireState(QX_PLAYER_Handle player, int type, int value);
 // The talk-encode capabilities GetMediaCaps reports.
 void SetTalkCaps(const QX_PLAYER_AudioCaps& caps);

@@ -69,10 +69,11 @@ public:
                               int32_t right, int32_t bottom) = 0;
     virtual int32_t EnablePic(const char* name, int32_t enable, int32_t list) = 0;
     // The live session's post-draw callback: the sizes of this frame, then
-    // the drawing on the player's device context.
+    // the drawing on the player's device context; picture is the drawn
+    // picture's time stamp, the same again when the player repaints it.
     virtual int32_t SetGeometry(int32_t windowWidth, int32_t windowHeight, int32_t picWidth,
                                 int32_t picHeight) = 0;
-    virtual int32_t PostDraw(HDC* dc) = 0;
+    virtual int32_t PostDraw(HDC* dc, uint64_t picture) = 0;
 };
 
 class CgiPart : public StreamPart {

@@ -67,15 +67,17 @@ int32_t OverlayDrawer::SetGeometry(int32_t windowWidth, int32_t windowHeight, in
 }
 
 // Lists 1, 2, 7, 5 in this order, each under its own lock; the device
-// context gets its objects back when the painter goes.
-int32_t OverlayDrawer::PostDraw(HDC* dc) {
+// context gets its objects back when the painter goes. A repaint of the
+// last picture shows the one-shot items that picture showed.
+int32_t OverlayDrawer::PostDraw(HDC* dc, uint64_t picture) {
     if (dc == nullptr) return QX_STRKIT_ERR_NULL_PTR;
     const Geometry g = CurrentGeometry();
+    const bool repaint = turn_.IsRepaint(picture);
     FramePainter painter(*graphics_, reinterpret_cast<SurfaceDc>(*dc), g.picWidth);
     PaintRegions(painter);
     PaintOsd(painter);
-    PaintFaces(painter, g);
-    PaintTargets(painter, g);
+    PaintFaces(painter, g, repaint);
+    PaintTargets(painter, g, repaint);
     return 0;
 }
 

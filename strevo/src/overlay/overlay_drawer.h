@@ -1,7 +1,9 @@
 // The overlay of a streaming handle: detection regions the user edits with
 // the mouse (list 1), on-screen items that may blink (list 2), and the
 // one-shot target (list 5) and face (list 7) boxes of an analysis result,
-// drawn over the live picture in the player's post-draw callback.
+// drawn over the live picture in the player's post-draw callback. A
+// one-shot item is used up by the picture it is drawn on and drawn again
+// on that picture's repaints while nothing newer came.
 //
 // Each list has its own re-entrant lock: the render thread draws under it,
 // the caller's thread fills, clears and edits under it. The draw callback
@@ -17,6 +19,7 @@
 #include "overlay/extra_copy.h"
 #include "overlay/overlay_geometry.h"
 #include "overlay/overlay_graphics.h"
+#include "overlay/shown_items.h"
 #include "overlay/style_cache.h"
 #include "platform/lock.h"
 #include "qx_strkit.h"
@@ -78,7 +81,9 @@ public:
     int32_t EnablePic(const char* name, int32_t enable, int32_t list) override;
     int32_t SetGeometry(int32_t windowWidth, int32_t windowHeight, int32_t picWidth,
                         int32_t picHeight) override;
-    int32_t PostDraw(HDC* dc) override;
+    int32_t PostDraw(HDC* dc, uint64_t picture) override;
+    // Each call a picture of its own (tests and the fuzzer).
+    int32_t PostDraw(HDC* dc) { return PostDraw(dc, ++ownPictures_); }
 
     // For tests: the state behind the lists.
     int32_t RegionCount() const { return regionCount_; }
@@ -118,17 +123,19 @@ private:
     // Drawing (overlay_paint.cpp).
     void PaintRegions(FramePainter& painter);
     void PaintOsd(FramePainter& painter);
-    void PaintTargets(FramePainter& painter, const Geometry& g);
-    void PaintFaces(FramePainter& painter, const Geometry& g);
+    void PaintTargets(FramePainter& painter, const Geometry& g, bool repaint);
+    void PaintFaces(FramePainter& painter, const Geometry& g, bool repaint);
     struct GridSize {
         int32_t width;
         int32_t height;
     };
     template <class Slot>
-    void PaintOneShot(Slot& slot, FramePainter& painter, const Geometry& g, GridSize grid,
+    void PaintOneShot(Slot& slot, int list, FramePainter& painter, const Geometry& g, GridSize grid,
                       int32_t shape);
     void PaintItem(FramePainter& painter, const QX_STRKIT_DrawItem& item, const ExtraCopy& extra,
                    bool label);
+    void PaintShown(FramePainter& painter, int list);
+    ShownItems& Shown(int list) { return shown_[list - kTargets]; }
 
     std::unique_ptr<OverlayGraphics> graphics_;
     StyleCache styles_;
@@ -137,6 +144,11 @@ private:
     std::array<TargetSlot, kTargetSlots> targets_{};
     std::array<FaceSlot, kFaceSlots> faces_{};
     std::array<int32_t, kRegionSlots> order_{};
+    // What targets and faces showed on the last picture, under their
+    // lists' locks; the picture's turn on the drawing thread.
+    std::array<ShownItems, 2> shown_{ShownItems(kTargetSlots), ShownItems(kFaceSlots)};
+    PictureTurn turn_;
+    uint64_t ownPictures_ = 0;
     QX_STRKIT_OsdText labelText_{};
     std::array<std::atomic<int32_t>, 4> enabled_{};
     mutable std::array<plat::RecursiveLock, 4> locks_;

@@ -148,7 +148,7 @@ int32_t LiveSession::GetPicInfo(int32_t* height, int32_t* width) {
 // The picture size is kept before the overlay is asked, so that it is known
 // even where no overlay draws.
 int32_t LiveSession::OnPostDraw(HDC* dc, int pictureWidth, int pictureHeight, int windowWidth,
-                                int windowHeight, uint32_t, uint32_t) {
+                                int windowHeight, uint32_t timeStampLow, uint32_t timeStampHigh) {
     if (dc == nullptr) return QX_STRKIT_ERR_NULL_PTR;
     OverlayPart* overlay = owner_->Part<OverlayPart>(kPartOverlay);
     if (overlay == nullptr) return QX_STRKIT_ERR_PART;
@@ -156,7 +156,7 @@ int32_t LiveSession::OnPostDraw(HDC* dc, int pictureWidth, int pictureHeight, in
     overlay->SetGeometry(windowWidth, windowHeight, pictureWidth, pictureHeight);
     picWidth_ = pictureWidth;
     picHeight_ = pictureHeight;
-    return overlay->PostDraw(dc);
+    return overlay->PostDraw(dc, uint64_t{timeStampHigh} << 32 | timeStampLow);
 }
 
 int32_t LiveSession::OnPlayerState(int type, int value) {

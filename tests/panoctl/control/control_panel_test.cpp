@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "control_fixture.h"
-// After windows.h (from the fixture).
-#include <commctrl.h>
-
+#include "modal_closer.h"
 #include "panel/panel_resource.h"
 #include "test_support.h"
 #include "window_shots.h"
@@ -21,12 +19,6 @@ constexpr DWORD kLimitMs = 5000;
 
 bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::string Text(HWND window) {
-    char text[256] = {};
-    ::GetWindowTextA(window, text, sizeof text);
-    return text;
 }
 
 // A child's rectangle in its parent's client coordinates.
@@ -49,80 +41,6 @@ int CountPixels(const std::vector<uint8_t>& shot, const RECT& rect, Test test) {
         }
     }
     return count;
-}
-
-// A modal box of this thread, seen and closed from a thread timer (which
-// runs inside the box's own message loop): its caption, the texts of its
-// visible descendants, the first tab's name of a property sheet, and
-// whether its owner was disabled meanwhile.
-struct ModalSeen {
-    std::string caption;
-    std::vector<std::string> texts;
-    std::string tab;
-    bool ownerDisabled = false;
-    HWND box = nullptr;
-};
-
-class ModalCloser {
-public:
-    ModalCloser(HWND owner, WPARAM command) : owner_(owner), command_(command) {
-        current_ = this;
-        timer_ = ::SetTimer(nullptr, 0, 30, &ModalCloser::Tick);
-    }
-    ~ModalCloser() {
-        ::KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    ModalSeen seen;
-
-private:
-    static BOOL CALLBACK Child(HWND child, LPARAM seen) {
-        auto* s = reinterpret_cast<ModalSeen*>(seen);
-        if (::IsWindowVisible(child) && !Text(child).empty()) s->texts.push_back(Text(child));
-        char name[32] = {};
-        ::GetClassNameA(child, name, sizeof name);
-        if (std::string(name) == "SysTabControl32") {
-            char tab[64] = {};
-            TCITEMA item{};
-            item.mask = TCIF_TEXT;
-            item.pszText = tab;
-            item.cchTextMax = sizeof tab;
-            if (::SendMessageA(child, TCM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
-                s->tab = tab;
-        }
-        return TRUE;
-    }
-    static BOOL CALLBACK Top(HWND window, LPARAM self) {
-        char name[16] = {};
-        ::GetClassNameA(window, name, sizeof name);
-        if (std::string(name) != "#32770" || !::IsWindowVisible(window)) return TRUE;
-        reinterpret_cast<ModalCloser*>(self)->Close(window);
-        return FALSE;
-    }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        if (current_ != nullptr && current_->seen.box == nullptr)
-            ::EnumThreadWindows(::GetCurrentThreadId(), &ModalCloser::Top,
-                                reinterpret_cast<LPARAM>(current_));
-    }
-    void Close(HWND box) {
-        seen.box = box;
-        seen.caption = Text(box);
-        ::EnumChildWindows(box, &ModalCloser::Child, reinterpret_cast<LPARAM>(&seen));
-        seen.ownerDisabled = owner_ != nullptr && !::IsWindowEnabled(owner_);
-        ::PostMessageA(box, WM_COMMAND, command_, 0);
-    }
-
-    static ModalCloser* current_;
-    HWND owner_;
-    WPARAM command_;
-    UINT_PTR timer_ = 0;
-};
-ModalCloser* ModalCloser::current_ = nullptr;
-
-bool Contains(const std::vector<std::string>& texts, const std::string& text) {
-    for (const std::string& t : texts)
-        if (t == text) return true;
-    return false;
 }
 
 class HostedPanel : public HostedControl {

@@ -134,7 +134,8 @@ void Step(Input& in, OverlayDrawer& d, Blocks& blocks) {
             d.SetGeometry(in.Value(), in.Value(), in.Byte() * 11, in.Byte() * 8);
             break;
         default:
-            d.PostDraw(&dc);
+            // Time stamp 0 or 1: the same as the last draw is a repaint.
+            d.PostDraw(&dc, in.Byte() % 2);
             break;
     }
 }
