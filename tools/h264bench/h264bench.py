@@ -103,7 +103,7 @@ def main():
     peer = a.peer if os.path.exists(a.peer) else None
     if not peer:
         print("no %s: the libavcodec columns are left out" % a.peer)
-    print("%-46s %9s %9s %7s %9s %7s" % ("stream", "ours/s", "ffmpeg/s", "ratio", "lavc/s", "ratio"))
+    print("%-52s %9s %9s %7s %9s %7s" % ("stream", "ours/s", "ffmpeg/s", "ratio", "lavc/s", "ratio"))
     for name, path, workers in cases:
         pictures = pictures_of(a.h264dec, path)
         cpus = a.cpus4 if workers else a.cpu
@@ -116,7 +116,7 @@ def main():
                 lavc.append(run_lavc(peer, path, cpus, threads, pictures))
         o, t = statistics.median(ours), statistics.median(theirs)
         label = name + (" workers vs 4 slice threads" if workers else " single thread")
-        line = "%-46s %9.1f %9.1f %6.2fx" % (label, o, t, o / t)
+        line = "%-52s %9.1f %9.1f %6.2fx" % (label, o, t, o / t)
         if lavc:
             v = statistics.median(lavc)
             line += " %9.1f %6.2fx" % (v, o / v)
