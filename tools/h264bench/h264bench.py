@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Decode speed of the player's H.264 decoder against ffmpeg, side by side.
+"""Decode speed of the player's H.264 decoder against ffmpeg and libavcodec.
 
 Makes the benchmark streams once with x264 from a generated source, then
-decodes each stream with `h264dec --bench 1` and with ffmpeg, alternating the
-two, pinned to the same processors, and prints the median pictures per
-second of both and their ratio. The machine may be shared: the numbers are
-only as quiet as the machine is.
+decodes each stream with `h264dec --bench 1`, with the ffmpeg program (its
+whole run) and with `h264bench-lavc --bench 1` (libavcodec decoding from
+memory, timed as h264dec times ours), alternating the three, pinned to the
+same processors, and prints the median pictures per second of each and our
+ratios to both. The machine may be shared: the numbers are only as quiet as
+the machine is.
 """
 import argparse
 import os
@@ -62,6 +64,16 @@ def run_ffmpeg(path, cpus, threads, pictures):
     return pictures / float(m.group(1))
 
 
+def run_lavc(peer, path, cpus, threads, pictures):
+    cmd = ["taskset", "-c", cpus, peer, "--threads", str(threads), "--bench", "1", path]
+    out = subprocess.run(cmd, capture_output=True, text=True, check=True).stdout
+    m = re.search(r"(\d+) pictures, ([\d.]+) s", out)
+    if int(m.group(1)) != pictures:
+        sys.exit("h264bench: libavcodec decoded %s pictures of %s, %d expected"
+                 % (m.group(1), path, pictures))
+    return pictures / float(m.group(2))
+
+
 def pictures_of(h264dec, path):
     out = subprocess.run([h264dec, "--md5", path], capture_output=True, text=True,
                          check=True).stdout
@@ -71,6 +83,8 @@ def pictures_of(h264dec, path):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--h264dec", default="build/native-release/bin/h264dec")
+    ap.add_argument("--peer", default="build/native-release/bin/h264bench-lavc",
+                    help="the libavcodec peer (left out when missing)")
     ap.add_argument("--streams", default="build/h264bench-streams")
     ap.add_argument("--frames", type=int, default=100)
     ap.add_argument("--runs", type=int, default=5)
@@ -86,17 +100,27 @@ def main():
             cases.append((name, path, True))
     # Other work on the machine moves both columns; the load says how much.
     print("load average before: %.1f %.1f %.1f on %d processors" % (os.getloadavg() + (os.cpu_count(),)))
-    print("%-36s %10s %10s %7s" % ("stream", "ours/s", "ffmpeg/s", "ratio"))
+    peer = a.peer if os.path.exists(a.peer) else None
+    if not peer:
+        print("no %s: the libavcodec columns are left out" % a.peer)
+    print("%-52s %9s %9s %7s %9s %7s" % ("stream", "ours/s", "ffmpeg/s", "ratio", "lavc/s", "ratio"))
     for name, path, workers in cases:
         pictures = pictures_of(a.h264dec, path)
         cpus = a.cpus4 if workers else a.cpu
-        ours, theirs = [], []
+        threads = 4 if workers else 1
+        ours, theirs, lavc = [], [], []
         for _ in range(a.runs):
             ours.append(run_ours(a.h264dec, path, cpus, workers))
-            theirs.append(run_ffmpeg(path, cpus, 4 if workers else 1, pictures))
+            theirs.append(run_ffmpeg(path, cpus, threads, pictures))
+            if peer:
+                lavc.append(run_lavc(peer, path, cpus, threads, pictures))
         o, t = statistics.median(ours), statistics.median(theirs)
         label = name + (" workers vs 4 slice threads" if workers else " single thread")
-        print("%-36s %10.1f %10.1f %6.2fx" % (label[:36], o, t, o / t))
+        line = "%-52s %9.1f %9.1f %6.2fx" % (label, o, t, o / t)
+        if lavc:
+            v = statistics.median(lavc)
+            line += " %9.1f %6.2fx" % (v, o / v)
+        print(line)
         sys.stdout.flush()
     print("load average after: %.1f %.1f %.1f" % os.getloadavg())
 

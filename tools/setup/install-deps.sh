@@ -33,6 +33,7 @@ packages="
     clang libclang-rt-14-dev
     libopencore-amrnb-dev make dpkg-dev
     ffmpeg x264 libjpeg-turbo-progs sox
+    libavcodec-dev
     python3 procps iproute2 file xxd
 "
 # cmake, ninja-build, g++, pkg-config ...... native build of the portable code and tests
@@ -50,6 +51,7 @@ packages="
 # libopencore-amrnb-dev .................... AMR-NB codec for the native build
 # make, dpkg-dev ........................... cross-building opencore-amr from its source package
 # ffmpeg, x264, libjpeg-turbo-progs, sox ... test oracles and fixture makers (never linked)
+# libavcodec-dev ........................... the decode benchmark's libavcodec peer (never linked in a deliverable)
 # python3, procps, iproute2, file, xxd ..... test helpers, the Wine runner's process control,
 #                                            the tests' own network namespace (ip)
 
