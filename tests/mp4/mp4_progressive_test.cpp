@@ -89,20 +89,40 @@ TEST(Mp4Progressive, SamplesPastTheWrittenBytesWaitUntilThoseAheadAreThere) {
     EXPECT_EQ(Mp4ff_Close(h), kMp4Ok);
 }
 
-TEST(Mp4Progressive, WithoutItReadsPastTheEndFailAndSeeksAreRefused) {
+// Data past the end waits only in progressive mode and only in a file that
+// may still be written (its data box runs past the end); a finished file
+// whose table points past its end is damaged.
+TEST(Mp4Progressive, OnlyAFileThatMayGrowWaits) {
+    struct Case {
+        const char* name;
+        uint32_t progressive;
+        bool finished;  // the data box ends where the file does
+        int32_t read, seek;
+    };
+    const Case cases[] = {
+        {"cut, not progressive", 0, false, kMp4BeyondEnd, kMp4NoSeek},
+        {"being written", 1, false, kMp4Waiting, kMp4Ok},
+        {"finished, damaged", 1, true, kMp4BeyondEnd, kMp4Ok},
+    };
     const std::string whole = BuildFile(GrowingTrack());
-    const std::string path = TempPath("cut.mp4");
-    ASSERT_TRUE(WriteFile(path, whole.substr(0, whole.size() - kSampleBytes / 2)));
-    for (uint32_t progressive : {0u, 1u}) {
+    const size_t mdat = whole.size() - kSamples * kSampleBytes - 8;  // its header
+    const size_t cut = kSampleBytes / 2;
+    for (const Case& c : cases) {
+        std::string bytes = whole.substr(0, whole.size() - cut);
+        if (c.finished) bytes.replace(mdat, 4, U32(uint32_t(bytes.size() - mdat)));
+        const std::string path = TempPath("cut.mp4");
+        ASSERT_TRUE(WriteFile(path, bytes));
         Mp4Handle h = nullptr;
-        ASSERT_EQ(Mp4ff_Open(path.c_str(), 0, nullptr, &h), kMp4Ok);
-        ASSERT_EQ(Mp4ff_SetProgressive(h, progressive), kMp4Ok);
+        ASSERT_EQ(Mp4ff_Open(path.c_str(), 0, nullptr, &h), kMp4Ok) << c.name;
+        ASSERT_EQ(Mp4ff_SetProgressive(h, c.progressive), kMp4Ok);
         uint32_t ms = 200;
-        EXPECT_EQ(Mp4ff_Seek(h, &ms, 3), progressive ? kMp4Ok : kMp4NoSeek);
+        EXPECT_EQ(Mp4ff_Seek(h, &ms, 3), c.seek) << c.name;
+        ms = 0;
+        Mp4ff_Seek(h, &ms, 3);
         std::string payload;
         int32_t r = kMp4Ok;
         for (uint32_t i = 0; i <= kSamples + 1 && r == kMp4Ok; ++i) r = Next(h, &payload);
-        EXPECT_EQ(r, progressive ? kMp4Waiting : kMp4BeyondEnd);
+        EXPECT_EQ(r, c.read) << c.name;
         EXPECT_EQ(Mp4ff_Close(h), kMp4Ok);
     }
     EXPECT_EQ(Mp4ff_SetProgressive(nullptr, 1), kMp4Null);

@@ -21,6 +21,7 @@ struct Box {
     int64_t body = 0;  // first byte after the header
     int64_t end = 0;
     uint32_t type = 0;
+    bool toLimit = false;  // its size field was 0: it reaches whatever ends it
     int64_t BodySize() const { return end - body; }
 };
 

@@ -82,6 +82,9 @@ struct Mp4File {
     uint32_t mdatCount = 0;
     uint64_t boxSum = 0;
     bool fragmented = false, fragmentsSeen = false, incomplete = false;
+    // The file may still be being written: a box runs past its end, the last
+    // box reaches to its end whatever that is, or a box header is cut short.
+    bool growing = false;
     uint32_t movieTimescale = 0;
     uint64_t movieDuration = 0;
     uint16_t copyrightLanguage = 0;

@@ -50,7 +50,8 @@ bool AheadWritten(Mp4File* f, TrackReader* r) {
 
 int32_t Available(Mp4File* f, uint64_t at, uint64_t size) {
     if (Written(f, at, size)) return kMp4Ok;
-    if (f->progressiveBytes == 0) return kMp4BeyondEnd;
+    // Data past the end of a finished file is damage, not data to come.
+    if (f->progressiveBytes == 0 || !f->growing) return kMp4BeyondEnd;
     Remeasure(f);
     if (Written(f, at, size)) return kMp4Ok;
     f->waiting = true;

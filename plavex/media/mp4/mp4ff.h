@@ -116,8 +116,9 @@ int32_t Mp4ff_Seek(Mp4Handle h, uint32_t* milliseconds, int mode);
 // sample whose bytes are not in the file yet answers kMp4Waiting and is not
 // consumed; once waiting, reads go on when the samples that end within
 // `bytes` of it (at most 32, at least the one waited for) are all there.
-// 0 turns it off: such reads answer kMp4BeyondEnd. Seeking is allowed in a
-// file whose boxes run past its end while this is on.
+// 0 turns it off: such reads answer kMp4BeyondEnd, as they do in a file
+// that looks finished (its last box ends where the file does). Seeking is
+// allowed in a file whose boxes run past its end while this is on.
 int32_t Mp4ff_SetProgressive(Mp4Handle h, uint32_t bytes);
 
 // The write side (handles opened in mode 1 or 2; -107 on a read handle).
