@@ -93,7 +93,8 @@ Mp4FileSource* Mp4FileSource::Open(const char* path, int32_t* result) {
         return nullptr;
     }
     std::strncpy(s->path_, path, sizeof(s->path_) - 1);
-    // Any file may still be being written: its reads then wait, not end.
+    // A file the library sees as still being written then waits for its
+    // data instead of ending where the data written so far ends.
     mp4::Mp4ff_SetProgressive(s->file_, kProgressiveBytes);
     mp4::Mp4VideoInfo video{};
     mp4::Mp4AudioInfo audio{};
