@@ -288,11 +288,11 @@ int32_t CFilePlayer::StopEngine() {
     if (!threadsStarted_ && state_.load() != QX_PLAYER_STATE_FILE_STOPPED)
         return QX_PLAYER_ERR_NULL_PTR;
     endClaimed_.store(true);
-    if (hasAudio_) {
-        sound_->Stop();
-        sound_->Flush();
-    }
+    if (hasAudio_) sound_->Stop();
     JoinThreads();
+    // Emptied once the read thread is gone: until then it may still queue
+    // the frame it was decoding.
+    if (hasAudio_) sound_->Flush();
     ResetAfterStop();
     return 0;
 }

@@ -112,6 +112,7 @@ private:
     void WaitForAudioRoom();
     bool EndPass();
     void GrowthCheck();
+    bool Grown();
     void WatchEnd();
 
     // Render thread (file_player_render.cpp).

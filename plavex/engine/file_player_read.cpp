@@ -63,6 +63,7 @@ int32_t CFilePlayer::ReadPass(int32_t command) {
 int32_t CFilePlayer::ReadNext() {
     int32_t r;
     uint64_t bytes = 0, length = 0;
+    bool unwritten = false;
     {
         std::lock_guard<std::mutex> hold(readerLock_);
         if (!reader_) return kNoPicturesLeft;
@@ -71,11 +72,15 @@ int32_t CFilePlayer::ReadNext() {
         // here would drift from the file.
         if (r == 0 && byteAddressed_ && reader_->GetBytePos(&bytes) == 0)
             bytePosition_.store(bytes);
-        if (r == QX_PLAYER_ERR_END_OF_FILE && follow_.load() == 1) reader_->GetFileLength(&length);
+        // A file still being written ends where its data ends (a byte
+        // stream) or answers that its next frame is not there yet.
+        unwritten =
+            follow_.load() == 1 && (reader_->ByteAddressed() ? r == QX_PLAYER_ERR_END_OF_FILE
+                                                             : r == QX_PLAYER_ERR_NEED_DATA);
+        if (unwritten) reader_->GetFileLength(&length);
     }
-    if (r == QX_PLAYER_ERR_END_OF_FILE && follow_.load() == 1 &&
-        length != uint64_t(int64_t(followLength_.load()))) {
-        // A file still being written: wait for it to grow.
+    if (unwritten && length != uint64_t(int64_t(followLength_.load()))) {
+        // Wait for it to grow.
         waitForGrowth_.store(true);
         PauseEngine(false);
         SetState(QX_PLAYER_STATE_FILE_READY);
@@ -229,15 +234,22 @@ void CFilePlayer::WatchEnd() {
 
 void CFilePlayer::GrowthCheck() {
     if (!waitForGrowth_.load() || follow_.load() != 1 || readCommand_.load() != kReadPause) return;
-    uint64_t length = 0, at = 0;
-    {
-        std::lock_guard<std::mutex> hold(readerLock_);
-        if (!reader_ || reader_->GetFileLength(&length) != 0 || reader_->GetBytePos(&at) != 0)
-            return;
-    }
-    if (int64_t(length) - int64_t(at) < kGrowthResumeBytes) return;
+    if (!Grown()) return;
     waitForGrowth_.store(false);
     Play();
+}
+
+// Whether a file being written has grown enough to play on: a byte stream
+// by its length beyond the read position, other files once their reader
+// has the next frame. A file that has reached the length it is followed to
+// gets no more: it plays on to its end.
+bool CFilePlayer::Grown() {
+    std::lock_guard<std::mutex> hold(readerLock_);
+    uint64_t length = 0, at = 0;
+    if (!reader_ || reader_->GetFileLength(&length) != 0) return false;
+    if (length == uint64_t(int64_t(followLength_.load()))) return true;
+    if (!reader_->ByteAddressed()) return !reader_->WaitingForData();
+    return reader_->GetBytePos(&at) == 0 && int64_t(length) - int64_t(at) >= kGrowthResumeBytes;
 }
 
 }  // namespace plavex

@@ -31,6 +31,9 @@ public:
     virtual int32_t GetBytePos(uint64_t* out) = 0;
     // True for readers whose positions are byte offsets.
     virtual bool ByteAddressed() const = 0;
+    // After a read answered QX_PLAYER_ERR_NEED_DATA (a file still being
+    // written): tries again, true while the data is still not there.
+    virtual bool WaitingForData() { return false; }
 };
 
 // The adapters, in the order the reader manager tries them.

@@ -21,6 +21,9 @@ constexpr CodePair kReaderErrorMap[] = {
     {0x80000015u, QX_PLAYER_ERR_PARSE},
 };
 
+// The MP4 source's file still being written: its next frame is not there.
+constexpr uint32_t kMp4Waiting = 0x80000016u;
+
 int32_t LookUp(uint32_t code, bool mp4) {
     if (code == 0) return 0;
     for (const CodePair& pair : kReaderErrorMap) {
@@ -38,6 +41,7 @@ int32_t MapReaderCode(int32_t moduleCode) {
 }
 
 int32_t MapMp4ReaderCode(int32_t moduleCode) {
+    if (static_cast<uint32_t>(moduleCode) == kMp4Waiting) return QX_PLAYER_ERR_NEED_DATA;
     return LookUp(static_cast<uint32_t>(moduleCode), true);
 }
 

@@ -31,6 +31,7 @@ public:
     int32_t GetFileLength(uint64_t* out);
     int32_t GetBytePos(uint64_t* out);
     bool ByteAddressed() const { return byteAddressed_; }
+    bool WaitingForData() { return reader_ && reader_->WaitingForData(); }
 
     // Speech rates only: sound above this is not played.
     static constexpr int32_t kHighestAudioRate = 16000;

@@ -45,6 +45,16 @@ bool Readable(const char* path) {
     return file.Open(plat::NativePath(path), plat::FileStream::Mode::kRead);
 }
 
+// The file's length now: it may still be being written.
+int32_t LengthOf(const std::string& path, uint64_t* out) {
+    if (out == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    plat::FileStream file;
+    const int64_t size =
+        file.Open(plat::NativePath(path.c_str()), plat::FileStream::Mode::kRead) ? file.Size() : -1;
+    *out = size < 0 ? 0 : uint64_t(size);
+    return size < 0 ? -1 : 0;
+}
+
 int32_t NoBytes(uint64_t* out) {
     if (out == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     *out = 0;
@@ -60,7 +70,8 @@ struct SourceCalls {
     int32_t (*frame)(MediaSourceHandle, MediaFrame*);
     int32_t (*seek)(MediaSourceHandle, int32_t, uint32_t, uint32_t, int32_t);
     int32_t (*map)(int32_t);
-    int32_t keptOpen1, keptOpen2;  // open results that keep the source
+    int32_t keptOpen1, keptOpen2;           // open results that keep the source
+    int32_t (*waiting)(MediaSourceHandle);  // nullptr: never waits for data
 };
 
 template <class Info>
@@ -125,9 +136,12 @@ public:
         const std::string path = path_;
         return Open(path.c_str());
     }
-    int32_t GetFileLength(uint64_t* out) override { return NoBytes(out); }
+    int32_t GetFileLength(uint64_t* out) override { return LengthOf(path_, out); }
     int32_t GetBytePos(uint64_t* out) override { return NoBytes(out); }
     bool ByteAddressed() const override { return false; }
+    bool WaitingForData() override {
+        return handle_ != nullptr && calls_.waiting != nullptr && calls_.waiting(handle_) == 1;
+    }
 
 protected:
     bool Kept(int32_t r) const { return r == 0 || r == calls_.keptOpen1 || r == calls_.keptOpen2; }
@@ -145,8 +159,9 @@ protected:
 };
 
 const SourceCalls<Mp4MediaInfo> kMp4Calls = {
-    &Mp4Source_Open, &Mp4Source_Close,  &Mp4Source_GetMediaInfo, &Mp4Source_GetFrame,
-    &Mp4Source_Seek, &MapMp4ReaderCode, int32_t(0x80000004),     int32_t(0x80000004)};
+    &Mp4Source_Open,     &Mp4Source_Close,    &Mp4Source_GetMediaInfo,
+    &Mp4Source_GetFrame, &Mp4Source_Seek,     &MapMp4ReaderCode,
+    int32_t(0x80000004), int32_t(0x80000004), &Mp4Source_Waiting};
 
 class CMp4PlayReader : public CSourcePlayReader<Mp4MediaInfo> {
 public:
@@ -177,8 +192,9 @@ public:
 };
 
 const SourceCalls<AsfMediaInfo> kAsfCalls = {
-    &AsfSource_Open, &AsfSource_Close, &AsfSource_GetMediaInfo, &AsfSource_GetFrame,
-    &AsfSource_Seek, &MapReaderCode,   int32_t(0x80000006),     int32_t(0x80000007)};
+    &AsfSource_Open,     &AsfSource_Close,    &AsfSource_GetMediaInfo,
+    &AsfSource_GetFrame, &AsfSource_Seek,     &MapReaderCode,
+    int32_t(0x80000006), int32_t(0x80000007), nullptr};
 
 class CAsfPlayReader : public CSourcePlayReader<AsfMediaInfo> {
 public:

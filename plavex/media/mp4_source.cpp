@@ -14,6 +14,7 @@ constexpr int32_t kNoStreamInfo = int32_t(0x80000004);
 constexpr int32_t kSeekFailed = int32_t(0x80000005);
 constexpr int32_t kOpenFailed = int32_t(0x80000012);
 constexpr int32_t kEnded = int32_t(0x80000013);
+constexpr int32_t kWaiting = int32_t(0x80000016);
 
 uint64_t To100ns(uint32_t time, uint32_t timescale) {
     return timescale == 0 ? 0 : uint64_t(time) * 10000000u / timescale;
@@ -90,6 +91,9 @@ Mp4FileSource* Mp4FileSource::Open(const char* path, int32_t* result) {
         return nullptr;
     }
     std::strncpy(s->path_, path, sizeof(s->path_) - 1);
+    // A file the library sees as still being written then waits for its
+    // data instead of ending where the data written so far ends.
+    mp4::Mp4ff_SetProgressive(s->file_, kProgressiveBytes);
     mp4::Mp4VideoInfo video{};
     mp4::Mp4AudioInfo audio{};
     if (mp4::Mp4ff_GetVideoInfo(s->file_, &video) == mp4::kMp4Ok)
@@ -116,8 +120,15 @@ void Mp4FileSource::FillAll() {
         Slot& slot = video ? video_ : audio_;
         slot = Slot();
         const int32_t r = ReadAhead(video);
-        if (r == mp4::kMp4End) slot.ended = true;
+        if (r == mp4::kMp4End || r == mp4::kMp4Waiting) Settle(&slot, r);
     }
+}
+
+// What a failed read ahead leaves the slot: waiting for the file to grow,
+// or ended.
+void Mp4FileSource::Settle(Slot* slot, int32_t result) {
+    slot->waiting = result == mp4::kMp4Waiting;
+    slot->ended = result != mp4::kMp4Ok && !slot->waiting;
 }
 
 // One frame into the track's slot. The block is sized by the library's
@@ -157,10 +168,18 @@ void Mp4FileSource::Refill(bool video) {
     Slot& slot = video ? video_ : audio_;
     slot.full = false;
     int32_t r = ReadAhead(video);
-    for (int attempt = 0; attempt < 2 && r != mp4::kMp4Ok && r != mp4::kMp4End; ++attempt) {
+    for (int attempt = 0;
+         attempt < 2 && r != mp4::kMp4Ok && r != mp4::kMp4End && r != mp4::kMp4Waiting; ++attempt) {
         r = ReadAhead(video);
     }
-    if (r != mp4::kMp4Ok) slot.ended = true;
+    Settle(&slot, r);
+}
+
+bool Mp4FileSource::Waiting() {
+    for (bool video : {true, false}) {
+        if ((video ? video_ : audio_).waiting) Refill(video);
+    }
+    return video_.waiting || audio_.waiting;
 }
 
 void Mp4FileSource::HandOut(Slot* slot, MediaFrame* frame) {
@@ -172,7 +191,9 @@ void Mp4FileSource::HandOut(Slot* slot, MediaFrame* frame) {
 
 int32_t Mp4FileSource::GetFrame(MediaFrame* frame) {
     // What is pending follows the slots themselves: an empty slot is never
-    // handed out.
+    // handed out, and while one track waits for the file to grow the other
+    // waits with it, so that frames stay in time order.
+    if (Waiting()) return kWaiting;
     const bool v = video_.full, a = audio_.full;
     if (!v && !a) return kEnded;
     if (v && a) {
@@ -269,6 +290,11 @@ int32_t Mp4Source_GetMediaInfo(MediaSourceHandle handle, Mp4MediaInfo* info) {
 int32_t Mp4Source_GetFrame(MediaSourceHandle handle, MediaFrame* frame) {
     if (handle == nullptr || frame == nullptr) return int32_t(0x80000001);
     return static_cast<Mp4FileSource*>(handle)->GetFrame(frame);
+}
+
+int32_t Mp4Source_Waiting(MediaSourceHandle handle) {
+    if (handle == nullptr) return int32_t(0x80000001);
+    return static_cast<Mp4FileSource*>(handle)->Waiting() ? 1 : 0;
 }
 
 int32_t Mp4Source_Seek(MediaSourceHandle handle, int32_t mode, uint32_t positionMsLow,

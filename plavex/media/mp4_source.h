@@ -17,6 +17,9 @@ public:
     // Blocks larger than this are never allocated for one frame; a sample
     // claiming more ends its track.
     static constexpr uint32_t kMaxFrame = 16u << 20;
+    // A file still being written: reading goes on once this much lies
+    // beyond the frame waited for (or the next 32 frames are written).
+    static constexpr uint32_t kProgressiveBytes = 1u << 20;
 
     // Reader code in *result when nullptr comes back.
     static Mp4FileSource* Open(const char* path, int32_t* result);
@@ -29,6 +32,9 @@ public:
     int32_t GetMediaInfo(Mp4MediaInfo* info);
     int32_t GetFrame(MediaFrame* frame);
     int32_t Seek(uint32_t milliseconds);
+    // Tries again the tracks whose next frame is still being written; true
+    // while one of them still waits.
+    bool Waiting();
 
     static bool AcceptsName(const char* path);
 
@@ -37,6 +43,7 @@ private:
     struct Slot {
         bool full = false;
         bool ended = false;
+        bool waiting = false;  // its next frame is not written yet
         MediaFrame frame{};
         std::vector<uint8_t> block;
     };
@@ -45,6 +52,7 @@ private:
     int32_t ReadAhead(bool video);
     void Refill(bool video);
     void FillAll();
+    void Settle(Slot* slot, int32_t result);
     void HandOut(Slot* slot, MediaFrame* frame);
 
     mp4::Mp4Handle file_ = nullptr;

@@ -230,6 +230,27 @@ TEST(FileEngine, SeekByBytesAndProgress) {
     EXPECT_LT(shown, kRawPictures);
 }
 
+// Opens a file followed to `length` and plays it at the highest speed.
+void PlayFollowed(EngineRig& rig, const std::string& path, int32_t length) {
+    ASSERT_EQ(rig.engine->SetPlayBackAttr(length, 1), 0);
+    ASSERT_EQ(rig.engine->OpenFile(path.c_str()), 0);
+    for (int i = 0; i < 3; ++i) rig.engine->Fast();
+    ASSERT_EQ(rig.engine->Play(), 0);
+}
+
+// The pictures shown once at least `first` were and the engine waits for
+// more of its file (the picture on screen is drawn again and again); 0 when
+// that does not happen.
+size_t PicturesOnceWaiting(EngineRig& rig, size_t first) {
+    if (!rig.display.WaitPictures(first, kLong)) return 0;
+    size_t shown = 0;
+    for (int i = 0; i < 100 && shown != rig.display.PictureCount(); ++i) {
+        shown = rig.display.PictureCount();
+        if (!rig.display.WaitCalls(rig.display.Calls().size() + 10, kLong)) return 0;
+    }
+    return shown;
+}
+
 // With the follow flag a file still being written pauses at its end without
 // a report and plays on once enough has been added.
 TEST(FileEngine, GrowingFileResumes) {
@@ -241,19 +262,10 @@ TEST(FileEngine, GrowingFileResumes) {
     out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
     out.flush();
     EngineRig rig;
-    const int32_t finalLength = int32_t(clip.size() * (copies + 1));
-    ASSERT_EQ(rig.engine->SetPlayBackAttr(finalLength, 1), 0);
-    ASSERT_EQ(rig.engine->OpenFile(path.c_str()), 0);
-    for (int i = 0; i < 3; ++i) rig.engine->Fast();
-    ASSERT_EQ(rig.engine->Play(), 0);
-    ASSERT_TRUE(rig.display.WaitPictures(10, kLong));
-    // Played what there is, then waits for more (the picture on screen is
-    // drawn again and again): no report of it.
-    size_t shown = 0;
-    for (int i = 0; i < 100 && shown != rig.display.PictureCount(); ++i) {
-        shown = rig.display.PictureCount();
-        ASSERT_TRUE(rig.display.WaitCalls(rig.display.Calls().size() + 10, kLong));
-    }
+    PlayFollowed(rig, path, int32_t(clip.size() * (copies + 1)));
+    // Played what there is, then waits for more: no report of it.
+    const size_t shown = PicturesOnceWaiting(rig, 10);
+    EXPECT_GE(shown, 10u);
     EXPECT_LT(shown, kRawPictures);
     EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3}));
     for (size_t i = 0; i < copies; ++i)
@@ -262,6 +274,66 @@ TEST(FileEngine, GrowingFileResumes) {
     ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
     EXPECT_EQ(rig.display.PictureCount(), kRawPictures * (copies + 1));
     EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3, 3, 4}));
+}
+
+// An MP4 file still being written (its movie box first) with the follow
+// flag: the engine pauses where the data written so far ends, without a
+// report, and plays on to the end once the rest is there.
+TEST(FileEngine, GrowingMp4WaitsForItsDataAndPlaysOn) {
+    const std::vector<uint8_t> whole = ReadBytes(FixturePath("file_faststart.mp4"));
+    ASSERT_GT(whole.size(), 4096u);
+    size_t all = 0;
+    {
+        EngineRig rig;
+        ASSERT_EQ(rig.engine->OpenFile(FixturePath("file_faststart.mp4").c_str()), 0);
+        for (int i = 0; i < 3; ++i) rig.engine->Fast();
+        ASSERT_EQ(rig.engine->Play(), 0);
+        ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
+        all = rig.display.PictureCount();
+        ASSERT_GT(all, 20u);
+    }
+    // Three quarters: more pictures than the decoded-picture queue holds,
+    // so some are shown before the engine waits (it keeps the rest queued).
+    const size_t cut = whole.size() * 3 / 4;
+    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "growing.mp4");
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(whole.data()), std::streamsize(cut));
+    out.flush();
+    EngineRig rig;
+    PlayFollowed(rig, path, int32_t(whole.size()));
+    const size_t shown = PicturesOnceWaiting(rig, 5);
+    EXPECT_GE(shown, 5u);
+    EXPECT_LT(shown, all);
+    EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3}));
+    out.write(reinterpret_cast<const char*>(whole.data() + cut),
+              std::streamsize(whole.size() - cut));
+    out.close();
+    ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
+    EXPECT_EQ(rig.display.PictureCount(), all);
+    EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3, 3, 4}));
+}
+
+// A file that reaches the length it is followed to gets nothing more: it
+// plays on to its end however little was added, and a time-addressed file
+// ends at its last frame, whatever length it is followed to.
+TEST(FileEngine, FollowedFilesEndOnceComplete) {
+    const std::vector<uint8_t> clip = ReadBytes(FixturePath("live_baseline.264"));
+    ASSERT_FALSE(clip.empty());
+    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "short_growth.264");
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
+    out.flush();
+    EngineRig rig;
+    PlayFollowed(rig, path, int32_t(clip.size() * 2));
+    ASSERT_TRUE(rig.display.WaitPictures(10, kLong));
+    out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
+    out.close();
+    ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
+    EXPECT_EQ(rig.display.PictureCount(), 2 * kRawPictures);
+
+    EngineRig mp4;
+    PlayFollowed(mp4, FixturePath("file_faststart.mp4"), 1);
+    ASSERT_TRUE(mp4.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
 }
 
 // A follow length of 0 follows nothing: the position is still a

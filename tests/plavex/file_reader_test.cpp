@@ -49,6 +49,8 @@ TEST(FileReaderTables, ErrorMap) {
     EXPECT_EQ(MapMp4ReaderCode(int32_t(0x80000013u)), QX_PLAYER_ERR_END_OF_FILE);
     EXPECT_EQ(MapMp4ReaderCode(int32_t(0x80000006u)), QX_PLAYER_ERR_READER);
     EXPECT_EQ(MapMp4ReaderCode(int32_t(0x80000015u)), QX_PLAYER_ERR_READER);
+    // Its file still being written waits for data.
+    EXPECT_EQ(MapMp4ReaderCode(int32_t(0x80000016u)), QX_PLAYER_ERR_NEED_DATA);
 }
 
 TEST(FileReaderTables, CodecTypes) {

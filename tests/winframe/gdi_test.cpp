@@ -15,6 +15,20 @@ wf::Bitmap Row(HDC like, std::initializer_list<COLORREF> pixels) {
     return bitmap;
 }
 
+// A picture of one colour selected into a memory context.
+struct Canvas {
+    Canvas(int width, int height, COLORREF fill) : dc(screen) {
+        bitmap.CreateCompatible(screen, width, height);
+        old = dc.Select(bitmap);
+        dc.FillSolidRect(RECT{0, 0, width, height}, fill);
+    }
+    ~Canvas() { dc.Select(old); }
+    wf::ClientDc screen{nullptr};
+    wf::Bitmap bitmap;
+    wf::CompatibleDc dc;
+    HGDIOBJ old = nullptr;
+};
+
 TEST(Gdi, TransparentBitmapsLeaveTheKeyColourOut) {
     wf::ClientDc screen(nullptr);
     const COLORREF key = RGB(255, 0, 255), red = RGB(255, 0, 0), blue = RGB(0, 0, 255),
@@ -35,12 +49,8 @@ TEST(Gdi, TransparentBitmapsLeaveTheKeyColourOut) {
 }
 
 TEST(Gdi, MemoryDcCopiesItsPictureToTheTarget) {
-    wf::ClientDc screen(nullptr);
-    wf::Bitmap target;
-    ASSERT_TRUE(target.CreateCompatible(screen, 20, 10));
-    wf::CompatibleDc dc(screen);
-    wf::SelectGuard select(dc, target);
-    dc.FillSolidRect(RECT{0, 0, 20, 10}, RGB(0, 0, 0));
+    Canvas target(20, 10, RGB(0, 0, 0));
+    const wf::Dc& dc = target.dc;
     {
         wf::MemoryDc off(dc, RECT{5, 2, 15, 8}, RGB(10, 20, 30));
         off.FillSolidRect(RECT{5, 2, 10, 8}, RGB(200, 100, 50));  // target coordinates
@@ -49,6 +59,45 @@ TEST(Gdi, MemoryDcCopiesItsPictureToTheTarget) {
     EXPECT_EQ(::GetPixel(dc, 6, 3), RGB(200, 100, 50));
     EXPECT_EQ(::GetPixel(dc, 12, 3), RGB(10, 20, 30));
     EXPECT_EQ(::GetPixel(dc, 2, 3), RGB(0, 0, 0));
+}
+
+// Without a fill colour the context starts from what the target shows, and
+// only rect goes back.
+TEST(Gdi, MemoryDcStartsWithTheTargetsPicture) {
+    Canvas target(8, 8, RGB(10, 20, 30));
+    const wf::Dc& dc = target.dc;
+    {
+        wf::MemoryDc off(dc, RECT{2, 2, 6, 6});
+        ASSERT_FALSE(off.Direct());
+        EXPECT_EQ(::GetPixel(off, 3, 3), RGB(10, 20, 30));
+        ::SetPixel(off, 4, 4, RGB(200, 0, 0));
+        EXPECT_EQ(::GetPixel(dc, 4, 4), RGB(10, 20, 30));  // not yet
+    }
+    EXPECT_EQ(::GetPixel(dc, 4, 4), RGB(200, 0, 0));
+    EXPECT_EQ(::GetPixel(dc, 1, 1), RGB(10, 20, 30));
+}
+
+// A metafile records the drawing itself (as a printer prints it): nothing
+// off-screen, and what was drawn plays back from the recording.
+TEST(Gdi, MemoryDcDrawsStraightIntoARecordingTarget) {
+    HDC recorder = ::CreateMetaFileA(nullptr);
+    ASSERT_NE(recorder, nullptr);
+    const RECT rect{0, 0, 6, 6};
+    {
+        wf::MemoryDc off(recorder, rect);
+        EXPECT_TRUE(off.Direct());
+        EXPECT_EQ(off.Get(), recorder);
+        wf::Brush red = wf::Brush::Solid(RGB(200, 0, 0));
+        ::FillRect(off, &rect, red);
+    }
+    HMETAFILE recording = ::CloseMetaFile(recorder);
+    ASSERT_NE(recording, nullptr);
+    Canvas picture(8, 8, RGB(0, 0, 0));
+    const wf::Dc& dc = picture.dc;
+    EXPECT_TRUE(::PlayMetaFile(dc, recording));
+    ::DeleteMetaFile(recording);
+    EXPECT_EQ(::GetPixel(dc, 3, 3), RGB(200, 0, 0));
+    EXPECT_EQ(::GetPixel(dc, 7, 7), RGB(0, 0, 0));
 }
 
 TEST(Gdi, ObjectsAreOwnedAndMovable) {

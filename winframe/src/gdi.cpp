@@ -70,6 +70,11 @@ void Dc::DrawBitmapFit(HBITMAP bitmap, const RECT& r) const {
 }
 
 MemoryDc::MemoryDc(HDC target, const RECT& rect, COLORREF fill) : target_(target), rect_(rect) {
+    const int technology = ::GetDeviceCaps(target, TECHNOLOGY);
+    if (technology == DT_RASPRINTER || technology == DT_METAFILE) {
+        dc_ = target;
+        return;
+    }
     dc_ = ::CreateCompatibleDC(target);
     int w = rect.right - rect.left;
     int h = rect.bottom - rect.top;
@@ -84,6 +89,7 @@ MemoryDc::MemoryDc(HDC target, const RECT& rect, COLORREF fill) : target_(target
 }
 
 MemoryDc::~MemoryDc() {
+    if (Direct()) return;  // borrowed, not ours to delete
     ::BitBlt(target_, rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top,
              dc_, rect_.left, rect_.top, SRCCOPY);
     ::SelectObject(dc_, previous_);

@@ -18,6 +18,7 @@ bool FileReader::ReadBox(int64_t at, int64_t limit, Box* box) {
     box->type = c.U32();
     box->start = at;
     box->body = at + 8;
+    box->toLimit = size == 0;
     if (size == 1) {
         if (limit - at < 16 || !ReadAt(at + 8, h + 8, 8)) return false;
         ByteCursor wide(h + 8, 8);

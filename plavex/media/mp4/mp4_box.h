@@ -21,6 +21,7 @@ struct Box {
     int64_t body = 0;  // first byte after the header
     int64_t end = 0;
     uint32_t type = 0;
+    bool toLimit = false;  // its size field was 0: it reaches whatever ends it
     int64_t BodySize() const { return end - body; }
 };
 
@@ -29,6 +30,8 @@ class FileReader {
 public:
     FileReader(plat::FileStream* file, int64_t size) : file_(file), size_(size) {}
     int64_t Size() const { return size_; }
+    // A file that grew since it was opened.
+    void SetSize(int64_t size) { size_ = size; }
     // All length bytes at position at, or false.
     bool ReadAt(int64_t at, void* out, size_t length);
     // The box header at position at inside [.., limit); a size of 0 reaches

@@ -82,6 +82,9 @@ struct Mp4File {
     uint32_t mdatCount = 0;
     uint64_t boxSum = 0;
     bool fragmented = false, fragmentsSeen = false, incomplete = false;
+    // The file may still be being written: a box runs past its end, the last
+    // box reaches to its end whatever that is, or a box header is cut short.
+    bool growing = false;
     uint32_t movieTimescale = 0;
     uint64_t movieDuration = 0;
     uint16_t copyrightLanguage = 0;
@@ -91,6 +94,11 @@ struct Mp4File {
     bool hasVideo = false, hasAudio = false;
     bool parameterSetsSent = false;
     std::vector<uint8_t> sampleBuffer;  // an H.264 sample before conversion
+    // A file still being written: 0, or the bytes to have beyond a sample
+    // waited for before reading goes on.
+    uint32_t progressiveBytes = 0;
+    bool waiting = false;
+    uint32_t probeWanted = 0;  // samples the last check wanted in the file
     bool writing = false;
     // Write side: the temporary table file of mode 1 (unique, exclusive,
     // deleted when closed on every path) and the header fields written.
@@ -123,6 +131,13 @@ int32_t ReadAudio(Mp4File* f, uint8_t* buffer, uint32_t* size, uint32_t* time);
 int32_t ReadWholeSample(Mp4File* f, TrackReader* r, uint8_t* buffer, uint32_t* size, uint32_t* time,
                         uint8_t* key);
 int32_t SeekTo(Mp4File* f, uint32_t* milliseconds, int mode);
+// A file still being written (mp4_progressive.cpp): kMp4Ok when size bytes
+// at `at` are in the file (measured again when they seem not to be), else
+// kMp4Waiting in progressive mode (the handle then waits) or kMp4BeyondEnd.
+int32_t Available(Mp4File* f, uint64_t at, uint64_t size);
+// Before a sample of r is read: kMp4Waiting while the handle waits and the
+// samples ahead of r are not all written yet.
+int32_t WaitGate(Mp4File* f, TrackReader* r);
 // The write side (mp4_writer.cpp).
 int32_t OpenForWriting(Mp4File* f, const char* path, int mode, uint32_t kind);
 int32_t CompleteFile(Mp4File* f);

@@ -239,8 +239,10 @@ int32_t ParseFile(Mp4File* f) {
         if (box.type == FourCc("moof")) f->fragmented = true;
         if (box.end >= end) break;
     }
-    for (int64_t at = 0; f->file->ReadBox(at, end, &box) && TopLevelType(box.type);) {
+    int64_t at = 0;
+    while (f->file->ReadBox(at, end, &box) && TopLevelType(box.type)) {
         f->boxSum += uint64_t(box.end - box.start);
+        if (box.toLimit) f->growing = true;
         if (box.end > end) {
             f->incomplete = true;
             box.end = end;
@@ -274,6 +276,7 @@ int32_t ParseFile(Mp4File* f) {
         at = box.end;
         if (at >= end) break;
     }
+    if (f->incomplete || (at < end && end - at < 8)) f->growing = true;
     for (auto& t : f->tracks) {
         const int32_t r = CheckTables(f, t.get());
         if (r != kMp4Ok) return r;

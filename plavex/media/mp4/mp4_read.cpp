@@ -12,7 +12,8 @@ namespace {
 constexpr uint8_t kStartCode[3] = {0, 0, 1};
 
 int32_t ReadBytes(Mp4File* f, uint64_t at, uint8_t* out, uint32_t size) {
-    if (at > uint64_t(f->fileSize) || size > uint64_t(f->fileSize) - at) return kMp4BeyondEnd;
+    const int32_t r = Available(f, at, size);
+    if (r != kMp4Ok) return r;
     return f->file->ReadAt(int64_t(at), out, size) ? kMp4Ok : kMp4BeyondEnd;
 }
 
@@ -64,9 +65,10 @@ int32_t ReadWholeSample(Mp4File* f, TrackReader* r, uint8_t* buffer, uint32_t* s
                         uint8_t* key) {
     Track* t = r->track;
     if (r->index >= t->sampleCount) return kMp4End;
-    uint32_t s = 0;
-    int32_t res = SampleSize(f, t, r->index, &s);
+    int32_t res = WaitGate(f, r);
     if (res != kMp4Ok) return res;
+    uint32_t s = 0;
+    if ((res = SampleSize(f, t, r->index, &s)) != kMp4Ok) return res;
     if (key != nullptr) *key = NextIsSync(f, r) ? 1 : 0;
     if (s == 0) {
         Advance(f, r, 0);
@@ -87,7 +89,7 @@ int32_t ReadWholeSample(Mp4File* f, TrackReader* r, uint8_t* buffer, uint32_t* s
     }
     const int lengthSize = t->descriptions.front().lengthSize;
     if (lengthSize != 1 && lengthSize != 2 && lengthSize != 4) return kMp4BadLengthSize;
-    if (at > uint64_t(f->fileSize) || s > uint64_t(f->fileSize) - at) return kMp4BeyondEnd;
+    if ((res = Available(f, at, s)) != kMp4Ok) return res;
     try {
         f->sampleBuffer.resize(s);
     } catch (const std::bad_alloc&) {
@@ -139,10 +141,11 @@ int32_t ReadFrame(Mp4File* f, uint8_t* buffer, uint32_t* size, uint32_t* time) {
     Track* t = r->track;
     if (r->framesHeld == 0) {
         if (r->index >= t->sampleCount) return kMp4End;
+        int32_t res = WaitGate(f, r);
+        if (res != kMp4Ok) return res;
         uint32_t s = 0;
         uint64_t at = 0;
-        int32_t res = SampleSize(f, t, r->index, &s);
-        if (res != kMp4Ok) return res;
+        if ((res = SampleSize(f, t, r->index, &s)) != kMp4Ok) return res;
         if (s == 0) {
             Advance(f, r, 0);
             return kMp4Refused;
@@ -177,9 +180,10 @@ int32_t ReadRun(Mp4File* f, uint8_t* buffer, uint32_t* size, uint32_t* time) {
     TrackReader* r = &f->audio;
     Track* t = r->track;
     if (r->index >= t->sampleCount) return kMp4End;
-    uint32_t s = 0;
-    int32_t res = SampleSize(f, t, r->index, &s);
+    int32_t res = WaitGate(f, r);
     if (res != kMp4Ok) return res;
+    uint32_t s = 0;
+    if ((res = SampleSize(f, t, r->index, &s)) != kMp4Ok) return res;
     uint64_t perChunk = 0;
     t->stsc.Get(f->file.get(), r->stscEntry, 1, &perChunk);
     uint64_t n = std::min<uint64_t>(perChunk - r->inChunk, t->sampleCount - r->index);
@@ -194,7 +198,9 @@ int32_t ReadRun(Mp4File* f, uint8_t* buffer, uint32_t* size, uint32_t* time) {
     }
     uint64_t at = 0;
     if ((res = SampleOffset(f, r, &at)) != kMp4Ok) return res;
-    if (ReadBytes(f, at, buffer, uint32_t(n * s)) != kMp4Ok) return kMp4ReadFailed;
+    if ((res = ReadBytes(f, at, buffer, uint32_t(n * s))) != kMp4Ok) {
+        return res == kMp4Waiting ? res : kMp4ReadFailed;
+    }
     *time = uint32_t(r->decodeTime + t->startOffset);
     for (uint64_t k = 0; k < n; ++k) Advance(f, r, s);
     *size = uint32_t(n * s);

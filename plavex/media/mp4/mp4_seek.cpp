@@ -77,7 +77,8 @@ int32_t SeekAudio(Mp4File* f, uint32_t* milliseconds, bool report) {
 int32_t SeekTo(Mp4File* f, uint32_t* milliseconds, int mode) {
     if (!f->hasVideo && !f->hasAudio) return kMp4NoSeek;
     if (f->writing) return kMp4WriteMode;
-    if (f->incomplete) return kMp4NoSeek;
+    // A file still being written has all its samples in the movie box.
+    if (f->incomplete && f->progressiveBytes == 0) return kMp4NoSeek;
     const uint32_t requested = *milliseconds;
     if (f->hasVideo) {
         const int32_t r = SeekVideo(f, milliseconds, mode);

@@ -112,6 +112,14 @@ int32_t Mp4ff_ReadVideoSample(Mp4Handle h, uint8_t* buffer, uint32_t* size, uint
 int32_t Mp4ff_ReadAudioSample(Mp4Handle h, uint8_t* buffer, uint32_t* size, uint32_t* time);
 int32_t Mp4ff_ReadSample(Mp4Handle h, uint8_t* buffer, uint32_t* size, uint32_t* time);
 int32_t Mp4ff_Seek(Mp4Handle h, uint32_t* milliseconds, int mode);
+// Reading a file that is still being written (its movie box first): a
+// sample whose bytes are not in the file yet answers kMp4Waiting and is not
+// consumed; once waiting, reads go on when the samples that end within
+// `bytes` of it (at most 32, at least the one waited for) are all there.
+// 0 turns it off: such reads answer kMp4BeyondEnd, as they do in a file
+// that looks finished (its last box ends where the file does). Seeking is
+// allowed in a file whose boxes run past its end while this is on.
+int32_t Mp4ff_SetProgressive(Mp4Handle h, uint32_t bytes);
 
 // The write side (handles opened in mode 1 or 2; -107 on a read handle).
 // -105 for a type outside the setup's list or a second track of a kind.

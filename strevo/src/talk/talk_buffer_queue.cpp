@@ -19,6 +19,7 @@ TalkBufferQueue::TalkBufferQueue() {
 TalkBufferQueue::~TalkBufferQueue() {
     for (AlignedFrameBuffer* buffer : free_) delete buffer;
     for (AlignedFrameBuffer* buffer : filledList_) delete buffer;
+    for (AlignedFrameBuffer* buffer : stack_) delete buffer;
 }
 
 AlignedFrameBuffer* TalkBufferQueue::TakeFree() {
@@ -50,6 +51,11 @@ AlignedFrameBuffer* TalkBufferQueue::TakeFilled(uint32_t waitMs) {
     return buffer;
 }
 
+AlignedFrameBuffer* TalkBufferQueue::PeekFilled() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return filledList_.empty() ? nullptr : filledList_.front();
+}
+
 void TalkBufferQueue::Release(AlignedFrameBuffer* buffer) {
     if (buffer == nullptr) return;
     buffer->Reset();
@@ -74,6 +80,35 @@ int32_t TalkBufferQueue::FreeCount() {
 int32_t TalkBufferQueue::FilledCount() {
     std::lock_guard<std::mutex> hold(lock_);
     return int32_t(filledList_.size());
+}
+
+void TalkBufferQueue::Push(AlignedFrameBuffer* buffer) {
+    if (buffer == nullptr) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    stack_.push_back(buffer);
+}
+
+AlignedFrameBuffer* TalkBufferQueue::Pop() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (stack_.empty()) return nullptr;
+    AlignedFrameBuffer* buffer = stack_.back();
+    stack_.pop_back();
+    return buffer;
+}
+
+int32_t TalkBufferQueue::StackCount() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return int32_t(stack_.size());
+}
+
+bool TalkBufferQueue::StackEmpty() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return stack_.empty();
+}
+
+AlignedFrameBuffer* TalkBufferQueue::PeekStack() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return stack_.empty() ? nullptr : stack_.back();
 }
 
 }  // namespace strevo

@@ -1,7 +1,8 @@
 // The talk session's pool of frame buffers: Free and Filled, first in,
-// first out. The player's capture thread takes free buffers and fills them,
-// the send thread takes filled ones and gives them back; every operation
-// holds the queue's lock, so each buffer is in one place at a time.
+// first out, and a Stack, last in, first out, for buffers put aside. The
+// player's capture thread takes free buffers and fills them, the send thread
+// takes filled ones and gives them back; every operation holds the queue's
+// lock, so each buffer is in one place at a time.
 #pragma once
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "context/aligned_frame_buffer.h"
 
@@ -33,6 +35,8 @@ public:
     void PutFilled(AlignedFrameBuffer* buffer);
     // The oldest filled buffer, waiting up to waitMs for one; NULL when none.
     AlignedFrameBuffer* TakeFilled(uint32_t waitMs = 0);
+    // The oldest filled buffer, left in Filled; NULL when none.
+    AlignedFrameBuffer* PeekFilled();
     // Resets the buffer and returns it to Free.
     void Release(AlignedFrameBuffer* buffer);
     // Every filled buffer back to Free.
@@ -41,11 +45,20 @@ public:
     int32_t FilledCount();
     int32_t GetCapacity() const { return kCapacity; }
 
+    // The Stack: NULL is not pushed; Pop and PeekStack give the newest
+    // buffer (NULL when empty), Pop taking it out.
+    void Push(AlignedFrameBuffer* buffer);
+    AlignedFrameBuffer* Pop();
+    int32_t StackCount();
+    bool StackEmpty();
+    AlignedFrameBuffer* PeekStack();
+
 private:
     std::mutex lock_;
     std::condition_variable filled_;
     std::deque<AlignedFrameBuffer*> free_;
     std::deque<AlignedFrameBuffer*> filledList_;
+    std::vector<AlignedFrameBuffer*> stack_;
 };
 
 }  // namespace strevo

@@ -165,13 +165,18 @@ public:
 };
 
 // Off-screen drawing: the caller draws into this context in the target's
-// coordinates of rect; the destructor copies the result to the target.
+// coordinates of rect; the destructor copies the result to the target. A
+// target that records drawing instead of showing pixels (a printer, a
+// metafile) is drawn into directly: it neither flickers nor can give its
+// picture back.
 class MemoryDc : public Dc {
 public:
     // fill: colour to start with, or CLR_INVALID to start with the target's
     // current picture.
     MemoryDc(HDC target, const RECT& rect, COLORREF fill = CLR_INVALID);
     ~MemoryDc() override;
+    // True when drawing goes straight to the target.
+    bool Direct() const { return dc_ == target_; }
 
 private:
     HDC target_;

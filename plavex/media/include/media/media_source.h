@@ -78,6 +78,10 @@ int32_t Mp4Source_GetMediaInfo(MediaSourceHandle handle, Mp4MediaInfo* info);
 int32_t Mp4Source_GetFrame(MediaSourceHandle handle, MediaFrame* frame);
 int32_t Mp4Source_Seek(MediaSourceHandle handle, int32_t mode, uint32_t positionMsLow,
                        uint32_t positionMsHigh, int32_t zero);
+// A file still being written: GetFrame answers 0x80000016 while the next
+// frame's data is not in the file yet. This tries again and answers 1 while
+// that is still so, 0 once a frame (or the end) can be had.
+int32_t Mp4Source_Waiting(MediaSourceHandle handle);
 
 }  // extern "C"
 
