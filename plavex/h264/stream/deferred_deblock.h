@@ -18,6 +18,8 @@ struct H264Decoder;
 namespace h264 {
 
 struct SliceWorkers;
+struct SliceContext;
+struct StreamContext;
 
 struct DeferredMbFilter {
     uint32_t picture;  // serial of the picture that saved it
@@ -63,7 +65,7 @@ uint32_t NoteDeferredSlice(H264Decoder& d);
 // Worker: the current macroblock, unfiltered, into the picture, and what
 // the pass needs of it; its picture serial is written last, so a pass that
 // reads the serial of the pending picture sees the rest.
-void SaveMbForDeferredDeblock(H264Decoder& d);
+void SaveMbForDeferredDeblock(SliceContext& sl);
 // Whether a macroblock of the pending picture is saved.
 bool AnyMbSaved(const DeferredDeblock& dd);
 // Whether macroblocks first..first+count-1 of the pending picture are saved.
@@ -73,7 +75,7 @@ bool DeferredMbsSaved(const DeferredDeblock& dd, uint32_t first, uint32_t count)
 // left and top neighbours and the macroblock above and right of it, with
 // the work area w.
 bool DeferredPassFits(const DeferredDeblock& dd);
-void DeblockDeferredMb(const H264Decoder& d, const DeferredDeblock& dd, MbWorkBuffer* w, uint32_t x,
-                       uint32_t y);
+void DeblockDeferredMb(const StreamContext& st, const DeferredDeblock& dd, MbWorkBuffer* w,
+                       uint32_t x, uint32_t y);
 
 }  // namespace h264
