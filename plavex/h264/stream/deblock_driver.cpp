@@ -276,20 +276,21 @@ void DeblockMb(const DeblockMbJob& d) {
 }
 
 void DeblockMacroblock(SliceContext& sl) {
+    const StreamContext& st = *sl.stream;
     MbWorkBuffer* w = sl.mbWork;
     const uint32_t pool = sl.picture->poolIndex;
     DeblockMbJob job;
-    job.kt = &sl.stream->kt;
+    job.kt = &st.kt;
     job.work = w;
     job.cur = sl.nb.ctx[kCurrent];
     job.left = sl.nb.ctx[kLeft];
     job.top = sl.nb.ctx[kTop];
     job.filterOffsetA = 2 * sl.sh.sliceAlphaC0OffsetDiv2;
     job.filterOffsetB = 2 * sl.sh.sliceBetaOffsetDiv2;
-    job.y = sl.stream->poolY[pool] + w->lumaRowOffset + 16 * w->mbX;
-    job.u = sl.stream->poolU[pool] + w->chromaRowOffset + 8 * w->mbX;
-    job.v = sl.stream->poolV[pool] + w->chromaRowOffset + 8 * w->mbX;
-    job.pitch = sl.stream->activeLumaWidth << sl.sh.fieldPic;
+    job.y = st.poolY[pool] + w->lumaRowOffset + 16 * w->mbX;
+    job.u = st.poolU[pool] + w->chromaRowOffset + 8 * w->mbX;
+    job.v = st.poolV[pool] + w->chromaRowOffset + 8 * w->mbX;
+    job.pitch = sl.activeLumaWidth << sl.sh.fieldPic;
     PrefetchAhead(job);
     DeblockMb(job);
 }

@@ -1,4 +1,5 @@
-// The decoder instance: everything of one stream, allocated at creation.
+// The decoder instance: everything of one stream, allocated at creation,
+// grouped by how long it lives.
 #pragma once
 
 #include <cstdint>
@@ -55,9 +56,11 @@ struct NeighbourSet {
 // to destruction and only the calling thread changes it; the picture
 // context is the picture in progress; a slice context is one slice being
 // decoded. The instance is all three, its own slice context decoding the
-// slices when no workers do; each slice worker owns a slice context of its
-// own that reads the stream only through `stream`, so nothing of the
-// instance is copied or re-aimed when a slice goes to a worker.
+// slices when no workers do. Each slice worker owns a slice context and
+// takes a slice over by copying its parameters; through `stream` it reads
+// only what stays as it is while slices are out: the limits, the pool, the
+// kernel table (changed only once the workers are idle) and the
+// descriptors' structure and pool index (kept while a picture is read).
 struct StreamContext {
     // ---- Limits, buffers and settings fixed at creation.
     int32_t maxWidthMbs;
@@ -71,7 +74,6 @@ struct StreamContext {
     // of the pool.
     uint8_t poolChromaGrey[kMaxPool];
     uint8_t* outputCopy;
-    int32_t activeLumaWidth;
     H264KernelTable kt;
     KernelSet kernelSet;
     int32_t processorLevel;
@@ -146,6 +148,7 @@ struct SliceParams {
     // pair.
     PpsSlot activePps;
     SpsSlot activeSps;
+    int32_t activeLumaWidth;  // the pool's luma pitch for the sequence's pictures
     PictureDescriptor* refList[2][33];
     uint32_t refListSize[2];
     PredWeightTable weights;     // stays zero: weighted prediction is refused
@@ -156,7 +159,6 @@ struct SliceParams {
     // picture whose slices are being handed out.
     DeferredDeblock* deferred;
     uint32_t sliceSerial;
-    uint32_t currentRow;  // which of rows 0 and 1 holds the current row
 };
 
 struct SliceContext : SliceParams {
@@ -170,6 +172,7 @@ struct SliceContext : SliceParams {
     // progress: its neighbours, QP, work area and syntax hand-off.
     MbContextRecord* ctxRows[4];
     MbMotionRecord* motionRows[4];
+    uint32_t currentRow;  // which of rows 0 and 1 holds the current row
     MbContextRecord unavailableCtx;
     MbMotionRecord unavailableMotion;
     NeighbourSet nb;

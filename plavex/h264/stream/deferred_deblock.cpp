@@ -82,16 +82,16 @@ uint32_t NoteDeferredSlice(H264Decoder& d) {
 }
 
 void SaveMbForDeferredDeblock(SliceContext& sl) {
+    const StreamContext& st = *sl.stream;
     DeferredDeblock& dd = *sl.deferred;
     const MbWorkBuffer* w = sl.mbWork;
     const uint32_t a = w->mbAddr;
     const uint32_t pool = sl.picture->poolIndex;
-    const int32_t pitch = sl.stream->activeLumaWidth << sl.sh.fieldPic;
-    sl.stream->kt.StoreLumaMb(sl.stream->poolY[pool] + w->lumaRowOffset + 16 * w->mbX,
-                              w->luma.samples, pitch);
-    sl.stream->kt.StoreChromaMb(sl.stream->poolU[pool] + w->chromaRowOffset + 8 * w->mbX,
-                                sl.stream->poolV[pool] + w->chromaRowOffset + 8 * w->mbX,
-                                w->u.samples, w->v.samples, pitch / 2);
+    const int32_t pitch = sl.activeLumaWidth << sl.sh.fieldPic;
+    st.kt.StoreLumaMb(st.poolY[pool] + w->lumaRowOffset + 16 * w->mbX, w->luma.samples, pitch);
+    st.kt.StoreChromaMb(st.poolU[pool] + w->chromaRowOffset + 8 * w->mbX,
+                        st.poolV[pool] + w->chromaRowOffset + 8 * w->mbX, w->u.samples,
+                        w->v.samples, pitch / 2);
     auto saved = std::atomic_ref<uint32_t>(dd.savedPicture);
     if (saved.load(std::memory_order_relaxed) != dd.picture) {
         saved.store(dd.picture);

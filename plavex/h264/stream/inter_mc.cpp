@@ -113,6 +113,7 @@ struct McScratch {
 // interpolation of the partition reads.
 void PrepareMcBlock(McBlockJob* job, SliceContext& sl, const PartitionRect& r, uint32_t refIdx,
                     McScratch* scratch) {
+    const StreamContext& st = *sl.stream;
     const PictureDescriptor* ref = sl.refList[0][refIdx];
     const MbWorkBuffer* w = sl.mbWork;
     const uint32_t f = sl.sh.fieldPic;
@@ -124,10 +125,10 @@ void PrepareMcBlock(McBlockJob* job, SliceContext& sl, const PartitionRect& r, u
     job->refStructure = ref->structure;
     job->refPoolIndex = pool;
     const RefPlane lumaPlane{width, height, f, parity};
-    const AreaSource luma = Fetch(sl.stream->poolY[pool], lumaPlane,
-                                  int32_t(16 * w->mbX) + 4 * r.x + (mvx >> 2) - (xf ? 2 : 0),
-                                  int32_t(16 * w->mbY) + 4 * r.y + (mvy >> 2) - (yf ? 2 : 0),
-                                  4 * r.w + (xf ? 5 : 0), 4 * r.h + (yf ? 5 : 0), scratch->luma);
+    const AreaSource luma =
+        Fetch(st.poolY[pool], lumaPlane, int32_t(16 * w->mbX) + 4 * r.x + (mvx >> 2) - (xf ? 2 : 0),
+              int32_t(16 * w->mbY) + 4 * r.y + (mvy >> 2) - (yf ? 2 : 0), 4 * r.w + (xf ? 5 : 0),
+              4 * r.h + (yf ? 5 : 0), scratch->luma);
     job->lumaSource = luma.samples;
     job->lumaPitch = luma.pitch;
 
@@ -148,17 +149,15 @@ void PrepareMcBlock(McBlockJob* job, SliceContext& sl, const PartitionRect& r, u
     const int32_t top = cy * (1 << f) + int32_t(parity);
     if (Inside(chromaPlane, cx, top, cw, ch)) {
         const int32_t at = cx + top * chromaPlane.width;
-        job->uSource = sl.stream->poolU[pool] + at;
-        job->vSource = sl.stream->poolV[pool] + at;
+        job->uSource = st.poolU[pool] + at;
+        job->vSource = st.poolV[pool] + at;
         job->chromaPitch = chromaPlane.width << f;
         return;
     }
-    const AreaSource u =
-        FetchCrossing(sl.stream->poolU[pool], chromaPlane, cx, top, cw, ch, scratch->u);
+    const AreaSource u = FetchCrossing(st.poolU[pool], chromaPlane, cx, top, cw, ch, scratch->u);
     job->uSource = u.samples;
     job->chromaPitch = u.pitch;
-    job->vSource =
-        FetchCrossing(sl.stream->poolV[pool], chromaPlane, cx, top, cw, ch, scratch->v).samples;
+    job->vSource = FetchCrossing(st.poolV[pool], chromaPlane, cx, top, cw, ch, scratch->v).samples;
 }
 
 }  // namespace

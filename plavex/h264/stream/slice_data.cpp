@@ -52,7 +52,7 @@ void FillNeighbourSet(SliceContext& sl) {
 }
 
 int32_t LumaPitch(const SliceContext& sl) {
-    return sl.stream->activeLumaWidth;
+    return sl.activeLumaWidth;
 }
 
 uint32_t SetupSliceDecoding(SliceContext& sl) {
@@ -78,6 +78,7 @@ uint32_t SetupSliceDecoding(SliceContext& sl) {
 // Keeps the unfiltered borders, writes the macroblock into the picture and
 // steps on; true when the macroblock was the last of the picture.
 bool DeblockCurrentMb(SliceContext& sl) {
+    const StreamContext& st = *sl.stream;
     MbWorkBuffer* w = sl.mbWork;
     MbContextRecord* cur = sl.nb.ctx[kCurrent];
     const uint8_t* l = w->luma.samples;
@@ -98,11 +99,10 @@ bool DeblockCurrentMb(SliceContext& sl) {
     } else if (sl.sh.disableDeblockingIdc == 1) {
         const uint32_t pool = sl.picture->poolIndex;
         const int32_t pitch = LumaPitch(sl) << sl.sh.fieldPic;
-        sl.stream->kt.StoreLumaMb(sl.stream->poolY[pool] + w->lumaRowOffset + 16 * w->mbX, l,
-                                  pitch);
-        sl.stream->kt.StoreChromaMb(sl.stream->poolU[pool] + w->chromaRowOffset + 8 * w->mbX,
-                                    sl.stream->poolV[pool] + w->chromaRowOffset + 8 * w->mbX,
-                                    w->u.samples, w->v.samples, pitch / 2);
+        st.kt.StoreLumaMb(st.poolY[pool] + w->lumaRowOffset + 16 * w->mbX, l, pitch);
+        st.kt.StoreChromaMb(st.poolU[pool] + w->chromaRowOffset + 8 * w->mbX,
+                            st.poolV[pool] + w->chromaRowOffset + 8 * w->mbX, w->u.samples,
+                            w->v.samples, pitch / 2);
     } else {
         DeblockMacroblock(sl);
     }
