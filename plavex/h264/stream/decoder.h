@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "bit_reader.h"
 #include "cabac_engine.h"
@@ -160,6 +161,7 @@ struct SliceParams {
     DeferredDeblock* deferred;
     uint32_t sliceSerial;
 };
+static_assert(std::is_trivially_copyable_v<SliceParams>, "a worker copies the parameters");
 
 struct SliceContext : SliceParams {
     const StreamContext* stream;
