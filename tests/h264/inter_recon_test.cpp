@@ -141,11 +141,11 @@ TEST_P(InterRecon, ImplicitWeightsOfEqualDistancesAverage) {
     ref.poc = 4;
     cur.poc = 8;
     d->refList[0][0] = d->refList[1][0] = &ref;  // td 0: weights 32 and 32
-    d->curPic = &cur;
+    d->picture = &cur;
     std::memset(w->luma.samples, 10, 256);
     RunAll(11);
     EXPECT_EQ(w->luma.samples[5], (10 * 32 + 200 * 32 + 32) >> 6);
-    d->curPic = nullptr;
+    d->picture = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, InterRecon, ::testing::ValuesIn(h264test::KernelSetsUnderTest()),

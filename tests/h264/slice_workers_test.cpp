@@ -6,15 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "decode_helpers.h"
 #include "decoder.h"
 #include "deferred_deblock.h"
 #include "nal_writer.h"
-#include "platform/aligned.h"
 #include "test_support.h"
 
 namespace {
@@ -124,16 +125,10 @@ std::vector<uint8_t> DownwardMotionStream(uint32_t frames) {
     return AnnexB(units);
 }
 
-bool PointsInto(const void* p, const H264Decoder& d) {
-    const auto* at = static_cast<const uint8_t*>(p);
-    const auto* from = reinterpret_cast<const uint8_t*>(&d);
-    return at >= from && at < from + sizeof(H264Decoder);
-}
-
-// A worker's copy of the instance keeps no pointer into the instance it
-// was copied from: each points at the same member of the copy, and the
-// row buffers are the worker's own.
-TEST(SliceWorkers, RebindingLeavesNoPointerIntoTheOriginal) {
+// A worker takes a slice over by copying its parameters: no word of them
+// may point into the slice context they are copied from (its rows, work
+// area or neighbours), whatever member is added later.
+TEST(SliceWorkers, SliceParametersPointIntoNoSliceContext) {
     H264DecoderParams p{};
     p.maxWidthMbs = 22;
     p.maxHeightMbs = 18;
@@ -148,32 +143,15 @@ TEST(SliceWorkers, RebindingLeavesNoPointerIntoTheOriginal) {
         const uint32_t type = nal[0] & 31;
         if ((type == 1 || type == 5) && ++slices == 6) break;
     }
-    ASSERT_NE(d->curPic, nullptr);
+    ASSERT_NE(d->picture, nullptr);
     ASSERT_GT(d->refListSize[0], 0u);
-    auto* copy = static_cast<H264Decoder*>(plat::AlignedCalloc(sizeof(H264Decoder)));
-    std::vector<h264::MbContextRecord> ctx(4 * 22);
-    std::vector<h264::MbMotionRecord> motion(4 * 22);
-    std::memcpy(static_cast<void*>(copy), d, sizeof(H264Decoder));
-    h264::RebindInstance(*copy, *d, ctx.data(), motion.data(), 22);
-    auto same = [&](const void* inCopy, const void* inOriginal) {
-        return static_cast<const uint8_t*>(inCopy) - reinterpret_cast<const uint8_t*>(copy) ==
-               static_cast<const uint8_t*>(inOriginal) - reinterpret_cast<const uint8_t*>(d);
-    };
-    EXPECT_TRUE(same(copy->curPic, d->curPic));
-    EXPECT_TRUE(same(copy->mbWork, d->mbWork));
-    EXPECT_TRUE(same(copy->userData.payload, d->userData.payload));
-    EXPECT_FALSE(PointsInto(copy->curPic, *d));
-    for (const auto& list : copy->refList)
-        for (const h264::PictureDescriptor* r : list) EXPECT_FALSE(PointsInto(r, *d));
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_FALSE(PointsInto(copy->nb.ctx[i], *d));
-        EXPECT_FALSE(PointsInto(copy->nb.motion[i], *d));
-    }
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(copy->ctxRows[i], ctx.data() + 22 * i);
-        EXPECT_EQ(copy->motionRows[i], motion.data() + 22 * i);
-    }
-    plat::AlignedFree(copy);
+    const h264::SliceContext& own = *d;
+    const auto from = reinterpret_cast<uintptr_t>(&own);
+    const auto* params = static_cast<const h264::SliceParams*>(&own);
+    std::vector<uintptr_t> words(sizeof(h264::SliceParams) / sizeof(uintptr_t));
+    std::memcpy(words.data(), params, words.size() * sizeof(uintptr_t));
+    for (size_t i = 0; i < words.size(); ++i)
+        EXPECT_FALSE(words[i] >= from && words[i] < from + sizeof(h264::SliceContext)) << i;
     H264Dec_Destroy(d);
 }
 

@@ -66,8 +66,8 @@ struct PredWeightTable {
 
 struct PictureDescriptor;
 
-// What an inter reconstruction member reads of the decoder instance besides
-// its job: the instance's own members, gathered once per macroblock.
+// What an inter reconstruction member reads of the slice being decoded
+// besides its job, gathered once per macroblock.
 struct InterReconView {
     MbWorkBuffer* work;                          // the macroblock being reconstructed
     const MbMotionRecord* motion;                // its motion record (reference indices)

@@ -275,21 +275,22 @@ void DeblockMb(const DeblockMbJob& d) {
     d.kt->DeblockChromaMb(d.u, d.v, chromaPitch, w->u.samples, w->v.samples, e.chroma);
 }
 
-void DeblockMacroblock(H264Decoder& d) {
-    MbWorkBuffer* w = d.mbWork;
-    const uint32_t pool = d.curPic->poolIndex;
+void DeblockMacroblock(SliceContext& sl) {
+    const StreamContext& st = *sl.stream;
+    MbWorkBuffer* w = sl.mbWork;
+    const uint32_t pool = sl.picture->poolIndex;
     DeblockMbJob job;
-    job.kt = &d.kt;
+    job.kt = &st.kt;
     job.work = w;
-    job.cur = d.nb.ctx[kCurrent];
-    job.left = d.nb.ctx[kLeft];
-    job.top = d.nb.ctx[kTop];
-    job.filterOffsetA = 2 * d.sh.sliceAlphaC0OffsetDiv2;
-    job.filterOffsetB = 2 * d.sh.sliceBetaOffsetDiv2;
-    job.y = d.poolY[pool] + w->lumaRowOffset + 16 * w->mbX;
-    job.u = d.poolU[pool] + w->chromaRowOffset + 8 * w->mbX;
-    job.v = d.poolV[pool] + w->chromaRowOffset + 8 * w->mbX;
-    job.pitch = d.activeLumaWidth << d.sh.fieldPic;
+    job.cur = sl.nb.ctx[kCurrent];
+    job.left = sl.nb.ctx[kLeft];
+    job.top = sl.nb.ctx[kTop];
+    job.filterOffsetA = 2 * sl.sh.sliceAlphaC0OffsetDiv2;
+    job.filterOffsetB = 2 * sl.sh.sliceBetaOffsetDiv2;
+    job.y = st.poolY[pool] + w->lumaRowOffset + 16 * w->mbX;
+    job.u = st.poolU[pool] + w->chromaRowOffset + 8 * w->mbX;
+    job.v = st.poolV[pool] + w->chromaRowOffset + 8 * w->mbX;
+    job.pitch = sl.activeLumaWidth << sl.sh.fieldPic;
     PrefetchAhead(job);
     DeblockMb(job);
 }

@@ -6,9 +6,9 @@
 #include "kernels/kernel_table.h"
 #include "records/mb_records.h"
 
-struct H264Decoder;
-
 namespace h264 {
+
+struct SliceContext;
 
 // One macroblock's filtering: its samples and strengths in the work area,
 // the QPs of it and its left and top neighbours, the slice's filter
@@ -35,6 +35,6 @@ void DeblockMbInPicture(const DeblockMbJob& job);
 // Whether any of the 40 strengths of a macroblock's edges is above 0.
 bool AnyEdgeStrength(const uint8_t* bs);
 // The current macroblock of the slice loop.
-void DeblockMacroblock(H264Decoder& d);
+void DeblockMacroblock(SliceContext& sl);
 
 }  // namespace h264

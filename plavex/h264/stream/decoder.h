@@ -1,7 +1,9 @@
-// The decoder instance: everything of one stream, allocated at creation.
+// The decoder instance: everything of one stream, allocated at creation,
+// grouped by how long it lives.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "bit_reader.h"
 #include "cabac_engine.h"
@@ -51,70 +53,64 @@ struct NeighbourSet {
     MbMotionRecord* motion[5];
 };
 
-}  // namespace h264
-
-// The instance, its members grouped by how long they live: the stream
-// (creation to destruction), the picture in progress, the slice in
-// progress, and the macroblock in progress. A slice worker's snapshot is a
-// copy of the whole record; RebindInstance (slice_workers.h) re-aims every
-// pointer that points back into it and gives the copy its own neighbour rows.
-struct H264Decoder {
-    // ---- Stream: limits, buffers and settings fixed at creation.
+// The decoder's state by lifetime. The stream context lives from creation
+// to destruction and only the calling thread changes it; the picture
+// context is the picture in progress; a slice context is one slice being
+// decoded. The instance is all three, its own slice context decoding the
+// slices when no workers do. Each slice worker owns a slice context and
+// takes a slice over by copying its parameters; through `stream` it reads
+// only what stays as it is while slices are out: the limits, the pool, the
+// kernel table (changed only once the workers are idle) and the
+// descriptors' structure and pool index (kept while a picture is read).
+struct StreamContext {
+    // ---- Limits, buffers and settings fixed at creation.
     int32_t maxWidthMbs;
     int32_t maxHeightMbs;
     int32_t maxRefFrames;
-    uint8_t* poolY[h264::kMaxPool];
-    uint8_t* poolU[h264::kMaxPool];
-    uint8_t* poolV[h264::kMaxPool];
+    uint8_t* poolY[kMaxPool];
+    uint8_t* poolU[kMaxPool];
+    uint8_t* poolV[kMaxPool];
     // Chroma of a pool picture is made grey when the picture is first
     // taken, not at creation: a stream of few references never touches most
     // of the pool.
-    uint8_t poolChromaGrey[h264::kMaxPool];
+    uint8_t poolChromaGrey[kMaxPool];
     uint8_t* outputCopy;
-    int32_t activeLumaWidth;
-    h264::H264KernelTable kt;
-    h264::KernelSet kernelSet;
+    H264KernelTable kt;
+    KernelSet kernelSet;
     int32_t processorLevel;
     uint32_t pictureOrderOutput;
     uint32_t deinterlace;
     uint32_t workersOn;
-    h264::MbWorkBuffer* mbWork;  // the instance's own `work`
-    h264::MbContextRecord* ctxRows[4];
-    h264::MbMotionRecord* motionRows[4];
-    h264::MbContextRecord unavailableCtx;
-    h264::MbMotionRecord unavailableMotion;
 
-    // ---- Stream: state carried from unit to unit and picture to picture.
-    h264::NalScanner scan;
+    // ---- State carried from unit to unit and picture to picture.
+    NalScanner scan;
     uint32_t decodingState;
     uint32_t flushed;
     uint32_t timeStampLow, timeStampHigh;  // of the input being decoded
     uint32_t parityHintFlag;
     PrivateUserData userData;
     uint32_t ringWrite, ringRead;
-    uint32_t ring[h264::kRingSize];
+    uint32_t ring[kRingSize];
     // Parameter sets as received, and the pair in use.
-    h264::SpsSlot* spsSlots;
-    h264::PpsSlot* ppsSlots;
-    h264::PpsSlot activePps;
-    h264::SpsSlot activeSps;
+    SpsSlot* spsSlots;
+    PpsSlot* ppsSlots;
     bool activeValid;
     // The picture pool and the decoded picture buffer.
-    h264::PictureDescriptor desc[h264::kMaxPool][3];
-    h264::FrameStore* frameStores;  // 17: the DPB slots, then the unpaired-field store
-    h264::FrameStore* dpb[h264::kDpbSlots];
+    PictureDescriptor desc[kMaxPool][3];
+    FrameStore* frameStores;  // 17: the DPB slots, then the unpaired-field store
+    FrameStore* dpb[kDpbSlots];
     uint32_t dpbUsed;
-    h264::FrameStore* shortTerm[h264::kDpbSlots];
+    FrameStore* shortTerm[kDpbSlots];
     uint32_t shortTermCount;
-    h264::FrameStore* longTerm[h264::kDpbSlots];
+    FrameStore* longTerm[kDpbSlots];
     uint32_t longTermCount;
-    h264::FrameStore* unpairedField;
+    FrameStore* unpairedField;
     uint32_t poolSize;
     uint32_t dpbSize;
     int32_t maxLongTermFrameIdx;
     int32_t lastOutputPoc;
     // What the next picture's order count and picture start compare with.
-    h264::PreviousSlice prev;
+    PreviousSlice prev;
     int32_t prevPocMsb, prevPocLsb;
     uint32_t prevRefFrameNum;  // frame_num of the last reference picture
     uint32_t prevFrameNum;     // frame_num of the last picture, for the POC
@@ -127,39 +123,68 @@ struct H264Decoder {
     uint8_t* deinterlacePrevious;
     uint8_t* deinterlaceCounters;
     int32_t deinterlaceWidth, deinterlaceHeight;
-    // Slice workers (flag 0x20) and the deblocking of the pictures they
-    // reconstruct; both null without workers, and in a worker's snapshot
-    // `workers` is null and `deferDeblock` is 1.
-    h264::SliceWorkers* workers;
-    h264::DeferredDeblock* deferred;
-    uint32_t deferDeblock;
+    // Slice workers (flag 0x20); null without workers.
+    SliceWorkers* workers;
+};
 
-    // ---- Picture in progress.
-    h264::PictureDescriptor* curPic;
+struct PictureContext {
+    PictureDescriptor* curPic;
     uint32_t pictureStarted;
-    uint32_t mbCounter;  // macroblocks decoded (a worker's: of its slice)
-    uint32_t sliceSerial;
+    uint32_t mbCounter;  // macroblocks decoded
     int32_t frameNumOffset;
     int32_t expectedDeltaPerPocCycle;
     int32_t topPoc, bottomPoc, framePoc;
     // Marking commands of the picture in progress, applied when it is stored.
-    h264::MarkingCommand picMarking[h264::kMaxCommands];
+    MarkingCommand picMarking[kMaxCommands];
     uint32_t picMarkingCount;
+};
 
-    // ---- Slice in progress.
-    h264::SliceHeader sh;
-    h264::DequantTables dq;
-    h264::PictureDescriptor* refList[2][33];
+// What a slice is decoded with, as its header and the picture in progress
+// give it: plain values and pointers to shared records, nothing that points
+// into the context holding it, so a worker takes it over by copying.
+struct SliceParams {
+    SliceHeader sh;
+    DequantTables dq;
+    // The parameter sets of the slice; the instance's own are the active
+    // pair.
+    PpsSlot activePps;
+    SpsSlot activeSps;
+    int32_t activeLumaWidth;  // the pool's luma pitch for the sequence's pictures
+    PictureDescriptor* refList[2][33];
     uint32_t refListSize[2];
-    h264::PredWeightTable weights;  // stays zero: weighted prediction is refused
-    h264::CabacEngine cabac;
-    h264::CabacContext cabacCtx[h264::kCabacContexts];
+    PredWeightTable weights;     // stays zero: weighted prediction is refused
+    PictureDescriptor* picture;  // that the macroblocks go to
+    BitReader br;                // the slice's unit, at its slice data
+    // With workers: the deferred deblocking of the slice's picture, and the
+    // slice's serial in it. The instance's `deferred` is that of the
+    // picture whose slices are being handed out.
+    DeferredDeblock* deferred;
+    uint32_t sliceSerial;
+};
+static_assert(std::is_trivially_copyable_v<SliceParams>, "a worker copies the parameters");
 
-    // ---- Macroblock in progress.
+struct SliceContext : SliceParams {
+    const StreamContext* stream;
+    uint32_t deferDeblock;  // a worker's: saves macroblocks for the pass
+    uint32_t mbDecoded;     // macroblocks of the slice decoded
+    // The entropy decoder.
+    CabacEngine cabac;
+    CabacContext cabacCtx[kCabacContexts];
+    // The neighbour rows (four of the maximum width) and the macroblock in
+    // progress: its neighbours, QP, work area and syntax hand-off.
+    MbContextRecord* ctxRows[4];
+    MbMotionRecord* motionRows[4];
     uint32_t currentRow;  // which of rows 0 and 1 holds the current row
-    h264::NeighbourSet nb;
+    MbContextRecord unavailableCtx;
+    MbMotionRecord unavailableMotion;
+    NeighbourSet nb;
     int32_t runningQp;
     int32_t lastQpDelta;  // of the previous macroblock of a CABAC slice
-    h264::MbWorkBuffer work;
-    h264::MbSyntax mb;  // the current macroblock's syntax, for the reconstruction
+    MbWorkBuffer work;
+    MbWorkBuffer* mbWork;  // `work`
+    MbSyntax mb;           // the current macroblock's syntax, for the reconstruction
 };
+
+}  // namespace h264
+
+struct H264Decoder : h264::StreamContext, h264::PictureContext, h264::SliceContext {};

@@ -98,6 +98,7 @@ H264Decoder* CreateDecoder(const H264DecoderParams& params, int32_t processorLev
     auto* d = static_cast<H264Decoder*>(Calloc(sizeof(H264Decoder)));
     if (!d) return nullptr;
     ClampLimits(params, *d);
+    d->stream = d;
     d->pictureOrderOutput = params.flags & H264DEC_FLAG_PICTURE_ORDER;
     d->deinterlace = (params.flags & H264DEC_FLAG_DEINTERLACE) ? 1 : 0;
     d->workersOn = (params.flags & H264DEC_FLAG_WORKERS) ? 1 : 0;

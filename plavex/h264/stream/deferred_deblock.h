@@ -18,6 +18,8 @@ struct H264Decoder;
 namespace h264 {
 
 struct SliceWorkers;
+struct SliceContext;
+struct StreamContext;
 
 struct DeferredMbFilter {
     uint32_t picture;  // serial of the picture that saved it
@@ -67,7 +69,7 @@ uint32_t NoteDeferredSlice(H264Decoder& d);
 // nothing written, when another slice of the picture took the macroblock
 // first (the slices of a damaged stream can overlap, and two workers must
 // not write one macroblock): the slice ends there.
-bool SaveMbForDeferredDeblock(H264Decoder& d);
+bool SaveMbForDeferredDeblock(SliceContext& sl);
 // Whether a macroblock of the pending picture is saved.
 bool AnyMbSaved(const DeferredDeblock& dd);
 // Whether macroblocks first..first+count-1 of the pending picture are saved.
@@ -77,7 +79,7 @@ bool DeferredMbsSaved(const DeferredDeblock& dd, uint32_t first, uint32_t count)
 // left and top neighbours and the macroblock above and right of it, with
 // the work area w.
 bool DeferredPassFits(const DeferredDeblock& dd);
-void DeblockDeferredMb(const H264Decoder& d, const DeferredDeblock& dd, MbWorkBuffer* w, uint32_t x,
-                       uint32_t y);
+void DeblockDeferredMb(const StreamContext& st, const DeferredDeblock& dd, MbWorkBuffer* w,
+                       uint32_t x, uint32_t y);
 
 }  // namespace h264

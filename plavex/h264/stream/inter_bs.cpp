@@ -52,9 +52,9 @@ void InnerFromListZero(const MbContextRecord* ctx, const MbMotionRecord* m, int 
 
 // Partitioned macroblocks: coefficients give 2, otherwise the motion of the
 // two blocks decides (inside one partition it is equal and gives 0).
-void InnerFromMotion(const H264Decoder& d, uint8_t* bs) {
-    const MbContextRecord* ctx = d.nb.ctx[kCurrent];
-    const MbMotionRecord* m = d.nb.motion[kCurrent];
+void InnerFromMotion(const SliceContext& sl, uint8_t* bs) {
+    const MbContextRecord* ctx = sl.nb.ctx[kCurrent];
+    const MbMotionRecord* m = sl.nb.motion[kCurrent];
     const int limit = 4 >> (ctx->fieldFlag & 1);
     if (ListZeroOnly(m)) return InnerFromListZero(ctx, m, limit, bs);
     for (int i = 0; i < 24; ++i) {
@@ -66,39 +66,41 @@ void InnerFromMotion(const H264Decoder& d, uint8_t* bs) {
 }
 
 // Left and top macroblock edges of an inter macroblock.
-void ComputeMbEdgeBs(H264Decoder& d) {
-    MbWorkBuffer* w = d.mbWork;
+void ComputeMbEdgeBs(SliceContext& sl) {
+    MbWorkBuffer* w = sl.mbWork;
     uint8_t* bs = w->boundaryStrength;
-    const bool idc2 = d.sh.disableDeblockingIdc == 2;
-    const NeighbourSet& n = d.nb;
+    const bool idc2 = sl.sh.disableDeblockingIdc == 2;
+    const NeighbourSet& n = sl.nb;
     if (w->mbX == 0 || (idc2 && n.ctx[kLeft]->available != 1))
         std::memset(bs + kBsLeft, 0, 4);
     else if (IsIntra(n.motion[kLeft]))
         std::memset(bs + kBsLeft, 4, 4);
     else
-        d.kt.BsMbEdgeLeft(n.motion[kLeft], n.motion[kCurrent], n.ctx[kLeft], n.ctx[kCurrent], bs);
+        sl.stream->kt.BsMbEdgeLeft(n.motion[kLeft], n.motion[kCurrent], n.ctx[kLeft],
+                                   n.ctx[kCurrent], bs);
     if (w->mbY == 0 || (idc2 && n.ctx[kTop]->available != 1))
         std::memset(bs + kBsTop, 0, 4);
     else if (IsIntra(n.motion[kTop]))
-        std::memset(bs + kBsTop, int(4 - d.sh.fieldPic), 4);
+        std::memset(bs + kBsTop, int(4 - sl.sh.fieldPic), 4);
     else
-        d.kt.BsMbEdgeTop(n.motion[kTop], n.motion[kCurrent], n.ctx[kTop], n.ctx[kCurrent], bs);
+        sl.stream->kt.BsMbEdgeTop(n.motion[kTop], n.motion[kCurrent], n.ctx[kTop], n.ctx[kCurrent],
+                                  bs);
 }
 
 }  // namespace
 
-void SetInterBs(H264Decoder& d, bool skip) {
-    if (d.sh.disableDeblockingIdc == 1) return;
-    ComputeMbEdgeBs(d);
-    uint8_t* bs = d.mbWork->boundaryStrength;
-    const NeighbourSet& n = d.nb;
+void SetInterBs(SliceContext& sl, bool skip) {
+    if (sl.sh.disableDeblockingIdc == 1) return;
+    ComputeMbEdgeBs(sl);
+    uint8_t* bs = sl.mbWork->boundaryStrength;
+    const NeighbourSet& n = sl.nb;
     const int32_t type = n.motion[kCurrent]->mbType;
     if (skip)
-        d.kt.BsInnerClear(bs);
+        sl.stream->kt.BsInnerClear(bs);
     else if (type == kMbP16x16)
-        d.kt.BsInnerFromCoeffs(n.ctx[kCurrent]->codedFlag, bs);
+        sl.stream->kt.BsInnerFromCoeffs(n.ctx[kCurrent]->codedFlag, bs);
     else
-        InnerFromMotion(d, bs);
+        InnerFromMotion(sl, bs);
     // No edge inside an 8x8 transform block is filtered, whatever the
     // partitioning.
     if (n.ctx[kCurrent]->transformSize8x8Flag)

@@ -60,17 +60,17 @@ inline AreaSource Fetch(const uint8_t* plane, const RefPlane& p, int32_t x, int3
 
 // The luma members over the partition: 8x16 blocks where the partition is
 // 16 rows high, else 4x8 or 4x4 blocks.
-void LumaCalls(const H264Decoder& d, McBlockJob* job, const PartitionRect& r, uint32_t entry) {
+void LumaCalls(const SliceContext& sl, McBlockJob* job, const PartitionRect& r, uint32_t entry) {
     const int pw = 4 * r.w, ph = 4 * r.h;
-    const McFn* table = d.kt.LumaMc4x4Table;
+    const McFn* table = sl.stream->kt.LumaMc4x4Table;
     int kw = 4, kh = 4;
     if (ph == 16 && pw % 8 == 0)
-        table = d.kt.LumaMc8x16Table, kw = 8, kh = 16;
+        table = sl.stream->kt.LumaMc8x16Table, kw = 8, kh = 16;
     else if (ph % 8 == 0)
-        table = d.kt.LumaMc4x8Table, kh = 8;
+        table = sl.stream->kt.LumaMc4x8Table, kh = 8;
     const McFn fn = table[entry];
     const uint8_t* source = job->lumaSource;
-    uint8_t* samples = d.mbWork->luma.samples;
+    uint8_t* samples = sl.mbWork->luma.samples;
     const int x0 = 4 * r.x, y0 = 4 * r.y;
     for (int y = 0; y < ph; y += kh) {
         for (int x = 0; x < pw; x += kw) {
@@ -82,15 +82,15 @@ void LumaCalls(const H264Decoder& d, McBlockJob* job, const PartitionRect& r, ui
     }
 }
 
-void ChromaCalls(const H264Decoder& d, McBlockJob* job, const PartitionRect& r, uint32_t entry) {
+void ChromaCalls(const SliceContext& sl, McBlockJob* job, const PartitionRect& r, uint32_t entry) {
     const int cw = 2 * r.w, ch = 2 * r.h;
-    const McFn* table =
-        cw == 8 ? d.kt.ChromaMc8x4Table : (cw == 4 ? d.kt.ChromaMc4x2Table : ChromaMc2x2Table);
+    const McFn* table = cw == 8 ? sl.stream->kt.ChromaMc8x4Table
+                                : (cw == 4 ? sl.stream->kt.ChromaMc4x2Table : ChromaMc2x2Table);
     const McFn fn = table[entry];
     const int kh = cw == 8 ? 4 : 2;
     const uint8_t* u = job->uSource;
     const uint8_t* v = job->vSource;
-    MbWorkBuffer* w = d.mbWork;
+    MbWorkBuffer* w = sl.mbWork;
     const int32_t at = 8 * 2 * r.y + 2 * r.x;
     for (int y = 0; y < ch; y += kh) {
         job->uSource = u + y * job->chromaPitch;
@@ -111,13 +111,14 @@ struct McScratch {
 
 // Sources, pitches and chroma fractions of the job: the reference areas the
 // interpolation of the partition reads.
-void PrepareMcBlock(McBlockJob* job, H264Decoder& d, const PartitionRect& r, uint32_t refIdx,
+void PrepareMcBlock(McBlockJob* job, SliceContext& sl, const PartitionRect& r, uint32_t refIdx,
                     McScratch* scratch) {
-    const PictureDescriptor* ref = d.refList[0][refIdx];
-    const MbWorkBuffer* w = d.mbWork;
-    const uint32_t f = d.sh.fieldPic;
+    const StreamContext& st = *sl.stream;
+    const PictureDescriptor* ref = sl.refList[0][refIdx];
+    const MbWorkBuffer* w = sl.mbWork;
+    const uint32_t f = sl.sh.fieldPic;
     const uint32_t parity = ref->structure == kBottomField ? 1 : 0;
-    const int32_t width = int32_t(d.activeSps.width), height = int32_t(d.activeSps.frameHeight);
+    const int32_t width = int32_t(sl.activeSps.width), height = int32_t(sl.activeSps.frameHeight);
     const int32_t mvx = job->motionVector[0], mvy = job->motionVector[1];
     const int32_t xf = mvx & 3, yf = mvy & 3;
     const uint32_t pool = ref->poolIndex;
@@ -125,7 +126,7 @@ void PrepareMcBlock(McBlockJob* job, H264Decoder& d, const PartitionRect& r, uin
     job->refPoolIndex = pool;
     const RefPlane lumaPlane{width, height, f, parity};
     const AreaSource luma =
-        Fetch(d.poolY[pool], lumaPlane, int32_t(16 * w->mbX) + 4 * r.x + (mvx >> 2) - (xf ? 2 : 0),
+        Fetch(st.poolY[pool], lumaPlane, int32_t(16 * w->mbX) + 4 * r.x + (mvx >> 2) - (xf ? 2 : 0),
               int32_t(16 * w->mbY) + 4 * r.y + (mvy >> 2) - (yf ? 2 : 0), 4 * r.w + (xf ? 5 : 0),
               4 * r.h + (yf ? 5 : 0), scratch->luma);
     job->lumaSource = luma.samples;
@@ -134,7 +135,7 @@ void PrepareMcBlock(McBlockJob* job, H264Decoder& d, const PartitionRect& r, uin
     // A field referring to the field of the other parity moves the chroma
     // vector by half a chroma row.
     int32_t mvCy = mvy;
-    if (f) mvCy += 2 * (int32_t(d.sh.structure) - int32_t(ref->structure));
+    if (f) mvCy += 2 * (int32_t(sl.sh.structure) - int32_t(ref->structure));
     job->motionVector[1] = int16_t(mvCy);
     const int32_t fx = mvx & 7, fy = mvCy & 7;
     job->chromaFractionX = uint16_t(fx);
@@ -148,45 +149,47 @@ void PrepareMcBlock(McBlockJob* job, H264Decoder& d, const PartitionRect& r, uin
     const int32_t top = cy * (1 << f) + int32_t(parity);
     if (Inside(chromaPlane, cx, top, cw, ch)) {
         const int32_t at = cx + top * chromaPlane.width;
-        job->uSource = d.poolU[pool] + at;
-        job->vSource = d.poolV[pool] + at;
+        job->uSource = st.poolU[pool] + at;
+        job->vSource = st.poolV[pool] + at;
         job->chromaPitch = chromaPlane.width << f;
         return;
     }
-    const AreaSource u = FetchCrossing(d.poolU[pool], chromaPlane, cx, top, cw, ch, scratch->u);
+    const AreaSource u = FetchCrossing(st.poolU[pool], chromaPlane, cx, top, cw, ch, scratch->u);
     job->uSource = u.samples;
     job->chromaPitch = u.pitch;
-    job->vSource = FetchCrossing(d.poolV[pool], chromaPlane, cx, top, cw, ch, scratch->v).samples;
+    job->vSource = FetchCrossing(st.poolV[pool], chromaPlane, cx, top, cw, ch, scratch->v).samples;
 }
 
 }  // namespace
 
-void PredictPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, const int16_t* mv) {
-    AwaitPartitionReference(d, d.refList[0][refIdx]->poolIndex, 4 * (r.y + r.h), mv[1]);
+void PredictPartition(SliceContext& sl, const PartitionRect& r, uint32_t refIdx,
+                      const int16_t* mv) {
+    AwaitPartitionReference(sl, sl.refList[0][refIdx]->poolIndex, 4 * (r.y + r.h), mv[1]);
     McBlockJob job;
     job.motionVector[0] = mv[0];
     job.motionVector[1] = mv[1];
     job.lumaAreaIndex = job.chromaAreaIndex = 0;
     McScratch scratch;
-    PrepareMcBlock(&job, d, r, refIdx, &scratch);
-    LumaCalls(d, &job, r, uint32_t(4 * (mv[0] & 3) + (mv[1] & 3)));
-    ChromaCalls(d, &job, r, uint32_t(2 * (job.chromaFractionY != 0) + (job.chromaFractionX != 0)));
+    PrepareMcBlock(&job, sl, r, refIdx, &scratch);
+    LumaCalls(sl, &job, r, uint32_t(4 * (mv[0] & 3) + (mv[1] & 3)));
+    ChromaCalls(sl, &job, r, uint32_t(2 * (job.chromaFractionY != 0) + (job.chromaFractionX != 0)));
 }
 
-InterReconView InterReconViewOf(H264Decoder& d) {
-    return {d.mbWork, d.nb.motion[kCurrent], &d.weights, {d.refList[0], d.refList[1]}, d.curPic};
+InterReconView InterReconViewOf(SliceContext& sl) {
+    return {
+        sl.mbWork, sl.nb.motion[kCurrent], &sl.weights, {sl.refList[0], sl.refList[1]}, sl.picture};
 }
 
-void ReconstructInterMb(H264Decoder& d) {
+void ReconstructInterMb(SliceContext& sl) {
     static constexpr int kChroma[4] = {0, 4, 32, 36};
-    MbWorkBuffer* w = d.mbWork;
+    MbWorkBuffer* w = sl.mbWork;
     // The list-0 prediction already lies in the work buffer: a quadrant
     // without residual in any plane stays as it is (P_Skip: all four).
     const uint32_t cbp = w->codedBlockPattern;
     if (cbp == 0) return;
     // Weighted prediction is refused, so the mode is always 0: entry 1.
-    const InterReconFn recon = d.kt.InterReconTable[1];
-    const InterReconView view = InterReconViewOf(d);
+    const InterReconFn recon = sl.stream->kt.InterReconTable[1];
+    const InterReconView view = InterReconViewOf(sl);
     for (uint32_t q = 0; q < 4; ++q) {
         if (cbp < 16 && !((cbp >> q) & 1)) continue;
         InterReconJob job{};

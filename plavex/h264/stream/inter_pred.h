@@ -8,7 +8,9 @@
 
 #include "records/mc_jobs.h"
 
-struct H264Decoder;
+namespace h264 {
+struct SliceContext;
+}
 
 namespace h264 {
 
@@ -17,24 +19,24 @@ struct PartitionRect {
     int x, y, w, h;
 };
 
-void InterPredMbSkip(H264Decoder& d);
-void InterPredMb16x16(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+void InterPredMbSkip(SliceContext& sl);
+void InterPredMb16x16(SliceContext& sl, const uint8_t* refIdx, const int16_t* mvdX,
                       const int16_t* mvdY);
-void InterPredMb16x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+void InterPredMb16x8(SliceContext& sl, const uint8_t* refIdx, const int16_t* mvdX,
                      const int16_t* mvdY);
-void InterPredMb8x16(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+void InterPredMb8x16(SliceContext& sl, const uint8_t* refIdx, const int16_t* mvdX,
                      const int16_t* mvdY);
 // mvd slots 4k.. hold the sub-partitions of quadrant k.
-void InterPredMb8x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+void InterPredMb8x8(SliceContext& sl, const uint8_t* refIdx, const int16_t* mvdX,
                     const int16_t* mvdY);
 
 // Motion compensation of one partition into the work buffer.
-void PredictPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, const int16_t* mv);
+void PredictPartition(SliceContext& sl, const PartitionRect& r, uint32_t refIdx, const int16_t* mv);
 // The members of the instance an inter reconstruction member reads.
-InterReconView InterReconViewOf(H264Decoder& d);
+InterReconView InterReconViewOf(SliceContext& sl);
 // Residual buffers added to the prediction, quadrant by quadrant.
-void ReconstructInterMb(H264Decoder& d);
+void ReconstructInterMb(SliceContext& sl);
 // Strengths of an inter macroblock's edges (skip: no inner edges).
-void SetInterBs(H264Decoder& d, bool skip);
+void SetInterBs(SliceContext& sl, bool skip);
 
 }  // namespace h264

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 
-struct H264Decoder;
+namespace h264 {
+struct SliceContext;
+}
 
 namespace h264 {
 
-uint32_t IntraPredMb4x4(H264Decoder& d);
-uint32_t IntraPredMb8x8(H264Decoder& d);
-uint32_t IntraPredMb16x16(H264Decoder& d);
-void ReadPcmMacroblock(H264Decoder& d);
+uint32_t IntraPredMb4x4(SliceContext& sl);
+uint32_t IntraPredMb8x8(SliceContext& sl);
+uint32_t IntraPredMb16x16(SliceContext& sl);
+void ReadPcmMacroblock(SliceContext& sl);
 
 }  // namespace h264

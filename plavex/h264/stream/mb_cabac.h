@@ -4,14 +4,16 @@
 
 #include <cstdint>
 
-struct H264Decoder;
+namespace h264 {
+struct SliceContext;
+}
 
 namespace h264 {
 
 // Error bits as DecodeMbCavlcI gives them (CABAC syntax is always in range:
 // only intra prediction can fail).
-uint32_t DecodeMbCabac(H264Decoder& d);
+uint32_t DecodeMbCabac(SliceContext& sl);
 // The records of a P_Skip macroblock as the CABAC contexts read them.
-void ClearCabacRecord(H264Decoder& d);
+void ClearCabacRecord(SliceContext& sl);
 
 }  // namespace h264

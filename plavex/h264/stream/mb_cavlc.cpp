@@ -18,46 +18,46 @@ constexpr uint8_t kIntraCbp[48] = {47, 31, 15, 0,  23, 27, 29, 30, 7,  11, 13, 1
 constexpr uint32_t kMaxIMbType = 25;
 
 // mb_qp_delta outside -26..+25 is refused; the new QP is a true modulo.
-uint32_t ApplyQpDelta(H264Decoder& d) {
-    const int32_t delta = ReadSe(d.scan.br);
+uint32_t ApplyQpDelta(SliceContext& sl) {
+    const int32_t delta = ReadSe(sl.br);
     if (delta < -26 || delta > 25) return 1;
-    d.runningQp = ((d.runningQp + delta + 52) % 52 + 52) % 52;
+    sl.runningQp = ((sl.runningQp + delta + 52) % 52 + 52) % 52;
     return 0;
 }
 
-uint32_t ReadChromaMode(H264Decoder& d) {
-    const uint32_t mode = ReadUe(d.scan.br);
-    d.mbWork->intraChromaPredMode = mode & 3;
+uint32_t ReadChromaMode(SliceContext& sl) {
+    const uint32_t mode = ReadUe(sl.br);
+    sl.mbWork->intraChromaPredMode = mode & 3;
     return mode > 3 ? 1 : 0;
 }
 
-uint32_t ParseIntraNxNCavlc(H264Decoder& d) {
-    BitReader& br = d.scan.br;
-    MbWorkBuffer* w = d.mbWork;
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    cur->transformSize8x8Flag = d.activePps.transform8x8Mode ? ReadBit(br) : 0;
+uint32_t ParseIntraNxNCavlc(SliceContext& sl) {
+    BitReader& br = sl.br;
+    MbWorkBuffer* w = sl.mbWork;
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    cur->transformSize8x8Flag = sl.activePps.transform8x8Mode ? ReadBit(br) : 0;
     const int count = cur->transformSize8x8Flag ? 4 : 16;
     for (int i = 0; i < count; ++i) {
         w->prevIntraPredModeFlag[i] = ReadBit(br);
         if (!w->prevIntraPredModeFlag[i]) w->remIntraPredMode[i] = ReadBits(br, 3);
     }
-    uint32_t bad = ReadChromaMode(d);
+    uint32_t bad = ReadChromaMode(sl);
     const uint32_t code = ReadUe(br);
     if (code > 47) bad = 1;
     w->codedBlockPattern = code > 47 ? 0 : kIntraCbp[code];
-    bad |= ReadMbQpDeltaCavlc(d);
+    bad |= ReadMbQpDeltaCavlc(sl);
     return bad | (br.error ? 1 : 0);
 }
 
-uint32_t ParseIntra16x16Cavlc(H264Decoder& d, uint32_t n) {
-    BitReader& br = d.scan.br;
-    MbWorkBuffer* w = d.mbWork;
-    d.nb.ctx[kCurrent]->transformSize8x8Flag = 0;
+uint32_t ParseIntra16x16Cavlc(SliceContext& sl, uint32_t n) {
+    BitReader& br = sl.br;
+    MbWorkBuffer* w = sl.mbWork;
+    sl.nb.ctx[kCurrent]->transformSize8x8Flag = 0;
     w->codedBlockPattern = 16 * ((n / 4) % 3) + (n >= 12 ? 15 : 0);
     w->intra16x16PredMode = n % 4;
-    uint32_t bad = ReadChromaMode(d);
-    bad |= ApplyQpDelta(d);
-    StoreMbQp(d);
+    uint32_t bad = ReadChromaMode(sl);
+    bad |= ApplyQpDelta(sl);
+    StoreMbQp(sl);
     return bad | (br.error ? 1 : 0);
 }
 
@@ -67,35 +67,35 @@ uint32_t Flag(uint32_t v) {
 
 }  // namespace
 
-uint32_t ReadMbQpDeltaCavlc(H264Decoder& d) {
-    const uint32_t bad = d.mbWork->codedBlockPattern != 0 ? ApplyQpDelta(d) : 0;
-    StoreMbQp(d);
+uint32_t ReadMbQpDeltaCavlc(SliceContext& sl) {
+    const uint32_t bad = sl.mbWork->codedBlockPattern != 0 ? ApplyQpDelta(sl) : 0;
+    StoreMbQp(sl);
     return bad;
 }
 
-uint32_t DecodeMbCavlcI(H264Decoder& d) {
-    const uint32_t mbType = ReadUe(d.scan.br);
+uint32_t DecodeMbCavlcI(SliceContext& sl) {
+    const uint32_t mbType = ReadUe(sl.br);
     // Checked as read, before any table sees it: a large code must not wrap
     // into a negative type.
     if (mbType > kMaxIMbType) return 1u << 3;
-    return DecodeIntraMbCavlc(d, int32_t(mbType) + kMbINxN);
+    return DecodeIntraMbCavlc(sl, int32_t(mbType) + kMbINxN);
 }
 
-uint32_t DecodeIntraMbCavlc(H264Decoder& d, int32_t t) {
-    d.nb.motion[kCurrent]->mbType = t;
+uint32_t DecodeIntraMbCavlc(SliceContext& sl, int32_t t) {
+    sl.nb.motion[kCurrent]->mbType = t;
     if (t == kMbIPcm) {
-        ReadPcmMacroblock(d);
+        ReadPcmMacroblock(sl);
         return 0;
     }
     uint32_t e2;
     if (t == kMbINxN) {
-        const uint32_t e1 = ParseIntraNxNCavlc(d);
-        e2 = (e1 << 1) | Flag(DecodeResidualCavlc(d));
+        const uint32_t e1 = ParseIntraNxNCavlc(sl);
+        e2 = (e1 << 1) | Flag(DecodeResidualCavlc(sl));
     } else {
-        const uint32_t e1 = ParseIntra16x16Cavlc(d, uint32_t(t - kMbI16x16First));
-        e2 = (e1 << 1) | Flag(DecodeResidualI16x16Cavlc(d));
+        const uint32_t e1 = ParseIntra16x16Cavlc(sl, uint32_t(t - kMbI16x16First));
+        e2 = (e1 << 1) | Flag(DecodeResidualI16x16Cavlc(sl));
     }
-    return ((e2 << 1) | ReconstructMb(d)) << 1;
+    return ((e2 << 1) | ReconstructMb(sl)) << 1;
 }
 
 }  // namespace h264

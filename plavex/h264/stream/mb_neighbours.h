@@ -14,39 +14,39 @@ struct BlockRef {
     int block;
 };
 
-inline const MbContextRecord* AvailableRecord(const H264Decoder& d, int n) {
-    const MbContextRecord* r = d.nb.ctx[n];
+inline const MbContextRecord* AvailableRecord(const SliceContext& sl, int n) {
+    const MbContextRecord* r = sl.nb.ctx[n];
     return r->available == 1 ? r : nullptr;
 }
 
 // Luma 4x4 block n (numbering of block_index.h).
-inline BlockRef LumaBlockA(const H264Decoder& d, int n) {
+inline BlockRef LumaBlockA(const SliceContext& sl, int n) {
     const int bx = BlockX(n), by = BlockY(n);
-    if (bx > 0) return {d.nb.ctx[kCurrent], BlockAt(bx - 1, by)};
-    return {AvailableRecord(d, kLeft), BlockAt(3, by)};
+    if (bx > 0) return {sl.nb.ctx[kCurrent], BlockAt(bx - 1, by)};
+    return {AvailableRecord(sl, kLeft), BlockAt(3, by)};
 }
-inline BlockRef LumaBlockB(const H264Decoder& d, int n) {
+inline BlockRef LumaBlockB(const SliceContext& sl, int n) {
     const int bx = BlockX(n), by = BlockY(n);
-    if (by > 0) return {d.nb.ctx[kCurrent], BlockAt(bx, by - 1)};
-    return {AvailableRecord(d, kTop), BlockAt(bx, 3)};
+    if (by > 0) return {sl.nb.ctx[kCurrent], BlockAt(bx, by - 1)};
+    return {AvailableRecord(sl, kTop), BlockAt(bx, 3)};
 }
 
 // Chroma 4x4 block k (0..3, raster order) of either component.
-inline BlockRef ChromaBlockA(const H264Decoder& d, int k) {
-    if (k & 1) return {d.nb.ctx[kCurrent], k - 1};
-    return {AvailableRecord(d, kLeft), k + 1};
+inline BlockRef ChromaBlockA(const SliceContext& sl, int k) {
+    if (k & 1) return {sl.nb.ctx[kCurrent], k - 1};
+    return {AvailableRecord(sl, kLeft), k + 1};
 }
-inline BlockRef ChromaBlockB(const H264Decoder& d, int k) {
-    if (k & 2) return {d.nb.ctx[kCurrent], k - 2};
-    return {AvailableRecord(d, kTop), k + 2};
+inline BlockRef ChromaBlockB(const SliceContext& sl, int k) {
+    if (k & 2) return {sl.nb.ctx[kCurrent], k - 2};
+    return {AvailableRecord(sl, kTop), k + 2};
 }
 
 // The macroblock-level neighbours A and B (null when not available).
-inline const MbContextRecord* MbA(const H264Decoder& d) {
-    return AvailableRecord(d, kLeft);
+inline const MbContextRecord* MbA(const SliceContext& sl) {
+    return AvailableRecord(sl, kLeft);
 }
-inline const MbContextRecord* MbB(const H264Decoder& d) {
-    return AvailableRecord(d, kTop);
+inline const MbContextRecord* MbB(const SliceContext& sl) {
+    return AvailableRecord(sl, kTop);
 }
 
 }  // namespace h264

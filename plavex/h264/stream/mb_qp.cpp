@@ -13,11 +13,11 @@ uint8_t ChromaQp(int32_t qpY, int32_t offset) {
     return kQpc[Clip3(0, 51, qpY + offset)];
 }
 
-void StoreMbQp(H264Decoder& d) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    cur->qpY = uint8_t(d.runningQp);
-    cur->qpCb = ChromaQp(d.runningQp, d.activePps.chromaQpIndexOffset);
-    cur->qpCr = ChromaQp(d.runningQp, d.activePps.secondChromaQpIndexOffset);
+void StoreMbQp(SliceContext& sl) {
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    cur->qpY = uint8_t(sl.runningQp);
+    cur->qpCb = ChromaQp(sl.runningQp, sl.activePps.chromaQpIndexOffset);
+    cur->qpCr = ChromaQp(sl.runningQp, sl.activePps.secondChromaQpIndexOffset);
 }
 
 }  // namespace h264

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 
-struct H264Decoder;
+namespace h264 {
+struct SliceContext;
+}
 
 namespace h264 {
 
 // Chroma QP for a luma QP and an offset (Table 8-15 with the clip).
 uint8_t ChromaQp(int32_t qpY, int32_t offset);
 // qpY, qpCb and qpCr of the current record from the running QP.
-void StoreMbQp(H264Decoder& d);
+void StoreMbQp(SliceContext& sl);
 
 }  // namespace h264

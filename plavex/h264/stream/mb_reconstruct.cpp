@@ -14,17 +14,17 @@ namespace h264 {
 
 namespace {
 
-bool IsInter(const H264Decoder& d) {
-    return d.nb.motion[kCurrent]->mbType < kMbINxN;
+bool IsInter(const SliceContext& sl) {
+    return sl.nb.motion[kCurrent]->mbType < kMbINxN;
 }
 
-const uint8_t* Scan4x4(const H264Decoder& d) {
-    return d.nb.ctx[kCurrent]->fieldFlag ? kField4x4 : kZigzag4x4;
+const uint8_t* Scan4x4(const SliceContext& sl) {
+    return sl.nb.ctx[kCurrent]->fieldFlag ? kField4x4 : kZigzag4x4;
 }
 
 // Residual destination of luma block n: its place in its quadrant.
-int16_t* LumaBlock(H264Decoder& d, int n) {
-    return d.mbWork->lumaResidual + 64 * (n >> 2) + 32 * ((n >> 1) & 1) + 4 * (n & 1);
+int16_t* LumaBlock(SliceContext& sl, int n) {
+    return sl.mbWork->lumaResidual + 64 * (n >> 2) + 32 * ((n >> 1) & 1) + 4 * (n & 1);
 }
 
 void FillBlock(int16_t* dst, int16_t value) {
@@ -54,37 +54,37 @@ uint32_t AcMask(const int32_t* levels) {
 
 // The inverse transform of a 4x4 block; with the DC alone every sample is
 // the transform's rounding of it, so the kernel is not needed.
-void Transform4x4(const H264Decoder& d, const int16_t* coeffs, bool ac, int16_t* dst) {
+void Transform4x4(const SliceContext& sl, const int16_t* coeffs, bool ac, int16_t* dst) {
     if (ac)
-        d.kt.Idct4x4(coeffs, dst);
+        sl.stream->kt.Idct4x4(coeffs, dst);
     else
         FillBlock(dst, int16_t((coeffs[0] + 32) >> 6));
 }
 
-void Luma4x4(H264Decoder& d, int n, int listIndex) {
-    const MbContextRecord* cur = d.nb.ctx[kCurrent];
-    int16_t* dst = LumaBlock(d, n);
-    if (!d.mb.levels.lumaCoded[n]) {
+void Luma4x4(SliceContext& sl, int n, int listIndex) {
+    const MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    int16_t* dst = LumaBlock(sl, n);
+    if (!sl.mb.levels.lumaCoded[n]) {
         FillBlock(dst, 0);
         return;
     }
     int16_t coeffs[16] = {};
-    const int32_t* levels = d.mb.levels.luma + 16 * n;
-    const bool ac = DequantAc4x4(levels, NonZeroMask16(levels), Scan4x4(d),
-                                 &d.dq.levelScale4x4[listIndex][0][0], cur->qpY, coeffs);
-    Transform4x4(d, coeffs, ac, dst);
+    const int32_t* levels = sl.mb.levels.luma + 16 * n;
+    const bool ac = DequantAc4x4(levels, NonZeroMask16(levels), Scan4x4(sl),
+                                 &sl.dq.levelScale4x4[listIndex][0][0], cur->qpY, coeffs);
+    Transform4x4(sl, coeffs, ac, dst);
 }
 
-void Luma8x8(H264Decoder& d, int q, bool inter) {
-    const MbContextRecord* cur = d.nb.ctx[kCurrent];
-    int16_t* dst = d.mbWork->lumaResidual + 64 * q;
-    if (!d.mb.levels.lumaCoded[4 * q]) {
+void Luma8x8(SliceContext& sl, int q, bool inter) {
+    const MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    int16_t* dst = sl.mbWork->lumaResidual + 64 * q;
+    if (!sl.mb.levels.lumaCoded[4 * q]) {
         std::memset(dst, 0, 64 * sizeof(int16_t));
         return;
     }
-    const int32_t* levels = d.mb.levels.luma + 64 * q;
+    const int32_t* levels = sl.mb.levels.luma + 64 * q;
     const uint8_t* scan = cur->fieldFlag ? kField8x8 : kZigzag8x8;
-    const uint16_t* scale = &d.dq.levelScale8x8[inter ? 1 : 0][cur->qpY % 6][0];
+    const uint16_t* scale = &sl.dq.levelScale8x8[inter ? 1 : 0][cur->qpY % 6][0];
     const int32_t dd = cur->qpY / 6;
     int16_t coeffs[64] = {};
     int32_t ac = 0;
@@ -98,7 +98,7 @@ void Luma8x8(H264Decoder& d, int q, bool inter) {
         }
     }
     if (ac) {
-        d.kt.Idct8x8(coeffs, dst);
+        sl.stream->kt.Idct8x8(coeffs, dst);
         return;
     }
     // The DC alone: every sample is the transform's rounding of it.
@@ -107,14 +107,14 @@ void Luma8x8(H264Decoder& d, int q, bool inter) {
 }
 
 // The dequantised DC of both chroma components, by component and block.
-void ChromaDc(const H264Decoder& d, bool inter, int16_t (*dc)[4]) {
-    const MbContextRecord* cur = d.nb.ctx[kCurrent];
+void ChromaDc(const SliceContext& sl, bool inter, int16_t (*dc)[4]) {
+    const MbContextRecord* cur = sl.nb.ctx[kCurrent];
     for (int c = 0; c < 2; ++c) {
-        const int32_t* l = d.mb.levels.chromaDc[c];
+        const int32_t* l = sl.mb.levels.chromaDc[c];
         const int32_t f[4] = {l[0] + l[1] + l[2] + l[3], l[0] - l[1] + l[2] - l[3],
                               l[0] + l[1] - l[2] - l[3], l[0] - l[1] - l[2] + l[3]};
         const int32_t qp = c == 0 ? cur->qpCb : cur->qpCr;
-        const int32_t scale = d.dq.levelScale4x4[(inter ? 3 : 0) + 1 + c][qp % 6][0];
+        const int32_t scale = sl.dq.levelScale4x4[(inter ? 3 : 0) + 1 + c][qp % 6][0];
         for (int k = 0; k < 4; ++k) dc[c][k] = DequantCoefficient(f[k], scale, qp / 6, 0, 5);
     }
 }
@@ -125,11 +125,11 @@ struct ChromaAcMasks {
     bool any;
 };
 
-ChromaAcMasks ChromaAcMasksOf(const H264Decoder& d, uint32_t chromaCbp, int c) {
+ChromaAcMasks ChromaAcMasksOf(const SliceContext& sl, uint32_t chromaCbp, int c) {
     ChromaAcMasks m{};
     if (chromaCbp != 2) return m;
     for (int k = 0; k < 4; ++k) {
-        m.block[k] = AcMask(d.mb.levels.chromaAc[c][k]);
+        m.block[k] = AcMask(sl.mb.levels.chromaAc[c][k]);
         m.any |= m.block[k] != 0;
     }
     return m;
@@ -139,20 +139,20 @@ ChromaAcMasks ChromaAcMasksOf(const H264Decoder& d, uint32_t chromaCbp, int c) {
 // buffers, or (`intoPrediction`) added to the prediction in the work buffer
 // at once, where a block without any coefficient changes nothing and a
 // component whose blocks have the DC alone is added in one call.
-void Chroma(H264Decoder& d, bool intoPrediction) {
-    const MbContextRecord* cur = d.nb.ctx[kCurrent];
-    MbWorkBuffer* w = d.mbWork;
+void Chroma(SliceContext& sl, bool intoPrediction) {
+    const MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    MbWorkBuffer* w = sl.mbWork;
     const uint32_t chromaCbp = (w->codedBlockPattern >> 4) & 3;
     if (chromaCbp == 0) return;
-    const bool inter = IsInter(d);
+    const bool inter = IsInter(sl);
     int16_t dc[2][4];
-    ChromaDc(d, inter, dc);
+    ChromaDc(sl, inter, dc);
     for (int c = 0; c < 2; ++c) {
         int16_t* residual = c == 0 ? w->cbResidual : w->crResidual;
         uint8_t* samples = c == 0 ? w->u.samples : w->v.samples;
-        const ChromaAcMasks masks = ChromaAcMasksOf(d, chromaCbp, c);
+        const ChromaAcMasks masks = ChromaAcMasksOf(sl, chromaCbp, c);
         if (intoPrediction && !masks.any) {
-            d.kt.ChromaDcRecon(dc[c], samples, 8);
+            sl.stream->kt.ChromaDcRecon(dc[c], samples, 8);
             continue;
         }
         const int32_t qp = c == 0 ? cur->qpCb : cur->qpCr;
@@ -162,37 +162,37 @@ void Chroma(H264Decoder& d, bool intoPrediction) {
             int16_t coeffs[16] = {};
             coeffs[0] = dc[c][k];
             const bool ac = masks.block[k] &&
-                            DequantAc4x4(d.mb.levels.chromaAc[c][k], masks.block[k], Scan4x4(d),
-                                         &d.dq.levelScale4x4[listIndex][0][0], qp, coeffs);
+                            DequantAc4x4(sl.mb.levels.chromaAc[c][k], masks.block[k], Scan4x4(sl),
+                                         &sl.dq.levelScale4x4[listIndex][0][0], qp, coeffs);
             if (!intoPrediction)
-                Transform4x4(d, coeffs, ac, residual + at);
+                Transform4x4(sl, coeffs, ac, residual + at);
             else if (ac || coeffs[0] != 0)
-                d.kt.Idct4x4Recon(coeffs, samples + at, 8);
+                sl.stream->kt.Idct4x4Recon(coeffs, samples + at, 8);
         }
     }
 }
 
 // Luma residual of a macroblock that is not I_16x16: quadrants whose
 // coded_block_pattern bit is 0 are left unwritten (the kernels skip them).
-void LumaResidual(H264Decoder& d) {
-    const MbContextRecord* cur = d.nb.ctx[kCurrent];
-    const uint32_t cbp = d.mbWork->codedBlockPattern;
-    const bool inter = IsInter(d);
+void LumaResidual(SliceContext& sl) {
+    const MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    const uint32_t cbp = sl.mbWork->codedBlockPattern;
+    const bool inter = IsInter(sl);
     for (int q = 0; q < 4; ++q) {
         if (!((cbp >> q) & 1)) continue;
         if (cur->transformSize8x8Flag) {
-            Luma8x8(d, q, inter);
+            Luma8x8(sl, q, inter);
         } else {
-            for (int b = 0; b < 4; ++b) Luma4x4(d, 4 * q + b, inter ? 3 : 0);
+            for (int b = 0; b < 4; ++b) Luma4x4(sl, 4 * q + b, inter ? 3 : 0);
         }
     }
 }
 
 // The 4x4 Hadamard of the DC levels and their dequantisation, by block.
-void LumaDc(const H264Decoder& d, int16_t* dc) {
-    const uint8_t* scan = Scan4x4(d);
+void LumaDc(const SliceContext& sl, int16_t* dc) {
+    const uint8_t* scan = Scan4x4(sl);
     int32_t c[16] = {};
-    for (int s = 0; s < 16; ++s) c[scan[s]] = d.mb.levels.lumaDc[s];
+    for (int s = 0; s < 16; ++s) c[scan[s]] = sl.mb.levels.lumaDc[s];
     int32_t rows[16], f[16];
     for (int i = 0; i < 4; ++i) {
         const int32_t* r = c + 4 * i;
@@ -208,90 +208,91 @@ void LumaDc(const H264Decoder& d, int16_t* dc) {
         f[8 + j] = a - b - e + g;
         f[12 + j] = a - b + e - g;
     }
-    const int32_t qp = d.nb.ctx[kCurrent]->qpY;
-    const int32_t scale = d.dq.levelScale4x4[0][qp % 6][0];
+    const int32_t qp = sl.nb.ctx[kCurrent]->qpY;
+    const int32_t scale = sl.dq.levelScale4x4[0][qp % 6][0];
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             dc[BlockAt(j, i)] = DequantCoefficient(f[4 * i + j], scale, qp / 6, 32, 6);
 }
 
-void LumaResidualI16x16(H264Decoder& d) {
-    const int32_t qp = d.nb.ctx[kCurrent]->qpY;
-    const bool ac = (d.mbWork->codedBlockPattern & 15) != 0;
+void LumaResidualI16x16(SliceContext& sl) {
+    const int32_t qp = sl.nb.ctx[kCurrent]->qpY;
+    const bool ac = (sl.mbWork->codedBlockPattern & 15) != 0;
     int16_t dc[16];
-    LumaDc(d, dc);
+    LumaDc(sl, dc);
     for (int n = 0; n < 16; ++n) {
-        int16_t* dst = LumaBlock(d, n);
+        int16_t* dst = LumaBlock(sl, n);
         if (!ac) {
             FillBlock(dst, int16_t((dc[n] + 32) >> 6));
             continue;
         }
         int16_t coeffs[16] = {};
         coeffs[0] = dc[n];
-        const int32_t* levels = d.mb.levels.luma + 16 * n;
-        const bool acCoded = DequantAc4x4(levels, AcMask(levels), Scan4x4(d),
-                                          &d.dq.levelScale4x4[0][0][0], qp, coeffs);
-        Transform4x4(d, coeffs, acCoded, dst);
+        const int32_t* levels = sl.mb.levels.luma + 16 * n;
+        const bool acCoded = DequantAc4x4(levels, AcMask(levels), Scan4x4(sl),
+                                          &sl.dq.levelScale4x4[0][0][0], qp, coeffs);
+        Transform4x4(sl, coeffs, acCoded, dst);
     }
 }
 
-void PredictInter(H264Decoder& d, int32_t t) {
-    const InterSyntax& s = d.mb.inter;
+void PredictInter(SliceContext& sl, int32_t t) {
+    const InterSyntax& s = sl.mb.inter;
     if (t == kMbP16x16)
-        InterPredMb16x16(d, s.refIdx, s.mvdX, s.mvdY);
+        InterPredMb16x16(sl, s.refIdx, s.mvdX, s.mvdY);
     else if (t == kMbP16x8)
-        InterPredMb16x8(d, s.refIdx, s.mvdX, s.mvdY);
+        InterPredMb16x8(sl, s.refIdx, s.mvdX, s.mvdY);
     else if (t == kMbP8x16)
-        InterPredMb8x16(d, s.refIdx, s.mvdX, s.mvdY);
+        InterPredMb8x16(sl, s.refIdx, s.mvdX, s.mvdY);
     else
-        InterPredMb8x8(d, s.refIdx, s.mvdX, s.mvdY);
+        InterPredMb8x8(sl, s.refIdx, s.mvdX, s.mvdY);
 }
 
 // The residual of an inter macroblock with the 4x4 transform, added to the
 // prediction block by block as it is transformed: blocks without
 // coefficients are not visited, and no residual buffer is written or read.
-void AddInterResidual4x4(H264Decoder& d) {
-    const MbContextRecord* cur = d.nb.ctx[kCurrent];
-    MbWorkBuffer* w = d.mbWork;
+void AddInterResidual4x4(SliceContext& sl) {
+    const MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    MbWorkBuffer* w = sl.mbWork;
     const uint32_t cbp = w->codedBlockPattern;
     for (int q = 0; q < 4; ++q) {
         if (!((cbp >> q) & 1)) continue;
         for (int b = 0; b < 4; ++b) {
             const int n = 4 * q + b;
-            if (!d.mb.levels.lumaCoded[n]) continue;
+            if (!sl.mb.levels.lumaCoded[n]) continue;
             int16_t coeffs[16] = {};
-            const int32_t* levels = d.mb.levels.luma + 16 * n;
-            DequantAc4x4(levels, NonZeroMask16(levels), Scan4x4(d), &d.dq.levelScale4x4[3][0][0],
+            const int32_t* levels = sl.mb.levels.luma + 16 * n;
+            DequantAc4x4(levels, NonZeroMask16(levels), Scan4x4(sl), &sl.dq.levelScale4x4[3][0][0],
                          cur->qpY, coeffs);
-            d.kt.Idct4x4Recon(coeffs, w->luma.samples + 64 * q + 32 * (b >> 1) + 4 * (b & 1), 8);
+            sl.stream->kt.Idct4x4Recon(coeffs,
+                                       w->luma.samples + 64 * q + 32 * (b >> 1) + 4 * (b & 1), 8);
         }
     }
-    Chroma(d, true);
+    Chroma(sl, true);
 }
 
 }  // namespace
 
-uint32_t ReconstructMb(H264Decoder& d) {
-    const int32_t t = d.nb.motion[kCurrent]->mbType;
+uint32_t ReconstructMb(SliceContext& sl) {
+    const int32_t t = sl.nb.motion[kCurrent]->mbType;
     if (t >= kMbI16x16First) {
-        LumaResidualI16x16(d);
-        Chroma(d, false);
-        return IntraPredMb16x16(d);
+        LumaResidualI16x16(sl);
+        Chroma(sl, false);
+        return IntraPredMb16x16(sl);
     }
     if (t == kMbINxN) {
-        LumaResidual(d);
-        Chroma(d, false);
-        return d.nb.ctx[kCurrent]->transformSize8x8Flag ? IntraPredMb8x8(d) : IntraPredMb4x4(d);
+        LumaResidual(sl);
+        Chroma(sl, false);
+        return sl.nb.ctx[kCurrent]->transformSize8x8Flag ? IntraPredMb8x8(sl) : IntraPredMb4x4(sl);
     }
-    PredictInter(d, t);
-    if (!d.nb.ctx[kCurrent]->transformSize8x8Flag) {
-        AddInterResidual4x4(d);
+    PredictInter(sl, t);
+    if (!sl.nb.ctx[kCurrent]->transformSize8x8Flag) {
+        AddInterResidual4x4(sl);
         return 0;
     }
     // The 8x8 transform: residual buffers, then the quadrant pass adds them.
-    LumaResidual(d);
-    Chroma(d, false);
-    ReconstructInterMb(d);
+    LumaResidual(sl);
+    Chroma(sl, false);
+    ReconstructInterMb(sl);
     return 0;
 }
 

@@ -9,7 +9,9 @@
 #include <emmintrin.h>
 #endif
 
-struct H264Decoder;
+namespace h264 {
+struct SliceContext;
+}
 
 namespace h264 {
 
@@ -57,6 +59,6 @@ inline uint32_t NonZeroMask16(const int32_t* levels) {
 // Residual and prediction of the current macroblock (not P_Skip, not
 // I_PCM); 1 when an intra prediction mode needs neighbours that are not
 // there.
-uint32_t ReconstructMb(H264Decoder& d);
+uint32_t ReconstructMb(SliceContext& sl);
 
 }  // namespace h264

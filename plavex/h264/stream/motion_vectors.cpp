@@ -58,14 +58,14 @@ constexpr SourceTable kSources = MakeSourceTable();
 // that the neighbour is built in registers: returned through memory, its
 // vector halves were stored apart and read back as one word, which the
 // processor cannot forward (a stall of the size of the whole look-up).
-[[gnu::always_inline]] inline MvNeighbour NeighbourAt(const H264Decoder& d, int x, int y,
+[[gnu::always_inline]] inline MvNeighbour NeighbourAt(const SliceContext& sl, int x, int y,
                                                       int current) {
     const BlockSource s = kSources.at[y + 1][x + 1];
     if (s.record < 0) return kUnavailable;
     const int blk = s.block;
-    if (s.record == kCurrent ? blk >= current : d.nb.ctx[s.record]->available != 1)
+    if (s.record == kCurrent ? blk >= current : sl.nb.ctx[s.record]->available != 1)
         return kUnavailable;
-    const MbMotionRecord* m = d.nb.motion[s.record];
+    const MbMotionRecord* m = sl.nb.motion[s.record];
     const int8_t ref = int8_t(m->refIdxL0[blk >> 2]);
     if (m->mbType >= kMbINxN || ref < 0) return {true, -1, {0, 0}};
     MvNeighbour n{true, ref, {0, 0}};
@@ -78,11 +78,11 @@ struct Neighbours {
 };
 
 // A, B and C of a partition; C is D when C is not available.
-Neighbours FetchMotionNeighbours(const H264Decoder& d, const PartitionRect& r) {
+Neighbours FetchMotionNeighbours(const SliceContext& sl, const PartitionRect& r) {
     const int current = BlockAt(r.x, r.y);
-    Neighbours n{NeighbourAt(d, r.x - 1, r.y, current), NeighbourAt(d, r.x, r.y - 1, current),
-                 NeighbourAt(d, r.x + r.w, r.y - 1, current)};
-    if (!n.c.available) n.c = NeighbourAt(d, r.x - 1, r.y - 1, current);
+    Neighbours n{NeighbourAt(sl, r.x - 1, r.y, current), NeighbourAt(sl, r.x, r.y - 1, current),
+                 NeighbourAt(sl, r.x + r.w, r.y - 1, current)};
+    if (!n.c.available) n.c = NeighbourAt(sl, r.x - 1, r.y - 1, current);
     return n;
 }
 
@@ -110,9 +110,9 @@ void PredictMotionVector(int32_t refIdx, const Neighbours& n, int16_t* out) {
 
 enum Direction { kMedian, kUseA, kUseB, kUseC };
 
-void PredictedVector(const H264Decoder& d, const PartitionRect& r, int32_t ref, Direction dir,
+void PredictedVector(const SliceContext& sl, const PartitionRect& r, int32_t ref, Direction dir,
                      int16_t* mv) {
-    const Neighbours n = FetchMotionNeighbours(d, r);
+    const Neighbours n = FetchMotionNeighbours(sl, r);
     if (dir == kUseA && n.a.refIdx == ref)
         Copy(n.a.mv, mv);
     else if (dir == kUseB && n.b.refIdx == ref)
@@ -125,9 +125,9 @@ void PredictedVector(const H264Decoder& d, const PartitionRect& r, int32_t ref, 
 
 // Keeps the partition's motion for the neighbours and the strengths, then
 // predicts its samples.
-void StoreAndPredict(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, const int16_t* mv) {
-    MbMotionRecord* m = d.nb.motion[kCurrent];
-    const PictureDescriptor* pic = d.refList[0][refIdx & 31];
+void StoreAndPredict(SliceContext& sl, const PartitionRect& r, uint32_t refIdx, const int16_t* mv) {
+    MbMotionRecord* m = sl.nb.motion[kCurrent];
+    const PictureDescriptor* pic = sl.refList[0][refIdx & 31];
     // Blocks of a quadrant are numbered together: whole quadrants take four
     // consecutive vectors.
     if (r.w >= 2 && r.h >= 2) {
@@ -152,69 +152,69 @@ void StoreAndPredict(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, co
         m->refIdxL1[q] = m->refTagL1[q] = 0xFF;
         m->refIdL1[q] = 0;
     }
-    PredictPartition(d, r, refIdx & 31, mv);
+    PredictPartition(sl, r, refIdx & 31, mv);
 }
 
-void ApplyPartition(H264Decoder& d, const PartitionRect& r, uint32_t refIdx, int16_t mvdX,
+void ApplyPartition(SliceContext& sl, const PartitionRect& r, uint32_t refIdx, int16_t mvdX,
                     int16_t mvdY, Direction dir) {
     int16_t mv[2];
-    PredictedVector(d, r, int32_t(refIdx), dir, mv);
+    PredictedVector(sl, r, int32_t(refIdx), dir, mv);
     mv[0] = int16_t(mv[0] + mvdX);
     mv[1] = int16_t(mv[1] + mvdY);
-    StoreAndPredict(d, r, refIdx, mv);
+    StoreAndPredict(sl, r, refIdx, mv);
 }
 
 }  // namespace
 
-void InterPredMbSkip(H264Decoder& d) {
-    d.nb.ctx[kCurrent]->transformSize8x8Flag = 0;
+void InterPredMbSkip(SliceContext& sl) {
+    sl.nb.ctx[kCurrent]->transformSize8x8Flag = 0;
     const PartitionRect r{0, 0, 4, 4};
-    const Neighbours n = FetchMotionNeighbours(d, r);
+    const Neighbours n = FetchMotionNeighbours(sl, r);
     int16_t mv[2] = {0, 0};
     const bool zero = !n.a.available || !n.b.available ||
                       (n.a.refIdx == 0 && n.a.mv[0] == 0 && n.a.mv[1] == 0) ||
                       (n.b.refIdx == 0 && n.b.mv[0] == 0 && n.b.mv[1] == 0);
     if (!zero) PredictMotionVector(0, n, mv);
-    StoreAndPredict(d, r, 0, mv);
+    StoreAndPredict(sl, r, 0, mv);
     // Without coefficients the prediction is the macroblock.
-    SetInterBs(d, true);
+    SetInterBs(sl, true);
 }
 
-void InterPredMb16x16(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+void InterPredMb16x16(SliceContext& sl, const uint8_t* refIdx, const int16_t* mvdX,
                       const int16_t* mvdY) {
-    ApplyPartition(d, {0, 0, 4, 4}, refIdx[0], mvdX[0], mvdY[0], kMedian);
-    SetInterBs(d, false);
+    ApplyPartition(sl, {0, 0, 4, 4}, refIdx[0], mvdX[0], mvdY[0], kMedian);
+    SetInterBs(sl, false);
 }
 
-void InterPredMb16x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+void InterPredMb16x8(SliceContext& sl, const uint8_t* refIdx, const int16_t* mvdX,
                      const int16_t* mvdY) {
-    ApplyPartition(d, {0, 0, 4, 2}, refIdx[0], mvdX[0], mvdY[0], kUseB);
-    ApplyPartition(d, {0, 2, 4, 2}, refIdx[1], mvdX[1], mvdY[1], kUseA);
-    SetInterBs(d, false);
+    ApplyPartition(sl, {0, 0, 4, 2}, refIdx[0], mvdX[0], mvdY[0], kUseB);
+    ApplyPartition(sl, {0, 2, 4, 2}, refIdx[1], mvdX[1], mvdY[1], kUseA);
+    SetInterBs(sl, false);
 }
 
-void InterPredMb8x16(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+void InterPredMb8x16(SliceContext& sl, const uint8_t* refIdx, const int16_t* mvdX,
                      const int16_t* mvdY) {
-    ApplyPartition(d, {0, 0, 2, 4}, refIdx[0], mvdX[0], mvdY[0], kUseA);
-    ApplyPartition(d, {2, 0, 2, 4}, refIdx[1], mvdX[1], mvdY[1], kUseC);
-    SetInterBs(d, false);
+    ApplyPartition(sl, {0, 0, 2, 4}, refIdx[0], mvdX[0], mvdY[0], kUseA);
+    ApplyPartition(sl, {2, 0, 2, 4}, refIdx[1], mvdX[1], mvdY[1], kUseC);
+    SetInterBs(sl, false);
 }
 
-void InterPredMb8x8(H264Decoder& d, const uint8_t* refIdx, const int16_t* mvdX,
+void InterPredMb8x8(SliceContext& sl, const uint8_t* refIdx, const int16_t* mvdX,
                     const int16_t* mvdY) {
     // Sub-partitions by sub_mb_type: 8x8, 8x4, 4x8, 4x4 (4x4-block units).
     static constexpr int kSize[4][2] = {{2, 2}, {2, 1}, {1, 2}, {1, 1}};
     for (int q = 0; q < 4; ++q) {
-        const uint32_t type = d.mbWork->subMbType[q] & 3;
+        const uint32_t type = sl.mbWork->subMbType[q] & 3;
         const int w = kSize[type][0], h = kSize[type][1];
         const int qx = 2 * (q & 1), qy = 2 * (q >> 1);
         int slot = 4 * q;
         for (int y = 0; y < 2; y += h)
             for (int x = 0; x < 2; x += w, ++slot)
-                ApplyPartition(d, {qx + x, qy + y, w, h}, refIdx[q], mvdX[slot], mvdY[slot],
+                ApplyPartition(sl, {qx + x, qy + y, w, h}, refIdx[q], mvdX[slot], mvdY[slot],
                                kMedian);
     }
-    SetInterBs(d, false);
+    SetInterBs(sl, false);
 }
 
 }  // namespace h264

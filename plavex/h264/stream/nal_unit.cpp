@@ -57,13 +57,18 @@ uint32_t DecodeSlice(H264Decoder& d, uint32_t nalUnitType) {
     SavePreviousSlice(d);
     KeepMarkingOfPicture(d);
     if (BuildReferenceLists(d) != 0) return kErrRefLists;
+    // The slice data follow the header in the unit collected.
+    d.br = d.scan.br;
+    d.picture = d.curPic;
     // Slice-data errors of a worker are not reported: the picture keeps
     // what the slice wrote.
     if (d.workers) {
         DispatchSlice(d);
         return result;
     }
+    d.mbDecoded = 0;
     const uint32_t e = d.activePps.entropyCodingMode ? DecodeSliceCabac(d) : DecodeSliceCavlc(d);
+    d.mbCounter += d.mbDecoded;
     return e ? kErrSliceDataBase + e : result;
 }
 

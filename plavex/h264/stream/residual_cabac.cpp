@@ -38,8 +38,8 @@ struct Edges {
     uint32_t missing;
 };
 
-Edges EdgesOf(const H264Decoder& d) {
-    return Edges{MbA(d), MbB(d), d.nb.motion[kCurrent]->mbType >= kMbINxN ? 1u : 0u};
+Edges EdgesOf(const SliceContext& sl) {
+    return Edges{MbA(sl), MbB(sl), sl.nb.motion[kCurrent]->mbType >= kMbINxN ? 1u : 0u};
 }
 
 uint32_t LumaGrid(const Edges& e) {
@@ -70,25 +70,25 @@ uint32_t DcInc(const Edges& e, uint8_t MbContextRecord::*flag) {
     return (a & 1u) + 2 * (b & 1u);
 }
 
-void Chroma(H264Decoder& d, const Edges& edges) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    const uint32_t chromaCbp = (d.mbWork->codedBlockPattern >> 4) & 3;
+void Chroma(SliceContext& sl, const Edges& edges) {
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    const uint32_t chromaCbp = (sl.mbWork->codedBlockPattern >> 4) & 3;
     std::memset(cur->cbAcCodedFlag, 0, 4);
     std::memset(cur->crAcCodedFlag, 0, 4);
     cur->cbDcCodedFlag = cur->crDcCodedFlag = 0;
     if (chromaCbp == 0) return;
     cur->cbDcCodedFlag = uint8_t(CabacCodedBlock<kCatChromaDc>(
-        d, int(DcInc(edges, &MbContextRecord::cbDcCodedFlag)), d.mb.levels.chromaDc[0]));
+        sl, int(DcInc(edges, &MbContextRecord::cbDcCodedFlag)), sl.mb.levels.chromaDc[0]));
     cur->crDcCodedFlag = uint8_t(CabacCodedBlock<kCatChromaDc>(
-        d, int(DcInc(edges, &MbContextRecord::crDcCodedFlag)), d.mb.levels.chromaDc[1]));
+        sl, int(DcInc(edges, &MbContextRecord::crDcCodedFlag)), sl.mb.levels.chromaDc[1]));
     if (chromaCbp != 2) return;
     for (int c = 0; c < 2; ++c) {
         uint8_t* flags = c == 0 ? cur->cbAcCodedFlag : cur->crAcCodedFlag;
         uint32_t grid = ChromaAcGrid(edges, c);
         for (int k = 0; k < 4; ++k) {
             const int bit = kChromaGridBit[k];
-            const uint32_t flag = CabacCodedBlock<kCatChromaAc>(d, int(GridInc(grid, bit)),
-                                                                d.mb.levels.chromaAc[c][k]);
+            const uint32_t flag = CabacCodedBlock<kCatChromaAc>(sl, int(GridInc(grid, bit)),
+                                                                sl.mb.levels.chromaAc[c][k]);
             grid |= flag << bit;
             flags[k] = uint8_t(flag);
         }
@@ -97,12 +97,12 @@ void Chroma(H264Decoder& d, const Edges& edges) {
 
 // Luma 4x4 blocks (or I_16x16 AC blocks) of the coded quadrants.
 template <int kCat>
-void Luma4x4(H264Decoder& d, const Edges& edges, uint32_t quadrants) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
+void Luma4x4(SliceContext& sl, const Edges& edges, uint32_t quadrants) {
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
     if (quadrants == 0) {
         std::memset(cur->codedFlag, 0, 16);
         std::memset(cur->totalCoeff, 0, 16);
-        std::memset(d.mb.levels.lumaCoded, 0, 16);
+        std::memset(sl.mb.levels.lumaCoded, 0, 16);
         return;
     }
     uint32_t grid = LumaGrid(edges);
@@ -110,22 +110,22 @@ void Luma4x4(H264Decoder& d, const Edges& edges, uint32_t quadrants) {
         uint32_t flag = 0;
         if ((quadrants >> (n >> 2)) & 1) {
             const int bit = kLumaGridBit[n];
-            flag = CabacCodedBlock<kCat>(d, int(GridInc(grid, bit)), d.mb.levels.luma + 16 * n);
+            flag = CabacCodedBlock<kCat>(sl, int(GridInc(grid, bit)), sl.mb.levels.luma + 16 * n);
             grid |= flag << bit;
         }
-        cur->codedFlag[n] = cur->totalCoeff[n] = d.mb.levels.lumaCoded[n] = uint8_t(flag);
+        cur->codedFlag[n] = cur->totalCoeff[n] = sl.mb.levels.lumaCoded[n] = uint8_t(flag);
     }
 }
 
 }  // namespace
 
-void DecodeResidualCabac(H264Decoder& d) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    const uint32_t cbp = d.mbWork->codedBlockPattern;
-    const Edges edges = EdgesOf(d);
+void DecodeResidualCabac(SliceContext& sl) {
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    const uint32_t cbp = sl.mbWork->codedBlockPattern;
+    const Edges edges = EdgesOf(sl);
     cur->lumaDcCodedFlag = 0;
     if (!cur->transformSize8x8Flag) {
-        Luma4x4<kCatLuma4x4>(d, edges, cbp & 15);
+        Luma4x4<kCatLuma4x4>(sl, edges, cbp & 15);
     } else {
         // 8x8 blocks carry no coded_block_flag: a coded quadrant has
         // coefficients.
@@ -133,20 +133,20 @@ void DecodeResidualCabac(H264Decoder& d) {
             const uint8_t coded = uint8_t((cbp >> q) & 1);
             std::memset(cur->codedFlag + 4 * q, coded, 4);
             std::memset(cur->totalCoeff + 4 * q, coded, 4);
-            d.mb.levels.lumaCoded[4 * q] = coded;
-            if (coded) CabacCodedBlock<kCatLuma8x8>(d, 0, d.mb.levels.luma + 64 * q);
+            sl.mb.levels.lumaCoded[4 * q] = coded;
+            if (coded) CabacCodedBlock<kCatLuma8x8>(sl, 0, sl.mb.levels.luma + 64 * q);
         }
     }
-    Chroma(d, edges);
+    Chroma(sl, edges);
 }
 
-void DecodeResidualI16x16Cabac(H264Decoder& d) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    const Edges edges = EdgesOf(d);
+void DecodeResidualI16x16Cabac(SliceContext& sl) {
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    const Edges edges = EdgesOf(sl);
     cur->lumaDcCodedFlag = uint8_t(CabacCodedBlock<kCatLumaDc>(
-        d, int(DcInc(edges, &MbContextRecord::lumaDcCodedFlag)), d.mb.levels.lumaDc));
-    Luma4x4<kCatLumaAc>(d, edges, (d.mbWork->codedBlockPattern & 15) ? 15u : 0u);
-    Chroma(d, edges);
+        sl, int(DcInc(edges, &MbContextRecord::lumaDcCodedFlag)), sl.mb.levels.lumaDc));
+    Luma4x4<kCatLumaAc>(sl, edges, (sl.mbWork->codedBlockPattern & 15) ? 15u : 0u);
+    Chroma(sl, edges);
 }
 
 }  // namespace h264

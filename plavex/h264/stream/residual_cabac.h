@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-struct H264Decoder;
+namespace h264 {
+struct SliceContext;
+}
 
 namespace h264 {
 
@@ -26,9 +28,9 @@ enum CabacBlockCat : int {
 // One instance per category (kCat: CabacBlockCat), so that each caller
 // reaches its block loop without a dispatch.
 template <int kCat>
-uint32_t CabacCodedBlock(H264Decoder& d, int cbfInc, int32_t* out);
+uint32_t CabacCodedBlock(SliceContext& sl, int cbfInc, int32_t* out);
 
-void DecodeResidualCabac(H264Decoder& d);
-void DecodeResidualI16x16Cabac(H264Decoder& d);
+void DecodeResidualCabac(SliceContext& sl);
+void DecodeResidualI16x16Cabac(SliceContext& sl);
 
 }  // namespace h264

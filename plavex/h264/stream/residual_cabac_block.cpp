@@ -91,41 +91,41 @@ void Levels(CabacEngine& e, const BlockContexts& c, const uint8_t* sigMap, int32
 }
 
 template <int kCount, int kStart, bool kWide, int kGt1Max>
-uint32_t Block(H264Decoder& d, int cat, int cbfInc, int32_t* out) {
-    const int field = d.nb.ctx[kCurrent]->fieldFlag ? 1 : 0;
-    CabacContext* ctx = d.cabacCtx;
+uint32_t Block(SliceContext& sl, int cat, int cbfInc, int32_t* out) {
+    const int field = sl.nb.ctx[kCurrent]->fieldFlag ? 1 : 0;
+    CabacContext* ctx = sl.cabacCtx;
     const BlockContexts c{ctx + kSigBase[field][cat], ctx + kLastBase[field][cat],
                           ctx + kAbsBase[cat]};
-    CabacEngine e = d.cabac;
+    CabacEngine e = sl.cabac;
     uint32_t coded = 1;
     if (!kWide) coded = CabacDecodeDecision(e, ctx[kCbfBase + 4 * cat + cbfInc]);
     if (coded)
         Levels<kCount, kStart, kWide, kGt1Max>(e, c, kWide ? kSig8x8Inc[field] : nullptr, out);
     else
         std::memset(out, 0, sizeof(int32_t) * (kStart + kCount));
-    d.cabac = e;
+    sl.cabac = e;
     return coded;
 }
 
 }  // namespace
 
 template <int kCat>
-uint32_t CabacCodedBlock(H264Decoder& d, int cbfInc, int32_t* out) {
+uint32_t CabacCodedBlock(SliceContext& sl, int cbfInc, int32_t* out) {
     if constexpr (kCat == kCatLumaDc || kCat == kCatLuma4x4)
-        return Block<16, 0, false, 4>(d, kCat, cbfInc, out);
+        return Block<16, 0, false, 4>(sl, kCat, cbfInc, out);
     else if constexpr (kCat == kCatLumaAc || kCat == kCatChromaAc)
-        return Block<15, 1, false, 4>(d, kCat, cbfInc, out);
+        return Block<15, 1, false, 4>(sl, kCat, cbfInc, out);
     else if constexpr (kCat == kCatChromaDc)
-        return Block<4, 0, false, 3>(d, kCat, cbfInc, out);
+        return Block<4, 0, false, 3>(sl, kCat, cbfInc, out);
     else
-        return Block<64, 0, true, 4>(d, kCat, 0, out);
+        return Block<64, 0, true, 4>(sl, kCat, 0, out);
 }
 
-template uint32_t CabacCodedBlock<kCatLumaDc>(H264Decoder&, int, int32_t*);
-template uint32_t CabacCodedBlock<kCatLumaAc>(H264Decoder&, int, int32_t*);
-template uint32_t CabacCodedBlock<kCatLuma4x4>(H264Decoder&, int, int32_t*);
-template uint32_t CabacCodedBlock<kCatChromaDc>(H264Decoder&, int, int32_t*);
-template uint32_t CabacCodedBlock<kCatChromaAc>(H264Decoder&, int, int32_t*);
-template uint32_t CabacCodedBlock<kCatLuma8x8>(H264Decoder&, int, int32_t*);
+template uint32_t CabacCodedBlock<kCatLumaDc>(SliceContext&, int, int32_t*);
+template uint32_t CabacCodedBlock<kCatLumaAc>(SliceContext&, int, int32_t*);
+template uint32_t CabacCodedBlock<kCatLuma4x4>(SliceContext&, int, int32_t*);
+template uint32_t CabacCodedBlock<kCatChromaDc>(SliceContext&, int, int32_t*);
+template uint32_t CabacCodedBlock<kCatChromaAc>(SliceContext&, int, int32_t*);
+template uint32_t CabacCodedBlock<kCatLuma8x8>(SliceContext&, int, int32_t*);
 
 }  // namespace h264

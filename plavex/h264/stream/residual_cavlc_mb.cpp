@@ -28,10 +28,10 @@ struct EdgeCounts {
     int8_t top[4];
 };
 
-EdgeCounts LumaEdges(const H264Decoder& d) {
+EdgeCounts LumaEdges(const SliceContext& sl) {
     EdgeCounts e;
-    const MbContextRecord* a = MbA(d);
-    const MbContextRecord* b = MbB(d);
+    const MbContextRecord* a = MbA(sl);
+    const MbContextRecord* b = MbB(sl);
     for (int i = 0; i < 4; ++i) {
         e.left[i] = a ? int8_t(a->totalCoeff[BlockAt(3, i)]) : kNoBlock;
         e.top[i] = b ? int8_t(b->totalCoeff[BlockAt(i, 3)]) : kNoBlock;
@@ -44,10 +44,10 @@ const uint8_t* ChromaCounts(const MbContextRecord* r, int c) {
     return c == 0 ? r->cbTotalCoeff : r->crTotalCoeff;
 }
 
-EdgeCounts ChromaEdges(const H264Decoder& d, int c) {
+EdgeCounts ChromaEdges(const SliceContext& sl, int c) {
     EdgeCounts e;
-    const MbContextRecord* a = MbA(d);
-    const MbContextRecord* b = MbB(d);
+    const MbContextRecord* a = MbA(sl);
+    const MbContextRecord* b = MbB(sl);
     for (int i = 0; i < 2; ++i) {
         e.left[i] = a ? int8_t(ChromaCounts(a, c)[2 * i + 1]) : kNoBlock;
         e.top[i] = b ? int8_t(ChromaCounts(b, c)[2 + i]) : kNoBlock;
@@ -76,19 +76,19 @@ MB_STEP int32_t ChromaNc(const uint8_t* counts, const EdgeCounts& e, int k) {
     return CombineNc(nA, nB);
 }
 
-MB_STEP uint32_t DecodeLuma4x4(H264Decoder& d, CavlcBlockReader& r, const EdgeCounts& e, int n) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
+MB_STEP uint32_t DecodeLuma4x4(SliceContext& sl, CavlcBlockReader& r, const EdgeCounts& e, int n) {
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
     uint32_t error = 0;
-    const int32_t tc = r.Block<16, 0>(LumaNc(cur, e, n), d.mb.levels.luma + 16 * n, &error);
+    const int32_t tc = r.Block<16, 0>(LumaNc(cur, e, n), sl.mb.levels.luma + 16 * n, &error);
     cur->totalCoeff[n] = uint8_t(tc);
-    cur->codedFlag[n] = d.mb.levels.lumaCoded[n] = tc ? 1 : 0;
+    cur->codedFlag[n] = sl.mb.levels.lumaCoded[n] = tc ? 1 : 0;
     return error;
 }
 
 // The four interleaved 4x4 parts of an 8x8 block.
-uint32_t DecodeLuma8x8(H264Decoder& d, CavlcBlockReader& r, const EdgeCounts& e, int q) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    int32_t* levels8x8 = d.mb.levels.luma + 64 * q;
+uint32_t DecodeLuma8x8(SliceContext& sl, CavlcBlockReader& r, const EdgeCounts& e, int q) {
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    int32_t* levels8x8 = sl.mb.levels.luma + 64 * q;
     uint32_t error = 0;
     int32_t any = 0;
     for (int k = 0; k < 4; ++k) {
@@ -101,36 +101,36 @@ uint32_t DecodeLuma8x8(H264Decoder& d, CavlcBlockReader& r, const EdgeCounts& e,
     }
     const uint8_t flag = any ? 1 : 0;
     for (int k = 0; k < 4; ++k) cur->codedFlag[4 * q + k] = flag;
-    d.mb.levels.lumaCoded[4 * q] = flag;
+    sl.mb.levels.lumaCoded[4 * q] = flag;
     return error;
 }
 
 // The AC blocks of one chroma component.
-MB_STEP uint32_t DecodeChromaAc(H264Decoder& d, CavlcBlockReader& r, int c) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
+MB_STEP uint32_t DecodeChromaAc(SliceContext& sl, CavlcBlockReader& r, int c) {
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
     uint8_t* counts = c == 0 ? cur->cbTotalCoeff : cur->crTotalCoeff;
-    const EdgeCounts e = ChromaEdges(d, c);
+    const EdgeCounts e = ChromaEdges(sl, c);
     uint32_t error = 0;
     for (int k = 0; k < 4; ++k) {
         counts[k] =
-            uint8_t(r.Block<15, 1>(ChromaNc(counts, e, k), d.mb.levels.chromaAc[c][k], &error));
+            uint8_t(r.Block<15, 1>(ChromaNc(counts, e, k), sl.mb.levels.chromaAc[c][k], &error));
     }
     return error;
 }
 
 // Chroma DC of both components, then their AC blocks.
-MB_STEP uint32_t DecodeChroma(H264Decoder& d, CavlcBlockReader& r) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    const uint32_t chromaCbp = (d.mbWork->codedBlockPattern >> 4) & 3;
+MB_STEP uint32_t DecodeChroma(SliceContext& sl, CavlcBlockReader& r) {
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    const uint32_t chromaCbp = (sl.mbWork->codedBlockPattern >> 4) & 3;
     if (chromaCbp != 2) {
         std::memset(cur->cbTotalCoeff, 0, 4);
         std::memset(cur->crTotalCoeff, 0, 4);
     }
     if (chromaCbp == 0) return 0;
     uint32_t error = 0;
-    for (int c = 0; c < 2; ++c) r.Block<4, 0>(-1, d.mb.levels.chromaDc[c], &error);
+    for (int c = 0; c < 2; ++c) r.Block<4, 0>(-1, sl.mb.levels.chromaDc[c], &error);
     if (chromaCbp == 1) return error;
-    for (int c = 0; c < 2; ++c) error |= DecodeChromaAc(d, r, c);
+    for (int c = 0; c < 2; ++c) error |= DecodeChromaAc(sl, r, c);
     return error;
 }
 
@@ -138,49 +138,49 @@ MB_STEP uint32_t DecodeChroma(H264Decoder& d, CavlcBlockReader& r) {
 
 }  // namespace
 
-uint32_t DecodeResidualCavlc(H264Decoder& d) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    const uint32_t cbp = d.mbWork->codedBlockPattern;
-    CavlcBlockReader r(d.scan.br);
+uint32_t DecodeResidualCavlc(SliceContext& sl) {
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    const uint32_t cbp = sl.mbWork->codedBlockPattern;
+    CavlcBlockReader r(sl.br);
     uint32_t error = 0;
     if (cbp & 15) {
-        const EdgeCounts e = LumaEdges(d);
+        const EdgeCounts e = LumaEdges(sl);
         for (int q = 0; q < 4; ++q) {
             if (!((cbp >> q) & 1)) {
                 std::memset(cur->codedFlag + 4 * q, 0, 4);
                 std::memset(cur->totalCoeff + 4 * q, 0, 4);
             } else if (cur->transformSize8x8Flag) {
-                error |= DecodeLuma8x8(d, r, e, q);
+                error |= DecodeLuma8x8(sl, r, e, q);
             } else {
-                for (int b = 0; b < 4; ++b) error |= DecodeLuma4x4(d, r, e, 4 * q + b);
+                for (int b = 0; b < 4; ++b) error |= DecodeLuma4x4(sl, r, e, 4 * q + b);
             }
         }
     } else {
         std::memset(cur->codedFlag, 0, 16);
         std::memset(cur->totalCoeff, 0, 16);
     }
-    error |= DecodeChroma(d, r);
-    r.Finish(d.scan.br);
+    error |= DecodeChroma(sl, r);
+    r.Finish(sl.br);
     return error;
 }
 
-uint32_t DecodeResidualI16x16Cavlc(H264Decoder& d) {
-    MbContextRecord* cur = d.nb.ctx[kCurrent];
-    const uint32_t cbp = d.mbWork->codedBlockPattern;
-    const EdgeCounts e = LumaEdges(d);
-    CavlcBlockReader r(d.scan.br);
+uint32_t DecodeResidualI16x16Cavlc(SliceContext& sl) {
+    MbContextRecord* cur = sl.nb.ctx[kCurrent];
+    const uint32_t cbp = sl.mbWork->codedBlockPattern;
+    const EdgeCounts e = LumaEdges(sl);
+    CavlcBlockReader r(sl.br);
     uint32_t error = 0;
-    r.Block<16, 0>(LumaNc(cur, e, 0), d.mb.levels.lumaDc, &error);
+    r.Block<16, 0>(LumaNc(cur, e, 0), sl.mb.levels.lumaDc, &error);
     if ((cbp & 15) == 0) {
         std::memset(cur->totalCoeff, 0, 16);
     } else {
         for (int n = 0; n < 16; ++n) {
             cur->totalCoeff[n] =
-                uint8_t(r.Block<15, 1>(LumaNc(cur, e, n), d.mb.levels.luma + 16 * n, &error));
+                uint8_t(r.Block<15, 1>(LumaNc(cur, e, n), sl.mb.levels.luma + 16 * n, &error));
         }
     }
-    error |= DecodeChroma(d, r);
-    r.Finish(d.scan.br);
+    error |= DecodeChroma(sl, r);
+    r.Finish(sl.br);
     return error;
 }
 

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 
-struct H264Decoder;
+namespace h264 {
+struct SliceContext;
+}
 
 namespace h264 {
 
 // Error bits of the blocks (see DecodeResidualBlockCavlc).
-uint32_t DecodeResidualCavlc(H264Decoder& d);
-uint32_t DecodeResidualI16x16Cavlc(H264Decoder& d);
+uint32_t DecodeResidualCavlc(SliceContext& sl);
+uint32_t DecodeResidualI16x16Cavlc(SliceContext& sl);
 
 }  // namespace h264

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 
-struct H264Decoder;
+namespace h264 {
+struct SliceContext;
+}
 
 namespace h264 {
 
 // 0 when the slice ended normally, else the slice-data error value.
-uint32_t DecodeSliceCavlc(H264Decoder& d);
-uint32_t DecodeSliceCabac(H264Decoder& d);
+uint32_t DecodeSliceCavlc(SliceContext& sl);
+uint32_t DecodeSliceCabac(SliceContext& sl);
 
 }  // namespace h264

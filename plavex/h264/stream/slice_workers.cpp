@@ -1,7 +1,6 @@
 #include "slice_workers.h"
 
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -31,8 +30,8 @@ struct SliceWorker {
     std::atomic<bool> awaitingRows{false};  // waits for rows of a reference
     plat::Thread thread;
     SliceWorkers* all = nullptr;
-    H264Decoder* snapshot = nullptr;
-    MbWorkBuffer* deblockWork = nullptr;  // not the snapshot's: that is rewritten
+    SliceContext* slice = nullptr;
+    MbWorkBuffer* deblockWork = nullptr;  // not the slice's: that is rewritten
     MbContextRecord* ctxBlock = nullptr;
     MbMotionRecord* motionBlock = nullptr;
     uint8_t* spareNal = nullptr;
@@ -84,14 +83,6 @@ struct SliceWorkers {
 };
 
 namespace {
-
-template <typename T>
-void Rebind(T*& p, const H264Decoder& original, H264Decoder& copy) {
-    const auto* from = reinterpret_cast<const uint8_t*>(&original);
-    const auto* at = reinterpret_cast<const uint8_t*>(p);
-    if (at >= from && at < from + sizeof(H264Decoder))
-        p = reinterpret_cast<T*>(reinterpret_cast<uint8_t*>(&copy) + (at - from));
-}
 
 // The signal and the sleeping flags are sequentially consistent: either
 // the signaller sees the flag or the sleeper sees the signal moved since it
@@ -223,7 +214,7 @@ void SliceEnded(SliceWorkers& all, PicturePass& pass) {
 }
 
 void DecodeHandedSlice(SliceWorker& w) {
-    H264Decoder& s = *w.snapshot;
+    SliceContext& s = *w.slice;
     if (s.activePps.entropyCodingMode)
         DecodeSliceCabac(s);
     else
@@ -298,10 +289,10 @@ void Collect(H264Decoder& d, SliceWorker& w) {
     w.finished.store(false, std::memory_order_relaxed);
     SliceWorkers& all = *d.workers;
     if (w.pass == all.current)
-        d.mbCounter += w.snapshot->mbCounter;
+        d.mbCounter += w.slice->mbDecoded;
     else
-        all.pass[w.pass].mbCount += w.snapshot->mbCounter;
-    w.snapshot->mbCounter = 0;
+        all.pass[w.pass].mbCount += w.slice->mbDecoded;
+    w.slice->mbDecoded = 0;
 }
 
 // Waits for the workers of pass k.
@@ -355,30 +346,41 @@ uint64_t PoolsOfLists(const H264Decoder& d) {
     return pools;
 }
 
-SliceWorker* WorkerOf(SliceWorkers& all, const H264Decoder& snapshot) {
+SliceWorker* WorkerOf(SliceWorkers& all, const SliceContext& slice) {
     for (SliceWorker& w : all.worker)
-        if (w.snapshot == &snapshot) return &w;
+        if (w.slice == &slice) return &w;
     return nullptr;
 }
 
 void FreeWorker(SliceWorker& w) {
-    plat::AlignedFree(w.snapshot);
+    plat::AlignedFree(w.slice);
     plat::AlignedFree(w.deblockWork);
     plat::AlignedFree(w.ctxBlock);
     plat::AlignedFree(w.motionBlock);
     plat::AlignedFree(w.spareNal);
 }
 
+// The worker's slice context reads the instance's stream context and has
+// rows of its own; it saves its macroblocks for the deferred deblocking.
 bool AllocateWorker(const H264Decoder& d, SliceWorker& w) {
     const size_t width = size_t(d.maxWidthMbs);
-    w.snapshot = static_cast<H264Decoder*>(plat::AlignedCalloc(sizeof(H264Decoder)));
+    w.slice = static_cast<SliceContext*>(plat::AlignedCalloc(sizeof(SliceContext)));
     w.deblockWork = static_cast<MbWorkBuffer*>(plat::AlignedCalloc(sizeof(MbWorkBuffer)));
     w.ctxBlock =
         static_cast<MbContextRecord*>(plat::AlignedCalloc(4 * width * sizeof(MbContextRecord)));
     w.motionBlock =
         static_cast<MbMotionRecord*>(plat::AlignedCalloc(4 * width * sizeof(MbMotionRecord)));
     w.spareNal = static_cast<uint8_t*>(plat::AlignedCalloc(d.scan.br.capacity));
-    return w.snapshot && w.deblockWork && w.ctxBlock && w.motionBlock && w.spareNal;
+    if (!w.slice || !w.deblockWork || !w.ctxBlock || !w.motionBlock || !w.spareNal) return false;
+    SliceContext& s = *w.slice;
+    s.stream = &d;
+    s.deferDeblock = 1;
+    s.mbWork = &s.work;
+    for (size_t i = 0; i < 4; ++i) {
+        s.ctxRows[i] = w.ctxBlock + i * width;
+        s.motionRows[i] = w.motionBlock + i * width;
+    }
+    return true;
 }
 
 bool CreatePasses(H264Decoder& d) {
@@ -400,23 +402,6 @@ bool CreatePasses(H264Decoder& d) {
 }
 
 }  // namespace
-
-void RebindInstance(H264Decoder& copy, const H264Decoder& original, MbContextRecord* ctxBlock,
-                    MbMotionRecord* motionBlock, int32_t width) {
-    Rebind(copy.mbWork, original, copy);
-    for (int i = 0; i < 5; ++i) {
-        Rebind(copy.nb.ctx[i], original, copy);
-        Rebind(copy.nb.motion[i], original, copy);
-    }
-    Rebind(copy.curPic, original, copy);
-    for (auto& list : copy.refList)
-        for (PictureDescriptor*& p : list) Rebind(p, original, copy);
-    Rebind(copy.userData.payload, original, copy);
-    for (int i = 0; i < 4; ++i) {
-        copy.ctxRows[i] = ctxBlock + i * width;
-        copy.motionRows[i] = motionBlock + i * width;
-    }
-}
 
 bool CreateSliceWorkers(H264Decoder& d) {
     d.workers = new (std::nothrow) SliceWorkers;
@@ -450,20 +435,18 @@ void DestroySliceWorkers(H264Decoder& d) {
 void DispatchSlice(H264Decoder& d) {
     SliceWorker& w = AcquireSliceWorker(d);
     SliceWorkers& all = *d.workers;
-    H264Decoder& s = *w.snapshot;
+    SliceContext& s = *w.slice;
     const bool firstOfPicture = !d.deferred->pending;
-    std::memcpy(static_cast<void*>(&s), &d, sizeof(H264Decoder));
-    RebindInstance(s, d, w.ctxBlock, w.motionBlock, d.maxWidthMbs);
-    s.workers = nullptr;
-    s.deferDeblock = 1;
-    s.mbCounter = 0;
+    // The slice as parsed: its header, lists, picture, unit and pass.
+    static_cast<SliceParams&>(s) = d;
+    s.mbDecoded = 0;
     s.sliceSerial = NoteDeferredSlice(d);
     if (firstOfPicture) StartPass(d);
     PicturePass& pass = all.pass[all.current];
     pass.refPools |= PoolsOfLists(d);
     pass.slicesOut.fetch_add(1);
     w.pass = all.current;
-    // The snapshot keeps the buffer that holds the slice; the instance
+    // The worker keeps the buffer that holds the slice; the instance
     // collects on in the worker's spare one.
     uint8_t* slice = const_cast<uint8_t*>(d.scan.br.data);
     d.scan.br.data = w.spareNal;
@@ -522,9 +505,9 @@ void AwaitOutputPicture(H264Decoder& d, uint32_t pool) {
     if (pass.handedOver && pass.pool == pool) RetireHandedOver(d);
 }
 
-void AwaitFilteredRows(H264Decoder& snapshot, uint32_t pool, uint32_t rows) {
-    SliceWorkers& all = *snapshot.deferred->workers;
-    SliceWorker* w = WorkerOf(all, snapshot);
+void AwaitFilteredRows(SliceContext& slice, uint32_t pool, uint32_t rows) {
+    SliceWorkers& all = *slice.deferred->workers;
+    SliceWorker* w = WorkerOf(all, slice);
     auto ready = [&all, pool, rows] {
         return all.finalRows[pool].load(std::memory_order_acquire) >= rows;
     };

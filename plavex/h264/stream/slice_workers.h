@@ -1,5 +1,5 @@
-// Slice workers: four threads that decode the slice data of a picture on
-// private copies of the instance, reconstructing only; workers without a
+// Slice workers: four threads that decode the slice data of a picture, each
+// on a slice context of its own, reconstructing only; workers without a
 // slice deblock the rows already reconstructed, in one pass over the
 // picture (deferred_deblock.h), so the pictures equal those of the calling
 // thread's slice loop. A frame's last slices and filtering may still run
@@ -7,8 +7,6 @@
 #pragma once
 
 #include <cstdint>
-
-#include "records/mb_records.h"
 
 struct H264Decoder;
 
@@ -39,11 +37,5 @@ bool PoolPictureInFlight(const H264Decoder& d, uint32_t pool);
 // Before pool picture `pool` goes out: the picture handed over retires when
 // it is that one (a picture it reads is complete already).
 void AwaitOutputPicture(H264Decoder& d, uint32_t pool);
-
-// Points every pointer of `copy` that points into `original` at the same
-// place in `copy`, and the row buffers at the given blocks (four rows of
-// `width` records each).
-void RebindInstance(H264Decoder& copy, const H264Decoder& original, MbContextRecord* ctxBlock,
-                    MbMotionRecord* motionBlock, int32_t width);
 
 }  // namespace h264
