@@ -109,7 +109,7 @@ int32_t CFilePlayer::DecodeVideo() {
         if (picture != nullptr) break;
         wake_.Wait(kNoPictureSleepMs);
     }
-    const int32_t flags = endFrame_ ? H264DEC_DECODE_FLUSH : 0;
+    const int32_t flags = endFrame_ ? kDecodeFlush : 0;
     CMediaBuffer drain;
     drain.frame = frame_.frame;
     drain.frame.data = nullptr;
@@ -195,8 +195,7 @@ int32_t CFilePlayer::DecodeAudio() {
 // out, the render thread ends and the end watcher reports the end.
 bool CFilePlayer::EndPass() {
     if (hasAudio_) {
-        if (sound_->IsPlaying() && sound_->QueuedRecords() > kEndAudioRecords)
-            return false;
+        if (sound_->IsPlaying() && sound_->QueuedRecords() > kEndAudioRecords) return false;
         sound_->Stop();
         sound_->Flush();
     }

@@ -23,7 +23,8 @@ LiveSession::~LiveSession() {
 
 int QX_STDCALL LiveSession::OnFrame(QX_PLAYER_Handle, QX_PLAYER_FrameInfo* f, void* user, int) {
     auto* self = static_cast<LiveSession*>(user);
-    SeenPicture p{"", f->Width, f->Height, f->Layout, f->UVStride, {}};
+    SeenPicture p{
+        "", f->Width, f->Height, f->Layout, f->UVStride, {}, std::chrono::steady_clock::now()};
     auto rows = [&](const uint8_t* plane, int stride, int w, int h) {
         for (int r = 0; r < h; ++r)
             p.planar.insert(p.planar.end(), plane + r * stride, plane + r * stride + w);

@@ -3,6 +3,7 @@
 // kept as MD5s (and the last one's planes) for comparison with ffmpeg.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,8 @@ namespace qxtest {
 struct SeenPicture {
     std::string md5;  // of the Width x Height Y plane, then U and V
     int width, height, layout, uvStride;
-    std::vector<uint8_t> planar;  // the same bytes
+    std::vector<uint8_t> planar;                 // the same bytes
+    std::chrono::steady_clock::time_point at{};  // when the callback came
 };
 
 class LiveSession {
