@@ -1,5 +1,6 @@
 // plavex-live STREAM.264 WIDTH HEIGHT [--channels N] [--seconds S]
 //             [--surface MODE] [--screenshot FILE.bmp] [--record FILE.avi]
+//             [--latency 1]
 //
 // Plays an Annex-B H.264 file as live input through Plavex.dll, as a
 // streaming client would, into N windows (one by default), paced at 25
@@ -7,8 +8,11 @@
 // needed; once through by default); then saves a screenshot of the first
 // window and prints, for every channel, the pictures it decoded and what
 // its player measured, the processor time a channel took and the process's
-// committed memory. MODE is the display's surface mode (0 automatic, 1 YUY2,
-// 2 UYVY, 3 RGB, 4 GDI).
+// committed memory, and the first channel's latency from the input call that
+// completes a picture to its decoded-frame callback (with --latency 1 also
+// to its drawing, watched through the post-draw callback, which costs the
+// renderer a copy of its surface). MODE is the display's surface mode (0
+// automatic, 1 YUY2, 2 UYVY, 3 RGB, 4 GDI).
 #include <windows.h>
 
 #include <atomic>
@@ -18,21 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "latency.h"
 #include "live_window.h"
 #include "qx_player.h"
 
 namespace {
-
-struct Channel {
-    QX_PLAYER_Handle handle = nullptr;
-    HWND window = nullptr;
-    std::atomic<int> pictures{0};
-};
-
-int QX_STDCALL CountPicture(QX_PLAYER_Handle, QX_PLAYER_FrameInfo*, void* user, int) {
-    ++static_cast<Channel*>(user)->pictures;
-    return 0;
-}
 
 // Milliseconds on the performance counter (GetTickCount steps by 15 ms).
 double NowMs() {
@@ -44,6 +38,28 @@ double NowMs() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     return double(now.QuadPart) / perMs;
+}
+
+constexpr uint32_t kStampStep = 40;  // ms between pictures, their time stamps
+
+struct Channel {
+    QX_PLAYER_Handle handle = nullptr;
+    HWND window = nullptr;
+    std::atomic<int> pictures{0};
+    plavexlive::LatencyLog* latency = nullptr;  // the first channel's
+};
+
+int QX_STDCALL CountPicture(QX_PLAYER_Handle, QX_PLAYER_FrameInfo* frame, void* user, int) {
+    Channel* ch = static_cast<Channel*>(user);
+    ++ch->pictures;
+    if (ch->latency != nullptr) ch->latency->NoteDecoded(frame->TimeStampLow, NowMs());
+    return 0;
+}
+
+int QX_STDCALL NoteDrawn(QX_PLAYER_Handle, HDC*, int, int, int, int, uint32_t timeStampLow,
+                         uint32_t, void* user) {
+    static_cast<Channel*>(user)->latency->NoteDrawn(timeStampLow, NowMs());
+    return 0;
 }
 
 double ProcessorSeconds() {
@@ -95,13 +111,14 @@ size_t Feed(const std::vector<uint8_t>& stream, const std::vector<size_t>& start
     const size_t inFile = starts.size() - 1;
     const double start = NowMs();
     uint32_t ts = 0;
-    for (size_t n = 0; n < frames; ++n, ts += 40) {
+    for (size_t n = 0; n < frames; ++n, ts += kStampStep) {
         const size_t f = n % inFile;
+        if (started > 0 && all[0].latency != nullptr) all[0].latency->NoteInput(n, NowMs());
         for (int c = 0; c < started; ++c) {
             QX_PLAYER_InputVideoData(all[c].handle, stream.data() + starts[f],
                                      static_cast<int>(starts[f + 1] - starts[f]), ts, 0);
         }
-        const double wait = start + 40.0 * double(n + 1) - NowMs();
+        const double wait = start + double(kStampStep) * double(n + 1) - NowMs();
         plavexlive::PumpFor(wait > 0 ? uint32_t(wait) : 0);
     }
     return frames;
@@ -128,7 +145,8 @@ int main(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr,
                      "usage: plavex-live STREAM.264 WIDTH HEIGHT [--channels N] [--seconds S]\n"
-                     "                   [--surface MODE] [--screenshot F.bmp] [--record F.avi]\n");
+                     "                   [--surface MODE] [--screenshot F.bmp] [--record F.avi]\n"
+                     "                   [--latency 1]\n");
         return 2;
     }
     const std::vector<uint8_t> stream = ReadStream(argv[1]);
@@ -136,6 +154,7 @@ int main(int argc, char** argv) {
     int channels = 1;
     double seconds = 0;
     int surface = 0;
+    bool drawing = false;
     std::string shot, record;
     for (int i = 4; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--channels") == 0) channels = std::atoi(argv[i + 1]);
@@ -143,6 +162,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--record") == 0) record = argv[i + 1];
         if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
         if (std::strcmp(argv[i], "--surface") == 0) surface = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--latency") == 0) drawing = std::atoi(argv[i + 1]) != 0;
     }
     if (stream.empty() || width <= 0 || height <= 0 || channels < 1 || channels > 64 ||
         surface < 0 || surface > 4) {
@@ -153,7 +173,12 @@ int main(int argc, char** argv) {
     const QX_PLAYER_VideoAttr video = {QX_PLAYER_VIDEO_H264, height, width, 4000000, 25};
     QX_PLAYER_DisplayAttr display{};
     display.SurfaceMode = surface;
+    const std::vector<size_t> starts = FrameStarts(stream);
+    const size_t inFile = starts.size() - 1;
+    const size_t frames = seconds > 0 ? size_t(seconds * 25) : inFile;
+    plavexlive::LatencyLog latency(frames, kStampStep);
     std::vector<Channel> all(channels);
+    all[0].latency = &latency;
     int started = channels;
     for (int c = 0; c < channels; ++c) {
         Channel& ch = all[c];
@@ -164,6 +189,7 @@ int main(int argc, char** argv) {
             QX_PLAYER_SetMediaAttr(ch.handle, QX_PLAYER_ATTR_VIDEO, &video) != 0 ||
             QX_PLAYER_SetMediaAttr(ch.handle, QX_PLAYER_ATTR_DISPLAY, &display) != 0 ||
             QX_PLAYER_SetDecCallBack(ch.handle, CountPicture, &ch) != 0 ||
+            (c == 0 && drawing && QX_PLAYER_SetPostDrawCallBack(ch.handle, NoteDrawn, &ch) != 0) ||
             QX_PLAYER_Play(ch.handle) != 0) {
             std::fprintf(stderr, "plavex-live: channel %d cannot play (%.1f MB committed)\n", c + 1,
                          plavexlive::CommittedBytes() / 1048576.0);
@@ -178,17 +204,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plavex-live: cannot record into %s\n", record.c_str());
     }
     plavexlive::PumpFor(300);  // the windows come up before the pictures
-    const std::vector<size_t> starts = FrameStarts(stream);
-    const size_t inFile = starts.size() - 1;
-    const size_t frames = seconds > 0 ? size_t(seconds * 25) : inFile;
     const double cpuBefore = ProcessorSeconds(), timeBefore = NowMs();
     const size_t fed = inFile > 0 ? Feed(stream, starts, all, started, frames) : 0;
     const double processor = ProcessorSeconds() - cpuBefore;
     const double elapsed = (NowMs() - timeBefore) / 1000.0;
     const uint64_t playing = plavexlive::CommittedBytes();
     std::printf("plavex-live: %zu frames fed to %d channel(s) in %.1f s\n", fed, started, elapsed);
-    ReportChannels(all, started, fed, elapsed > 0 ? elapsed : 1, processor);
     plavexlive::PumpFor(600);  // the last pictures and a repaint or two
+    ReportChannels(all, started, fed, elapsed > 0 ? elapsed : 1, processor);
     std::printf(
         "plavex-live: committed memory %.1f MB before, %.1f MB playing (%.1f MB a channel)\n",
         before / 1048576.0, playing / 1048576.0,
@@ -211,5 +234,6 @@ int main(int argc, char** argv) {
         }
         if (ch.window != nullptr) DestroyWindow(ch.window);
     }
+    if (started > 0) latency.Print(drawing);
     return status;
 }
