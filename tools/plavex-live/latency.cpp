@@ -26,12 +26,13 @@ void LatencyLog::NoteDrawn(uint32_t timeStampLow, double ms) {
     Note(drawn_, timeStampLow, ms);
 }
 
-// Picture n is complete once the call that feeds picture n + 1 has begun.
-std::vector<double> LatencyLog::Latencies(const Times& times) const {
+// Picture n is complete once the call that feeds picture n + 1 has begun;
+// only pictures completed at or after `since` count.
+std::vector<double> LatencyLog::Latencies(const Times& times, double since) const {
     std::vector<double> ms;
     for (size_t n = 0; n + 1 < input_.size(); ++n) {
         const double from = input_[n + 1], to = times[n];
-        if (from > 0 && to > 0) ms.push_back(to - from);
+        if (from > 0 && from >= since && to > 0) ms.push_back(to - from);
     }
     std::sort(ms.begin(), ms.end());
     return ms;
@@ -58,8 +59,18 @@ void LatencyLog::Print(bool drawing) const {
     std::printf(
         "plavex-live: channel 1, from the input call that completes a picture (the next one's "
         "first bytes):\n");
-    PrintFigures("decoded-frame callback", Latencies(decoded_), complete);
-    if (drawing) PrintFigures("drawing (post-draw callback)", Latencies(drawn_), complete);
+    PrintFigures("decoded-frame callback", Latencies(decoded_, 0), complete);
+    if (!drawing) return;
+    PrintFigures("drawing (post-draw callback)", Latencies(drawn_, 0), complete);
+    // Pictures that arrive while the display sets itself up wait for it (or
+    // are not drawn): the same figures for the pictures completed once the
+    // first one was drawn.
+    const auto first = std::find_if(drawn_.begin(), drawn_.end(), [](double t) { return t > 0; });
+    if (first == drawn_.end()) return;
+    const std::vector<double> decoded = Latencies(decoded_, *first);
+    std::printf("plavex-live: the same from the first drawn picture on:\n");
+    PrintFigures("decoded-frame callback", decoded, decoded.size());
+    PrintFigures("drawing (post-draw callback)", Latencies(drawn_, *first), decoded.size());
 }
 
 }  // namespace plavexlive

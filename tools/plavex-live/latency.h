@@ -28,7 +28,7 @@ public:
 private:
     using Times = std::vector<double>;  // 0: not seen
     void Note(Times& times, uint32_t timeStampLow, double ms);
-    std::vector<double> Latencies(const Times& times) const;
+    std::vector<double> Latencies(const Times& times, double since) const;
 
     uint32_t step_;
     Times input_, decoded_, drawn_;
