@@ -63,7 +63,7 @@ TEST(LivePlayback, MjpegIn422ComesOutIn420) {
         EXPECT_EQ(p.height, 144);
         EXPECT_EQ(p.layout, 0);
         EXPECT_EQ(p.uvStride, 88);
-        EXPECT_EQ(qxtest::Md5Of(p.planar.data(), 176 * 144), luma[i]) << i;
+        EXPECT_EQ(p.lumaMd5, luma[i]) << i;
     }
 }
 

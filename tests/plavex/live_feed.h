@@ -18,7 +18,10 @@ namespace qxtest {
 struct SeenPicture {
     std::string md5;  // of the Width x Height Y plane, then U and V
     int width, height, layout, uvStride;
-    std::vector<uint8_t> planar;                 // the same bytes
+    // The same bytes, kept for the last picture only: sixteen channels of
+    // full-HD copies would not fit a 32-bit test process.
+    std::vector<uint8_t> planar;
+    std::string lumaMd5;                         // of the Y plane alone
     std::chrono::steady_clock::time_point at{};  // when the callback came
 };
 
