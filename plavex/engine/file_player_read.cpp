@@ -114,7 +114,7 @@ int32_t CFilePlayer::DecodeVideo() {
         if (picture != nullptr) break;
         wake_.Wait(kNoPictureSleepMs);
     }
-    const int32_t flags = endFrame_ ? H264DEC_DECODE_FLUSH : 0;
+    const int32_t flags = endFrame_ ? kDecodeFlush : 0;
     CMediaBuffer drain;
     drain.frame = frame_.frame;
     drain.frame.data = nullptr;

@@ -73,7 +73,10 @@ int32_t CH264StreamParser::ScanUnit(const uint8_t* data, int32_t length) {
             scan_.seen = true;
         }
         scan_.window = (scan_.window << 8) | data[i];
-        if (i == kMaxUnit + 3) return kMaxUnit;
+        if (i == kMaxUnit + 3) {
+            scan_.cut = true;
+            return kMaxUnit;
+        }
     }
     scan_.pos = length;
     return -1;
@@ -131,6 +134,7 @@ int32_t CH264StreamParser::Parse(const uint8_t* data, int32_t length, ParsedFram
     *out = ParsedFrame{};
     const int32_t end = ScanUnit(data, length);
     if (end < 0) return -1;
+    out->cut = scan_.cut;
     scan_ = ScanState{};
     out->consumed = end;
     const int type = UnitNalType(data, end);

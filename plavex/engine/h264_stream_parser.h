@@ -30,6 +30,7 @@ private:
         int32_t pos = 0;
         bool seen = false;
         uint32_t lastFirstMb = 0;
+        bool cut = false;  // the unit ended at the length limit, not at a boundary
     };
     struct Store {
         uint8_t bytes[kMaxStoredNal];

@@ -133,8 +133,11 @@ int32_t CH264VideoDecoder::Decode(const CMediaBuffer* in, CVideoFrameBuffer* out
     DecodedPicture pic{};
     const uint64_t ts = in->frame.timeStamp;
     const uint32_t tsLow = static_cast<uint32_t>(ts), tsHigh = static_cast<uint32_t>(ts >> 32);
-    const int32_t r = decoder_->Decode(in->frame.data, in->frame.length, tsLow, tsHigh, &pic,
-                                       static_cast<uint32_t>(flags));
+    uint32_t words = 0;
+    if ((flags & kDecodeFlush) != 0) words |= H264DEC_DECODE_FLUSH;
+    if ((flags & kDecodePictureEnd) != 0) words |= H264DEC_DECODE_PICTURE_END;
+    const int32_t r =
+        decoder_->Decode(in->frame.data, in->frame.length, tsLow, tsHigh, &pic, words);
     if (r == H264DEC_NO_PICTURE) return kDecodeNoPicture;
     if (r == kDecoderNotMade) return r;
     if (r != 0) return -1;

@@ -65,7 +65,7 @@ void CLivePlayer::Tick(uint64_t bytes, uint32_t shown) {
 CLivePlayer::StepResult CLivePlayer::DecodeStep() {
     CVideoDecoder* decoder = videoDecode_ != nullptr ? videoDecode_->CurrentDecoder() : nullptr;
     if (decoder == nullptr || !drainBuffer_ || !picture_) return StepResult::kIdle;
-    if (decoderStarted_ && decoder->Decode(drainBuffer_.get(), picture_.get(), 0) == 0) {
+    if (decoderStarted_ && decoder->Decode(drainBuffer_.get(), picture_.get(), recordFlags_) == 0) {
         frameRate_.Tick(1, plat::MonotonicMs());
         emptySteps_ = 0;
         return Show();
@@ -75,7 +75,7 @@ CLivePlayer::StepResult CLivePlayer::DecodeStep() {
         const Take take = TakeRecord();
         if (take == Take::kEmpty) return StepResult::kIdle;
         if (take == Take::kShort) return StepResult::kPending;
-        if (decoder->Decode(recordBuffer_.get(), picture_.get(), 0) == 0) {
+        if (decoder->Decode(recordBuffer_.get(), picture_.get(), recordFlags_) == 0) {
             frameRate_.Tick(1, plat::MonotonicMs());
             emptySteps_ = 0;
             return Show();
@@ -110,7 +110,12 @@ CLivePlayer::Take CLivePlayer::TakeRecord() {
     uint32_t words[2];
     std::memcpy(words, rec.Storage(), sizeof words);
     rec.frame.timeStamp = words[0];
-    rec.frame.keyFlag = words[1];
+    rec.frame.keyFlag = words[1] & kRecordKey;
+    // A record ends its picture unless the framer cut it inside a unit: the
+    // picture then leaves with this record, not when the next one starts
+    // (the framer held it until then already). The flag stays for the
+    // calls that drain the decoder after this record.
+    recordFlags_ = (words[1] & kRecordCut) != 0 ? 0 : kDecodePictureEnd;
     rec.frame.data = rec.Storage() + 8;
     rec.frame.length = lengthWord - 8;
     return Take::kRecord;

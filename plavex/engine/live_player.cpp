@@ -89,6 +89,7 @@ int32_t CLivePlayer::SizeBuffers() {
     input_->SetAudioDecodeManager(audioDecode_);
     input_->SetRing(&ring_);
     decoderStarted_ = false;
+    recordFlags_ = 0;
     fieldFlag_ = 0;
     return 0;
 }
@@ -192,6 +193,7 @@ int32_t CLivePlayer::Stop() {
     }
     if (input_) CloseParts();
     decoderStarted_ = false;
+    recordFlags_ = 0;
     return 0;
 }
 

@@ -117,6 +117,7 @@ private:
 
     // Owned by the engine thread while it runs.
     bool decoderStarted_ = false;
+    int32_t recordFlags_ = 0;  // decode flags of the last record taken
     uint32_t fieldFlag_ = 0;
     uint64_t emptySteps_ = 0;
     BitRateMeter bitRate_;

@@ -61,7 +61,7 @@ void CMjpegVideoDecoder::To420(const MjpegPicture& pic, QX_PLAYER_FrameInfo& f) 
 
 int32_t CMjpegVideoDecoder::Decode(const CMediaBuffer* in, CVideoFrameBuffer* out, int32_t flags) {
     if (in == nullptr || out == nullptr || decoder_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
-    if (flags == 1) return kDecodeNoPicture;
+    if ((flags & kDecodeFlush) != 0) return kDecodeNoPicture;
     const uint64_t ts = in->frame.timeStamp;
     MjpegPicture pic{};
     if (MjpegDec_Decode(decoder_, in->frame.data, static_cast<int32_t>(in->frame.length),

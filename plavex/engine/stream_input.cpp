@@ -124,7 +124,8 @@ void CStreamInput::HandOver(const ParsedFrame& frame, uint32_t timeStampLow,
     }
     // A frame the ring has no room for is lost; the stream goes on.
     ++framesHandedOver_;
-    ring_->Write(frame.frame, static_cast<uint32_t>(frame.frameLength), timeStampLow, key ? 1 : 0);
+    const uint32_t word = (key ? kRecordKey : 0) | (frame.cut ? kRecordCut : 0);
+    ring_->Write(frame.frame, static_cast<uint32_t>(frame.frameLength), timeStampLow, word);
 }
 
 int32_t CStreamInput::InputVideo(const uint8_t* data, int32_t length, uint32_t timeStampLow,

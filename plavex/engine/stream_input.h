@@ -15,6 +15,12 @@
 
 namespace plavex {
 
+// The key word of a ring record as the stream input writes it.
+constexpr uint32_t kRecordKey = 1;
+// The frame was cut inside a unit that the next record continues: its
+// picture does not end with it.
+constexpr uint32_t kRecordCut = 2;
+
 class CStreamInput {
 public:
     static constexpr uint32_t kAccumulationBytes = 7559424;

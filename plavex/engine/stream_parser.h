@@ -13,6 +13,9 @@ struct ParsedFrame {
     const uint8_t* frame = nullptr;  // valid until the next Parse
     int32_t frameLength = 0;         // 0: no frame this time
     int32_t keyFrame = 0;
+    // The frame was cut at a length limit inside a unit that the next frame
+    // continues; otherwise it ends where the next one begins.
+    bool cut = false;
 };
 
 class CStreamParser {

@@ -18,6 +18,13 @@ namespace plavex {
 constexpr int32_t kDecodeNoPicture = static_cast<int32_t>(0xA1888051);  // nothing left to flush
 constexpr int32_t kDecodeBadInput = static_cast<int32_t>(0xA1888052);   // input out of bounds
 
+// Decode flags. Flush: no input, the decoder gives out what it holds. Picture
+// end: the input ends a picture (live records end where the next picture
+// begins), which then need not wait for the next one's data; a decoder that
+// cannot use the word ignores it.
+constexpr int32_t kDecodeFlush = 1;
+constexpr int32_t kDecodePictureEnd = 2;
+
 // Longest watermark key and log path kept; longer texts are cut.
 constexpr size_t kWatermarkTextMax = 259;
 // Where the watermark log goes when no path is given.

@@ -67,4 +67,60 @@ TEST(FieldPictures, TwoFieldsLeaveAsOneInterleavedFrame) {
     }
 }
 
+// A NAL unit as the byte stream carries it: start code, then the bytes with
+// emulation prevention.
+std::vector<uint8_t> AnnexB(const std::vector<uint8_t>& nal) {
+    std::vector<uint8_t> out = {0, 0, 0, 1};
+    int zeros = 0;
+    for (uint8_t b : nal) {
+        if (zeros >= 2 && b <= 3) {
+            out.push_back(3);
+            zeros = 0;
+        }
+        out.push_back(b);
+        zeros = b == 0 ? zeros + 1 : 0;
+    }
+    return out;
+}
+
+// Each field given as one picture's input with the picture-end word: the
+// first waits for its pair, which then leaves with it as one frame.
+TEST(FieldPictures, PictureEndKeepsTheFirstFieldForItsPair) {
+    for (uint32_t flags : {0u, uint32_t(H264DEC_FLAG_WORKERS)}) {
+        SCOPED_TRACE(flags);
+        H264DecoderParams p{};
+        p.maxWidthMbs = 4;
+        p.maxHeightMbs = 8;
+        p.maxRefFrames = 2;
+        p.flags = flags;
+        H264Decoder* d = H264Dec_Create(&p);
+        ASSERT_NE(d, nullptr);
+        SpsFields sps;
+        sps.profile = 77;
+        sps.frameMbsOnly = false;
+        std::vector<uint8_t> first = AnnexB(MakeSps(sps));
+        for (const auto& nal : {MakePps({}), PcmField(false, true, 50, 60)}) {
+            const std::vector<uint8_t> b = AnnexB(nal);
+            first.insert(first.end(), b.begin(), b.end());
+        }
+        const std::vector<uint8_t> second = AnnexB(PcmField(true, false, 200, 210));
+        DecodedPicture pic{};
+        EXPECT_EQ(H264Dec_Decode(d, first.data(), uint32_t(first.size()), 1, 0, &pic,
+                                 H264DEC_DECODE_PICTURE_END),
+                  H264DEC_NEED_INPUT);
+        ASSERT_EQ(H264Dec_Decode(d, second.data(), uint32_t(second.size()), 2, 0, &pic,
+                                 H264DEC_DECODE_PICTURE_END),
+                  H264DEC_PICTURE);
+        EXPECT_EQ(pic.height, 64);
+        EXPECT_EQ(pic.incomplete, 0);
+        for (int y = 0; y < 64; ++y)
+            ASSERT_EQ(pic.y[y * pic.lumaStride + 5], y % 2 ? 200 : 50) << y;
+        EXPECT_EQ(H264Dec_Decode(d, nullptr, 0, 3, 0, &pic, H264DEC_DECODE_PICTURE_END),
+                  H264DEC_NEED_INPUT);
+        EXPECT_EQ(H264Dec_Decode(d, nullptr, 0, 3, 0, &pic, H264DEC_DECODE_FLUSH),
+                  H264DEC_NO_PICTURE);
+        H264Dec_Destroy(d);
+    }
+}
+
 }  // namespace

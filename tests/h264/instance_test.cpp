@@ -172,6 +172,72 @@ TEST(Instance, ImmediateOutputAndTimeStamps) {
     EXPECT_GT(stamps[1], stamps[0]);
 }
 
+// Offsets where access units begin: the stream's start, then every unit
+// after a slice that is no further slice of the same picture.
+std::vector<size_t> AccessUnits(const std::vector<uint8_t>& s) {
+    std::vector<size_t> at = {0};
+    bool afterSlice = false;
+    for (size_t u : StartCodes(s)) {
+        if (u + 4 >= s.size()) break;
+        const int type = s[u + 3] & 0x1F;
+        const bool slice = type == 1 || type == 5;
+        const bool firstSlice = slice && (s[u + 4] & 0x80) != 0;  // first_mb_in_slice 0
+        if (afterSlice && (!slice || firstSlice)) at.push_back(u > 0 && s[u - 1] == 0 ? u - 1 : u);
+        afterSlice = slice;
+    }
+    at.push_back(s.size());
+    return at;
+}
+
+// With the picture-end word each access unit's picture leaves with the calls
+// of that unit, stamped with them; an access unit given in two calls, the
+// word only with the second, leaves with the second.
+TEST(Instance, PictureEndLetsEachPictureOutWithItsOwnCall) {
+    const struct {
+        const char* name;
+        uint32_t flags;
+        bool split;
+    } cases[] = {{"p_baseline_ref2", 0, false},
+                 {"p_baseline_ref2", H264DEC_FLAG_WORKERS, true},
+                 {"p_baseline_slices4", H264DEC_FLAG_WORKERS, false},
+                 {"p_baseline_slices4", 0, true},
+                 {"cabac_high_fake_interlaced", H264DEC_FLAG_WORKERS, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.split ? " split" : ""));
+        const std::vector<uint8_t> s = Fixture(std::string(c.name) + ".264");
+        const std::vector<std::string> expected = FixtureMd5(std::string(c.name) + ".md5");
+        const std::vector<size_t> units = AccessUnits(s);
+        ASSERT_EQ(units.size(), expected.size() + 1);
+        Instance i(c.flags, 22, 18, 4);
+        DecodedPicture pic{};
+        std::vector<std::string> got;
+        for (size_t u = 0; u + 1 < units.size(); ++u) {
+            const uint32_t stamp = uint32_t(u + 100);
+            size_t from = units[u];
+            if (c.split) {
+                const size_t half = (units[u] + units[u + 1]) / 2;
+                for (int r = H264Dec_Decode(i.d, s.data() + from, uint32_t(half - from), stamp, 0,
+                                            &pic, 0);
+                     r == 0; r = H264Dec_Decode(i.d, nullptr, 0, stamp, 0, &pic, 0))
+                    got.push_back(h264tool::PictureMd5(pic));
+                EXPECT_EQ(got.size(), u) << "picture " << u << " left before its end";
+                from = half;
+            }
+            for (int r = H264Dec_Decode(i.d, s.data() + from, uint32_t(units[u + 1] - from), stamp,
+                                        0, &pic, H264DEC_DECODE_PICTURE_END);
+                 r == 0;
+                 r = H264Dec_Decode(i.d, nullptr, 0, stamp, 0, &pic, H264DEC_DECODE_PICTURE_END)) {
+                got.push_back(h264tool::PictureMd5(pic));
+                EXPECT_EQ(pic.timeStampLow, stamp);
+            }
+            ASSERT_EQ(got.size(), u + 1) << "picture " << u << " held";
+        }
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(H264Dec_Decode(i.d, nullptr, 0, 7, 0, &pic, H264DEC_DECODE_FLUSH),
+                  H264DEC_NO_PICTURE);
+    }
+}
+
 TEST(Instance, DecodeImmediateReturnsThePictureOfTheCall) {
     const std::vector<uint8_t> s = Fixture("baseline.264");
     const std::vector<std::string> expected = FixtureMd5("baseline.md5");

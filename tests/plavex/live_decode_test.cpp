@@ -19,8 +19,8 @@ std::string Fixture(const std::string& name) {
 }
 
 // A live stream has no end: the framer hands a frame on when the next one
-// starts, and the decoder a picture when the next one starts. The stream
-// played twice brings the first playing's last pictures out.
+// starts. The stream played twice brings the first playing's last picture
+// out.
 std::vector<uint8_t> Twice(const std::vector<uint8_t>& stream) {
     std::vector<uint8_t> twice = stream;
     twice.insert(twice.end(), stream.begin(), stream.end());
@@ -63,7 +63,7 @@ TEST(LivePlayback, MjpegIn422ComesOutIn420) {
         EXPECT_EQ(p.height, 144);
         EXPECT_EQ(p.layout, 0);
         EXPECT_EQ(p.uvStride, 88);
-        EXPECT_EQ(qxtest::Md5Of(p.planar.data(), 176 * 144), luma[i]) << i;
+        EXPECT_EQ(p.lumaMd5, luma[i]) << i;
     }
 }
 

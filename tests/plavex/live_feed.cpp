@@ -23,7 +23,8 @@ LiveSession::~LiveSession() {
 
 int QX_STDCALL LiveSession::OnFrame(QX_PLAYER_Handle, QX_PLAYER_FrameInfo* f, void* user, int) {
     auto* self = static_cast<LiveSession*>(user);
-    SeenPicture p{"", f->Width, f->Height, f->Layout, f->UVStride, {}};
+    SeenPicture p{"",          f->Width, f->Height, f->Layout,
+                  f->UVStride, {},       "",        std::chrono::steady_clock::now()};
     auto rows = [&](const uint8_t* plane, int stride, int w, int h) {
         for (int r = 0; r < h; ++r)
             p.planar.insert(p.planar.end(), plane + r * stride, plane + r * stride + w);
@@ -32,9 +33,11 @@ int QX_STDCALL LiveSession::OnFrame(QX_PLAYER_Handle, QX_PLAYER_FrameInfo* f, vo
     rows(f->U, f->UVStride, (f->Width + 1) / 2, (f->Height + 1) / 2);
     rows(f->V, f->UVStride, (f->Width + 1) / 2, (f->Height + 1) / 2);
     p.md5 = Md5Of(p.planar.data(), p.planar.size());
+    p.lumaMd5 = Md5Of(p.planar.data(), size_t(f->Width) * size_t(f->Height));
     if (self->onPicture) self->onPicture(f);
     {
         std::lock_guard<std::mutex> hold(self->lock_);
+        if (!self->pictures_.empty()) std::vector<uint8_t>().swap(self->pictures_.back().planar);
         self->pictures_.push_back(std::move(p));
     }
     self->changed_.notify_all();

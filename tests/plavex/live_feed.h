@@ -3,6 +3,7 @@
 // kept as MD5s (and the last one's planes) for comparison with ffmpeg.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,11 @@ namespace qxtest {
 struct SeenPicture {
     std::string md5;  // of the Width x Height Y plane, then U and V
     int width, height, layout, uvStride;
-    std::vector<uint8_t> planar;  // the same bytes
+    // The same bytes, kept for the last picture only: sixteen channels of
+    // full-HD copies would not fit a 32-bit test process.
+    std::vector<uint8_t> planar;
+    std::string lumaMd5;                         // of the Y plane alone
+    std::chrono::steady_clock::time_point at{};  // when the callback came
 };
 
 class LiveSession {

@@ -52,9 +52,9 @@ TEST_P(LiveWindow, StreamAppearsInTheWindow) {
     ASSERT_EQ(QX_PLAYER_SetMediaAttr(live.Handle(), QX_PLAYER_ATTR_DISPLAY, &display), 0);
     ASSERT_EQ(QX_PLAYER_Play(live.Handle()), 0);
     live.Feed(stream, 11, 4000);
-    // Into the second playing's last pictures: the framer keeps the last
-    // frame and the decoder its last pictures until the next ones start.
-    ASSERT_TRUE(live.WaitPictures(2 * expected.size() - 3, 20000)) << live.Pictures().size();
+    // Every picture but the last: the framer keeps that one until a next one
+    // starts. Nothing comes after it, so the window keeps showing it.
+    ASSERT_TRUE(live.WaitPictures(2 * expected.size() - 1, 20000)) << live.Pictures().size();
     const std::vector<qxtest::SeenPicture> seen = live.Pictures();
     const qxtest::SeenPicture& last = seen.back();
     ASSERT_EQ(last.md5, expected[(seen.size() - 1) % expected.size()]);

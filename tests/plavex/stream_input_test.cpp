@@ -136,13 +136,17 @@ TEST(StreamInput, SlicesWithRisingFirstMbMakeOnePicture) {
     EXPECT_EQ(records[0].payload.size(), picture.size() + 1);
 }
 
+// The cut frame is marked, so that its picture is not taken to end with it;
+// the frame that ends at the next boundary is not.
 TEST(StreamInput, UnitWithoutBoundaryIsCutAt524284Bytes) {
     Live live(kH264, 4 << 20);
     Bytes junk(600000, 0x11);
-    ASSERT_EQ(live.Push(Concat({Slice(1, 0), junk})), 0);
+    ASSERT_EQ(live.Push(Concat({Slice(1, 0), junk, Slice(1, 0), Slice(1, 0)})), 0);
     const auto records = DrainRing(live.ring);
-    ASSERT_GE(records.size(), 1u);
+    ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].payload.size(), 524284u);
+    EXPECT_EQ(records[0].key, plavex::kRecordCut);
+    EXPECT_EQ(records[1].key, 0u);
 }
 
 // The slice header scan stops at the end of the data: a unit that ends

@@ -1,5 +1,6 @@
 // plavex-live STREAM.264 WIDTH HEIGHT [--channels N] [--seconds S]
 //             [--surface MODE] [--screenshot FILE.bmp] [--record FILE.avi]
+//             [--latency 1]
 //
 // Plays an Annex-B H.264 file as live input through Plavex.dll, as a
 // streaming client would, into N windows (one by default), paced at 25
@@ -7,8 +8,11 @@
 // needed; once through by default); then saves a screenshot of the first
 // window and prints, for every channel, the pictures it decoded and what
 // its player measured, the processor time a channel took and the process's
-// committed memory. MODE is the display's surface mode (0 automatic, 1 YUY2,
-// 2 UYVY, 3 RGB, 4 GDI).
+// committed memory, and the first channel's latency from the input call that
+// completes a picture to its decoded-frame callback (with --latency 1 also
+// to its drawing, watched through the post-draw callback, which costs the
+// renderer a copy of its surface). MODE is the display's surface mode (0
+// automatic, 1 YUY2, 2 UYVY, 3 RGB, 4 GDI).
 #include <windows.h>
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "latency.h"
 #include "live_window.h"
 #include "qx_player.h"
 
@@ -27,17 +32,27 @@ namespace {
 // Milliseconds on the performance counter (GetTickCount steps by 15 ms).
 double NowMs();
 
+constexpr uint32_t kStampStep = 40;  // ms between pictures, their time stamps
+
 struct Channel {
     QX_PLAYER_Handle handle = nullptr;
     HWND window = nullptr;
     std::atomic<int> pictures{0};
-    std::atomic<double> firstDecodedMs{-1};  // set by the player's thread
-    double firstDrawnMs = -1;                // when the window first showed a picture
+    std::atomic<double> firstDecodedMs{-1};     // set by the player's thread
+    double firstDrawnMs = -1;                   // when the window first showed a picture
+    plavexlive::LatencyLog* latency = nullptr;  // the first channel's
 };
 
-int QX_STDCALL CountPicture(QX_PLAYER_Handle, QX_PLAYER_FrameInfo*, void* user, int) {
+int QX_STDCALL CountPicture(QX_PLAYER_Handle, QX_PLAYER_FrameInfo* frame, void* user, int) {
     Channel* ch = static_cast<Channel*>(user);
     if (ch->pictures++ == 0) ch->firstDecodedMs = NowMs();
+    if (ch->latency != nullptr) ch->latency->NoteDecoded(frame->TimeStampLow, NowMs());
+    return 0;
+}
+
+int QX_STDCALL NoteDrawn(QX_PLAYER_Handle, HDC*, int, int, int, int, uint32_t timeStampLow,
+                         uint32_t, void* user) {
+    static_cast<Channel*>(user)->latency->NoteDrawn(timeStampLow, NowMs());
     return 0;
 }
 
@@ -128,14 +143,15 @@ size_t Feed(const std::vector<uint8_t>& stream, const std::vector<size_t>& start
     const size_t inFile = starts.size() - 1;
     const double start = NowMs();
     uint32_t ts = 0;
-    for (size_t n = 0; n < frames; ++n, ts += 40) {
+    for (size_t n = 0; n < frames; ++n, ts += kStampStep) {
         const size_t f = n % inFile;
+        if (started > 0 && all[0].latency != nullptr) all[0].latency->NoteInput(n, NowMs());
         for (int c = 0; c < started; ++c) {
             QX_PLAYER_InputVideoData(all[c].handle, stream.data() + starts[f],
                                      static_cast<int>(starts[f + 1] - starts[f]), ts, 0);
         }
         WatchFirstPictures(all, started);
-        const double wait = start + 40.0 * double(n + 1) - NowMs();
+        const double wait = start + double(kStampStep) * double(n + 1) - NowMs();
         plavexlive::PumpFor(wait > 0 ? uint32_t(wait) : 0);
     }
     return frames;
@@ -162,7 +178,8 @@ int main(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr,
                      "usage: plavex-live STREAM.264 WIDTH HEIGHT [--channels N] [--seconds S]\n"
-                     "                   [--surface MODE] [--screenshot F.bmp] [--record F.avi]\n");
+                     "                   [--surface MODE] [--screenshot F.bmp] [--record F.avi]\n"
+                     "                   [--latency 1]\n");
         return 2;
     }
     const std::vector<uint8_t> stream = ReadStream(argv[1]);
@@ -171,12 +188,14 @@ int main(int argc, char** argv) {
     double seconds = 0;
     int surface = 0;
     std::string shot, record;
+    bool drawing = false;
     for (int i = 4; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--channels") == 0) channels = std::atoi(argv[i + 1]);
         if (std::strcmp(argv[i], "--screenshot") == 0) shot = argv[i + 1];
         if (std::strcmp(argv[i], "--record") == 0) record = argv[i + 1];
         if (std::strcmp(argv[i], "--seconds") == 0) seconds = std::atof(argv[i + 1]);
         if (std::strcmp(argv[i], "--surface") == 0) surface = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--latency") == 0) drawing = std::atoi(argv[i + 1]) != 0;
     }
     if (stream.empty() || width <= 0 || height <= 0 || channels < 1 || channels > 64 ||
         surface < 0 || surface > 4) {
@@ -187,7 +206,12 @@ int main(int argc, char** argv) {
     const QX_PLAYER_VideoAttr video = {QX_PLAYER_VIDEO_H264, height, width, 4000000, 25};
     QX_PLAYER_DisplayAttr display{};
     display.SurfaceMode = surface;
+    const std::vector<size_t> starts = FrameStarts(stream);
+    const size_t inFile = starts.size() - 1;
+    const size_t frames = seconds > 0 ? size_t(seconds * 25) : inFile;
+    plavexlive::LatencyLog latency(frames, kStampStep);
     std::vector<Channel> all(channels);
+    all[0].latency = &latency;
     int started = channels;
     for (int c = 0; c < channels; ++c) {
         Channel& ch = all[c];
@@ -198,6 +222,7 @@ int main(int argc, char** argv) {
             QX_PLAYER_SetMediaAttr(ch.handle, QX_PLAYER_ATTR_VIDEO, &video) != 0 ||
             QX_PLAYER_SetMediaAttr(ch.handle, QX_PLAYER_ATTR_DISPLAY, &display) != 0 ||
             QX_PLAYER_SetDecCallBack(ch.handle, CountPicture, &ch) != 0 ||
+            (c == 0 && drawing && QX_PLAYER_SetPostDrawCallBack(ch.handle, NoteDrawn, &ch) != 0) ||
             QX_PLAYER_Play(ch.handle) != 0) {
             std::fprintf(stderr, "plavex-live: channel %d cannot play (%.1f MB committed)\n", c + 1,
                          plavexlive::CommittedBytes() / 1048576.0);
@@ -213,18 +238,15 @@ int main(int argc, char** argv) {
     }
     plavexlive::PumpFor(300);  // the windows come up before the pictures
     const uint64_t made = plavexlive::CommittedBytes();
-    const std::vector<size_t> starts = FrameStarts(stream);
-    const size_t inFile = starts.size() - 1;
-    const size_t frames = seconds > 0 ? size_t(seconds * 25) : inFile;
     const double cpuBefore = ProcessorSeconds(), timeBefore = NowMs();
     const size_t fed = inFile > 0 ? Feed(stream, starts, all, started, frames) : 0;
     const double processor = ProcessorSeconds() - cpuBefore;
     const double elapsed = (NowMs() - timeBefore) / 1000.0;
     const uint64_t playing = plavexlive::CommittedBytes();
     std::printf("plavex-live: %zu frames fed to %d channel(s) in %.1f s\n", fed, started, elapsed);
-    ReportChannels(all, started, fed, elapsed > 0 ? elapsed : 1, processor);
     plavexlive::PumpFor(600);  // the last pictures and a repaint or two
     WatchFirstPictures(all, started);
+    ReportChannels(all, started, fed, elapsed > 0 ? elapsed : 1, processor);
     ReportFirstPictures(all, started);
     // What the players hold before any picture (their fixed buffers) apart
     // from what pictures add (decoders, surfaces).
@@ -253,5 +275,6 @@ int main(int argc, char** argv) {
         }
         if (ch.window != nullptr) DestroyWindow(ch.window);
     }
+    if (started > 0) latency.Print(drawing);
     return status;
 }

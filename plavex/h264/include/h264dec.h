@@ -70,7 +70,14 @@ enum {
     H264DEC_BAD_ARGUMENTS = -3,
 };
 
-enum { H264DEC_DECODE_FLUSH = 0x1 };
+enum {
+    H264DEC_DECODE_FLUSH = 0x1,
+    // The data end a picture (the caller cut the stream at its access units):
+    // once they are used up, their last NAL unit is decoded and the picture
+    // stored at once, rather than when the next picture's first slice comes.
+    // A live picture then leaves with its own call; the references stay.
+    H264DEC_DECODE_PICTURE_END = 0x2,
+};
 
 H264Decoder* H264Dec_Create(const H264DecoderParams* params);
 void H264Dec_Destroy(H264Decoder* decoder);

@@ -8,31 +8,69 @@
 
 namespace h264 {
 
-int32_t Decode(H264Decoder& d, const uint8_t* data, uint32_t length, uint32_t timeStampLow,
-               uint32_t timeStampHigh, DecodedPicture* picture, bool flush) {
+namespace {
+
+// Scans the input on; true when a picture came out on the way (the input
+// position stays after the unit that let it out).
+bool ScanInput(H264Decoder& d, DecodedPicture* picture) {
     NalScanner& s = d.scan;
-    if (data && length) {
-        s.input = data;
-        s.inputLength = length;
-        s.inputPos = 0;
-        d.flushed = 0;
-        flush = false;
-    } else if (flush && !d.flushed) {
-        s.input = s.tail;
-        s.inputLength = 4;
-        s.inputPos = 0;
-    }
-    d.timeStampLow = timeStampLow;
-    d.timeStampHigh = timeStampHigh;
     while (s.input && s.inputPos < s.inputLength) {
         s.inputPos += CollectPlainRun(s, s.input + s.inputPos, s.inputLength - s.inputPos);
         if (s.inputPos >= s.inputLength) break;
         if (!ScanByte(s, s.input[s.inputPos++])) continue;
         CompleteAtStartCode(d);
-        if (PopOutput(d, picture) == H264DEC_PICTURE) return H264DEC_PICTURE;
+        if (PopOutput(d, picture) == H264DEC_PICTURE) return true;
     }
     s.input = nullptr;
-    if (!flush) return H264DEC_NEED_INPUT;
+    return false;
+}
+
+// The input becomes a start code, which ends the unit being collected as the
+// next unit's would. The unit it opens stays empty: the next input's own
+// start code closes it with nothing to decode.
+void EndCollectedUnit(NalScanner& s) {
+    s.input = s.tail;
+    s.inputLength = 4;
+    s.inputPos = 0;
+}
+
+// The caller's input ended a picture: its last unit is decoded and the
+// picture stored now. The tail's start code completes only at its last byte,
+// so a picture that comes out while it is scanned leaves it scanned whole.
+int32_t EndPicture(H264Decoder& d, DecodedPicture* picture) {
+    if (!d.pictureEnded) {
+        d.pictureEnded = 1;
+        EndCollectedUnit(d.scan);
+        const bool out = ScanInput(d, picture);
+        FinishCurrentPicture(d);
+        if (out) return H264DEC_PICTURE;
+    }
+    return PopOutput(d, picture) == H264DEC_PICTURE ? H264DEC_PICTURE : H264DEC_NEED_INPUT;
+}
+
+}  // namespace
+
+int32_t Decode(H264Decoder& d, const uint8_t* data, uint32_t length, uint32_t timeStampLow,
+               uint32_t timeStampHigh, DecodedPicture* picture, uint32_t flags) {
+    NalScanner& s = d.scan;
+    bool flush = (flags & H264DEC_DECODE_FLUSH) != 0;
+    if (data && length) {
+        s.input = data;
+        s.inputLength = length;
+        s.inputPos = 0;
+        d.flushed = 0;
+        d.pictureEnded = 0;
+        flush = false;
+    } else if (flush && !d.flushed) {
+        EndCollectedUnit(s);
+    }
+    d.timeStampLow = timeStampLow;
+    d.timeStampHigh = timeStampHigh;
+    if (ScanInput(d, picture)) return H264DEC_PICTURE;
+    if (!flush) {
+        if ((flags & H264DEC_DECODE_PICTURE_END) != 0) return EndPicture(d, picture);
+        return H264DEC_NEED_INPUT;
+    }
     if (!d.flushed) {
         FinishCurrentPicture(d);
         FlushDpb(d);

@@ -86,6 +86,7 @@ struct StreamContext {
     NalScanner scan;
     uint32_t decodingState;
     uint32_t flushed;
+    uint32_t pictureEnded;                 // the input's picture was ended at the caller's word
     uint32_t timeStampLow, timeStampHigh;  // of the input being decoded
     uint32_t parityHintFlag;
     PrivateUserData userData;

@@ -167,6 +167,7 @@ void ResetDecoder(H264Decoder& d) {
     d.ringWrite = d.ringRead = 0;
     for (uint32_t& e : d.ring) e = d.poolSize;
     d.flushed = 0;
+    d.pictureEnded = 0;
     d.mbCounter = 0;
     d.prev = PreviousSlice{};
     d.prev.ppsId = kPpsEmpty;

@@ -27,8 +27,7 @@ int32_t H264Dec_Decode(H264Decoder* decoder, const uint8_t* data, uint32_t lengt
                        uint32_t flags) {
     if (!decoder || !picture) return H264DEC_BAD_ARGUMENTS;
     picture->y = picture->u = picture->v = nullptr;
-    return h264::Decode(*decoder, data, length, timeStampLow, timeStampHigh, picture,
-                        (flags & H264DEC_DECODE_FLUSH) != 0);
+    return h264::Decode(*decoder, data, length, timeStampLow, timeStampHigh, picture, flags);
 }
 
 int32_t H264Dec_DecodeImmediate(H264Decoder* decoder, const uint8_t* data, uint32_t length,

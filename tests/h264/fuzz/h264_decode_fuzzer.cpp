@@ -1,7 +1,7 @@
 // libFuzzer entry: any bytes through H264Dec_Decode in both output modes,
 // with and without slice workers (the first byte chooses), fed in two calls so that NAL units span
-// calls, then flushed and drained; and through the stream-limits reader that
-// callers size instances with.
+// calls, each call taken to end a picture or not (the first byte's bit 2), then flushed and
+// drained; and through the stream-limits reader that callers size instances with.
 #include <cstddef>
 #include <cstdint>
 
@@ -51,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!d) return 0;
     H264Dec_Reset(d);
     const uint32_t length = uint32_t(size - 1), half = length / 2;
-    Drain(d, data + 1, half, 0);
-    Drain(d, data + 1 + half, length - half, 0);
+    const uint32_t end = (data[0] & 4) != 0 ? H264DEC_DECODE_PICTURE_END : 0;
+    Drain(d, data + 1, half, end);
+    Drain(d, data + 1 + half, length - half, end);
     Drain(d, nullptr, 0, H264DEC_DECODE_FLUSH);
     return 0;
 }
