@@ -89,19 +89,9 @@ function(qx_add_test_headers)
   set(source ${CMAKE_BINARY_DIR}/qx_test_headers.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "// The test programs' precompiled header.\n")
   add_library(qx_test_headers OBJECT EXCLUDE_FROM_ALL ${source})
-  qx_test_code_defaults(qx_test_headers)
+  qx_target_defaults(qx_test_headers)
   target_link_libraries(qx_test_headers PRIVATE GTest::gtest)
   target_precompile_headers(qx_test_headers PRIVATE ${QX_TEST_PCH_HEADERS})
-endfunction()
-
-# qx_test_code_defaults(<target>): a test program's own code. Where the tree
-# optimises (-O3), test code compiles with -O1: the code under test, in the
-# libraries the program links, keeps the tree's level, while -O3 on a unity
-# source of test cases costs half as much again as -O1 and speeds up
-# nothing that is measured.
-function(qx_test_code_defaults target)
-  qx_target_defaults(${target})
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
 endfunction()
 
 # qx_unity_sources(<name> <out var> <source>...): the C++ files among the
@@ -176,7 +166,7 @@ function(qx_add_gtest name)
     qx_unity_sources(${name} sources ${sources})
   endif()
   add_executable(${name} ${sources} ${ARG_SEPARATE})
-  qx_test_code_defaults(${name})
+  qx_target_defaults(${name})
   if(QX_TEST_PCH)
     target_precompile_headers(${name} REUSE_FROM qx_test_headers)
   endif()
