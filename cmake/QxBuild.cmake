@@ -49,6 +49,9 @@ macro(qx_setup_tests)
   endif()
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   include(GoogleTest)
+  if(QX_TEST_PCH)
+    qx_add_test_headers()
+  endif()
   if(QX_WIN32)
     # One Wine session (prefix, wine server, display) for a whole test run.
     set(_qxwine ${CMAKE_CROSSCOMPILING_EMULATOR})
@@ -65,6 +68,31 @@ endmacro()
 # compiles as a few unity sources.
 option(QX_UNITY_TESTS "Compile each test program as a few unity sources" ON)
 set(QX_UNITY_TESTS_BATCH 8 CACHE STRING "Test files per unity source")
+
+# The headers nearly every test file starts with (GoogleTest, the standard
+# library's containers and threads, and <windows.h> in the Windows trees) are
+# most of what a unity source parses: with QX_TEST_PCH they compile once a
+# tree, as the precompiled header of qx_test_headers, which every test
+# program reuses. That target has no definitions of its own: GCC uses a
+# precompiled header only where every macro it was made with is defined
+# alike (-Winvalid-pch says so, an error under QX_WERROR). GoogleMock is
+# left out: no test includes it.
+option(QX_TEST_PCH "Test programs share one precompiled header a tree" ON)
+set(QX_TEST_PCH_HEADERS
+    <gtest/gtest.h> <algorithm> <atomic> <chrono> <condition_variable> <cstdint> <cstring>
+    <filesystem> <fstream> <functional> <memory> <mutex> <random> <string> <thread> <vector>)
+if(QX_WIN32)
+  list(PREPEND QX_TEST_PCH_HEADERS <windows.h>)
+endif()
+
+function(qx_add_test_headers)
+  set(source ${CMAKE_BINARY_DIR}/qx_test_headers.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The test programs' precompiled header.\n")
+  add_library(qx_test_headers OBJECT EXCLUDE_FROM_ALL ${source})
+  qx_target_defaults(qx_test_headers)
+  target_link_libraries(qx_test_headers PRIVATE GTest::gtest)
+  target_precompile_headers(qx_test_headers PRIVATE ${QX_TEST_PCH_HEADERS})
+endfunction()
 
 # qx_unity_sources(<name> <out var> <source>...): the C++ files among the
 # sources as unity sources of QX_UNITY_TESTS_BATCH files each, written
@@ -139,7 +167,10 @@ function(qx_add_gtest name)
   endif()
   add_executable(${name} ${sources} ${ARG_SEPARATE})
   qx_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_support GTest::gmock GTest::gtest_main)
+  if(QX_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM qx_test_headers)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qx_test_support GTest::gtest_main)
   set(props LABELS unit ${ARG_PROPERTIES})
   if(QX_WIN32)
     # Under Wine every process start is expensive (seconds, and far more where

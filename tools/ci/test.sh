@@ -49,7 +49,7 @@ ctest_progress() {
 }
 
 # Results per flavour, for the summary.
-declare -A passed failed skipped seconds cpu failed_names
+declare -A passed failed skipped seconds cpu failed_names second_names
 
 # cpu_now: processor seconds (user + system) of every program this shell has
 # waited for so far, so that a flavour's cost shows apart from whatever else
@@ -97,6 +97,10 @@ run_tests() {
         passed[$preset]=0 failed[$preset]=1 skipped[$preset]=0
         failed_names[$preset]="ctest wrote no readable results (status $status)"
     fi
+    # Tests that passed only on another run (the Windows trees give a failed
+    # program a second one): ctest's log keeps every run, its JUnit file only
+    # the last.
+    second_names[$preset]="$(python3 tools/ci/second_runs.py "$tree/ctest.log" 2>/dev/null || true)"
     # Fuzz targets: their executions per second, one line each.
     if [ "$preset" = fuzz ]; then cat "$tree"/fuzz-rates/*.rate 2>/dev/null || true; fi
 }
@@ -158,15 +162,16 @@ for preset in "${flavours[@]}"; do
     cpu[$preset]=$((cpu_now - cpu_start))
 done
 
-# The summary: one row per flavour, then the failed tests, then the totals.
+# The summary: one row per flavour, then the failed tests and those that
+# passed only on a second run, then the totals.
 sum_passed=0 sum_failed=0 sum_skipped=0
 echo
 echo "=== summary"
-printf '%-14s %8s %8s %8s %9s %9s\n' flavour passed failed skipped time processor
+printf '%-14s %8s %8s %8s %9s %9s %9s\n' flavour passed failed skipped 2nd-run time processor
 for preset in "${flavours[@]}"; do
-    printf '%-14s %8d %8d %8d %6dm%02ds %6dm%02ds\n' "$preset" "${passed[$preset]}" \
-        "${failed[$preset]}" "${skipped[$preset]}" $((seconds[$preset] / 60)) \
-        $((seconds[$preset] % 60)) $((cpu[$preset] / 60)) $((cpu[$preset] % 60))
+    printf '%-14s %8d %8d %8d %9d %6dm%02ds %6dm%02ds\n' "$preset" "${passed[$preset]}" \
+        "${failed[$preset]}" "${skipped[$preset]}" "$(grep -c . <<<"${second_names[$preset]:-}" || true)" \
+        $((seconds[$preset] / 60)) $((seconds[$preset] % 60)) $((cpu[$preset] / 60)) $((cpu[$preset] % 60))
     sum_passed=$((sum_passed + passed[$preset]))
     sum_failed=$((sum_failed + failed[$preset]))
     sum_skipped=$((sum_skipped + skipped[$preset]))
@@ -175,6 +180,11 @@ for preset in "${flavours[@]}"; do
     [ "${failed[$preset]}" -gt 0 ] || continue
     echo "failed in $preset:"
     sed 's/^/    /' <<<"${failed_names[$preset]}"
+done
+for preset in "${flavours[@]}"; do
+    [ -n "${second_names[$preset]:-}" ] || continue
+    echo "passed only on a second run in $preset:"
+    sed 's/^/    /' <<<"${second_names[$preset]}"
 done
 echo "$sum_passed passed, $sum_failed failed, $sum_skipped skipped"
 [ "$sum_failed" -eq 0 ]
