@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/clock.h"
+#include "platform/text.h"
 
 namespace strevo {
 
@@ -41,11 +42,7 @@ int64_t ChunkSize(std::string_view line, size_t limit) {
     if (line.empty() || line.size() > 15) return -1;
     int64_t value = 0;
     for (char c : line) {
-        int digit =
-            std::isxdigit(static_cast<unsigned char>(c))
-                ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                               : (std::tolower(c) - 'a' + 10))
-                : -1;
+        const int digit = plat::HexDigitValue(c);
         if (digit < 0) return -1;
         value = value * 16 + digit;
         if (value > int64_t(limit)) return -1;
