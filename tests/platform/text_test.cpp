@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -36,6 +37,57 @@ TEST(Text, LeadingHexStopsAtTheFirstOtherCharacter) {
         {"1f90", 0x1F90},
     };
     for (const auto& c : cases) EXPECT_EQ(plat::LeadingHex(c.text), c.value) << c.text;
+}
+
+TEST(Text, SameTextIgnoresOnlyTheCaseOfLetters) {
+    const struct {
+        std::string_view a, b;
+        bool same;
+    } cases[] = {
+        {"Content-Length", "content-length", true},
+        {"CHUNKED", "chunked", true},
+        {"udp", "UDP", true},
+        {"", "", true},
+        {"g726", "g72", false},
+        {"amr", "arm", false},
+        {"[", "{", false},
+        {"@", "`", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::SameText(c.a, c.b), c.same) << c.a << " " << c.b;
+}
+
+TEST(Text, TrimBlanks) {
+    const struct {
+        std::string_view text, trimmed;
+    } cases[] = {
+        {" \tchunked \t\r", "chunked"},
+        {"a b", "a b"},
+        {"   ", ""},
+        {"", ""},
+        {"\rx", "\rx"},
+        {"x\n", "x\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::TrimBlanks(c.text), c.trimmed) << c.text;
+}
+
+TEST(Text, LineWalkGivesEveryLineBetweenFeeds) {
+    const struct {
+        std::string_view text;
+        std::vector<std::string_view> lines;
+    } cases[] = {
+        {"", {""}},
+        {"one", {"one"}},
+        {"HTTP/1.1 200 OK\r\nA: 1\r\n", {"HTTP/1.1 200 OK\r", "A: 1\r", ""}},
+        {"\n\n", {"", "", ""}},
+    };
+    for (const auto& c : cases) {
+        plat::LineWalk walk(c.text);
+        std::vector<std::string_view> lines;
+        std::string_view line;
+        while (lines.size() < 8 && walk.Next(&line)) lines.push_back(line);
+        EXPECT_EQ(lines, c.lines) << c.text;
+        EXPECT_FALSE(walk.Next(&line));
+    }
 }
 
 }  // namespace
