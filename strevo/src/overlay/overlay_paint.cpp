@@ -52,7 +52,7 @@ void OverlayDrawer::PaintItem(FramePainter& painter, const QX_STRKIT_DrawItem& i
 }
 
 void OverlayDrawer::PaintRegions(FramePainter& painter) {
-    plat::LockGuard guard(locks_[kRegions]);
+    std::lock_guard<std::mutex> hold(locks_[kRegions]);
     if (enabled_[kRegions] != 1) return;
     for (RegionSlot& slot : regions_) {
         if (slot.occupied && slot.item.Enable != 0) PaintItem(painter, slot.item, slot.extra, true);
@@ -60,7 +60,7 @@ void OverlayDrawer::PaintRegions(FramePainter& painter) {
 }
 
 void OverlayDrawer::PaintOsd(FramePainter& painter) {
-    plat::LockGuard guard(locks_[kOsd]);
+    std::lock_guard<std::mutex> hold(locks_[kOsd]);
     if (enabled_[kOsd] != 1) return;
     for (OsdSlot& slot : osd_) {
         if (slot.item.Enable == 0) continue;
@@ -73,7 +73,7 @@ void OverlayDrawer::PaintOsd(FramePainter& painter) {
 // Targets and faces show on one frame each; while the picture size is not
 // known yet they are used up without drawing.
 void OverlayDrawer::PaintTargets(FramePainter& painter, const Geometry& g) {
-    plat::LockGuard guard(locks_[kTargets]);
+    std::lock_guard<std::mutex> hold(locks_[kTargets]);
     if (enabled_[kTargets] != 1) return;
     for (TargetSlot& slot : targets_) {
         if (slot.item.Valid == 0) continue;
@@ -83,7 +83,7 @@ void OverlayDrawer::PaintTargets(FramePainter& painter, const Geometry& g) {
 }
 
 void OverlayDrawer::PaintFaces(FramePainter& painter, const Geometry& g) {
-    plat::LockGuard guard(locks_[kFaces]);
+    std::lock_guard<std::mutex> hold(locks_[kFaces]);
     if (enabled_[kFaces] != 1) return;
     for (FaceSlot& slot : faces_) {
         if (slot.item.Valid == 0) continue;
