@@ -4,16 +4,13 @@
 
 #include <cstdint>
 
+#include "bmp_file.h"
 #include "pixel_convert.h"
 
 namespace plavex {
 
-constexpr int32_t kBmpHeaderBytes = 54;
-
-// Bytes of one stored row.
-inline int32_t BmpRowBytes(int32_t width) {
-    return (width * 24 + 31) / 32 * 4;
-}
+using qxbmp::BmpRowBytes;
+using qxbmp::kBmpHeaderBytes;
 
 // Writes the file into out (capacity bytes) and its length into *outLength:
 // 0, QX_PLAYER_ERR_NO_ROOM when it does not fit, QX_PLAYER_ERR_INVALID_ARG

@@ -1,8 +1,10 @@
-// The handle context: part lookup, event delivery under the handle's lock,
-// the player's callbacks and the order of destruction.
+// The handle context: part lookup, event delivery one thread at a time,
+// the player's callbacks, callbacks that call back in, and the order of
+// destruction.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 #include "context/stream_context.h"
@@ -42,7 +44,19 @@ public:
     int32_t NotRecording() const override { return 1; }
     int32_t OnPostDraw(HDC*, int w, int h, int, int, uint32_t, uint32_t) override {
         lastWidth = w;
+        if (reenterOnDraw) CallBackIn();
         return 0;
+    }
+    // What a draw handled for a user may do on the render thread: another
+    // player callback, an event, a part made on the way.
+    void CallBackIn() {
+        QX_PLAYER_Handle player = nullptr;
+        context_->LookupPlayer(&player);
+        standin::FireState(player, 1, 1);
+        context_->RaiseEvent(4, nullptr, 0);
+        StreamPart* overlay = nullptr;
+        context_->LookupPart(kPartOverlay, &overlay);
+        madeInside = overlay;
     }
     int32_t OnPlayerState(int type, int value) override {
         ++stateCalls;
@@ -54,6 +68,8 @@ public:
     static int32_t siblingLookupDuringDestroy;
     static StreamPart* siblingDuringDestroy;
     static QX_PLAYER_Handle playerDuringDestroy;
+    static bool reenterOnDraw;
+    static StreamPart* madeInside;
 
 private:
     StreamSdkContext* context_;
@@ -63,6 +79,8 @@ int FakeSession::lastWidth = 0;
 int32_t FakeSession::siblingLookupDuringDestroy = 0;
 StreamPart* FakeSession::siblingDuringDestroy = nullptr;
 QX_PLAYER_Handle FakeSession::playerDuringDestroy = nullptr;
+bool FakeSession::reenterOnDraw = false;
+StreamPart* FakeSession::madeInside = nullptr;
 
 class FakeOverlay : public OverlayPart {
 public:
@@ -99,6 +117,8 @@ protected:
         gMade.clear();
         gRefuseNext = false;
         FakeSession::stateCalls = 0;
+        FakeSession::reenterOnDraw = false;
+        FakeSession::madeInside = nullptr;
     }
 };
 
@@ -250,6 +270,40 @@ TEST_F(ContextTest, DestructionMakesNoPartsAndStopsPlayerCallbacksFirst) {
     EXPECT_EQ(standin::LivePlayers(), 0);
     std::vector<std::string> calls = standin::Calls();
     EXPECT_EQ(calls.back(), "Uninitialize");
+}
+
+// The event callback sets itself again from inside, as a caller switching
+// callbacks on an event does.
+std::atomic<int> gReentered{0};
+int QX_STDCALL SetsItselfAgain(int32_t, int32_t, void*, int32_t, void* user) {
+    ++gReentered;
+    return static_cast<StreamSdkContext*>(user)->SetEventCallBack(1, SetsItselfAgain, user);
+}
+
+// A player callback handled on the render thread calls back into the handle
+// on that thread: nothing it reaches may wait for the callback itself.
+TEST_F(ContextTest, CallbacksMayCallBackIntoTheHandle) {
+    StreamSdkContext context(TestFactory);
+    gReentered = 0;
+    ASSERT_EQ(context.SetEventCallBack(1, SetsItselfAgain, &context), 0);
+    QX_PLAYER_Handle player = nullptr;
+    ASSERT_EQ(context.LookupPlayer(&player), 0);
+    FakeSession::reenterOnDraw = true;
+    plat::Event drawn(true, false);
+    plat::Thread render;
+    render.Start([&] {
+        standin::FirePostDraw(player, 176, 144);
+        drawn.Set();
+    });
+    if (!drawn.Wait(10000)) {
+        ADD_FAILURE() << "a callback that called back in waits for itself";
+        std::_Exit(1);  // the render thread cannot be joined
+    }
+    render.Join();
+    EXPECT_EQ(FakeSession::lastWidth, 176);
+    EXPECT_EQ(FakeSession::stateCalls.load(), 1);
+    EXPECT_EQ(gReentered.load(), 1);
+    EXPECT_NE(FakeSession::madeInside, nullptr);
 }
 
 }  // namespace

@@ -5,16 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "bmp_file.h"
+
 namespace plavexlive {
 namespace {
 
 LRESULT CALLBACK ChannelProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_CLOSE) return 0;  // the program ends the windows itself
     return DefWindowProcW(w, m, wp, lp);
-}
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 }  // namespace
@@ -110,16 +108,10 @@ bool ShowsPicture(HWND window) {
 bool SaveClientBmp(HWND window, const std::string& path, double* mean) {
     const ClientPixels shot = CaptureClient(window);
     if (shot.bgrx.empty()) return false;
-    BITMAPINFOHEADER header = {
-        sizeof(BITMAPINFOHEADER), shot.width, shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     const size_t pixels = shot.bgrx.size();
-    std::vector<uint8_t> file(54);
-    file[0] = 'B';
-    file[1] = 'M';
-    Put32(file, 2, static_cast<uint32_t>(54 + pixels));
-    Put32(file, 10, 54);
-    std::memcpy(&file[14], &header, 40);  // bottom-up rows, as the DIB holds them
-    file.insert(file.end(), shot.bgrx.begin(), shot.bgrx.end());
+    // Bottom-up rows, as the DIB holds them.
+    const std::vector<uint8_t> file =
+        qxbmp::BmpFile({shot.width, shot.height, 32, false}, shot.bgrx.data());
     double sum = 0;
     for (size_t i = 0; i < pixels; i += 4) {
         sum += (shot.bgrx[i] + shot.bgrx[i + 1] + shot.bgrx[i + 2]) / 3.0;

@@ -6,6 +6,7 @@
 
 #include "cmd_client.h"
 #include "platform/file.h"
+#include "platform/text.h"
 
 namespace tunolink {
 
@@ -14,19 +15,11 @@ namespace {
 constexpr char kConnectionFile[] = "D:\\config.cfg";
 constexpr size_t kConnectionChars = 12;
 
-bool IsHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 // The value of a character pair read as "0x" followed by it: the leading
-// hexadecimal digits count, anything else ends the number (no digit: 0).
+// hexadecimal digits count, anything else (the text's end too) ends the
+// number (no digit: 0).
 int PairValue(const char* pair) {
-    int value = 0;
-    for (int i = 0; i < 2 && IsHex(pair[i]); ++i) {
-        const char c = pair[i];
-        value = value * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-    }
-    return value;
+    return static_cast<int>(plat::LeadingHex(std::string_view(pair, strnlen(pair, 2))));
 }
 
 }  // namespace

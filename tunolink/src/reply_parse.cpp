@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace tunolink {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr size_t kDwordColumn = 24;
 constexpr size_t kListStart = 26;
 
 bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return plat::HexDigitValue(c) >= 0;
 }
 
 bool IsSpace(char c) {
@@ -44,10 +46,8 @@ bool Reply::BeginsWith(const char* prefix) const {
 }
 
 int CmdHexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
+    const int value = plat::HexDigitValue(c);
+    return value < 0 ? 0 : value;
 }
 
 int ReplyByteValue(const Reply& reply) {

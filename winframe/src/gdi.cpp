@@ -1,5 +1,6 @@
 #include "winframe/gdi.h"
 
+#include "bmp_file.h"
 #include "winframe/app.h"
 
 namespace wf {
@@ -149,23 +150,16 @@ bool WindowPictureBmp(HWND hwnd, std::vector<unsigned char>* file) {
     HGDIOBJ old = ::SelectObject(memory, bitmap);
     ::BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
     ::SelectObject(memory, old);
+    const qxbmp::BmpShape shape{w, h, 24, false};
     BITMAPINFOHEADER info{sizeof(info), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    const int stride = (w * 3 + 3) & ~3;
-    std::vector<unsigned char> pixels(static_cast<size_t>(stride) * h);
+    std::vector<unsigned char> pixels(qxbmp::BmpImageBytes(shape));
     const int rows = ::GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(),
                                  reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
     if (rows != h) return false;
-    const BITMAPFILEHEADER header{
-        0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(info) + pixels.size()), 0, 0,
-        sizeof(BITMAPFILEHEADER) + sizeof(info)};
-    const auto* head = reinterpret_cast<const unsigned char*>(&header);
-    const auto* body = reinterpret_cast<const unsigned char*>(&info);
-    file->assign(head, head + sizeof(header));
-    file->insert(file->end(), body, body + sizeof(info));
-    file->insert(file->end(), pixels.begin(), pixels.end());
+    *file = qxbmp::BmpFile(shape, pixels.data());
     return true;
 }
 

@@ -1,6 +1,5 @@
-// FileStream over POSIX descriptors (64-bit off_t, EINTR retried).
-#include "platform/file_stream.h"
-
+// FileStream's host calls over POSIX descriptors (64-bit off_t, EINTR
+// retried), and the free-space query.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -9,11 +8,13 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "common/file_native.h"
 #include "platform/file.h"
+
+namespace plat {
 
 static_assert(sizeof(off_t) == 8, "file positions are 64-bit");
 
-namespace plat {
 namespace {
 
 int OpenFlags(FileStream::Mode mode) {
@@ -32,12 +33,9 @@ int OpenFlags(FileStream::Mode mode) {
 
 }  // namespace
 
-FileStream::~FileStream() {
-    Close();
-}
+namespace file_native {
 
-bool FileStream::Open(const std::string& path, Mode mode) {
-    Close();
+intptr_t Open(const std::string& path, FileStream::Mode mode) {
     int fd;
     do {
         fd = ::open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
@@ -47,78 +45,62 @@ bool FileStream::Open(const std::string& path, Mode mode) {
         ::close(fd);
         fd = -1;
     }
-    native_ = fd;
-    return fd >= 0;
+    return fd >= 0 ? fd : kClosed;
 }
 
-bool FileStream::OpenTemporary(const std::string& directory, const std::string& prefix) {
-    Close();
+intptr_t OpenTemporary(const std::string& directory, const std::string& prefix) {
     std::string pattern = JoinPath(directory, prefix + "XXXXXX");
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return kClosed;
     // Unlinked at once: the data lives as long as the descriptor, whatever
     // way the process ends.
     ::unlink(pattern.c_str());
-    native_ = fd;
-    return true;
+    return fd;
 }
 
-bool FileStream::Close() {
-    if (native_ == kClosed) return true;
-    const int result = ::close(int(native_));
-    native_ = kClosed;
-    return result == 0;
+bool Close(intptr_t file) {
+    return ::close(int(file)) == 0;
 }
 
-size_t FileStream::Read(void* out, size_t length) {
-    if (native_ == kClosed) return 0;
-    uint8_t* bytes = static_cast<uint8_t*>(out);
-    size_t done = 0;
-    while (done < length) {
-        ssize_t got = ::read(int(native_), bytes + done, length - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += size_t(got);
-    }
-    return done;
+size_t ReadSome(intptr_t file, uint8_t* out, size_t length) {
+    ssize_t got;
+    do {
+        got = ::read(int(file), out, length);
+    } while (got < 0 && errno == EINTR);
+    return got > 0 ? size_t(got) : 0;
 }
 
-bool FileStream::Write(const void* data, size_t length) {
-    if (native_ == kClosed) return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < length) {
-        ssize_t wrote = ::write(int(native_), bytes + done, length - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += size_t(wrote);
-    }
-    return true;
+size_t WriteSome(intptr_t file, const uint8_t* data, size_t length) {
+    ssize_t wrote;
+    do {
+        wrote = ::write(int(file), data, length);
+    } while (wrote < 0 && errno == EINTR);
+    return wrote > 0 ? size_t(wrote) : 0;
 }
 
-bool FileStream::Seek(int64_t offset, SeekFrom from) {
-    if (native_ == kClosed) return false;
+bool Seek(intptr_t file, int64_t offset, SeekFrom from) {
     const int whence = from == SeekFrom::kBegin     ? SEEK_SET
                        : from == SeekFrom::kCurrent ? SEEK_CUR
                                                     : SEEK_END;
-    return ::lseek(int(native_), off_t(offset), whence) >= 0;
+    return ::lseek(int(file), off_t(offset), whence) >= 0;
 }
 
-int64_t FileStream::Tell() const {
-    if (native_ == kClosed) return -1;
-    return int64_t(::lseek(int(native_), 0, SEEK_CUR));
+int64_t Tell(intptr_t file) {
+    return int64_t(::lseek(int(file), 0, SEEK_CUR));
 }
 
-int64_t FileStream::Size() const {
+int64_t Size(intptr_t file) {
     struct stat info;
-    if (native_ == kClosed || fstat(int(native_), &info) != 0) return -1;
+    if (fstat(int(file), &info) != 0) return -1;
     return int64_t(info.st_size);
 }
 
-bool FileStream::Truncate() {
-    const int64_t position = Tell();
-    return position >= 0 && ::ftruncate(int(native_), off_t(position)) == 0;
+bool Truncate(intptr_t file) {
+    const int64_t position = Tell(file);
+    return position >= 0 && ::ftruncate(int(file), off_t(position)) == 0;
 }
+
+}  // namespace file_native
 
 bool QueryFreeDiskBytes(const std::string& path, uint64_t* bytes) {
     struct statvfs info;

@@ -1,9 +1,9 @@
-// FileStream over the Win32 file API: SetFilePointerEx gives 64-bit positions
-// on both Windows flavours (the C runtime's long-based calls do not).
-#include "platform/file_stream.h"
-
+// FileStream's host calls over the Win32 file API (SetFilePointerEx gives
+// 64-bit positions on both Windows flavours; the C runtime's long-based
+// calls do not), and the free-space query.
 #include <windows.h>
 
+#include "common/file_native.h"
 #include "platform/file.h"
 
 namespace plat {
@@ -26,24 +26,24 @@ DWORD Disposition(FileStream::Mode mode) {
     return OPEN_EXISTING;
 }
 
+// One call moves at most 1 GiB (a DWORD count).
+DWORD Ask(size_t length) {
+    return length > 0x40000000u ? 0x40000000u : DWORD(length);
+}
+
 }  // namespace
 
-FileStream::~FileStream() {
-    Close();
-}
+namespace file_native {
 
-bool FileStream::Open(const std::string& path, Mode mode) {
-    Close();
-    const DWORD access = mode == Mode::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
+intptr_t Open(const std::string& path, FileStream::Mode mode) {
+    const DWORD access =
+        mode == FileStream::Mode::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     HANDLE file = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               Disposition(mode), FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    native_ = reinterpret_cast<intptr_t>(file);
-    return true;
+    return file == INVALID_HANDLE_VALUE ? kClosed : reinterpret_cast<intptr_t>(file);
 }
 
-bool FileStream::OpenTemporary(const std::string& directory, const std::string& prefix) {
-    Close();
+intptr_t OpenTemporary(const std::string& directory, const std::string& prefix) {
     // Names from the process id, the tick count and a counter; CREATE_NEW
     // refuses a name that is taken, so the loop is bounded by collisions.
     static volatile LONG counter = 0;
@@ -56,79 +56,56 @@ bool FileStream::OpenTemporary(const std::string& directory, const std::string& 
             CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            native_ = reinterpret_cast<intptr_t>(file);
-            return true;
-        }
+        if (file != INVALID_HANDLE_VALUE) return reinterpret_cast<intptr_t>(file);
         const DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return kClosed;
     }
-    return false;
+    return kClosed;
 }
 
-bool FileStream::Close() {
-    if (native_ == kClosed) return true;
-    const BOOL ok = CloseHandle(AsHandle(native_));
-    native_ = kClosed;
-    return ok != 0;
+bool Close(intptr_t file) {
+    return CloseHandle(AsHandle(file)) != 0;
 }
 
-size_t FileStream::Read(void* out, size_t length) {
-    if (native_ == kClosed) return 0;
-    uint8_t* bytes = static_cast<uint8_t*>(out);
-    size_t done = 0;
-    while (done < length) {
-        const size_t left = length - done;
-        const DWORD ask = left > 0x40000000u ? 0x40000000u : DWORD(left);
-        DWORD got = 0;
-        if (!ReadFile(AsHandle(native_), bytes + done, ask, &got, nullptr) || got == 0) break;
-        done += got;
-    }
-    return done;
+size_t ReadSome(intptr_t file, uint8_t* out, size_t length) {
+    DWORD got = 0;
+    if (!ReadFile(AsHandle(file), out, Ask(length), &got, nullptr)) return 0;
+    return got;
 }
 
-bool FileStream::Write(const void* data, size_t length) {
-    if (native_ == kClosed) return false;
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    while (done < length) {
-        const size_t left = length - done;
-        const DWORD ask = left > 0x40000000u ? 0x40000000u : DWORD(left);
-        DWORD wrote = 0;
-        if (!WriteFile(AsHandle(native_), bytes + done, ask, &wrote, nullptr) || wrote == 0)
-            return false;
-        done += wrote;
-    }
-    return true;
+size_t WriteSome(intptr_t file, const uint8_t* data, size_t length) {
+    DWORD wrote = 0;
+    if (!WriteFile(AsHandle(file), data, Ask(length), &wrote, nullptr)) return 0;
+    return wrote;
 }
 
-bool FileStream::Seek(int64_t offset, SeekFrom from) {
-    if (native_ == kClosed) return false;
+bool Seek(intptr_t file, int64_t offset, SeekFrom from) {
     LARGE_INTEGER distance;
     distance.QuadPart = offset;
     const DWORD method = from == SeekFrom::kBegin     ? FILE_BEGIN
                          : from == SeekFrom::kCurrent ? FILE_CURRENT
                                                       : FILE_END;
-    return SetFilePointerEx(AsHandle(native_), distance, nullptr, method) != 0;
+    return SetFilePointerEx(AsHandle(file), distance, nullptr, method) != 0;
 }
 
-int64_t FileStream::Tell() const {
-    if (native_ == kClosed) return -1;
+int64_t Tell(intptr_t file) {
     LARGE_INTEGER zero, position;
     zero.QuadPart = 0;
-    if (!SetFilePointerEx(AsHandle(native_), zero, &position, FILE_CURRENT)) return -1;
+    if (!SetFilePointerEx(AsHandle(file), zero, &position, FILE_CURRENT)) return -1;
     return position.QuadPart;
 }
 
-int64_t FileStream::Size() const {
+int64_t Size(intptr_t file) {
     LARGE_INTEGER size;
-    if (native_ == kClosed || !GetFileSizeEx(AsHandle(native_), &size)) return -1;
+    if (!GetFileSizeEx(AsHandle(file), &size)) return -1;
     return size.QuadPart;
 }
 
-bool FileStream::Truncate() {
-    return native_ != kClosed && SetEndOfFile(AsHandle(native_)) != 0;
+bool Truncate(intptr_t file) {
+    return SetEndOfFile(AsHandle(file)) != 0;
 }
+
+}  // namespace file_native
 
 // The disk's total free bytes; where the extended call fails, free clusters
 // x sectors per cluster x bytes per sector.

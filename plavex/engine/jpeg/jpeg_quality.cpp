@@ -25,8 +25,8 @@ void Fill(const uint8_t* base, uint32_t scale, uint8_t* zigzag, uint32_t* multip
 
 void JpegSetQuality(int32_t quality, JpegTables* tables) {
     const uint32_t scale = QualityScale(std::clamp(quality, 1, 100));
-    Fill(kLumaBase, scale, tables->lumaZigzag, tables->lumaMultiplier);
-    Fill(kChromaBase, scale, tables->chromaZigzag, tables->chromaMultiplier);
+    Fill(jpegstd::kLumaQuant, scale, tables->lumaZigzag, tables->lumaMultiplier);
+    Fill(jpegstd::kChromaQuant, scale, tables->chromaZigzag, tables->chromaMultiplier);
 }
 
 }  // namespace qxjpeg

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "jpeg_std_tables.h"
 #include "mjpeg_context.h"
-#include "mjpeg_tables.h"
 #include "platform/cpu_level.h"
 
 namespace mjpeg {
@@ -22,12 +22,17 @@ uint32_t RoundUp16(uint32_t v) {
     return (v + 15) & ~15u;
 }
 
+// The example tables, which a motion-JPEG picture may leave out.
 void LoadDefaults(MjpegDecoder& d) {
-    ParseHuffman(d, {kDefaultHuffmanSegment, kDefaultHuffmanSegmentSize});
-    std::memcpy(d.quant[0], kDefaultQuant[0], 64);
-    std::memcpy(d.quant[1], kDefaultQuant[1], 64);
-    std::memcpy(d.quant[2], kDefaultQuant[1], 64);
-    std::memcpy(d.quant[3], kDefaultQuant[1], 64);
+    BuildHuffTable(jpegstd::kLumaDc.counts, jpegstd::kLumaDc.values, &d.dcTables[0]);
+    BuildHuffTable(jpegstd::kChromaDc.counts, jpegstd::kChromaDc.values, &d.dcTables[1]);
+    BuildHuffTable(jpegstd::kLumaAc.counts, jpegstd::kLumaAc.values, &d.acTables[0]);
+    BuildHuffTable(jpegstd::kChromaAc.counts, jpegstd::kChromaAc.values, &d.acTables[1]);
+    for (int k = 0; k < 64; ++k) {
+        const uint8_t natural = jpegstd::kNaturalOfZigzag[k];
+        d.quant[0][k] = jpegstd::kLumaQuant[natural];
+        d.quant[1][k] = d.quant[2][k] = d.quant[3][k] = jpegstd::kChromaQuant[natural];
+    }
 }
 
 enum class Walk { kNone, kImage, kFrame, kScan };

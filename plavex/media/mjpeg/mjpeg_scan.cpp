@@ -1,8 +1,8 @@
 // Entropy-coded segments: Huffman symbols, blocks and MCUs in raster order.
 #include <cstring>
 
+#include "jpeg_std_tables.h"
 #include "mjpeg_context.h"
-#include "mjpeg_tables.h"
 
 namespace mjpeg {
 namespace {
@@ -74,7 +74,7 @@ bool DecodeBlock(MjpegDecoder& d, BitReader& br, int c, uint8_t* dst, int stride
         }
         k += run;
         if (k > 63) return false;  // past the last coefficient: bad data, not a wrap
-        coef[kZigzag[k]] = static_cast<int16_t>(v * sc.quant[k]);
+        coef[jpegstd::kNaturalOfZigzag[k]] = static_cast<int16_t>(v * sc.quant[k]);
         ++k;
     }
     d.idct(coef, dst, stride);

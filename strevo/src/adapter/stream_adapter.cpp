@@ -234,7 +234,7 @@ int StreamAdapter::MapStatus(void* owner, int32_t status) {
 // adapter is never freed under it. While one runs, a second loss of the same
 // link adds nothing (its disconnect is already on the way).
 void StreamAdapter::RaiseLinkLost() {
-    plat::LockGuard guard(linkLostLock_);
+    std::lock_guard<std::mutex> hold(linkLostLock_);
     if (linkLostRunning_) return;
     linkLost_.Join();
     linkLostRunning_ = true;
@@ -257,7 +257,7 @@ void StreamAdapter::QuietEvents() {
     eventFn_ = nullptr;
     plat::Thread running;
     {
-        plat::LockGuard guard(linkLostLock_);
+        std::lock_guard<std::mutex> hold(linkLostLock_);
         if (linkLost_.IsCurrent()) return;
         running = std::move(linkLost_);
     }

@@ -6,10 +6,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "adapter/stream_source.h"
 #include "live/live_client.h"
-#include "platform/lock.h"
 #include "platform/thread.h"
 
 namespace strevo {
@@ -73,7 +73,7 @@ private:
     LiveClientSession* live_ = nullptr;
     bool liveMade_ = false;
     std::atomic<bool> busy_{false};
-    plat::RecursiveLock linkLostLock_;
+    std::mutex linkLostLock_;
     plat::Thread linkLost_;
     std::atomic<bool> linkLostRunning_{false};
     std::atomic<int32_t> talkSocket_{-1};

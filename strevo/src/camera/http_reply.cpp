@@ -1,27 +1,13 @@
 #include "camera/http_reply.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/clock.h"
+#include "platform/text.h"
 
 namespace strevo {
 
 namespace {
-
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // A decimal of at most 18 digits, nothing else; -1 otherwise.
 int64_t Decimal(std::string_view text) {
@@ -37,15 +23,11 @@ int64_t Decimal(std::string_view text) {
 // The size of a chunk line (extensions after ";" ignored); -1 when broken
 // or larger than limit.
 int64_t ChunkSize(std::string_view line, size_t limit) {
-    line = Trim(line.substr(0, line.find(';')));
+    line = plat::TrimBlanks(line.substr(0, line.find(';')));
     if (line.empty() || line.size() > 15) return -1;
     int64_t value = 0;
     for (char c : line) {
-        int digit =
-            std::isxdigit(static_cast<unsigned char>(c))
-                ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                               : (std::tolower(c) - 'a' + 10))
-                : -1;
+        const int digit = plat::HexDigitValue(c);
         if (digit < 0) return -1;
         value = value * 16 + digit;
         if (value > int64_t(limit)) return -1;
@@ -81,27 +63,25 @@ HttpReadStatus HttpReplyAssembler::Close() {
 
 bool HttpReplyAssembler::ReadHead(size_t headEnd) {
     reply_.head = raw_.substr(0, headEnd);
-    std::string_view head = reply_.head;
-    size_t lineEnd = head.find('\n');
-    reply_.status = StatusOf(head.substr(0, lineEnd));
-    while (lineEnd != std::string_view::npos) {
-        head.remove_prefix(lineEnd + 1);
-        lineEnd = head.find('\n');
-        std::string_view line = head.substr(0, lineEnd);
+    plat::LineWalk lines(reply_.head);
+    std::string_view line;
+    lines.Next(&line);
+    reply_.status = StatusOf(line);
+    while (lines.Next(&line)) {
         size_t colon = line.find(':');
         if (colon == std::string_view::npos) continue;
-        std::string_view name = Trim(line.substr(0, colon));
-        std::string_view value = Trim(line.substr(colon + 1));
-        if (SameText(name, "Content-Length")) {
+        std::string_view name = plat::TrimBlanks(line.substr(0, colon));
+        std::string_view value = plat::TrimBlanks(line.substr(colon + 1));
+        if (plat::SameText(name, "Content-Length")) {
             int64_t length = Decimal(value);
             // Two different lengths leave the reply's end unknown.
             if (length < 0 || (length_ >= 0 && length != length_)) return false;
             length_ = length;
-        } else if (SameText(name, "Transfer-Encoding")) {
-            chunked_ = SameText(value, "chunked");
-            if (!chunked_ && !SameText(value, "identity")) return false;
-        } else if (SameText(name, "Content-Encoding")) {
-            reply_.encoded = reply_.encoded || !SameText(value, "identity");
+        } else if (plat::SameText(name, "Transfer-Encoding")) {
+            chunked_ = plat::SameText(value, "chunked");
+            if (!chunked_ && !plat::SameText(value, "identity")) return false;
+        } else if (plat::SameText(name, "Content-Encoding")) {
+            reply_.encoded = reply_.encoded || !plat::SameText(value, "identity");
         }
     }
     return reply_.status != 0;

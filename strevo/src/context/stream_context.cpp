@@ -1,5 +1,7 @@
 #include "context/stream_context.h"
 
+#include <utility>
+
 namespace strevo {
 
 StreamSdkContext::StreamSdkContext(PartFactory factory, SocketLayerStartFn startLayer)
@@ -11,7 +13,9 @@ StreamSdkContext::~StreamSdkContext() {
     destroying_ = true;
     StopPlayerCallbacks();
     {
-        plat::LockGuard guard(lock_);
+        // An event callback running on another thread ends first.
+        plat::CallTurn::Scope turn(eventTurn_);
+        std::lock_guard<std::mutex> hold(lock_);
         eventCallBack_ = nullptr;
     }
     drawCallBack_ = nullptr;
@@ -51,14 +55,14 @@ StreamPart*& StreamSdkContext::FieldOf(int32_t kind) {
 void StreamSdkContext::DestroyPart(StreamPartKind kind) {
     StreamPart* part = nullptr;
     {
-        plat::LockGuard guard(partLock_);
+        std::lock_guard<std::mutex> hold(partLock_);
         part = FieldOf(kind);
     }
     // The field keeps the part while its destructor runs: a part that looks
     // up a sibling (the session its adapter, say) still finds it, and nothing
     // is made in its place.
     delete part;
-    plat::LockGuard guard(partLock_);
+    std::lock_guard<std::mutex> hold(partLock_);
     FieldOf(kind) = nullptr;
 }
 
@@ -68,18 +72,30 @@ int32_t StreamSdkContext::LookupPart(int32_t kind, StreamPart** out) {
     if (kind < kPartPtz || kind > kPartAdapter || kind == kPartPlayer) {
         return QX_STRKIT_ERR_INVALID_ARG;
     }
-    plat::LockGuard guard(partLock_);
-    StreamPart*& field = FieldOf(kind);
-    if (field == nullptr && !destroying_ && factory_ != nullptr) {
-        field = factory_(StreamPartKind(kind), this);
+    {
+        std::lock_guard<std::mutex> hold(partLock_);
+        *out = FieldOf(kind);
+        if (*out != nullptr || destroying_ || factory_ == nullptr) {
+            return *out != nullptr ? 0 : QX_STRKIT_ERR_INVALID_ARG;
+        }
     }
-    *out = field;
-    return field != nullptr ? 0 : QX_STRKIT_ERR_INVALID_ARG;
+    // Made outside the lock, as a part may look up its siblings while it is
+    // made; of two made at once the first one stored is kept.
+    StreamPart* made = factory_(StreamPartKind(kind), this);
+    {
+        std::lock_guard<std::mutex> hold(partLock_);
+        StreamPart*& field = FieldOf(kind);
+        if (field == nullptr && !destroying_) std::swap(field, made);
+        *out = field;
+    }
+    delete made;
+    return *out != nullptr ? 0 : QX_STRKIT_ERR_INVALID_ARG;
 }
 
 int32_t StreamSdkContext::LookupPlayer(QX_PLAYER_Handle* out) {
     if (out == nullptr) return QX_STRKIT_ERR_NULL_PTR;
-    plat::LockGuard guard(partLock_);
+    // The session is looked up while the player is made: its own lock.
+    std::lock_guard<std::mutex> hold(playerLock_);
     if (player_ == nullptr && !destroying_) {
         if (QX_PLAYER_Initialize(&player_) != 0) player_ = nullptr;
         if (player_ != nullptr && Part<StreamPart>(kPartSession) != nullptr) {
@@ -99,9 +115,9 @@ int32_t StreamSdkContext::RegisterPlayerCallbacks() {
 }
 
 void StreamSdkContext::StopPlayerCallbacks() {
-    // Waits for a callback that is running now; later ones return at once.
-    plat::LockGuard guard(callbackGate_);
-    playerCallbacksOn_ = false;
+    // Waits for the callbacks other threads are running now; later ones
+    // return at once.
+    callbackGate_.Close();
 }
 
 int QX_STDCALL StreamSdkContext::PostDrawTrampoline(QX_PLAYER_Handle player, HDC* dc,
@@ -111,8 +127,8 @@ int QX_STDCALL StreamSdkContext::PostDrawTrampoline(QX_PLAYER_Handle player, HDC
                                                     void* user) {
     auto* self = static_cast<StreamSdkContext*>(user);
     if (self == nullptr || dc == nullptr) return QX_STRKIT_ERR_NULL_PTR;
-    plat::LockGuard guard(self->callbackGate_);
-    if (!self->playerCallbacksOn_) return 0;
+    plat::CallGate::Scope call(self->callbackGate_);
+    if (!call.Entered()) return 0;
     auto* session = self->Part<LiveSessionPart>(kPartSession);
     if (session == nullptr) return QX_STRKIT_ERR_PART;
     return session->OnPostDraw(dc, pictureWidth, pictureHeight, windowWidth, windowHeight,
@@ -123,8 +139,8 @@ int QX_STDCALL StreamSdkContext::StateTrampoline(QX_PLAYER_Handle player, int ty
                                                  void* user) {
     auto* self = static_cast<StreamSdkContext*>(user);
     if (self == nullptr) return QX_STRKIT_ERR_NULL_PTR;
-    plat::LockGuard guard(self->callbackGate_);
-    if (!self->playerCallbacksOn_) return 0;
+    plat::CallGate::Scope call(self->callbackGate_);
+    if (!call.Entered()) return 0;
     auto* session = self->Part<LiveSessionPart>(kPartSession);
     if (session == nullptr) return QX_STRKIT_ERR_PART;
     return session->OnPlayerState(type, value);
@@ -132,16 +148,27 @@ int QX_STDCALL StreamSdkContext::StateTrampoline(QX_PLAYER_Handle player, int ty
 
 int32_t StreamSdkContext::RaiseEvent(int32_t code, void* data, int32_t length) {
     if (code >= 31) return QX_STRKIT_ERR_INVALID_ARG;
-    plat::LockGuard guard(lock_);
-    if (eventCallBack_ == nullptr) return QX_STRKIT_ERR_NO_CALLBACK;
-    eventCallBack_(channel_, code, data, length, userValue_);
+    // Events reach the callback one thread at a time, and one raised from
+    // inside the callback is delivered there and then.
+    plat::CallTurn::Scope turn(eventTurn_);
+    QX_STRKIT_EventCallBackFn fn = nullptr;
+    int32_t channel = 0;
+    void* user = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        fn = eventCallBack_;
+        channel = channel_;
+        user = userValue_;
+    }
+    if (fn == nullptr) return QX_STRKIT_ERR_NO_CALLBACK;
+    fn(channel, code, data, length, user);
     return 0;
 }
 
 int32_t StreamSdkContext::SetEventCallBack(int32_t channel, QX_STRKIT_EventCallBackFn fn,
                                            void* user) {
     if (fn == nullptr) return QX_STRKIT_ERR_NULL_PTR;
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> hold(lock_);
     eventCallBack_ = fn;
     channel_ = channel;
     userValue_ = user;
@@ -155,28 +182,28 @@ int32_t StreamSdkContext::SetDrawCallBack(int32_t channel, QX_STRKIT_DrawCallBac
     StreamPart* part = nullptr;
     if (int32_t r = LookupPart(kPartOverlay, &part)) return r;
     static_cast<OverlayPart*>(part)->SetDrawCallBack(channel, fn, user);
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> hold(lock_);
     if (channel_ == kNoChannel) channel_ = channel;
     if (userValue_ == nullptr && user != nullptr) userValue_ = user;
     return 0;
 }
 
 int32_t StreamSdkContext::ReadSessionState(int32_t* state) {
-    plat::LockGuard guard(partLock_);
+    std::lock_guard<std::mutex> hold(partLock_);
     if (state == nullptr || session_ == nullptr) return QX_STRKIT_ERR_NULL_PTR;
     *state = static_cast<LiveSessionPart*>(session_)->State();
     return 0;
 }
 
 int32_t StreamSdkContext::ReadRecordFlag(int32_t* flag) {
-    plat::LockGuard guard(partLock_);
+    std::lock_guard<std::mutex> hold(partLock_);
     if (flag == nullptr || session_ == nullptr) return QX_STRKIT_ERR_NULL_PTR;
     *flag = static_cast<LiveSessionPart*>(session_)->NotRecording();
     return 0;
 }
 
 int32_t StreamSdkContext::ReadTalkState(int32_t* state) {
-    plat::LockGuard guard(partLock_);
+    std::lock_guard<std::mutex> hold(partLock_);
     if (state == nullptr || talk_ == nullptr) return QX_STRKIT_ERR_NULL_PTR;
     *state = static_cast<TalkSessionPart*>(talk_)->State();
     return 0;

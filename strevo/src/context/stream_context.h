@@ -1,14 +1,15 @@
 // The object behind a streaming handle: the channel's parts, made on first
-// use, its player handle, and the delivery of its events under one
-// re-entrant lock.
+// use, its player handle, and the delivery of its events one thread at a
+// time. No lock is held while a part is made or a callback runs.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "context/stream_parts.h"
 #include "net/socket_layer_hold.h"
-#include "platform/lock.h"
+#include "platform/call_gate.h"
 #include "qx_strkit.h"
 
 namespace strevo {
@@ -77,11 +78,12 @@ private:
     QX_PLAYER_Handle player_ = nullptr;
     void* userValue_ = nullptr;
     int32_t channel_ = kNoChannel;
-    plat::RecursiveLock lock_;          // event delivery and the event callback
-    plat::RecursiveLock partLock_;      // making parts
-    plat::RecursiveLock callbackGate_;  // the player's callbacks against destruction
+    std::mutex lock_;              // the event callback, its channel and user value
+    plat::CallTurn eventTurn_;     // one thread's events at a time
+    std::mutex partLock_;          // the part fields
+    std::mutex playerLock_;        // making the player
+    plat::CallGate callbackGate_;  // the player's callbacks against destruction
     std::atomic<bool> destroying_{false};
-    bool playerCallbacksOn_ = true;
     PartFactory factory_;
 };
 

@@ -9,12 +9,11 @@
 
 #include "log/log_time.h"
 #include "platform/file.h"
-#include "platform/lock.h"
 
 namespace strevo {
 
 struct LogLock {
-    plat::RecursiveLock lock;
+    std::mutex lock;
 };
 
 namespace {
@@ -88,7 +87,7 @@ int Log_Init(LogQueue* log, uint8_t level, uint32_t messageSize, uint8_t flags, 
 void Log_Destroy(LogQueue* log) {
     if (log == nullptr || !log->Initialized) return;
     LogLock* lock = log->Lock;
-    lock->lock.Lock();
+    lock->lock.lock();
     free(log->pMsg);
     log->pMsg = nullptr;
     if (log->pstruFileHandle != nullptr) fclose(log->pstruFileHandle);
@@ -97,7 +96,7 @@ void Log_Destroy(LogQueue* log) {
     log->pszFileName = nullptr;
     log->Initialized = 0;
     log->Lock = nullptr;
-    lock->lock.Unlock();
+    lock->lock.unlock();
     delete lock;
 }
 
@@ -113,7 +112,7 @@ void Log_PrintMsg(LogQueue* log, const char* module, uint32_t level, const char*
     if (log == nullptr || !log->Initialized || log->pMsg == nullptr || log->MessageSize == 0) {
         return;
     }
-    plat::LockGuard guard(log->Lock->lock);
+    std::lock_guard<std::mutex> hold(log->Lock->lock);
     char timeText[32];
     FormatCtime(time(nullptr), timeText, sizeof timeText);
     vsnprintf(log->pMsg, log->MessageSize, format ? format : "", args);

@@ -5,7 +5,7 @@
 // one-shot item is used up by the picture it is drawn on and drawn again
 // on that picture's repaints while nothing newer came.
 //
-// Each list has its own re-entrant lock: the render thread draws under it,
+// Each list has its own lock: the render thread draws under it,
 // the caller's thread fills, clears and edits under it. The draw callback
 // runs after the lock is released, on a snapshot of the selected region.
 #pragma once
@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "context/stream_parts.h"
 #include "overlay/extra_copy.h"
@@ -21,7 +22,6 @@
 #include "overlay/overlay_graphics.h"
 #include "overlay/shown_items.h"
 #include "overlay/style_cache.h"
-#include "platform/lock.h"
 #include "qx_strkit.h"
 
 namespace strevo::overlay {
@@ -107,7 +107,7 @@ private:
     int FindOsd(const char* name) const;
     void PutInOrder(const std::array<int, kRegionSlots>& filled, int filledCount);
     void ClearRegion(const char* name);
-    void ClearOsdSlot(OsdSlot& slot);
+    void ClearOsdSlot(OsdSlot& slot);  // under the OSD lock
     void ClearAllRegions();
     void ClearAllOsd();
 
@@ -151,7 +151,7 @@ private:
     uint64_t ownPictures_ = 0;
     QX_STRKIT_OsdText labelText_{};
     std::array<std::atomic<int32_t>, 4> enabled_{};
-    mutable std::array<plat::RecursiveLock, 4> locks_;
+    mutable std::array<std::mutex, 4> locks_;
     std::atomic<int32_t> windowWidth_{0};
     std::atomic<int32_t> windowHeight_{0};
     std::atomic<int32_t> picWidth_{0};

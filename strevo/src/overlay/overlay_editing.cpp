@@ -14,7 +14,7 @@ constexpr int64_t kHandleMargin = 4;
 
 int32_t OverlayDrawer::SetDrawCallBack(int32_t channel, QX_STRKIT_DrawCallBackFn fn, void* user) {
     if (fn == nullptr) return QX_STRKIT_ERR_NULL_PTR;
-    plat::LockGuard guard(locks_[kRegions]);
+    std::lock_guard<std::mutex> hold(locks_[kRegions]);
     drawChannel_ = channel;
     drawCallBack_ = fn;
     drawUser_ = user;
@@ -68,7 +68,7 @@ void DrawNotice::Deliver() {
 int32_t OverlayDrawer::SelectPic(int32_t x, int32_t y) {
     DrawNotice notice;
     {
-        plat::LockGuard guard(locks_[kRegions]);
+        std::lock_guard<std::mutex> hold(locks_[kRegions]);
         const Geometry g = CurrentGeometry();
         if (!CanEdit(g)) return QX_STRKIT_ERR_INVALID_ARG;
         const PicturePoint p = WindowToPicture(g, x, y);
@@ -130,7 +130,7 @@ int32_t OverlayDrawer::MouseMove(int32_t buttons, int32_t x, int32_t y, int32_t 
                                  int32_t right, int32_t bottom) {
     DrawNotice notice;
     {
-        plat::LockGuard guard(locks_[kRegions]);
+        std::lock_guard<std::mutex> hold(locks_[kRegions]);
         const Geometry g = CurrentGeometry();
         if (!CanEdit(g)) return QX_STRKIT_ERR_INVALID_ARG;
         if (x < left || x > right || y < top || y > bottom) {

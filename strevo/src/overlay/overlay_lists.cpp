@@ -71,7 +71,7 @@ int OverlayDrawer::FindRegion(const char* name) const {
 // Slots are taken by name, else the first unoccupied one; an item of any
 // kind occupies its slot, so the count never passes the slots there are.
 int32_t OverlayDrawer::FillRegions(const QX_STRKIT_DrawItem* items, int32_t count) {
-    plat::LockGuard guard(locks_[kRegions]);
+    std::lock_guard<std::mutex> hold(locks_[kRegions]);
     enabled_[kRegions] = 0;
     if (!CountFits(count, kRegionSlots)) return QX_STRKIT_ERR_INVALID_ARG;
     std::array<int, kRegionSlots> filled{};
@@ -135,7 +135,7 @@ int OverlayDrawer::FindOsd(const char* name) const {
 }
 
 int32_t OverlayDrawer::FillOsd(const QX_STRKIT_DrawItem* items, int32_t count) {
-    plat::LockGuard guard(locks_[kOsd]);
+    std::lock_guard<std::mutex> hold(locks_[kOsd]);
     enabled_[kOsd] = 0;
     if (!CountFits(count, kOsdSlots)) return QX_STRKIT_ERR_INVALID_ARG;
     for (int32_t i = 0; i < count; ++i) {
@@ -161,7 +161,7 @@ int32_t OverlayDrawer::FillOsd(const QX_STRKIT_DrawItem* items, int32_t count) {
 // Record i of the input replaces record i when it is valid.
 template <class Slots, class Record>
 int32_t OverlayDrawer::FillGrid(Slots& slots, int list, const Record* items, int32_t count) {
-    plat::LockGuard guard(locks_[list]);
+    std::lock_guard<std::mutex> hold(locks_[list]);
     enabled_[list] = 0;
     if (!CountFits(count, static_cast<int32_t>(slots.size()))) return QX_STRKIT_ERR_INVALID_ARG;
     for (int32_t i = 0; i < count; ++i) {
@@ -183,7 +183,7 @@ int32_t OverlayDrawer::ClearDrawData(const char* name, int32_t what) {
             ClearRegion(name);
             break;
         case 2: {
-            plat::LockGuard guard(locks_[kOsd]);
+            std::lock_guard<std::mutex> hold(locks_[kOsd]);
             const int s = FindOsd(name);
             if (s >= 0) ClearOsdSlot(osd_[s]);
             break;
@@ -200,7 +200,7 @@ int32_t OverlayDrawer::ClearDrawData(const char* name, int32_t what) {
 
 // Only an occupied slot is freed, once, and it loses its name with it.
 void OverlayDrawer::ClearRegion(const char* name) {
-    plat::LockGuard guard(locks_[kRegions]);
+    std::lock_guard<std::mutex> hold(locks_[kRegions]);
     const int s = FindRegion(name);
     if (s < 0) return;
     RegionSlot& slot = regions_[s];
@@ -214,8 +214,8 @@ void OverlayDrawer::ClearRegion(const char* name) {
     regionCount_ = static_cast<int32_t>(end - order_.begin());
 }
 
+// The caller holds the OSD lock.
 void OverlayDrawer::ClearOsdSlot(OsdSlot& slot) {
-    plat::LockGuard guard(locks_[kOsd]);
     slot.item.Enable = 0;
     slot.item.Counter = 0;
     std::memset(slot.item.Name, 0, sizeof slot.item.Name);
@@ -224,7 +224,7 @@ void OverlayDrawer::ClearOsdSlot(OsdSlot& slot) {
 }
 
 void OverlayDrawer::ClearAllRegions() {
-    plat::LockGuard guard(locks_[kRegions]);
+    std::lock_guard<std::mutex> hold(locks_[kRegions]);
     enabled_[kRegions] = 0;
     regionCount_ = 0;
     for (RegionSlot& slot : regions_) {
@@ -236,7 +236,7 @@ void OverlayDrawer::ClearAllRegions() {
 }
 
 void OverlayDrawer::ClearAllOsd() {
-    plat::LockGuard guard(locks_[kOsd]);
+    std::lock_guard<std::mutex> hold(locks_[kOsd]);
     enabled_[kOsd] = 0;
     for (OsdSlot& slot : osd_) {
         slot.extra.Clear();
@@ -250,14 +250,14 @@ int32_t OverlayDrawer::EnablePic(const char* name, int32_t enable, int32_t list)
         return QX_STRKIT_ERR_INVALID_ARG;
     int matched = 0;
     if (list == QX_STRKIT_DRAW_REGIONS) {
-        plat::LockGuard guard(locks_[kRegions]);
+        std::lock_guard<std::mutex> hold(locks_[kRegions]);
         for (RegionSlot& slot : regions_) {
             if (!slot.occupied || !SameName(slot.item.Name, name)) continue;
             slot.item.Enable = enable;
             ++matched;
         }
     } else {
-        plat::LockGuard guard(locks_[kOsd]);
+        std::lock_guard<std::mutex> hold(locks_[kOsd]);
         for (OsdSlot& slot : osd_) {
             if (!SameName(slot.item.Name, name)) continue;
             slot.item.Enable = enable;

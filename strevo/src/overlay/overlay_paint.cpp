@@ -59,7 +59,7 @@ void OverlayDrawer::PaintItem(FramePainter& painter, const QX_STRKIT_DrawItem& i
 }
 
 void OverlayDrawer::PaintRegions(FramePainter& painter) {
-    plat::LockGuard guard(locks_[kRegions]);
+    std::lock_guard<std::mutex> hold(locks_[kRegions]);
     if (enabled_[kRegions] != 1) return;
     for (RegionSlot& slot : regions_) {
         if (slot.occupied && slot.item.Enable != 0) PaintItem(painter, slot.item, slot.extra, true);
@@ -67,7 +67,7 @@ void OverlayDrawer::PaintRegions(FramePainter& painter) {
 }
 
 void OverlayDrawer::PaintOsd(FramePainter& painter) {
-    plat::LockGuard guard(locks_[kOsd]);
+    std::lock_guard<std::mutex> hold(locks_[kOsd]);
     if (enabled_[kOsd] != 1) return;
     for (OsdSlot& slot : osd_) {
         if (slot.item.Enable == 0) continue;
@@ -83,7 +83,7 @@ void OverlayDrawer::PaintOsd(FramePainter& painter) {
 // since are drawn on it and become what it shows (a stream whose pictures
 // all carry one time stamp still gets every item drawn).
 void OverlayDrawer::PaintTargets(FramePainter& painter, const Geometry& g, bool repaint) {
-    plat::LockGuard guard(locks_[kTargets]);
+    std::lock_guard<std::mutex> hold(locks_[kTargets]);
     if (repaint && !AnyValid(targets_)) return PaintShown(painter, kTargets);
     Shown(kTargets).Drop();
     if (enabled_[kTargets] != 1) return;
@@ -96,7 +96,7 @@ void OverlayDrawer::PaintTargets(FramePainter& painter, const Geometry& g, bool 
 }
 
 void OverlayDrawer::PaintFaces(FramePainter& painter, const Geometry& g, bool repaint) {
-    plat::LockGuard guard(locks_[kFaces]);
+    std::lock_guard<std::mutex> hold(locks_[kFaces]);
     if (repaint && !AnyValid(faces_)) return PaintShown(painter, kFaces);
     Shown(kFaces).Drop();
     if (enabled_[kFaces] != 1) return;

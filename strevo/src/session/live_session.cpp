@@ -48,7 +48,7 @@ void LiveSession::JoinConnectThread() {
 int32_t LiveSession::SetUrl(const char* url) {
     if (owner_ == nullptr) return QX_STRKIT_ERR_PART;
     if (url == nullptr) return QX_STRKIT_ERR_NULL_PTR;
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> hold(lock_);
     if (connecting_) return QX_STRKIT_ERR_BUSY;
     // Nothing is stored from a URL that is refused.
     if (int32_t r = ParseSessionUrl(url, &address_, lookup_)) return r;
@@ -67,7 +67,7 @@ int32_t LiveSession::Connect() {
     {
         // Claimed here, not on the thread: a second Connect, or one from an
         // event callback of the connect thread, finds it taken.
-        plat::LockGuard guard(lock_);
+        std::lock_guard<std::mutex> hold(lock_);
         if (!urlSet_) return QX_STRKIT_ERR_NO_URL;
         // Without a socket layer no camera can be reached: said at once, with
         // the code a camera command gives for a socket it cannot make, not as

@@ -5,10 +5,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "adapter/stream_source.h"
 #include "context/stream_context.h"
-#include "platform/lock.h"
 #include "platform/thread.h"
 #include "session/session_url.h"
 
@@ -83,7 +83,7 @@ private:
     std::atomic<int32_t> dataOn_{0};
     std::atomic<bool> busy_{false};
     std::atomic<bool> linkLostInStart_{false};
-    plat::RecursiveLock lock_;
+    std::mutex lock_;
     plat::NameLookupFn lookup_ = plat::SystemNameLookup;
 };
 

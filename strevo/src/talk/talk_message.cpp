@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "camera/camera_text.h"
+#include "platform/text.h"
 
 namespace strevo {
 
@@ -34,15 +35,6 @@ std::string PostHead(const TalkUrlParts& url, const char* what) {
 
 std::string Authorization(const TalkUrlParts& url) {
     return "Authorization: " + std::string(url.user) + " " + url.password + "\r\n\r\n";
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // Reads the answer fields as "Name: word n n n": blanks skipped between.
@@ -138,11 +130,11 @@ int32_t TalkReply_Check(std::string_view pRespCtx, TalkAnswer* answer) {
     if (!format.Word(5, &codec) || !format.Number(&out.numbers[0]) ||
         !format.Number(&out.numbers[1]) || !format.Number(&out.numbers[2]))
         return -1;
-    out.audioType = SameText(codec, "g726") ? 4 : 5;
+    out.audioType = plat::SameText(codec, "g726") ? 4 : 5;
     FieldScan transport(pRespCtx, "Transport-Type");
     std::string word;
     if (!transport.Word(3, &word)) return -1;
-    out.transport = SameText(word, "udp") ? 0 : 1;
+    out.transport = plat::SameText(word, "udp") ? 0 : 1;
     FieldScan port(pRespCtx, "Audio-Port");
     if (!port.Number(&out.audioPort)) return -1;
     *answer = out;

@@ -1,6 +1,7 @@
-// Named threads that their owner joins by handle. A thread's record lives
-// in one of two process-wide lists, Running and Finished, until it is joined,
-// so a thread that has already ended can still be found and waited for.
+// Named threads that their owner joins by handle: a thin process-wide list
+// over plat::Thread. A thread's entry stays until it is joined, running or
+// finished, so a thread that has already ended can still be found and
+// waited for.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,8 @@ int ThreadRegistry_Create(const char* name, ThreadHandle* holder, void* reserved
 // waiting) when no record has that handle. Never call it on the thread itself.
 int ThreadRegistry_Join(ThreadHandle handle);
 
-// Introspection for tests: records in each list, and the list holding a
-// handle (0 none, 1 Running, 2 Finished).
+// Introspection for tests: entries running and finished, and the state of a
+// handle's entry (0 none, 1 running, 2 finished).
 int ThreadRegistry_RunningCount();
 int ThreadRegistry_FinishedCount();
 int ThreadRegistry_ListOf(ThreadHandle handle);

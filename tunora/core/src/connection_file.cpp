@@ -5,32 +5,18 @@
 
 #include "platform/file.h"
 #include "platform/socket.h"
+#include "platform/text.h"
 
 namespace tunora {
 namespace {
 
 constexpr size_t kKeyLength = 12;
 
+// Read as "0x" followed by the field's characters, the way the library
+// reads the same file: leading hexadecimal digits count, the first other
+// character (or the end of a short file) ends the number.
 uint32_t HexField(const std::string& content, size_t at, size_t digits) {
-    // Read as "0x" followed by the field's characters, the way the library
-    // reads the same file: leading hexadecimal digits count, the first other
-    // character (or the end of a short file) ends the number.
-    uint32_t value = 0;
-    for (size_t i = at; i < at + digits && i < content.size(); ++i) {
-        char c = content[i];
-        uint32_t digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<uint32_t>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<uint32_t>(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<uint32_t>(c - 'A' + 10);
-        } else {
-            break;
-        }
-        value = value * 16u + digit;
-    }
-    return value;
+    return at < content.size() ? plat::LeadingHex(std::string_view(content).substr(at, digits)) : 0;
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// Small readers of ASCII text that several rooms share: hexadecimal
+// fields, case-blind names, blanks and lines. Each is bounded by the view
+// it is given.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace plat {
+
+// The value of a hexadecimal digit (either case), or -1.
+int HexDigitValue(char c);
+
+// The value of the leading hexadecimal digits of text, read the way
+// strtoul reads "0x" followed by them: the first other character (or the
+// view's end) ends the number, and no digit gives 0. The caller bounds the
+// digits by the view (at most 8 keep the value whole).
+uint32_t LeadingHex(std::string_view text);
+
+// a and b equal when ASCII letters are compared without their case.
+bool SameText(std::string_view a, std::string_view b);
+
+// text without leading blanks (space, tab) and trailing blanks (space, tab,
+// CR, the end of a CRLF line).
+std::string_view TrimBlanks(std::string_view text);
+
+// Splits text at its line feeds, the feed not included: each call takes the
+// next line off *rest into *line. n feeds make n + 1 lines (the last one
+// may be empty); false once the last line was taken.
+class LineWalk {
+public:
+    explicit LineWalk(std::string_view text) : rest_(text) {}
+    bool Next(std::string_view* line);
+
+private:
+    std::string_view rest_;
+    bool done_ = false;
+};
+
+}  // namespace plat

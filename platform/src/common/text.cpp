@@ -1,0 +1,53 @@
+#include "platform/text.h"
+
+namespace plat {
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+uint32_t LeadingHex(std::string_view text) {
+    uint32_t value = 0;
+    for (char c : text) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0) break;
+        value = value * 16u + static_cast<uint32_t>(digit);
+    }
+    return value;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] | 0x20) : a[i];
+        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] | 0x20) : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool LineWalk::Next(std::string_view* line) {
+    if (done_) return false;
+    const size_t end = rest_.find('\n');
+    *line = rest_.substr(0, end);
+    if (end == std::string_view::npos) {
+        done_ = true;
+        rest_ = {};
+    } else {
+        rest_.remove_prefix(end + 1);
+    }
+    return true;
+}
+
+}  // namespace plat
