@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pixel_rows.h"
+#include "platform/cpu_level.h"
 
 namespace plavex {
 
@@ -113,11 +114,36 @@ void Convert(const PlanarPicture& in, const PixelTarget& out) {
 
 }  // namespace
 
+void FillPortableConverters(ConverterSet* set) {
+    set->i420ToYuy2 = &Convert<PackYuy2Span, 1>;
+    set->i422ToYuy2 = &Convert<PackYuy2Span, 0>;
+    set->i420ToUyvy = &Convert<PackUyvySpan, 1>;
+    set->i420ToRgb32 = &Convert<Rgb32Span, 1>;
+    set->i420ToRgb24 = &Convert<Rgb24Span, 1>;
+    set->i420ToRgb565 = &Convert<Rgb565Span, 1>;
+    set->i420ToRgb555 = &Convert<Rgb555Span, 1>;
+}
+
+void FillConverterSet(ConverterSet* set, int32_t processorLevel) {
+    FillPortableConverters(set);
+    if (plat::Sse2Tier(processorLevel)) FillSse2Converters(set);
+}
+
 const ConverterSet& PortableConverters() {
-    static const ConverterSet set{&Convert<PackYuy2Span, 1>, &Convert<PackYuy2Span, 0>,
-                                  &Convert<PackUyvySpan, 1>, &Convert<Rgb32Span, 1>,
-                                  &Convert<Rgb24Span, 1>,    &Convert<Rgb565Span, 1>,
-                                  &Convert<Rgb555Span, 1>};
+    static const ConverterSet set = [] {
+        ConverterSet s;
+        FillPortableConverters(&s);
+        return s;
+    }();
+    return set;
+}
+
+const ConverterSet& SimdConverters() {
+    static const ConverterSet set = [] {
+        ConverterSet s;
+        FillConverterSet(&s, plat::ProcessorLevel());
+        return s;
+    }();
     return set;
 }
 

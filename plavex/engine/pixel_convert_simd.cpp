@@ -3,11 +3,14 @@
 // per-pixel spans.
 #include "pixel_rows.h"
 #include "platform/cpu_level.h"
-#include "simd_target.h"
+
+#ifdef QX_SSE2_BUILT
+#include <emmintrin.h>
+#endif
 
 namespace plavex {
 
-#ifdef QX_HAVE_SSE2_KERNEL
+#ifdef QX_SSE2_BUILT
 namespace {
 
 QX_SSE2 inline __m128i Load16(const uint8_t* p) {
@@ -153,19 +156,20 @@ void Convert(const PlanarPicture& in, const PixelTarget& out) {
 
 }  // namespace
 
-const ConverterSet& SimdConverters() {
-    static const ConverterSet simd{&Convert<PackedRow<false>, 1>, &Convert<PackedRow<false>, 0>,
-                                   &Convert<PackedRow<true>, 1>,  &Convert<Rgb32Row, 1>,
-                                   &Convert<Rgb24Row, 1>,         &Convert<Rgb565Row, 1>,
-                                   &Convert<Rgb555Row, 1>};
-    return plat::ProcessorLevel() >= plat::kLevelSse2 ? simd : PortableConverters();
+void FillSse2Converters(ConverterSet* set) {
+    set->i420ToYuy2 = &Convert<PackedRow<false>, 1>;
+    set->i422ToYuy2 = &Convert<PackedRow<false>, 0>;
+    set->i420ToUyvy = &Convert<PackedRow<true>, 1>;
+    set->i420ToRgb32 = &Convert<Rgb32Row, 1>;
+    set->i420ToRgb24 = &Convert<Rgb24Row, 1>;
+    set->i420ToRgb565 = &Convert<Rgb565Row, 1>;
+    set->i420ToRgb555 = &Convert<Rgb555Row, 1>;
 }
 
 #else
 
-const ConverterSet& SimdConverters() {
-    return PortableConverters();
-}
+// Not built here: the set keeps its portable members.
+void FillSse2Converters(ConverterSet*) {}
 
 #endif
 
