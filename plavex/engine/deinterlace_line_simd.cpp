@@ -93,10 +93,7 @@ void DeinterlaceLine_Simd(const DeinterlaceLine& a) {
 #endif
 
 void FillDeinterlaceKernels(DeinterlaceKernels* k, int32_t processorLevel) {
-    k->line = DeinterlaceLine_C;
-#ifdef QX_SSE2_BUILT
-    if (plat::Sse2Tier(processorLevel)) k->line = DeinterlaceLine_Simd;
-#endif
+    k->line = plat::Sse2Tier(processorLevel) ? DeinterlaceLine_Simd : DeinterlaceLine_C;
 }
 
 DeinterlaceLineFn SelectDeinterlaceLine() {
