@@ -57,7 +57,6 @@ struct ConverterSet {
 // Fills a set like the decoder's kernel table: the portable members first,
 // then the SSE2 members from that processor tier on.
 void FillConverterSet(ConverterSet* set, int32_t processorLevel);
-void FillPortableConverters(ConverterSet* set);
 void FillSse2Converters(ConverterSet* set);
 
 const ConverterSet& PortableConverters();

@@ -154,22 +154,30 @@ void Convert(const PlanarPicture& in, const PixelTarget& out) {
     ForEachRow(in, out, kShift, kRow);
 }
 
+// A constant table: no first-use initialisation on the renderers' threads.
+const ConverterSet kSse2Set{&Convert<PackedRow<false>, 1>, &Convert<PackedRow<false>, 0>,
+                            &Convert<PackedRow<true>, 1>,  &Convert<Rgb32Row, 1>,
+                            &Convert<Rgb24Row, 1>,         &Convert<Rgb565Row, 1>,
+                            &Convert<Rgb555Row, 1>};
+
 }  // namespace
 
 void FillSse2Converters(ConverterSet* set) {
-    set->i420ToYuy2 = &Convert<PackedRow<false>, 1>;
-    set->i422ToYuy2 = &Convert<PackedRow<false>, 0>;
-    set->i420ToUyvy = &Convert<PackedRow<true>, 1>;
-    set->i420ToRgb32 = &Convert<Rgb32Row, 1>;
-    set->i420ToRgb24 = &Convert<Rgb24Row, 1>;
-    set->i420ToRgb565 = &Convert<Rgb565Row, 1>;
-    set->i420ToRgb555 = &Convert<Rgb555Row, 1>;
+    *set = kSse2Set;
+}
+
+const ConverterSet& SimdConverters() {
+    return plat::Sse2Tier(plat::ProcessorLevel()) ? kSse2Set : PortableConverters();
 }
 
 #else
 
-// Not built here: the set keeps its portable members.
+// Not built here: a set keeps its portable members.
 void FillSse2Converters(ConverterSet*) {}
+
+const ConverterSet& SimdConverters() {
+    return PortableConverters();
+}
 
 #endif
 
