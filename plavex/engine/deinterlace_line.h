@@ -24,6 +24,13 @@ void DeinterlaceLine_C(const DeinterlaceLine& args);
 // Reads one sample to the left and one to the right of the line.
 void DeinterlaceLine_Simd(const DeinterlaceLine& args);
 
+// The deinterlacer's kernel table, filled like the decoder's: the portable
+// member first, then the SSE2 member from that processor tier on.
+struct DeinterlaceKernels {
+    DeinterlaceLineFn line;
+};
+void FillDeinterlaceKernels(DeinterlaceKernels* k, int32_t processorLevel);
+
 // The member for this processor.
 DeinterlaceLineFn SelectDeinterlaceLine();
 // True when the processor can run the deinterlacer at all (SSE).

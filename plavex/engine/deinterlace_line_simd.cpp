@@ -1,10 +1,13 @@
 #include "deinterlace_line.h"
 #include "platform/cpu_level.h"
-#include "simd_target.h"
+
+#ifdef QX_SSE2_BUILT
+#include <emmintrin.h>
+#endif
 
 namespace plavex {
 
-#ifdef QX_HAVE_SSE2_KERNEL
+#ifdef QX_SSE2_BUILT
 namespace {
 
 QX_SSE2 inline __m128i Load8(const uint8_t* p) {
@@ -81,26 +84,30 @@ void DeinterlaceLine_Simd(const DeinterlaceLine& a) {
     DeinterlacePairs_C(a, groups, a.width);
 }
 
-DeinterlaceLineFn SelectDeinterlaceLine() {
-    return plat::ProcessorLevel() >= plat::kLevelSse2 ? DeinterlaceLine_Simd : DeinterlaceLine_C;
-}
-
-bool DeinterlaceSupported() {
-    return plat::ProcessorLevel() >= plat::kLevelSse;
-}
-
 #else
 
 void DeinterlaceLine_Simd(const DeinterlaceLine& a) {
     DeinterlaceLine_C(a);
 }
-DeinterlaceLineFn SelectDeinterlaceLine() {
-    return DeinterlaceLine_C;
-}
-bool DeinterlaceSupported() {
-    return true;
-}
 
 #endif
+
+void FillDeinterlaceKernels(DeinterlaceKernels* k, int32_t processorLevel) {
+    k->line = plat::Sse2Tier(processorLevel) ? DeinterlaceLine_Simd : DeinterlaceLine_C;
+}
+
+DeinterlaceLineFn SelectDeinterlaceLine() {
+    DeinterlaceKernels k;
+    FillDeinterlaceKernels(&k, plat::ProcessorLevel());
+    return k.line;
+}
+
+bool DeinterlaceSupported() {
+#ifdef QX_SSE2_BUILT
+    return plat::ProcessorLevel() >= plat::kLevelSse;
+#else
+    return true;
+#endif
+}
 
 }  // namespace plavex

@@ -34,19 +34,33 @@ enum class PixelFormat { kYuy2, kUyvy, kRgb32, kRgb24, kRgb565, kRgb555 };
 // whole pair (its last pixel repeated).
 int32_t ConvertedRowBytes(PixelFormat format, int32_t width);
 
-// One set of converters (portable or SSE2).
+// The converters' slot list: member, destination format, whether the
+// source is 4:2:2 (else 4:2:0). The set's members and the check runner's
+// entries are made from it.
+#define QX_PIXEL_CONVERTERS(X)                   \
+    X(i420ToYuy2, PixelFormat::kYuy2, false)     \
+    X(i422ToYuy2, PixelFormat::kYuy2, true)      \
+    X(i420ToUyvy, PixelFormat::kUyvy, false)     \
+    X(i420ToRgb32, PixelFormat::kRgb32, false)   \
+    X(i420ToRgb24, PixelFormat::kRgb24, false)   \
+    X(i420ToRgb565, PixelFormat::kRgb565, false) \
+    X(i420ToRgb555, PixelFormat::kRgb555, false)
+
+// One set of converters (portable or SSE2): the renderer's small kernel
+// table.
 struct ConverterSet {
-    ConvertFn i420ToYuy2;
-    ConvertFn i422ToYuy2;
-    ConvertFn i420ToUyvy;
-    ConvertFn i420ToRgb32;
-    ConvertFn i420ToRgb24;
-    ConvertFn i420ToRgb565;
-    ConvertFn i420ToRgb555;
+#define QX_PIXEL_CONVERTER_MEMBER(name, format, planar422) ConvertFn name;
+    QX_PIXEL_CONVERTERS(QX_PIXEL_CONVERTER_MEMBER)
+#undef QX_PIXEL_CONVERTER_MEMBER
 };
 
+// Fills a set like the decoder's kernel table: the portable members first,
+// then the SSE2 members from that processor tier on.
+void FillConverterSet(ConverterSet* set, int32_t processorLevel);
+void FillSse2Converters(ConverterSet* set);
+
 const ConverterSet& PortableConverters();
-// The SSE2 set; the portable set where the processor has no SSE2.
+// The set for this processor: SSE2 members where it has SSE2.
 const ConverterSet& SimdConverters();
 
 // The renderer's member object: the set for this processor under the names

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pixel_rows.h"
+#include "platform/cpu_level.h"
 
 namespace plavex {
 
@@ -119,6 +120,11 @@ const ConverterSet& PortableConverters() {
                                   &Convert<Rgb24Span, 1>,    &Convert<Rgb565Span, 1>,
                                   &Convert<Rgb555Span, 1>};
     return set;
+}
+
+void FillConverterSet(ConverterSet* set, int32_t processorLevel) {
+    *set = PortableConverters();
+    if (plat::Sse2Tier(processorLevel)) FillSse2Converters(set);
 }
 
 }  // namespace plavex

@@ -3,11 +3,14 @@
 // per-pixel spans.
 #include "pixel_rows.h"
 #include "platform/cpu_level.h"
-#include "simd_target.h"
+
+#ifdef QX_SSE2_BUILT
+#include <emmintrin.h>
+#endif
 
 namespace plavex {
 
-#ifdef QX_HAVE_SSE2_KERNEL
+#ifdef QX_SSE2_BUILT
 namespace {
 
 QX_SSE2 inline __m128i Load16(const uint8_t* p) {
@@ -151,17 +154,26 @@ void Convert(const PlanarPicture& in, const PixelTarget& out) {
     ForEachRow(in, out, kShift, kRow);
 }
 
+// A constant table: no first-use initialisation on the renderers' threads.
+const ConverterSet kSse2Set{&Convert<PackedRow<false>, 1>, &Convert<PackedRow<false>, 0>,
+                            &Convert<PackedRow<true>, 1>,  &Convert<Rgb32Row, 1>,
+                            &Convert<Rgb24Row, 1>,         &Convert<Rgb565Row, 1>,
+                            &Convert<Rgb555Row, 1>};
+
 }  // namespace
 
+void FillSse2Converters(ConverterSet* set) {
+    *set = kSse2Set;
+}
+
 const ConverterSet& SimdConverters() {
-    static const ConverterSet simd{&Convert<PackedRow<false>, 1>, &Convert<PackedRow<false>, 0>,
-                                   &Convert<PackedRow<true>, 1>,  &Convert<Rgb32Row, 1>,
-                                   &Convert<Rgb24Row, 1>,         &Convert<Rgb565Row, 1>,
-                                   &Convert<Rgb555Row, 1>};
-    return plat::ProcessorLevel() >= plat::kLevelSse2 ? simd : PortableConverters();
+    return plat::Sse2Tier(plat::ProcessorLevel()) ? kSse2Set : PortableConverters();
 }
 
 #else
+
+// Not built here: a set keeps its portable members.
+void FillSse2Converters(ConverterSet*) {}
 
 const ConverterSet& SimdConverters() {
     return PortableConverters();

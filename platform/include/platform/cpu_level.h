@@ -1,8 +1,20 @@
 // The processor's instruction-set level, measured once for the whole
-// process: every SIMD kernel choice in the tree reads it here.
+// process, and the tree's one SSE2 switch: every SIMD kernel choice reads
+// them here.
 #pragma once
 
 #include <cstdint>
+
+// SSE2 members are built on x86 targets only. Each is compiled for SSE2 by
+// its own target attribute, so that the rest of the build keeps the baseline
+// instruction set and still runs on processors without SSE2; the helpers
+// they inline take the caller's target.
+#if defined(__i386__) || defined(__x86_64__)
+#define QX_SSE2_BUILT 1
+#define QX_SSE2 __attribute__((target("sse2")))
+#define QX_SSE2_INLINE __attribute__((target("sse2"), always_inline)) inline
+#define QX_SSE2_INLINE_LAMBDA __attribute__((target("sse2"), always_inline))
+#endif
 
 namespace plat {
 
@@ -19,5 +31,16 @@ enum ProcessorLevel : int32_t {
 
 // Measured on the first call; later calls return the stored result.
 int32_t ProcessorLevel();
+
+// Whether a kernel table filled for processor level `level` takes its SSE2
+// members: only where they are built, and from SSE2 on.
+constexpr bool Sse2Tier(int32_t level) {
+#ifdef QX_SSE2_BUILT
+    return level >= kLevelSse2;
+#else
+    (void)level;
+    return false;
+#endif
+}
 
 }  // namespace plat

@@ -1,16 +1,17 @@
 // An 8x8 transpose of 16-bit lanes in eight XMM registers, shared by the
 // SIMD members that work on columns as rows (the H.264 loop filter, the
-// MJPEG inverse transform). Compiled for SSE2 by its own attribute, so it
-// may stand in code whose build also runs on processors without SSE2.
+// MJPEG inverse transform), built under the tree's SSE2 switch.
 #pragma once
 
-#if defined(__i386__) || defined(__x86_64__)
+#include "platform/cpu_level.h"
+
+#ifdef QX_SSE2_BUILT
 #include <emmintrin.h>
 
 namespace plat {
 
 // r[k] word c becomes r[c] word k.
-__attribute__((target("sse2"), always_inline)) inline void Transpose8x8Words(__m128i* r) {
+QX_SSE2_INLINE void Transpose8x8Words(__m128i* r) {
     const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
     const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
     const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);

@@ -8,7 +8,7 @@
 
 #include "deblock_lanes_simd.h"
 
-#ifdef QX_H264_SIMD
+#ifdef QX_SSE2_BUILT
 
 namespace h264::simd {
 

@@ -7,7 +7,7 @@
 #include "platform/sse2_transpose.h"
 #include "simd.h"
 
-#ifdef QX_H264_SIMD
+#ifdef QX_SSE2_BUILT
 
 namespace h264::simd {
 

@@ -5,7 +5,7 @@
 #include "simd.h"
 #include "simd_set.h"
 
-#ifdef QX_H264_SIMD
+#ifdef QX_SSE2_BUILT
 
 namespace h264 {
 

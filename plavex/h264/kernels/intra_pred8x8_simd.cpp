@@ -6,7 +6,7 @@
 #include "portable_set.h"
 #include "simd_set.h"
 
-#ifdef QX_H264_SIMD
+#ifdef QX_SSE2_BUILT
 
 namespace h264 {
 

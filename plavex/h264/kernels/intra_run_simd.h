@@ -6,7 +6,7 @@
 #include "intra_sources.h"
 #include "simd.h"
 
-#ifdef QX_H264_SIMD
+#ifdef QX_SSE2_BUILT
 
 namespace h264::intra {
 

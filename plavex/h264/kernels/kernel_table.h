@@ -2,9 +2,11 @@
 // sets fill it (portable and SIMD); the choice is made once per instance.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "kernel_slots.h"
 #include "mb_records.h"
 
 namespace h264 {
@@ -105,55 +107,20 @@ using InterReconFn = void (*)(InterReconJob* job, const InterReconView* instance
 
 // Slot order is fixed: 27 function slots, then 10 sub-table pointers, then
 // the whole-edge loop filter members and the transforms added to the
-// prediction after them.
+// prediction after them (the list and its notes: kernel_slots.h).
 struct H264KernelTable {
-    Idct4x4Fn Idct4x4;                              // 1
-    Idct8x8Fn Idct8x8;                              // 2
-    BsMbEdgeFn BsMbEdgeLeft;                        // 3
-    BsMbEdgeFn BsMbEdgeTop;                         // 4
-    BsInnerClearFn BsInnerClear;                    // 5
-    BsInnerFromCoeffsFn BsInnerFromCoeffs;          // 6
-    BlockFn DeblockTranspose8x8;                    // 7
-    LumaNormalFn DeblockLumaNormal;                 // 8
-    LumaNormalFn DeblockLumaNormalStride16;         // 9
-    LumaStrongFn DeblockLumaStrong;                 // 10
-    ChromaNormalFn DeblockChromaNormal;             // 11
-    ChromaStrongFn DeblockChromaStrong;             // 12
-    ChromaNormal4Fn DeblockChromaNormal4;           // 13
-    ChromaStrongFn DeblockChromaStrong4;            // 14
-    SplitFn DeblockSplitEvenOdd4Rows;               // 15
-    MergeFn DeblockMergeEvenOdd3Rows;               // 16
-    SplitFn DeblockSplitEvenOdd2Rows;               // 17
-    MergeFn DeblockMergeEvenOdd1Row;                // 18
-    ColsFn DeblockLoadCols8x8;                      // 19
-    ColsFn DeblockStoreCols8x8;                     // 20
-    LoadRows2x8Fn DeblockLoadRows2x8;               // 21
-    StoreRow8Fn DeblockStoreRow8;                   // 22
-    LoadRows4x16Fn DeblockLoadRows4x16;             // 23
-    StoreRows3x16Fn DeblockStoreRows3x16;           // 24
-    StoreLumaMbFn StoreLumaMb;                      // 25
-    StoreChromaMbFn StoreChromaMb;                  // 26
-    DeinterlaceLineFn DeinterlaceLine;              // 27
-    const IntraPred4x4Fn* IntraPred4x4Table;        // 28
-    const IntraPred8x8Fn* IntraPred8x8Table;        // 29
-    const IntraPred16x16Fn* IntraPred16x16Table;    // 30
-    const IntraPredChromaFn* IntraPredChromaTable;  // 31
-    const McFn* LumaMc4x4Table;                     // 32
-    const McFn* LumaMc4x8Table;                     // 33
-    const McFn* LumaMc8x16Table;                    // 34
-    const McFn* ChromaMc4x2Table;                   // 35
-    const McFn* ChromaMc8x4Table;                   // 36
-    const InterReconFn* InterReconTable;            // 37
-    LumaEdgeFn DeblockLumaEdgeV16;                  // 38
-    LumaEdgeFn DeblockLumaEdgeH16;                  // 39
-    ChromaEdgesFn DeblockChromaEdgesV;              // 40
-    ChromaEdgesFn DeblockChromaEdgesH;              // 41
-    LumaMbFn DeblockLumaMb;                         // 42
-    ChromaMbFn DeblockChromaMb;                     // 43
-    Idct4x4ReconFn Idct4x4Recon;                    // 44
-    ChromaDcReconFn ChromaDcRecon;                  // 45
+#define QX_H264_KERNEL_MEMBER(slot, type, name, portable, family, check) type name;
+    QX_H264_KERNEL_SLOTS(QX_H264_KERNEL_MEMBER)
+#undef QX_H264_KERNEL_MEMBER
 };
-static_assert(sizeof(H264KernelTable) == 45 * sizeof(void*));
+#define QX_H264_KERNEL_PLACE(slot, type, name, portable, family, check) \
+    static_assert(offsetof(H264KernelTable, name) == ((slot)-1) * sizeof(void*));
+QX_H264_KERNEL_SLOTS(QX_H264_KERNEL_PLACE)
+#undef QX_H264_KERNEL_PLACE
+#define QX_H264_KERNEL_ONE(slot, type, name, portable, family, check) +1
+constexpr int32_t kKernelSlotCount = 0 QX_H264_KERNEL_SLOTS(QX_H264_KERNEL_ONE);
+#undef QX_H264_KERNEL_ONE
+static_assert(sizeof(H264KernelTable) == kKernelSlotCount * sizeof(void*));
 
 // Which set a table was filled with.
 enum class KernelSet { kPortable, kSimd };

@@ -1,20 +1,15 @@
 // The one convention of the SIMD set: SSE2 intrinsics on XMM registers only
-// (no MMX, so no EMMS is ever owed), each function compiled for SSE2 by its
-// own target attribute so that the rest of the build still runs on
-// processors without SSE2. The set is chosen at run time by processor level.
+// (no MMX, so no EMMS is ever owed), built and chosen by the tree's SSE2
+// switch (platform/cpu_level.h).
 #pragma once
 
-#if defined(__i386__) || defined(__x86_64__)
-#define QX_H264_SIMD 1
+#include "platform/cpu_level.h"
+
+#ifdef QX_SSE2_BUILT
 #include <emmintrin.h>
 
 #include <cstdint>
 #include <cstring>
-
-// force_inline helpers inherit the caller's target.
-#define QX_SSE2 __attribute__((target("sse2")))
-#define QX_SSE2_INLINE __attribute__((target("sse2"), always_inline)) inline
-#define QX_SSE2_INLINE_LAMBDA __attribute__((target("sse2"), always_inline))
 
 namespace h264::simd {
 

@@ -94,4 +94,11 @@ void IdctInteger(const int16_t* coefficients, uint8_t* destination, int stride);
 // The SSE2 transform, or nullptr where it is not built.
 IdctFn IdctSse2();
 
+// The picture decoder's kernel table, filled like the H.264 decoder's: the
+// portable member first, then the SSE2 member from that processor tier on.
+struct MjpegKernels {
+    IdctFn idct;
+};
+void FillMjpegKernels(MjpegKernels* k, int32_t processorLevel);
+
 }  // namespace mjpeg

@@ -191,7 +191,9 @@ extern "C" MjpegDecoder* MjpegDec_Create(const MjpegDecoderParams* params) {
     LoadDefaults(*d);
     d->sampling = kSamplingError;
     d->mcusPerRow = 1;
-    d->idct = level >= 4 && IdctSse2() ? IdctSse2() : IdctInteger;
+    MjpegKernels kernels;
+    FillMjpegKernels(&kernels, level);
+    d->idct = kernels.idct;
     return d;
 }
 

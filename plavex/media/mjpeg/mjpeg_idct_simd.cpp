@@ -5,12 +5,12 @@
 // damaged data gives them) go to the portable transform, so that no 32-bit
 // sum overflows and no 16-bit value saturates: both transforms are equal.
 #include "mjpeg_context.h"
+#include "platform/cpu_level.h"
 
-#if defined(__i386__) || defined(__x86_64__)
+#ifdef QX_SSE2_BUILT
 #include <emmintrin.h>
 
 #include "platform/sse2_transpose.h"
-#define MJPEG_SSE2 __attribute__((target("sse2")))
 
 namespace mjpeg {
 namespace {
@@ -20,19 +20,19 @@ struct Pair {
 };
 
 // a * ca + b * cb per lane, as two registers of four 32-bit sums.
-MJPEG_SSE2 inline Pair MulAdd(__m128i a, __m128i b, int16_t ca, int16_t cb) {
+QX_SSE2 inline Pair MulAdd(__m128i a, __m128i b, int16_t ca, int16_t cb) {
     const __m128i k = _mm_set_epi16(cb, ca, cb, ca, cb, ca, cb, ca);
     return {_mm_madd_epi16(_mm_unpacklo_epi16(a, b), k),
             _mm_madd_epi16(_mm_unpackhi_epi16(a, b), k)};
 }
-MJPEG_SSE2 inline Pair Add(Pair x, Pair y) {
+QX_SSE2 inline Pair Add(Pair x, Pair y) {
     return {_mm_add_epi32(x.lo, y.lo), _mm_add_epi32(x.hi, y.hi)};
 }
-MJPEG_SSE2 inline Pair Sub(Pair x, Pair y) {
+QX_SSE2 inline Pair Sub(Pair x, Pair y) {
     return {_mm_sub_epi32(x.lo, y.lo), _mm_sub_epi32(x.hi, y.hi)};
 }
 // (x + 2^(n-1)) >> n, packed to 16 bits with saturation.
-MJPEG_SSE2 inline __m128i Descale(Pair x, int n) {
+QX_SSE2 inline __m128i Descale(Pair x, int n) {
     const __m128i round = _mm_set1_epi32(1 << (n - 1));
     const __m128i shift = _mm_cvtsi32_si128(n);
     return _mm_packs_epi32(_mm_sra_epi32(_mm_add_epi32(x.lo, round), shift),
@@ -40,7 +40,7 @@ MJPEG_SSE2 inline __m128i Descale(Pair x, int n) {
 }
 
 // One 1-D transform across eight registers (lane = line), descaled by n.
-MJPEG_SSE2 void Pass(const __m128i in[8], int n, __m128i out[8]) {
+QX_SSE2 void Pass(const __m128i in[8], int n, __m128i out[8]) {
     const Pair t2 = MulAdd(in[2], in[6], 4433, -10704);
     const Pair t3 = MulAdd(in[2], in[6], 10703, 4433);
     const Pair t0 = MulAdd(in[0], in[4], 8192, 8192);
@@ -62,7 +62,7 @@ MJPEG_SSE2 void Pass(const __m128i in[8], int n, __m128i out[8]) {
 }
 
 // True when every value lies in -2^14..2^14.
-MJPEG_SSE2 bool Small(const __m128i r[8]) {
+QX_SSE2 bool Small(const __m128i r[8]) {
     __m128i hi = r[0], lo = r[0];
     for (int i = 1; i < 8; ++i) {
         hi = _mm_max_epi16(hi, r[i]);
@@ -74,7 +74,7 @@ MJPEG_SSE2 bool Small(const __m128i r[8]) {
     return _mm_movemask_epi8(out) == 0;
 }
 
-MJPEG_SSE2 void IdctSse2Impl(const int16_t* coef, uint8_t* dst, int stride) {
+QX_SSE2 void IdctSse2Impl(const int16_t* coef, uint8_t* dst, int stride) {
     __m128i rows[8], cols[8];
     for (int r = 0; r < 8; ++r)
         rows[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 8 * r));
@@ -108,3 +108,12 @@ IdctFn IdctSse2() {
 }  // namespace mjpeg
 
 #endif
+
+namespace mjpeg {
+
+void FillMjpegKernels(MjpegKernels* k, int32_t processorLevel) {
+    k->idct = IdctInteger;
+    if (plat::Sse2Tier(processorLevel) && IdctSse2()) k->idct = IdctSse2();
+}
+
+}  // namespace mjpeg

@@ -38,11 +38,11 @@ struct States {
 };
 
 // Nanoseconds per call of passes over the fresh states.
-double TimeRound(const h264::H264KernelTable& k, const CallFn& call, States& s, int32_t passes) {
+double TimeRound(bool simd, const PairCallFn& call, States& s, int32_t passes) {
     std::memcpy(s.work, s.made, s.stride * kStates);
     const auto t0 = std::chrono::steady_clock::now();
     for (int32_t pass = 0; pass < passes; ++pass)
-        for (int32_t i = 0; i < kStates; ++i) call(k, s.work + i * s.stride);
+        for (int32_t i = 0; i < kStates; ++i) call(simd, s.work + i * s.stride);
     const auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::nano>(t1 - t0).count() / (passes * kStates);
 }
@@ -53,22 +53,20 @@ double Median(std::vector<double> v) {
 }
 
 // Passes enough for a round of the portable member to last kRoundNs.
-int32_t PassesFor(const CheckContext& c, const CallFn& call, States& s) {
+int32_t PassesFor(const PairCallFn& call, States& s) {
     int32_t passes = 1;
-    while (passes < (1 << 20) &&
-           TimeRound(c.portable, call, s, passes) * passes * kStates < kRoundNs)
+    while (passes < (1 << 20) && TimeRound(false, call, s, passes) * passes * kStates < kRoundNs)
         passes *= 2;
     return passes;
 }
 
-BenchLine Measure(const CheckContext& c, const std::string& member, const CallFn& call, States& s,
-                  int32_t passes) {
+BenchLine Measure(const std::string& member, const PairCallFn& call, States& s, int32_t passes) {
     std::vector<double> portable, simd;
     for (int32_t round = 0; round < kRounds; ++round) {
         const bool simdFirst = round & 1;
-        if (simdFirst) simd.push_back(TimeRound(c.simd, call, s, passes));
-        portable.push_back(TimeRound(c.portable, call, s, passes));
-        if (!simdFirst) simd.push_back(TimeRound(c.simd, call, s, passes));
+        if (simdFirst) simd.push_back(TimeRound(true, call, s, passes));
+        portable.push_back(TimeRound(false, call, s, passes));
+        if (!simdFirst) simd.push_back(TimeRound(true, call, s, passes));
     }
     return {member, Median(portable), Median(simd), 1};
 }
@@ -76,15 +74,15 @@ BenchLine Measure(const CheckContext& c, const std::string& member, const CallFn
 }  // namespace
 
 void BenchPair(CheckContext& c, const std::string& member, size_t stateBytes, const FillFn& fill,
-               const CallFn& call) {
+               const PairCallFn& call) {
     States s(stateBytes);
     std::mt19937 rng(4242);
     for (int32_t i = 0; i < kStates; ++i) fill(rng, s.made + i * s.stride, false);
-    const int32_t passes = PassesFor(c, call, s);
-    BenchLine line = Measure(c, member, call, s, passes);
+    const int32_t passes = PassesFor(call, s);
+    BenchLine line = Measure(member, call, s, passes);
     // A slower first figure is measured again before it counts.
     for (int32_t n = 2; n <= kMeasurements && line.portableNs < kSlowerBelow * line.simdNs; ++n) {
-        line = Measure(c, member, call, s, passes);
+        line = Measure(member, call, s, passes);
         line.measurements = n;
     }
     c.timings.push_back(line);

@@ -20,7 +20,14 @@ struct Block {
 
 void ComparePair(CheckContext& c, const std::string& member, size_t stateBytes, const FillFn& fill,
                  const CallFn& call) {
-    if (SameMemberInBothSets(c, member)) {
+    ComparePairOf(c, member, SameMemberInBothSets(c, member), stateBytes, fill,
+                  [&](bool simd, uint8_t* p) { call(simd ? c.simd : c.portable, p); });
+}
+
+void ComparePairOf(CheckContext& c, const std::string& member, bool same, size_t stateBytes,
+                   const FillFn& fill, const PairCallFn& call) {
+    c.compared.push_back(member);
+    if (same) {
         c.shared.push_back(member);
         return;
     }
@@ -31,8 +38,8 @@ void ComparePair(CheckContext& c, const std::string& member, size_t stateBytes, 
         fill(c.rng, state.p, run >= c.randomRuns);
         std::memcpy(a.p, state.p, stateBytes);
         std::memcpy(b.p, state.p, stateBytes);
-        call(c.portable, a.p);
-        call(c.simd, b.p);
+        call(false, a.p);
+        call(true, b.p);
         if (std::memcmp(a.p, b.p, stateBytes) != 0) {
             size_t at = 0;
             while (a.p[at] == b.p[at]) ++at;

@@ -1,13 +1,14 @@
-// h264kernelcheck: runs every slot check of the kernel table (portable set
-// against the SIMD set of this processor) and, with --bench, times each
-// member pair. Exit status 0 when every member pair agrees (and, timed, no
-// SIMD member is slower than its portable twin).
+// h264kernelcheck: runs every slot check of the kernel table and of the
+// other SIMD pairs' small tables (portable set against the SIMD set of this
+// processor) and, with --bench, times each member pair. Exit status 0 when every member pair agrees
+// (and, timed, no SIMD member is slower than its portable twin).
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "h264dec.h"
 #include "kernel_checks.h"
+#include "table_checks.h"
 
 int main(int argc, char** argv) {
     h264check::CheckContext c;
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         std::printf("processor level %d: no SIMD set here, every word holds the portable member\n",
                     level);
     h264check::RunChecks(c, family);
+    h264check::RunTableChecks(c, family, level);
     for (const auto& s : c.shared)
         std::printf("%-28s the same member in both sets: nothing to compare\n", s.c_str());
     for (const auto& t : c.timings)

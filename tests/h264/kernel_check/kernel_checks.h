@@ -38,22 +38,32 @@ struct CheckContext {
     bool bench = false;
     std::vector<std::string> failures;
     std::vector<BenchLine> timings;
-    std::vector<std::string> shared;  // members both sets hold
+    std::vector<std::string> shared;    // members both sets hold
+    std::vector<std::string> compared;  // every member pair a check ran
+    uint64_t comparedWords = 0;         // bit w: a check compared table word w
 };
 
 // Fills a state block with a case's inputs (extreme: values at the ends of
 // their ranges); a call runs one table's member on a state block in place.
 using FillFn = std::function<void(std::mt19937& rng, uint8_t* state, bool extreme)>;
 using CallFn = std::function<void(const h264::H264KernelTable& k, uint8_t* state)>;
+// The same for a pair of any other table: runs the portable member (simd
+// false) or the SIMD member on a state block.
+using PairCallFn = std::function<void(bool simd, uint8_t* state)>;
 
-// Runs one member pair on the same states and compares the whole block.
+// Runs one member pair of the kernel table on the same states and compares
+// the whole block.
 void ComparePair(CheckContext& c, const std::string& member, size_t stateBytes, const FillFn& fill,
                  const CallFn& call);
+// The same for a member pair of another table; `same` when both sets hold
+// one function, which is then named instead of compared.
+void ComparePairOf(CheckContext& c, const std::string& member, bool same, size_t stateBytes,
+                   const FillFn& fill, const PairCallFn& call);
 
 // Times a pair on states made by fill (random, not extreme); adds the
 // line, and a failure when the SIMD member is slower.
 void BenchPair(CheckContext& c, const std::string& member, size_t stateBytes, const FillFn& fill,
-               const CallFn& call);
+               const PairCallFn& call);
 
 // Whether the table word (or sub-table entry, "Name[e]") that member names
 // holds one function in both sets; a name of no word is a failure.
@@ -69,11 +79,12 @@ struct SlotCheck {
 // Every registered check, in slot order.
 const std::vector<SlotCheck>& SlotChecks();
 // Names of the table words.
-constexpr int32_t kSlotCount = int32_t(sizeof(h264::H264KernelTable) / sizeof(void*));
+constexpr int32_t kSlotCount = h264::kKernelSlotCount;
+static_assert(kSlotCount <= 64, "comparedWords holds one bit a word");
 extern const char* const kSlotNames[kSlotCount];
 
 // Runs the checks of one family ("" for all); adds a failure for every table
-// word that no check covers.
+// word of those families that no check compared.
 void RunChecks(CheckContext& c, const std::string& family);
 
 }  // namespace h264check
