@@ -108,9 +108,13 @@ int32_t CFilePlayer::Seek(int32_t percent) {
         if (framer_) framer_->Reset();
         sound_->Flush();
     }
+    // The read thread is paused out of its frame (or gone): its state is
+    // set here for the run from the new place.
     pending_ = false;
     codecReady_ = false;
     lastDecode_ = -1;
+    ending_ = false;
+    atEnd_.store(false);
     position_.store(targetMs * 10000);
     bytePosition_.store(bytes);
     return 0;
