@@ -63,9 +63,10 @@ int32_t CFilePlayer::SetPlayPos(int32_t percent) {
     } else if (playing && PauseEngine(true) != 0) {
         return QX_PLAYER_ERR_SEEK_RANGE;
     }
-    // The read thread must be out of its frame before it is dropped.
-    if (!WaitForPausedReader()) return QX_PLAYER_ERR_SEEK_RANGE;
+    // No longer waiting for growth; the read thread must be out of its
+    // frame before it is dropped.
     waitForGrowth_.store(false);
+    if (!WaitForPausedReader()) return QX_PLAYER_ERR_SEEK_RANGE;
     r = Seek(percent);
     if (r != 0) {
         SetState(QX_PLAYER_STATE_FILE_READY);

@@ -53,11 +53,13 @@ bool CFilePlayer::TakeReadCommands() {
     return true;
 }
 
-// Winding down once the end is met, whatever the commands; paused, only the
-// watch for growth; otherwise reading and decoding.
+// Paused, only the watch for growth: nothing else of the thread's state is
+// touched, so a seek may set it. Otherwise winding down once the end is
+// met (the pictures still queued drain only while the render thread plays),
+// or reading and decoding.
 uint32_t CFilePlayer::ReadStep() {
-    if (ending_) return EndStep();
     if (mode_ == ReadCommand::kPause) return watchGrowth_ ? GrowthStep() : kUntilWoken;
+    if (ending_) return EndStep();
     return DecodeStep();
 }
 
