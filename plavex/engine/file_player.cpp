@@ -407,7 +407,7 @@ bool CFilePlayer::WaitForPausedReader() {
 
 // The reader has met the end of what a growing file holds so far: the
 // engine pauses there without a report and the read thread watches for
-// more, unless a stop is under way.
+// more.
 void CFilePlayer::AskPauseForGrowth() {
     waitForGrowth_.store(true);
     PauseEngine(false, ReadCommand::kWatchGrowth);

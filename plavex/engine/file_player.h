@@ -83,6 +83,9 @@ public:
 
     int32_t GetState(int32_t* out) const;
     int32_t SpeedLevel() const { return speed_.load(); }
+    // The reader has met the end of this run (the pictures still queued
+    // are yet to be shown).
+    bool ReaderAtEnd() const { return atEnd_.load(); }
 
     // The picture buffers' size; tests use small ones.
     void SetPictureBytes(uint32_t bytes) { pictureBytes_ = bytes; }

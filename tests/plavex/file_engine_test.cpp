@@ -421,6 +421,27 @@ TEST(FileEngine, StopSucceedsWherePauseIsRefused) {
     EXPECT_EQ(rig.engine->CloseFile(), 0);
 }
 
+// A pause taken after the reader has met the end (enough pictures still
+// queued) is a pause like any: play goes on and shows the rest, and the
+// end is reported once.
+TEST(FileEngine, PlayAfterAPauseAtTheEndShowsTheRest) {
+    EngineRig rig;
+    rig.display.CloseGateAfter(kRawPictures - 8);
+    ASSERT_EQ(rig.engine->OpenFile(FixturePath("live_baseline.264").c_str()), 0);
+    for (int i = 0; i < 3; ++i) rig.engine->Fast();
+    ASSERT_EQ(rig.engine->Play(), 0);
+    ASSERT_TRUE(rig.display.WaitPictures(kRawPictures - 8, kLong));
+    // The drawing thread is held: the rest is decoded and queued.
+    for (int i = 0; i < 1000 && !rig.engine->ReaderAtEnd(); ++i) rig.display.WaitCalls(SIZE_MAX, 5);
+    ASSERT_TRUE(rig.engine->ReaderAtEnd());
+    EXPECT_EQ(rig.engine->Pause(), 0);
+    rig.display.OpenGate();
+    EXPECT_EQ(rig.engine->Play(), 0);
+    ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
+    EXPECT_EQ(rig.display.PictureCount(), kRawPictures);
+    EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3, 2, 3, 4}));
+}
+
 // Seeking while paused: the picture on screen is dropped by the thread
 // that draws it, never freed under it.
 TEST(FileEngine, SeekWhilePausedRedraws) {
