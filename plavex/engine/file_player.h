@@ -114,6 +114,7 @@ private:
     bool TakeReadCommands();
     uint32_t ReadStep();
     uint32_t DecodeStep();
+    uint32_t MeetTheEnd();
     int32_t ReadNext();
     uint32_t VideoStep();
     uint32_t AudioStep();

@@ -63,16 +63,19 @@ uint32_t CFilePlayer::ReadStep() {
     return DecodeStep();
 }
 
+// Nothing more to read or decode: from here the run winds down.
+uint32_t CFilePlayer::MeetTheEnd() {
+    ending_ = true;
+    atEnd_.store(true);
+    return kGoOn;
+}
+
 // One frame read, or one decode of the frame pending. Every failure to read
 // further ends the run as at the end of the file; none of them is retried
 // without end.
 uint32_t CFilePlayer::DecodeStep() {
     if (!pending_) {
-        if (ReadNext() == kNoPicturesLeft) {
-            ending_ = true;
-            atEnd_.store(true);
-            return kGoOn;
-        }
+        if (ReadNext() == kNoPicturesLeft) return MeetTheEnd();
         // Not pending: the data written so far has ended; the control side
         // has been asked to pause.
         if (!pending_) return kUntilWoken;
@@ -151,11 +154,7 @@ uint32_t CFilePlayer::VideoStep() {
             queue_->PutFree(picture);
             // After the end frame nothing more comes, whatever the decoder
             // says.
-            if (endFrame_) {
-                ending_ = true;
-                atEnd_.store(true);
-            }
-            return kGoOn;
+            return endFrame_ ? MeetTheEnd() : kGoOn;
         }
     }
     // Pictures before a seek target are decoded but not shown.
