@@ -19,8 +19,8 @@ std::string Extension(const char* path) {
     return ext;
 }
 
-constexpr int kPauseSeenTries = 10;
-constexpr uint32_t kPauseSeenStepMs = 100;
+// How long a seek waits for the read thread to leave its frame.
+constexpr uint32_t kFenceWaitMs = 1000;
 
 }  // namespace
 
@@ -69,8 +69,14 @@ void CFilePlayer::SetState(int32_t state) {
     listener_->ReportState(QX_PLAYER_STATE_TYPE_PLAYER, state);
 }
 
-void CFilePlayer::Wake() {
-    wake_.Set();
+// One command to each thread, under the control lock so that commands
+// from two callers reach both threads in the same order. The render thread
+// waits on its timer: firing it now makes the command take effect at once.
+void CFilePlayer::Command(ReadCommand read, RenderCommand render) {
+    commanded_ = read;
+    readCommands_.Post(read);
+    if (!hasVideo_) return;
+    renderCommands_.Post(render);
     if (timer_) timer_->ArmFine(0);
 }
 
@@ -137,8 +143,18 @@ int32_t CFilePlayer::SetUp() {
 }
 
 int32_t CFilePlayer::StartThreads() {
-    readCommand_.store(kReadPause);
-    renderCommand_.store(kRenderPause);
+    readCommands_.Clear();
+    renderCommands_.Clear();
+    {
+        std::lock_guard<std::mutex> hold(controlLock_);
+        commanded_ = ReadCommand::kPause;
+        fencesAsked_ = 0;
+    }
+    fencesPassed_.store(0);
+    mode_ = ReadCommand::kPause;
+    watchGrowth_ = ending_ = leave_ = false;
+    atEnd_.store(false);
+    renderMode_ = RenderCommand::kPause;
     endClaimed_.store(false);
     readEnded_.Reset();
     interval_ = openInterval_;
@@ -156,9 +172,9 @@ int32_t CFilePlayer::StartThreads() {
 // call from another thread (the destructor at the latest), so that nothing
 // it still uses is freed under it.
 void CFilePlayer::JoinThreads() {
-    readCommand_.store(kReadExit);
-    renderCommand_.store(kRenderExit);
-    Wake();
+    readCommands_.Post(ReadCommand::kQuit);
+    renderCommands_.Post(RenderCommand::kQuit);
+    if (timer_) timer_->ArmFine(0);
     readThread_.Join();
     renderThread_.Join();
     if (!endWatcher_.IsCurrent()) endWatcher_.Join();
@@ -188,11 +204,10 @@ int32_t CFilePlayer::Resume() {
         const int32_t r = sound_->Start(10);
         if (r != 0) return r;
     }
-    int32_t command = readCommand_.load();
-    if (command != kReadPause && command != kReadStep) return QX_PLAYER_ERR_STATE;
-    if (!readCommand_.compare_exchange_strong(command, kReadPlay)) return QX_PLAYER_ERR_STATE;
-    if (hasVideo_) renderCommand_.store(kRenderPlay);
-    Wake();
+    std::lock_guard<std::mutex> hold(controlLock_);
+    // Playing already, or the run is over.
+    if (commanded_ == ReadCommand::kPlay || readEnded_.Wait(0)) return QX_PLAYER_ERR_STATE;
+    Command(ReadCommand::kPlay, RenderCommand::kPlay);
     return 0;
 }
 
@@ -214,18 +229,14 @@ int32_t CFilePlayer::Play() {
     return 0;
 }
 
-int32_t CFilePlayer::PauseEngine(bool refuseAtEnd) {
+int32_t CFilePlayer::PauseEngine(bool refuseAtEnd, ReadCommand pause) {
     if (!threadsStarted_) return QX_PLAYER_ERR_NULL_PTR;
-    if (refuseAtEnd && readCommand_.load() == kReadEnded &&
-        (!queue_ || queue_->FillPercent() < kEndPauseFillPercent)) {
+    if (refuseAtEnd && atEnd_.load() && (!queue_ || queue_->FillPercent() < kEndPauseFillPercent)) {
         return QX_PLAYER_ERR_STATE;
     }
     if (hasAudio_ && speed_.load() == 0) sound_->Stop();
-    if (hasVideo_) renderCommand_.store(kRenderPause);
-    int32_t command = readCommand_.load();
-    while (command != kReadExit && command != kReadEnded &&
-           !readCommand_.compare_exchange_weak(command, kReadPause)) {
-    }
+    std::lock_guard<std::mutex> hold(controlLock_);
+    Command(pause, RenderCommand::kPause);
     return 0;
 }
 
@@ -233,7 +244,15 @@ int32_t CFilePlayer::Pause() {
     int32_t next = 0;
     const int32_t r = Check(kOpPause, &next);
     if (r != 0) {
-        if (waitForGrowth_.exchange(false)) SetState(state_.load());
+        if (waitForGrowth_.exchange(false)) {
+            {
+                // No longer waiting for growth: the read thread stops looking.
+                std::lock_guard<std::mutex> hold(controlLock_);
+                if (commanded_ == ReadCommand::kWatchGrowth)
+                    Command(ReadCommand::kPause, RenderCommand::kPause);
+            }
+            SetState(state_.load());
+        }
         return r;
     }
     const int32_t p = PauseEngine(true);
@@ -247,16 +266,13 @@ int32_t CFilePlayer::OneByOne() {
     int32_t r = Check(kOpOneByOne, &next);
     if (r != 0) return r;
     if (!threadsStarted_) return QX_PLAYER_ERR_NULL_PTR;
-    if (readCommand_.load() == kReadEnded &&
-        (!queue_ || queue_->FillPercent() < kEndPauseFillPercent))
+    if (atEnd_.load() && (!queue_ || queue_->FillPercent() < kEndPauseFillPercent))
         return QX_PLAYER_ERR_STATE;
     if (hasAudio_) sound_->Stop();
-    if (hasVideo_) renderCommand_.store(kRenderStep);
-    int32_t command = readCommand_.load();
-    while (command != kReadExit && command != kReadEnded &&
-           !readCommand_.compare_exchange_weak(command, kReadStep)) {
+    {
+        std::lock_guard<std::mutex> hold(controlLock_);
+        Command(ReadCommand::kStep, RenderCommand::kStep);
     }
-    Wake();
     SetState(next);
     return 0;
 }
@@ -368,18 +384,41 @@ int32_t CFilePlayer::GetPlayBackAttr(QX_PLAYER_PlayBackAttr* out) {
     return 0;
 }
 
-// Waits until the read thread has made a pass in the paused state, so that
-// it no longer touches the frame it was working on.
+// Pauses the read thread and waits until it has taken that command: it
+// takes commands only between its steps, so it no longer touches the frame
+// it was working on, and paused it starts no other.
 bool CFilePlayer::WaitForPausedReader() {
     if (!readThread_.Joinable()) return true;
-    const uint32_t before = pausedPasses_.load();
-    Wake();
-    for (int i = 0; i < kPauseSeenTries * 10; ++i) {
-        if (pausedPasses_.load() - before >= 2) return true;
-        wake_.Set();
-        plat::SleepMs(kPauseSeenStepMs / 10);
+    uint32_t fence = 0;
+    {
+        std::lock_guard<std::mutex> hold(controlLock_);
+        if (commanded_ != ReadCommand::kPause) Command(ReadCommand::kPause, RenderCommand::kPause);
+        fence = ++fencesAsked_;
+        readCommands_.Post(ReadCommand::kFence);
     }
-    return false;
+    const uint64_t until = plat::MonotonicMs() + kFenceWaitMs;
+    while (int32_t(fencesPassed_.load() - fence) < 0) {
+        const uint64_t now = plat::MonotonicMs();
+        if (now >= until || readEnded_.Wait(0)) return false;
+        fencePassed_.Wait(uint32_t(until - now));
+    }
+    return true;
+}
+
+// The reader has met the end of what a growing file holds so far: the
+// engine pauses there without a report and the read thread watches for
+// more.
+void CFilePlayer::AskPauseForGrowth() {
+    waitForGrowth_.store(true);
+    PauseEngine(false, ReadCommand::kWatchGrowth);
+    SetState(QX_PLAYER_STATE_FILE_READY);
+}
+
+// The file has grown: play on, unless the caller has taken the engine out
+// of that wait meanwhile (a pause, a seek, a stop).
+void CFilePlayer::AskResumeAfterGrowth() {
+    if (follow_.load() != 1 || !waitForGrowth_.exchange(false)) return;
+    Play();
 }
 
 }  // namespace plavex

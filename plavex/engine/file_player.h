@@ -1,9 +1,12 @@
 // The file playback engine: a read/decode thread turns the file into
 // decoded pictures and decoded audio, a render thread shows the pictures
 // paced by a timer against the audio still queued, and a short-lived end
-// watcher reports the end of the file. The threads are commanded through
-// one command word each; every public operation is checked against the
-// state table with the engine's own state.
+// watcher reports the end of the file. Each thread runs one loop of named
+// steps over the state it owns, commanded through its own queue and woken
+// by events; what a thread finds (the end of the data written so far, its
+// growth) it asks the control side to act on, which decides against the
+// engine's state. Every public operation is checked against the state
+// table with the engine's own state.
 #pragma once
 
 #include <atomic>
@@ -15,6 +18,7 @@
 #include "file_frame_queue.h"
 #include "file_reader_manager.h"
 #include "file_sound.h"
+#include "platform/command_queue.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "platform/timer.h"
@@ -22,21 +26,17 @@
 
 namespace plavex {
 
-// Read command words.
-enum ReadCommand : int32_t {
-    kReadPlay = 0,
-    kReadPause = 1,
-    kReadStep = -4,
-    kReadEnded = -2,
-    kReadExit = -1
+// What the control side asks of the read thread.
+enum class ReadCommand {
+    kPlay,
+    kPause,
+    kStep,
+    kWatchGrowth,  // paused at the end of a growing file, looking for more
+    kFence,        // answered once the thread is out of its frame
+    kQuit
 };
-// Render command words.
-enum RenderCommand : int32_t {
-    kRenderPlay = 0,
-    kRenderPause = 1,
-    kRenderStep = -4,
-    kRenderExit = -1
-};
+// What the control side asks of the render thread.
+enum class RenderCommand { kPlay, kPause, kStep, kQuit };
 
 // Results that stay inside the engine.
 constexpr int32_t kNoPicturesLeft = static_cast<int32_t>(0xA1888050);
@@ -83,6 +83,9 @@ public:
 
     int32_t GetState(int32_t* out) const;
     int32_t SpeedLevel() const { return speed_.load(); }
+    // The reader has met the end of this run (the pictures still queued
+    // are yet to be shown).
+    bool ReaderAtEnd() const { return atEnd_.load(); }
 
     // The picture buffers' size; tests use small ones.
     void SetPictureBytes(uint32_t bytes) { pictureBytes_ = bytes; }
@@ -96,27 +99,36 @@ private:
     void JoinThreads();
     void ReleaseAll();
     int32_t Resume();
-    int32_t PauseEngine(bool refuseAtEnd);
+    int32_t PauseEngine(bool refuseAtEnd, ReadCommand pause = ReadCommand::kPause);
+    void Command(ReadCommand read, RenderCommand render);
     int32_t StopEngine();
     void ResetAfterStop();
-    void Wake();
     bool WaitForPausedReader();
+    // The read thread's questions, decided here against the engine's state.
+    void AskPauseForGrowth();
+    void AskResumeAfterGrowth();
 
-    // Read/decode thread (file_player_read.cpp).
+    // Read/decode thread (file_player_read.cpp): each step says how long
+    // the thread may wait for its next one.
     void ReadLoop();
-    int32_t ReadPass(int32_t command);
+    bool TakeReadCommands();
+    uint32_t ReadStep();
+    uint32_t DecodeStep();
+    uint32_t MeetTheEnd();
     int32_t ReadNext();
-    int32_t DecodeVideo();
-    int32_t DecodeAudio();
-    int32_t DecodeAudioFrame(CMediaBuffer* frame);
-    void WaitForAudioRoom();
-    bool EndPass();
-    void GrowthCheck();
+    uint32_t VideoStep();
+    uint32_t AudioStep();
+    bool DecodeAudioFrame(CMediaBuffer* frame);
+    uint32_t AudioRoomWait();
+    uint32_t EndStep();
+    uint32_t GrowthStep();
     bool Grown();
     void WatchEnd();
 
     // Render thread (file_player_render.cpp).
     void RenderLoop();
+    bool TakeRenderCommands();
+    void RenderStep();
     bool Draw(bool takeNext);
     void ShowWatermark(const QX_PLAYER_FrameInfo& f);
     void WaitNext(int64_t correction);
@@ -148,16 +160,29 @@ private:
     std::atomic<int32_t> state_{QX_PLAYER_STATE_IDLE};
     plat::Thread readThread_, renderThread_, endWatcher_;
     bool threadsStarted_ = false;
-    std::unique_ptr<plat::WaitableTimer> timer_;
-    plat::Event wake_{false, false};       // commands and freed pictures for the read thread
-    plat::Event readEnded_{true, false};   // the read thread has left its loop
-    std::atomic<bool> endClaimed_{false};  // the end of this run has been reported
-
-    std::atomic<int32_t> readCommand_{kReadPause};
-    std::atomic<int32_t> renderCommand_{kRenderPause};
+    std::unique_ptr<plat::WaitableTimer> timer_;  // the render thread's wake-up
+    plat::Event readEnded_{true, false};          // the read thread has left its loop
+    std::atomic<bool> endClaimed_{false};         // the end of this run has been reported
     std::atomic<int32_t> speed_{0};
 
+    // Control side: what it last asked of the threads, under controlLock_
+    // together with the posts, so that both threads hear one story.
+    std::mutex controlLock_;
+    ReadCommand commanded_ = ReadCommand::kPause;
+    uint32_t fencesAsked_ = 0;
+    plat::CommandQueue<ReadCommand> readCommands_;  // woken also by freed pictures
+    plat::CommandQueue<RenderCommand> renderCommands_;
+    plat::Event fencePassed_{false, false};
+
+    // Published by the read thread for the control side.
+    std::atomic<bool> atEnd_{false};  // the reader has reached the end of the run
+    std::atomic<uint32_t> fencesPassed_{0};
+
     // Read thread's own while it runs.
+    ReadCommand mode_ = ReadCommand::kPause;  // kPlay, kPause or kStep
+    bool watchGrowth_ = false;
+    bool ending_ = false;
+    bool leave_ = false;
     CMediaBuffer frame_;  // the frame read last, data owned by the reader
     bool pending_ = false;
     bool endFrame_ = false;
@@ -168,6 +193,7 @@ private:
     bool codecReady_ = false;
 
     // Render thread's own while it runs.
+    RenderCommand renderMode_ = RenderCommand::kPause;
     int64_t interval_ = kDefaultInterval;
     int64_t openInterval_ = kDefaultInterval;
     std::mutex heldLock_;
@@ -179,7 +205,6 @@ private:
     std::atomic<uint64_t> bytePosition_{0};
     std::atomic<int32_t> followLength_{0}, follow_{0};
     std::atomic<bool> waitForGrowth_{false};
-    std::atomic<uint32_t> pausedPasses_{0};
 };
 
 }  // namespace plavex

@@ -63,9 +63,10 @@ int32_t CFilePlayer::SetPlayPos(int32_t percent) {
     } else if (playing && PauseEngine(true) != 0) {
         return QX_PLAYER_ERR_SEEK_RANGE;
     }
-    // The read thread must be out of its frame before it is dropped.
-    if (!WaitForPausedReader()) return QX_PLAYER_ERR_SEEK_RANGE;
+    // No longer waiting for growth; the read thread must be out of its
+    // frame before it is dropped.
     waitForGrowth_.store(false);
+    if (!WaitForPausedReader()) return QX_PLAYER_ERR_SEEK_RANGE;
     r = Seek(percent);
     if (r != 0) {
         SetState(QX_PLAYER_STATE_FILE_READY);
@@ -108,9 +109,13 @@ int32_t CFilePlayer::Seek(int32_t percent) {
         if (framer_) framer_->Reset();
         sound_->Flush();
     }
+    // The read thread is paused out of its frame (or gone): its state is
+    // set here for the run from the new place.
     pending_ = false;
     codecReady_ = false;
     lastDecode_ = -1;
+    ending_ = false;
+    atEnd_.store(false);
     position_.store(targetMs * 10000);
     bytePosition_.store(bytes);
     return 0;

@@ -1,5 +1,9 @@
-// The read/decode thread: one pass per command word, each doing one step of
-// reading, decoding or winding down.
+// The read/decode thread: one loop of named steps (commands, a step of
+// reading, decoding or winding down, a wait) over the state it owns. Each
+// step says how long the thread may wait before the next: not at all, until
+// a command or a freed picture wakes it, or a look period where what it
+// waits for has no event of its own (a sound device draining its queue, a
+// file growing on disk).
 #include "file_player.h"
 #include "h264dec.h"
 #include "video_decoder.h"
@@ -7,55 +11,85 @@
 namespace plavex {
 namespace {
 
-constexpr uint32_t kPausedSleepMs = 50;
-constexpr uint32_t kEndedSleepMs = 40;
-constexpr uint32_t kNoPictureSleepMs = 40;
-constexpr uint32_t kAudioRoomSleepMs = 20;
+constexpr uint32_t kGoOn = 0;
+constexpr uint32_t kUntilWoken = plat::kWaitForever;
+constexpr uint32_t kGrowthLookMs = 50;
+constexpr uint32_t kSoundDrainLookMs = 40;
+constexpr uint32_t kAudioRoomLookMs = 20;
 constexpr uint32_t kSpeechFrameBytes = 164;
 
 }  // namespace
 
 void CFilePlayer::ReadLoop() {
-    for (;;) {
-        const int32_t command = readCommand_.load();
-        if (command == kReadExit) break;
-        if (command == kReadPause) {
-            GrowthCheck();
-            pausedPasses_.fetch_add(1);
-            wake_.Wait(kPausedSleepMs);
-            continue;
-        }
-        if (command == kReadEnded) {
-            if (EndPass()) break;
-            wake_.Wait(kEndedSleepMs);
-            continue;
-        }
-        // Every failure to read further ends the run as at the end of the
-        // file; none of them is retried without end.
-        if (ReadPass(command) == kNoPicturesLeft) {
-            int32_t expected = command;
-            readCommand_.compare_exchange_strong(expected, kReadEnded);
-        }
+    while (!leave_ && TakeReadCommands()) {
+        const uint32_t waitMs = ReadStep();
+        if (!leave_ && waitMs != kGoOn) readCommands_.Wait(waitMs);
     }
     readEnded_.Set();
 }
 
-// One pass while playing or stepping.
-int32_t CFilePlayer::ReadPass(int32_t command) {
+// False when the thread is to leave its loop.
+bool CFilePlayer::TakeReadCommands() {
+    bool fenced = false;
+    for (ReadCommand c : readCommands_.TakeAll()) {
+        switch (c) {
+            case ReadCommand::kQuit:
+                return false;
+            case ReadCommand::kFence:
+                fencesPassed_.fetch_add(1);
+                fenced = true;
+                break;
+            case ReadCommand::kWatchGrowth:
+                mode_ = ReadCommand::kPause;
+                watchGrowth_ = true;
+                break;
+            default:
+                mode_ = c;
+                watchGrowth_ = false;
+                break;
+        }
+    }
+    if (fenced) fencePassed_.Set();
+    return true;
+}
+
+// Paused, only the watch for growth: nothing else of the thread's state is
+// touched, so a seek may set it. Otherwise winding down once the end is
+// met (the pictures still queued drain only while the render thread plays),
+// or reading and decoding.
+uint32_t CFilePlayer::ReadStep() {
+    if (mode_ == ReadCommand::kPause) return watchGrowth_ ? GrowthStep() : kUntilWoken;
+    if (ending_) return EndStep();
+    return DecodeStep();
+}
+
+// Nothing more to read or decode: from here the run winds down.
+uint32_t CFilePlayer::MeetTheEnd() {
+    ending_ = true;
+    atEnd_.store(true);
+    return kGoOn;
+}
+
+// One frame read, or one decode of the frame pending. Every failure to read
+// further ends the run as at the end of the file; none of them is retried
+// without end.
+uint32_t CFilePlayer::DecodeStep() {
     if (!pending_) {
-        const int32_t r = ReadNext();
-        if (r != 0 || !pending_) return r;
+        if (ReadNext() == kNoPicturesLeft) return MeetTheEnd();
+        // Not pending: the data written so far has ended; the control side
+        // has been asked to pause.
+        if (!pending_) return kUntilWoken;
     }
     if (frame_.frame.streamNumber == kFrameVideo) {
         if (!hasVideo_) {
             pending_ = false;
-            return 0;
+            return kGoOn;
         }
-        return DecodeVideo();
+        return VideoStep();
     }
-    if (command == kReadPlay && speed_.load() == 0 && hasAudio_) return DecodeAudio();
+    if (mode_ == ReadCommand::kPlay && speed_.load() == 0 && hasAudio_) return AudioStep();
     pending_ = false;  // sound is not played while stepping or fast
-    return 0;
+    return kGoOn;
 }
 
 // The next frame into frame_; at the end of the file an empty video frame
@@ -80,10 +114,7 @@ int32_t CFilePlayer::ReadNext() {
         if (unwritten) reader_->GetFileLength(&length);
     }
     if (unwritten && length != uint64_t(int64_t(followLength_.load()))) {
-        // Wait for it to grow.
-        waitForGrowth_.store(true);
-        PauseEngine(false);
-        SetState(QX_PLAYER_STATE_FILE_READY);
+        AskPauseForGrowth();
         return 0;
     }
     endFrame_ = false;
@@ -101,19 +132,12 @@ int32_t CFilePlayer::ReadNext() {
     return 0;
 }
 
-int32_t CFilePlayer::DecodeVideo() {
-    if (!queue_ || videoDecode_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
-    CVideoFrameBuffer* picture = nullptr;
-    for (;;) {
-        picture = queue_->GetFree();
-        const int32_t command = readCommand_.load();
-        if (command != kReadPlay && command != kReadStep) {
-            queue_->PutFree(picture);
-            return -1;
-        }
-        if (picture != nullptr) break;
-        wake_.Wait(kNoPictureSleepMs);
-    }
+// One picture out of the decoder, into the queue of pictures to show.
+uint32_t CFilePlayer::VideoStep() {
+    if (!queue_ || videoDecode_ == nullptr) return kUntilWoken;
+    // The render thread wakes this one when it frees a picture.
+    CVideoFrameBuffer* picture = queue_->GetFree();
+    if (picture == nullptr) return kUntilWoken;
     const int32_t flags = endFrame_ ? kDecodeFlush : 0;
     CMediaBuffer drain;
     drain.frame = frame_.frame;
@@ -121,18 +145,16 @@ int32_t CFilePlayer::DecodeVideo() {
     drain.frame.length = 0;
     if (lastDecode_ == 0) lastDecode_ = videoDecode_->Decode(&drain, picture, flags);
     if (lastDecode_ != 0) {
-        if (!newFrame_) {
-            pending_ = false;
-            queue_->PutFree(picture);
-            return endFrame_ ? kNoPicturesLeft : lastDecode_;
+        if (newFrame_) {
+            lastDecode_ = videoDecode_->Decode(&frame_, picture, flags);
+            newFrame_ = false;
         }
-        lastDecode_ = videoDecode_->Decode(&frame_, picture, flags);
-        newFrame_ = false;
         if (lastDecode_ != 0) {
             pending_ = false;
             queue_->PutFree(picture);
-            // After the end frame nothing more comes, whatever the decoder says.
-            return endFrame_ ? kNoPicturesLeft : lastDecode_;
+            // After the end frame nothing more comes, whatever the decoder
+            // says.
+            return endFrame_ ? MeetTheEnd() : kGoOn;
         }
     }
     // Pictures before a seek target are decoded but not shown.
@@ -140,43 +162,43 @@ int32_t CFilePlayer::DecodeVideo() {
         queue_->PutFull(picture);
     else
         queue_->PutFree(picture);
-    return 0;
+    return kGoOn;
 }
 
-int32_t CFilePlayer::DecodeAudioFrame(CMediaBuffer* frame) {
+// False when the decoded-audio queue has no room for the frame: it is
+// decoded again once there is. A frame the decoder cannot take is dropped
+// like a rejected one.
+bool CFilePlayer::DecodeAudioFrame(CMediaBuffer* frame) {
     const uint64_t ts = frame->frame.timeStamp;
-    for (;;) {
-        if (readCommand_.load() != kReadPlay) return QX_PLAYER_ERR_BUFFER;
-        const int32_t r = audioDecode_->Decode(frame->frame.data, int32_t(frame->frame.length),
-                                               uint32_t(ts), uint32_t(ts >> 32));
-        // A frame the decoder cannot take is dropped like a rejected one.
-        if (r != QX_PLAYER_ERR_NO_ROOM) return 0;
-        WaitForAudioRoom();
-    }
+    const int32_t r = audioDecode_->Decode(frame->frame.data, int32_t(frame->frame.length),
+                                           uint32_t(ts), uint32_t(ts >> 32));
+    return r != QX_PLAYER_ERR_NO_ROOM;
 }
 
 // A full decoded-audio queue drains only while the output plays; when it
 // does not, what is queued would never be heard, so it goes.
-void CFilePlayer::WaitForAudioRoom() {
-    if (!sound_->IsPlaying()) {
-        sound_->Flush();
-        return;
-    }
-    wake_.Wait(kAudioRoomSleepMs);
+uint32_t CFilePlayer::AudioRoomWait() {
+    if (sound_->IsPlaying()) return kAudioRoomLookMs;
+    sound_->Flush();
+    return kGoOn;
 }
 
-int32_t CFilePlayer::DecodeAudio() {
+// The pending frame's sound into the decoder: whole, or cut into codec
+// frames by the framer; a frame without room is taken up again where it
+// stopped.
+uint32_t CFilePlayer::AudioStep() {
     if (!framer_ || audioDecode_ == nullptr || !pending_) {
         pending_ = false;
-        return QX_PLAYER_ERR_NULL_PTR;
+        return kGoOn;
     }
     if (adpcm_ || streamFile_) {
-        if (frame_.frame.length == kSpeechFrameBytes) framer_->AddHeader(&frame_);
-        const int32_t r = DecodeAudioFrame(&frame_);
-        if (r == 0) pending_ = false;
-        return r;
+        if (!framerFed_ && frame_.frame.length == kSpeechFrameBytes) framer_->AddHeader(&frame_);
+        framerFed_ = true;
+        if (!DecodeAudioFrame(&frame_)) return AudioRoomWait();
+        pending_ = false;
+        return kGoOn;
     }
-    while (readCommand_.load() == kReadPlay) {
+    for (;;) {
         if (!codecReady_) {
             if (framer_->Frame(nullptr, &codecFrame_) == 0) {
                 codecReady_ = true;
@@ -185,58 +207,53 @@ int32_t CFilePlayer::DecodeAudio() {
                 codecReady_ = framer_->Frame(&frame_, &codecFrame_) == 0;
             } else {
                 pending_ = false;
-                return 0;
+                return kGoOn;
             }
             continue;
         }
-        const int32_t r = DecodeAudioFrame(&codecFrame_);
-        if (r != 0) return r;
+        if (!DecodeAudioFrame(&codecFrame_)) return AudioRoomWait();
         codecReady_ = false;
     }
-    return QX_PLAYER_ERR_BUFFER;
 }
 
-// The end of the file: once the sound and the pictures still queued are
-// out, the render thread ends and the end watcher reports the end.
-bool CFilePlayer::EndPass() {
+// The end of the run: once the sound and the pictures still queued are
+// out, the render thread ends after showing the last picture for its time,
+// and the end watcher reports the end.
+uint32_t CFilePlayer::EndStep() {
     if (hasAudio_) {
-        if (sound_->IsPlaying() && sound_->QueuedRecords() > kEndAudioRecords) return false;
+        if (sound_->IsPlaying() && sound_->QueuedRecords() > kEndAudioRecords)
+            return kSoundDrainLookMs;
         sound_->Stop();
         sound_->Flush();
     }
     if (hasVideo_) {
-        if (queue_ && queue_->FillPercent() > 0) return false;
-        wake_.Wait(kEndedSleepMs);
+        // The render thread wakes this one as it takes pictures.
+        if (queue_ && queue_->FillPercent() > 0) return kUntilWoken;
         speed_.store(0);
-        renderCommand_.store(kRenderExit);
-        if (timer_) timer_->ArmFine(0);
+        renderCommands_.Post(RenderCommand::kQuit);  // seen after its wait
         renderThread_.Join();
         DropHeldPicture();
     }
     if (!endWatcher_.Start([this] { WatchEnd(); })) {
-        bool expected = false;
-        if (endClaimed_.compare_exchange_strong(expected, true))
-            SetState(QX_PLAYER_STATE_FILE_STOPPED);
+        if (!endClaimed_.exchange(true)) SetState(QX_PLAYER_STATE_FILE_STOPPED);
     }
-    return true;
+    leave_ = true;
+    return kGoOn;
 }
 
 // Reports the end once the read thread is out of its loop, unless a stop
 // has already claimed the end of this run.
 void CFilePlayer::WatchEnd() {
     readEnded_.Wait(plat::kWaitForever);
-    int32_t expected = kReadEnded;
-    readCommand_.compare_exchange_strong(expected, kReadExit);
-    bool unclaimed = false;
-    if (endClaimed_.compare_exchange_strong(unclaimed, true))
-        SetState(QX_PLAYER_STATE_FILE_STOPPED);
+    if (!endClaimed_.exchange(true)) SetState(QX_PLAYER_STATE_FILE_STOPPED);
 }
 
-void CFilePlayer::GrowthCheck() {
-    if (!waitForGrowth_.load() || follow_.load() != 1 || readCommand_.load() != kReadPause) return;
-    if (!Grown()) return;
-    waitForGrowth_.store(false);
-    Play();
+// Paused at the end of a growing file: looks for more and asks to play on.
+uint32_t CFilePlayer::GrowthStep() {
+    if (!Grown()) return kGrowthLookMs;
+    watchGrowth_ = false;
+    AskResumeAfterGrowth();
+    return kUntilWoken;
 }
 
 // Whether a file being written has grown enough to play on: a byte stream

@@ -36,25 +36,39 @@ int64_t NextInterval(uint64_t position, uint64_t next, int64_t correction, int64
     return interval;
 }
 
+// One loop of named steps: commands, a picture, the wait for the next. A
+// command fires the timer, so it is seen at once; one posted just before
+// the wait is armed is seen after that wait, which the bound keeps short.
 void CFilePlayer::RenderLoop() {
     plat::FineTimerResolution fine;
-    for (;;) {
-        const int32_t command = renderCommand_.load();
-        if (command == kRenderExit) break;
-        if (command == kRenderPlay) {
+    while (TakeRenderCommands()) RenderStep();
+}
+
+// False when the thread is to leave its loop.
+bool CFilePlayer::TakeRenderCommands() {
+    for (RenderCommand c : renderCommands_.TakeAll()) {
+        if (c == RenderCommand::kQuit) return false;
+        renderMode_ = c;
+    }
+    return true;
+}
+
+void CFilePlayer::RenderStep() {
+    switch (renderMode_) {
+        case RenderCommand::kPlay:
             Draw(true);
             WaitNext(Correction());
-        } else if (command == kRenderStep) {
+            break;
+        case RenderCommand::kStep:
             // One more picture, then paused on it; until it is decoded the
             // picture shown stays.
-            const bool drawn = Draw(true);
+            if (Draw(true)) renderMode_ = RenderCommand::kPause;
             WaitNext(0);
-            int32_t expected = kRenderStep;
-            if (drawn) renderCommand_.compare_exchange_strong(expected, kRenderPause);
-        } else {
+            break;
+        default:
             Draw(false);
             WaitNext(0);
-        }
+            break;
     }
 }
 
@@ -91,7 +105,7 @@ bool CFilePlayer::Draw(bool takeNext) {
     if (next != nullptr) {
         if (held_ != nullptr) {
             queue_->PutFree(held_);
-            wake_.Set();  // a decoder waiting for room goes on
+            readCommands_.Wake();  // a decoder waiting for room goes on
         }
         held_ = next;
     }
@@ -122,7 +136,7 @@ void CFilePlayer::DropHeldPicture() {
     if (held_ != nullptr) queue_->PutFree(held_);
     held_ = nullptr;
     queue_->Reset();
-    wake_.Set();
+    readCommands_.Wake();
 }
 
 }  // namespace plavex

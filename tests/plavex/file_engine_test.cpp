@@ -398,15 +398,21 @@ TEST(FileEngine, CloseFromTheEndReport) {
     rig.reset();
 }
 
+// Plays the raw clip at the highest speed, its drawing thread held once
+// `shown` pictures were drawn.
+void PlayRawHeldAfter(EngineRig& rig, size_t shown) {
+    rig.display.CloseGateAfter(shown);
+    ASSERT_EQ(rig.engine->OpenFile(FixturePath("live_baseline.264").c_str()), 0);
+    for (int i = 0; i < 3; ++i) rig.engine->Fast();
+    ASSERT_EQ(rig.engine->Play(), 0);
+    ASSERT_TRUE(rig.display.WaitPictures(shown, kLong));
+}
+
 // Stop near the end, where a pause is refused, still stops; the end is
 // reported once, by whichever comes first.
 TEST(FileEngine, StopSucceedsWherePauseIsRefused) {
     EngineRig rig;
-    rig.display.CloseGateAfter(kRawPictures - 2);
-    ASSERT_EQ(rig.engine->OpenFile(FixturePath("live_baseline.264").c_str()), 0);
-    for (int i = 0; i < 3; ++i) rig.engine->Fast();
-    ASSERT_EQ(rig.engine->Play(), 0);
-    ASSERT_TRUE(rig.display.WaitPictures(kRawPictures - 2, kLong));
+    ASSERT_NO_FATAL_FAILURE(PlayRawHeldAfter(rig, kRawPictures - 2));
     // The reader has read everything once the position reaches 100 %.
     int32_t percent = 0;
     for (int i = 0; i < 1000 && percent < 100; ++i) {
@@ -419,6 +425,23 @@ TEST(FileEngine, StopSucceedsWherePauseIsRefused) {
     EXPECT_EQ(rig.engine->Stop(), 0);
     EXPECT_EQ(rig.states.Count(QX_PLAYER_STATE_FILE_STOPPED), 1u);
     EXPECT_EQ(rig.engine->CloseFile(), 0);
+}
+
+// A pause taken after the reader has met the end (enough pictures still
+// queued) is a pause like any: play goes on and shows the rest, and the
+// end is reported once.
+TEST(FileEngine, PlayAfterAPauseAtTheEndShowsTheRest) {
+    EngineRig rig;
+    ASSERT_NO_FATAL_FAILURE(PlayRawHeldAfter(rig, kRawPictures - 8));
+    // The drawing thread is held: the rest is decoded and queued.
+    for (int i = 0; i < 1000 && !rig.engine->ReaderAtEnd(); ++i) rig.display.WaitCalls(SIZE_MAX, 5);
+    ASSERT_TRUE(rig.engine->ReaderAtEnd());
+    EXPECT_EQ(rig.engine->Pause(), 0);
+    rig.display.OpenGate();
+    EXPECT_EQ(rig.engine->Play(), 0);
+    ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
+    EXPECT_EQ(rig.display.PictureCount(), kRawPictures);
+    EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3, 2, 3, 4}));
 }
 
 // Seeking while paused: the picture on screen is dropped by the thread
