@@ -303,7 +303,7 @@ TEST_F(ScriptedControl, SetupPagesAndFullScreenAnswerWhileThePaneDraws) {
             Call("SetUrl", {TextArg(L"http://127.0.0.1"), LongArg(camera_->Port()), LongArg(11)}),
             0);
     Watched(dog, Call("Play"), 0);
-    ASSERT_TRUE(panohost::WaitForPicture(*host_, 15000));
+    ASSERT_TRUE(panohost::WaitForPicture(*host_, window_, 15000));
     for (const char* pause : {"PauseVideo", "PauseAudio"}) {
         Watched(dog, Call(pause, {LongArg(1)}), 0);
         Watched(dog, Call(pause, {LongArg(0)}), 0);
