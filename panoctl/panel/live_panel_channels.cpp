@@ -65,10 +65,10 @@ int32_t CLivePanelDlg::Disconnect(int32_t userFlag, int32_t channel) {
     const int32_t slot = Resolve(channel);
     if (slot < 0 || slot >= kChannelSlots) return kPanelErrNotConnected;
     if (userFlag == 1 && supervisor_->GetResumeWord(slot) == kResumeAfterReconnect)
-        ClearRecStatusIfActive(slot);
-    if (Connected(slot)) {
-        if (Recording(slot)) ClearRecStatusIfActive(slot);
-        if (rateTimer_ && OnUiThread()) ToggleRateDisplay();
+        recorder_.ClearRecStatusIfActive(slot);
+    if (SlotConnected(channels_.get(), slot)) {
+        if (SlotRecording(channels_.get(), slot)) recorder_.ClearRecStatusIfActive(slot);
+        if (recorder_.RateShown() && OnUiThread()) ToggleRateDisplay();
     }
     supervisor_->Disconnect(userFlag, slot, OnUiThread() ? PanelPump() : PumpFn());
     return 0;

@@ -10,13 +10,11 @@
 #include "panel/pane_manager.h"
 #include "panel/panel_messages.h"
 #include "panel/panel_resource.h"
-#include "panel/skin_buttons.h"
 #include "winframe/app.h"
 #include "winframe/prompts.h"
 
 namespace panoctl {
 
-constexpr UINT_PTR kRateTimer = 101;
 constexpr UINT_PTR kSetupTimer = 102;
 
 CLivePanelDlg::CLivePanelDlg(CLivePanelHost* host) : wf::Dialog(kLivePanelTemplate), host_(host) {
@@ -47,9 +45,6 @@ bool CLivePanelDlg::OnInitDialog() {
     uiThread_ = ::GetCurrentThreadId();
     initialised_ = true;
     closing_ = false;
-    areaBackground_.LoadResource(IDB_AREA_BACKGROUND);
-    separator_.LoadResource(IDB_SEPARATOR);
-    statusBar_.LoadResource(IDB_STATUS_BAR);
     config_ = std::make_unique<ConfigWrapper>();
     panes_ = std::make_unique<CPaneManager>();
     channels_ = std::make_unique<ChannelManager>(config_.get());
@@ -57,33 +52,15 @@ bool CLivePanelDlg::OnInitDialog() {
     channels_->SetEventCallBack(&CLivePanelDlg::EventThunk, this);
     channels_->SetNoticeCallBack(&CLivePanelDlg::NoticeThunk, this);
     StartSupervision();
-    area_.SubclassDlgItem(IDC_VIDEO_AREA, hwnd_);
-    area_.SetOwner(this);
-    SkinControls();
-    SkinSetupControls();
-    statusTexts_[0] = "Ready";
+    view_.Attach(hwnd_, this);
+    setup_.Attach(hwnd_);
+    recorder_.Attach(hwnd_);
+    int32_t height = 0;
+    ShowSetupPage(0, &height);
     LayoutArea();
-    ApplyConfiguredLayout();
-    RefreshIndicators();
+    view_.ApplyConfiguredLayout();
+    recorder_.RefreshIndicators();
     return false;
-}
-
-void CLivePanelDlg::SkinControls() {
-    apply_.reset(MakeSkinButton(IDC_APPLY, hwnd_, "Apply"));
-    mute_.reset(MakeImageButton(IDC_MUTE, hwnd_, IDB_MUTED, IDB_MUTED_DOWN));
-    talk_.reset(MakeImageButton(IDC_TALK, hwnd_, IDB_TALK, IDB_TALK_DOWN));
-    leave_.reset(MakeImageButton(IDC_LEAVE_FULL_SCREEN, hwnd_, IDB_LEAVE, IDB_LEAVE_DOWN));
-}
-
-void CLivePanelDlg::ApplyConfiguredLayout() {
-    int32_t kind = 0;
-    if (devType_ == 1) {
-        int32_t count = 0;
-        ChannelRecord* table = nullptr;
-        if (channels_->LoadLayout(&kind) != 0 || kind > 3 || kind < 0) kind = 0;
-        if (channels_->GetChannelTable(&count, &table) != 0 || count < 1) return;
-    }
-    ApplyLayout(kind);
 }
 
 // ---- work posted by other threads -------------------------------------------
@@ -105,7 +82,7 @@ void CLivePanelDlg::FlushPosted() {
     for (const PostedWork& w : work) {
         switch (w.kind) {
             case PostedWork::kStatus:
-                ApplyStatusText(w.index, w.text);
+                view_.ApplyStatusText(w.index, w.text);
                 break;
             case PostedWork::kCaption:
                 if (panes_) panes_->SetPaneCaption(w.index, w.text.c_str());
@@ -164,7 +141,7 @@ bool CLivePanelDlg::OnMessage(wf::Message& m) {
         case WM_PANE_DRAW_BEGIN:
         case WM_PANE_DRAW_MOVE:
         case WM_PANE_DRAW_END:
-            OnPaneDraw(m.id, m.wParam, m.lParam);
+            setup_.OnPaneDraw(m.id, m.wParam, m.lParam);
             return true;
         case WM_PICTURE_ATTRS:
             OnPictureAttrs(static_cast<int32_t>(m.wParam), static_cast<int32_t>(m.lParam));
@@ -174,23 +151,20 @@ bool CLivePanelDlg::OnMessage(wf::Message& m) {
             // Alarm regions travel as notices with their own copy.
             return true;
         case WM_TIMER:
-            if (m.wParam == kRateTimer) OnRateTick();
+            if (m.wParam == kRateTimer) recorder_.OnRateTick();
             if (m.wParam == kSetupTimer) OnSceneTimer();
             return true;
         case WM_SIZE:
-            if (m.wParam == SIZE_RESTORED && initialised_) {
-                LayoutArea();
-                ApplyLayout(layoutKind_);
-            }
+            if (m.wParam == SIZE_RESTORED && initialised_) Relayout();
             return true;
         case WM_ERASEBKGND:
             m.result = 1;
             return true;
         case WM_PAINT:
-            Paint();
+            view_.Paint(setup_.Height());
             return true;
         case WM_CTLCOLORSTATIC:
-            return ColourStatic(m);
+            return view_.ColourStatic(m);
         case WM_LBUTTONDOWN:
             if (channels_) {
                 channels_->SelectPic(GetActiveChannel(), PointX(m.lParam), PointY(m.lParam));
@@ -202,7 +176,7 @@ bool CLivePanelDlg::OnMessage(wf::Message& m) {
         default:
             break;
     }
-    if (OnSetupMessage(m)) return true;
+    if (setup_.OnMessage(m)) return true;
     return wf::Dialog::OnMessage(m);
 }
 
@@ -239,7 +213,7 @@ bool CLivePanelDlg::PreTranslateMessage(MSG* msg) {
     if (msg->wParam == kKeyEscape) {
         if (panes_) panes_->ForwardToActivePane(msg);
         // Escape also ends the control's full screen.
-        if (fullScreen_ && msg->message == WM_KEYDOWN) LeaveFullScreen();
+        if (view_.FullScreen() && msg->message == WM_KEYDOWN) LeaveFullScreen();
         return true;
     }
     return msg->wParam == kKeyEnter;
@@ -260,22 +234,15 @@ void CLivePanelDlg::OnDestroyPanel() {
     }
     initialised_ = false;
     StopWorkers();
-    if (rateTimer_) ::KillTimer(hwnd_, kRateTimer);
-    rateTimer_ = false;
+    recorder_.Release();
     ::KillTimer(hwnd_, kSetupTimer);
-    drawing_ = false;
+    setup_.Release();
     // The streams end (their threads joined by the library) while the panes
     // they draw into still exist; the panes go last.
     channels_.reset();
     panes_.reset();
     config_.reset();
-    apply_.reset();
-    mute_.reset();
-    talk_.reset();
-    leave_.reset();
-    areaBackground_.Reset();
-    separator_.Reset();
-    statusBar_.Reset();
+    view_.Release();
     std::lock_guard<std::mutex> hold(postedLock_);
     posted_.clear();
     notices_.clear();

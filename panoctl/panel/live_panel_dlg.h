@@ -1,8 +1,10 @@
 // The live panel: the child dialog that fills the control and does all of
-// its live-view work (channels, panes, recording, talk, set-up pages). The
-// control only forwards its automation methods here; every operation runs
-// on the host's user-interface thread and answers 0 for success unless its
-// comment says otherwise.
+// its live-view work. The control only forwards its automation methods
+// here; every operation runs on the host's user-interface thread and
+// answers 0 for success unless its comment says otherwise. The dialog keeps
+// the window, the channels and their supervision, and routes messages and
+// calls to its three parts: the view (layout, panes, status texts), the
+// set-up page and the record and talk buttons.
 #pragma once
 
 #include <array>
@@ -16,41 +18,31 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_slider.h"
 #include "detect/alarm_display.h"
 #include "detect/detection_events.h"
 #include "detect/setup_records.h"
+#include "panel/panel_site.h"
+#include "panel/panel_view.h"
+#include "panel/record_talk.h"
+#include "panel/setup_page.h"
 #include "panel/video_area_wnd.h"
 #include "qx_strkit.h"
 #include "reconnect/reconnect_supervisor.h"
 #include "upload/algo_sender.h"
 #include "winframe/dialog.h"
-#include "winframe/gdi.h"
-
-class CSkinButton;
 
 namespace panoctl {
 
 // Dialog template of the panel inside the control's module.
 constexpr UINT kLivePanelTemplate = 206;
 
-// Codes the panel answers with besides 0 and the channel manager's own.
-constexpr int32_t kPanelErrNoPanel = -1;
-constexpr int32_t kPanelErrTooLong = int32_t(0xA1888010);
-constexpr int32_t kPanelErrNotConnected = int32_t(0xA1888011);
-constexpr int32_t kPanelErrTimerSet = int32_t(0xA1888019);
-constexpr int32_t kPanelErrTimerKill = int32_t(0xA1888020);
-// The user closed the record dialog without choosing a file.
-constexpr int32_t kPanelErrCancelled = int32_t(0xA1888013);
 // Detection diagnostics, truncated by every panel.
 constexpr char kPanelLogPath[] = "C:\\panoview.log";
 
 // The window thread's waits for its workers dispatch its messages.
 PumpFn PanelPump();
 
-class ChannelManager;
 class ConfigWrapper;
-class CPaneManager;
 
 // What the panel asks of the control that owns it.
 class CLivePanelHost {
@@ -64,7 +56,7 @@ protected:
     ~CLivePanelHost() = default;
 };
 
-class CLivePanelDlg : public wf::Dialog, private VideoAreaOwner {
+class CLivePanelDlg : public wf::Dialog, private VideoAreaOwner, private PanelSite {
 public:
     explicit CLivePanelDlg(CLivePanelHost* host);
     ~CLivePanelDlg() override;
@@ -121,10 +113,10 @@ public:
     void LeaveFullScreen();
 
     // Status slots 0..2 under the video, and pane captions.
-    int32_t SetStatusText(int32_t slot, const char* text);
+    int32_t SetStatusText(int32_t slot, const char* text) override;
     int32_t SetPaneStatus(int32_t channel, const char* text);
     // Slot of the active pane; -1 without panes.
-    int32_t GetActiveChannel() const;
+    int32_t GetActiveChannel() const override;
 
     // Set-up pages 1..7 under the video (0 hides them); *height gets the
     // page's height in pixels.
@@ -141,8 +133,8 @@ public:
     // The draw callback's moved region: 0, or 0xA1888002 for an unknown name.
     int32_t UpdateRegionRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                              const char* name);
-    const SetupRecords& Setup() const { return setup_; }
-    bool RegionDrawing() const { return drawing_; }
+    const SetupRecords& Setup() const { return setup_.Records(); }
+    bool RegionDrawing() const { return setup_.Drawing(); }
     // Alarm display mask bits (faces 2, targets 3, ...).
     void ToggleAlarmDisplay(int32_t bit);
     bool IsAlarmDisplayOn(int32_t bit) const;
@@ -176,9 +168,9 @@ public:
     // change words and post to the window thread.
     int32_t OnStreamEvent(int32_t channel, int32_t event, void* data, int32_t length);
     // The pane manager, for the set-up pages and tests; null without panel.
-    CPaneManager* Panes() const { return panes_.get(); }
-    ChannelManager* Channels() const { return channels_.get(); }
-    int32_t GetConnected(int32_t slot) const;
+    CPaneManager* Panes() const override { return panes_.get(); }
+    ChannelManager* Channels() const override { return channels_.get(); }
+    int32_t GetConnected(int32_t slot) const override;
     int32_t GetResumeWord(int32_t slot) const;
     // Supervisor and connect-all threads still running.
     int32_t LiveWorkers() const { return supervisor_ ? supervisor_->LiveThreads() : 0; }
@@ -234,26 +226,20 @@ private:
     void OnContextCommand(UINT command) override;
     void OnPaneSelected() override {}
 
+    // PanelSite.
+    HWND PanelWindow() const override { return hwnd_; }
+    bool Initialised() const override { return initialised_.load(); }
+    bool ResumingRecord(int32_t slot) const override;
+
     bool OnUiThread() const;
     void Post(PostedWork work);
-    int32_t ApplyStatusText(int32_t slot, const std::string& text);
     // A status word of a slot: its pane caption on a multi-pane device,
     // else status slot 0 when it is the active channel.
     void ShowStatusWord(int32_t slot, const char* text);
     int32_t Resolve(int32_t channel) const;
-    bool Recording(int32_t slot) const;
-    bool Connected(int32_t slot) const;
-    int32_t ChooseRecordPath(const std::string& name, std::string* path);
-    int32_t StartRecord(int32_t slot, const std::string& path, int32_t mode);
-    void ClearRecStatusIfActive(int32_t slot);
-    void RefreshIndicators();
-    void OnRateTick();
-    void SkinControls();
     void LayoutArea();
-    void ApplyConfiguredLayout();
-    int32_t ApplyLayout(int32_t kind);
-    void Paint();
-    bool ColourStatic(wf::Message& m) const;
+    // The area and the panes again for a new size.
+    void Relayout();
     void OnDestroyPanel();
     void StopWorkers();
     void StartSupervision();
@@ -263,13 +249,6 @@ private:
     void OnConnectResult(int32_t slot, bool connected);
     void OnChannelDisconnected(int32_t slot, int32_t generation);
     void OnSceneTimer();
-    void OnPaneDraw(UINT message, WPARAM pane, LPARAM point);
-    bool OnSetupMessage(wf::Message& m);
-    void SkinSetupControls();
-    void LayoutSetupControls();
-    void ShowRegionValues(int32_t region, int32_t sensitivity, int32_t threshold);
-    void SetSliderValue(UINT id, int32_t value);
-    CBitmapSlider* Slider(UINT id);
     void WriteLog(const std::string& line);
 
     CLivePanelHost* host_;
@@ -277,18 +256,7 @@ private:
     std::atomic<bool> initialised_{false};
     std::atomic<bool> closing_{false};
     std::mutex panelLock_;
-    wf::Bitmap areaBackground_, separator_, statusBar_;
-    int32_t setupKind_ = 0;
-    int32_t setupHeight_ = 0;
-    bool rateTimer_ = false;
-    int32_t areaHeight_ = 0, areaWidth_ = 0;
-    bool fullScreen_ = false;
-    int32_t layoutKind_ = 0;
-    int32_t devType_ = 0;
     int32_t maxChannels_ = 1;
-    bool hideCallAndMute_ = false;
-    std::string recordPath_, recordFolder_;
-    std::atomic<bool> stopAllRunning_{false};
     std::atomic<bool> connectAllStopping_{false};
     std::array<std::atomic<int32_t>, 16> urlSet_{};
     // Connection supervision: the streaming side seen through the channel
@@ -307,25 +275,18 @@ private:
     AlarmDisplay alarm_{&poster_};
     DetectionEvents detection_{&alarm_, &poster_, &overlay_,
                                [this](const std::string& line) { WriteLog(line); }};
-    SetupRecords setup_;
-    // What the camera's set-up read writes into (on the library's worker,
-    // before event 19): kept for the panel's life, past the manager's.
-    std::array<QX_STRKIT_DetectAttr, kMaxRegions> readRecords_{};
-    int32_t readCount_ = 0;
-    bool drawing_ = false;
-    bool requestPending_ = false;
-    std::array<CBitmapSlider, 8> sliders_;
     std::mutex logLock_;
     FILE* log_ = nullptr;
     AlgoUploader uploader_;
-    std::string statusTexts_[3];
     std::mutex postedLock_;
     std::vector<PostedWork> posted_;
     std::unique_ptr<ConfigWrapper> config_;
     std::unique_ptr<CPaneManager> panes_;
     std::unique_ptr<ChannelManager> channels_;
-    CVideoAreaWnd area_;
-    std::unique_ptr<CSkinButton> apply_, mute_, talk_, leave_;
+    // The parts, gone before the managers they use.
+    PanelView view_{this};
+    SetupPage setup_{this, &alarm_, &overlay_};
+    RecordTalk recorder_{this};
 };
 
 }  // namespace panoctl

@@ -93,10 +93,10 @@ void CLivePanelDlg::HandleNotice(PanelNotice& notice) {
             detection_.DrawRegions(slot, notice.a, notice.regions.get());
             break;
         case NoticeKind::kPaneDrawBegin:
-            OnPaneDraw(WM_PANE_DRAW_BEGIN, 0, 0);
+            setup_.OnPaneDraw(WM_PANE_DRAW_BEGIN, 0, 0);
             break;
         case NoticeKind::kSetupRequest:
-            if (requestPending_ && slot == GetActiveChannel()) RequestSetup(1);
+            if (setup_.RequestPending() && slot == GetActiveChannel()) RequestSetup(1);
             break;
         case NoticeKind::kSceneTimer:
             // SetTimer belongs to the window's own thread.
@@ -107,7 +107,7 @@ void CLivePanelDlg::HandleNotice(PanelNotice& notice) {
 }
 
 void CLivePanelDlg::OnConnectResult(int32_t slot, bool connected) {
-    if (devType_ == 1) {
+    if (view_.MultiPane()) {
         SetPaneStatus(slot, connected ? "" : "disconnect");
     } else if (slot == GetActiveChannel()) {
         SetStatusText(0, connected ? "connected" : "disconnected");
@@ -122,9 +122,9 @@ void CLivePanelDlg::OnChannelDisconnected(int32_t slot, int32_t generation) {
     if (slot < 0 || slot >= kChannelSlots || !supervisor_) return;
     if (!supervisor_->IsCurrent(slot, generation)) return;
     Record(4, 0, slot);
-    if (Connected(slot)) {
-        ClearRecStatusIfActive(slot);
-        if (rateTimer_) ToggleRateDisplay();
+    if (SlotConnected(channels_.get(), slot)) {
+        recorder_.ClearRecStatusIfActive(slot);
+        if (recorder_.RateShown()) ToggleRateDisplay();
         supervisor_->ClearConnected(slot, generation);
     }
     ShowStatusWord(slot, "disconnect");

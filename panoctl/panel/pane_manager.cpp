@@ -1,5 +1,7 @@
 #include "panel/pane_manager.h"
 
+#include "winframe/gdi.h"
+
 namespace panoctl {
 namespace {
 

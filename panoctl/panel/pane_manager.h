@@ -13,7 +13,7 @@
 
 namespace panoctl {
 
-class CPaneManager {
+class CPaneManager : public widgets::PaneSelector {
 public:
     CPaneManager();
     virtual ~CPaneManager();
@@ -24,11 +24,11 @@ public:
     // the parent's client rectangle, read here.
     int32_t SetLayout(int32_t kind, HWND parent, int32_t first);
     int32_t GetLayout(int32_t* kind) const;
-    int32_t GetActivePane(int32_t* index) const;
+    int32_t GetActivePane(int32_t* index) const override;
     int32_t VisibleCount() const { return visible_; }
     int32_t FirstVisible() const { return first_; }
     // index -1 keeps the active pane; others become active, kept in 0..15.
-    int32_t SelectPane(int32_t index);
+    int32_t SelectPane(int32_t index) override;
     int32_t GetPaneWindow(int32_t index, HWND* out);
     int32_t GetPaneRect(int32_t index, PaneRect* out) const;
     int32_t SetPaneCaption(int32_t index, const char* text);

@@ -11,45 +11,29 @@ constexpr const char* kPaneClass = "QxPanoctlVideoPane";
 
 }  // namespace
 
-CVideoPaneBase::CVideoPaneBase(int32_t index, HWND parent, CPaneManager* manager)
-    : background_(wf::Brush::Solid(RGB(0, 0, 0))),
-      parent_(parent),
-      index_(index),
-      manager_(manager) {
-    if (parent_ != nullptr) CreatePane();
-}
+CVideoPane::CVideoPane(int32_t index, HWND parent, CPaneManager* manager)
+    : widgets::CVideoPaneBase(kPaneClass, index, parent, manager) {}
 
-// The window goes with the object (the layer destroys what it created).
-CVideoPaneBase::~CVideoPaneBase() = default;
-
-bool CVideoPaneBase::CreatePane() {
-    // A child without border or client edge that takes dropped files; the
-    // class double-clicks for full screen.
-    const RECT empty{0, 0, 0, 0};
-    return Create(kPaneClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, WS_EX_ACCEPTFILES, empty,
-                  parent_, 0, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS);
-}
-
-int32_t CVideoPaneBase::MovePane(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+int32_t CVideoPane::MovePane(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     PlaceWindow(hwnd_, HWND_BOTTOM, left, top, right - left, bottom - top, SWP_SHOWWINDOW);
     rect_ = {left, top, right, bottom};
     return 0;
 }
 
-int32_t CVideoPaneBase::GetPaneRect(PaneRect* rect) const {
+int32_t CVideoPane::GetPaneRect(PaneRect* rect) const {
     *rect = rect_;
     return 0;
 }
 
-HWND CVideoPaneBase::Panel() const {
+HWND CVideoPane::Panel() const {
     return parent_ != nullptr ? ::GetParent(parent_) : nullptr;
 }
 
-void CVideoPaneBase::PostToPanel(UINT message, WPARAM wParam, LPARAM lParam) const {
+void CVideoPane::PostToPanel(UINT message, WPARAM wParam, LPARAM lParam) const {
     if (HWND panel = Panel()) ::PostMessageA(panel, message, wParam, lParam);
 }
 
-int32_t CVideoPaneBase::DrawCaption() {
+int32_t CVideoPane::DrawCaption() {
     if (caption_.empty()) return 0;
     HDC dc = ::GetDC(hwnd_);
     if (dc == nullptr) return -1;
@@ -68,48 +52,6 @@ int32_t CVideoPaneBase::DrawCaption() {
     return 0;
 }
 
-bool CVideoPaneBase::OnMessage(wf::Message& m) {
-    const int32_t x = PointX(m.lParam), y = PointY(m.lParam);
-    const UINT flags = static_cast<UINT>(m.wParam);
-    switch (m.id) {
-        case WM_ERASEBKGND: {
-            RECT r = ClientRect();
-            ::FillRect(reinterpret_cast<HDC>(m.wParam), &r, background_);
-            m.result = 1;
-            return true;
-        }
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            ::BeginPaint(hwnd_, &ps);
-            OnPanePaint(index_);
-            ::EndPaint(hwnd_, &ps);
-            DrawCaption();
-            return true;
-        }
-        case WM_LBUTTONDOWN:
-            OnPaneLButtonDown(index_, flags, x, y);
-            break;
-        case WM_LBUTTONUP:
-            OnPaneLButtonUp(index_, flags, x, y);
-            break;
-        case WM_MOUSEMOVE:
-            OnPaneMouseMove(index_, flags, x, y);
-            break;
-        case WM_RBUTTONDOWN:
-            OnPaneRButtonDown(index_, flags, x, y);
-            break;
-        case WM_LBUTTONDBLCLK:
-            OnPaneLButtonDblClk(index_, flags, x, y);
-            break;
-        default:
-            break;
-    }
-    return wf::Window::OnMessage(m);
-}
-
-CVideoPane::CVideoPane(int32_t index, HWND parent, CPaneManager* manager)
-    : CVideoPaneBase(index, parent, manager) {}
-
 int32_t CVideoPane::SetPaneCaption(const char* text) {
     caption_ = text != nullptr ? text : "";
     ::InvalidateRect(hwnd_, nullptr, TRUE);
@@ -117,11 +59,7 @@ int32_t CVideoPane::SetPaneCaption(const char* text) {
 }
 
 int32_t CVideoPane::Select() {
-    if (manager_ == nullptr || fullScreen_) return 0;
-    int32_t previous = 0;
-    manager_->GetActivePane(&previous);
-    manager_->SelectPane(index_);
-    return previous;
+    return fullScreen_ ? 0 : SelectThis();
 }
 
 void CVideoPane::OnPaneLButtonDown(int32_t index, UINT, int32_t x, int32_t y) {
@@ -159,7 +97,7 @@ void CVideoPane::OnPaneLButtonDblClk(int32_t, UINT, int32_t, int32_t) {
 }
 
 void CVideoPane::OnPanePaint(int32_t) {
-    if (!fullScreen_ && manager_ != nullptr) manager_->SelectPane(-1);
+    if (!fullScreen_ && Selector() != nullptr) Selector()->SelectPane(-1);
 }
 
 void CVideoPane::TogglePaneFullScreen() {

@@ -1,60 +1,27 @@
-// One video pane: a black child window the player draws a channel into.
-// It reports clicks, drags and double-clicks to the live panel by posting,
-// shows a caption over the picture and can fill the screen on its own.
+// One video pane of the live panel: the shared pane window, reporting
+// clicks, drags and double-clicks to the live panel by posting; it shows a
+// caption over the picture and can fill the screen on its own.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "panel/pane_geometry.h"
-#include "winframe/gdi.h"
-#include "winframe/window.h"
+#include "widgets/video_pane_base.h"
 
 namespace panoctl {
 
 class CPaneManager;
 
-class CVideoPaneBase : public wf::Window {
-public:
-    CVideoPaneBase(int32_t index, HWND parent, CPaneManager* manager);
-    ~CVideoPaneBase() override;
-
-    bool CreatePane();
-    int32_t MovePane(int32_t left, int32_t top, int32_t right, int32_t bottom);
-    int32_t GetPaneRect(PaneRect* rect) const;
-    const PaneRect& Rect() const { return rect_; }
-    int32_t Index() const { return index_; }
-    const std::string& Caption() const { return caption_; }
-    int32_t DrawCaption();
-
-    virtual void OnPaneLButtonDown(int32_t index, UINT flags, int32_t x, int32_t y) = 0;
-    virtual void OnPaneLButtonUp(int32_t index, UINT flags, int32_t x, int32_t y) = 0;
-    virtual void OnPaneMouseMove(int32_t index, UINT flags, int32_t x, int32_t y) = 0;
-    virtual void OnPaneRButtonDown(int32_t index, UINT flags, int32_t x, int32_t y) = 0;
-    virtual void OnPaneLButtonDblClk(int32_t index, UINT flags, int32_t x, int32_t y) = 0;
-    virtual void OnPanePaint(int32_t index) = 0;
-    virtual void TogglePaneFullScreen() = 0;
-    virtual void SetDrawingMode(int32_t on) = 0;
-
-protected:
-    bool OnMessage(wf::Message& m) override;
-    // The live panel: the parent of the window that holds the pane.
-    HWND Panel() const;
-    void PostToPanel(UINT message, WPARAM wParam, LPARAM lParam) const;
-
-    wf::Brush background_;
-    HWND parent_;
-    int32_t index_;
-    CPaneManager* manager_;
-    PaneRect rect_{};
-    int32_t drag_ = 0;
-    std::string caption_;
-};
-
-class CVideoPane : public CVideoPaneBase {
+class CVideoPane : public widgets::CVideoPaneBase {
 public:
     CVideoPane(int32_t index, HWND parent, CPaneManager* manager);
 
+    int32_t MovePane(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    int32_t GetPaneRect(PaneRect* rect) const;
+    const PaneRect& Rect() const { return rect_; }
+    const std::string& Caption() const { return caption_; }
+    int32_t DrawCaption();
     int32_t SetPaneCaption(const char* text);
     bool FullScreen() const { return fullScreen_ != 0; }
     int32_t DrawingMode() const { return drawingMode_; }
@@ -65,14 +32,23 @@ public:
     void OnPaneRButtonDown(int32_t index, UINT flags, int32_t x, int32_t y) override;
     void OnPaneLButtonDblClk(int32_t index, UINT flags, int32_t x, int32_t y) override;
     void OnPanePaint(int32_t index) override;
-    void TogglePaneFullScreen() override;
-    void SetDrawingMode(int32_t on) override { drawingMode_ = on; }
+    void TogglePaneFullScreen();
+    void SetDrawingMode(int32_t on) { drawingMode_ = on; }
     bool PreTranslateMessage(MSG* msg) override;
+
+protected:
+    void OnPanePainted() override { DrawCaption(); }
 
 private:
     // Makes this pane active; the index that was active before.
     int32_t Select();
+    // The live panel: the parent of the window that holds the pane.
+    HWND Panel() const;
+    void PostToPanel(UINT message, WPARAM wParam, LPARAM lParam) const;
 
+    PaneRect rect_{};
+    int32_t drag_ = 0;
+    std::string caption_;
     int32_t fullScreen_ = 0;
     int32_t drawingMode_ = 0;
 };

@@ -39,11 +39,7 @@ bool IsEscapeKey(const MSG& msg) {
 }  // namespace
 
 CVideoPane::CVideoPane(int index, HWND parent, CPaneManager* manager)
-    : index_(index), parent_(parent), manager_(manager) {
-    if (parent == nullptr) return;
-    Create("PlavistaVideoPane", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, WS_EX_ACCEPTFILES,
-           RECT{0, 0, 0, 0}, parent, 0, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS);
-}
+    : widgets::CVideoPaneBase("PlavistaVideoPane", index, parent, manager) {}
 
 int CVideoPane::MovePane(int left, int top, int right, int bottom) {
     ::SetWindowPos(hwnd_, HWND_BOTTOM, left, top, right - left, bottom - top, SWP_SHOWWINDOW);
@@ -61,40 +57,32 @@ bool CVideoPane::PreTranslateMessage(MSG* msg) {
 }
 
 void CVideoPane::OnButtonDown() {
-    if (manager_ == nullptr) return;
-    int before = 0;
-    manager_->GetActivePane(&before);
-    manager_->SelectPane(index_);
-    if (before != index_) ::PostMessageA(parent_, WM_PANE_SELECTED, 0, 0);
+    if (Selector() == nullptr) return;
+    if (SelectThis() != index_) ::PostMessageA(parent_, WM_PANE_SELECTED, 0, 0);
+}
+
+void CVideoPane::OnPaneLButtonDown(int32_t, UINT, int32_t, int32_t) {
+    OnButtonDown();
+}
+
+void CVideoPane::OnPaneRButtonDown(int32_t, UINT, int32_t, int32_t) {
+    OnButtonDown();
+}
+
+void CVideoPane::OnPaneLButtonDblClk(int32_t, UINT, int32_t, int32_t) {
+    ::PostMessageA(parent_, WM_PANE_DBLCLK, 0, 0);
+}
+
+void CVideoPane::OnPanePaint(int32_t) {
+    if (Selector() != nullptr) Selector()->SelectPane(-1);
 }
 
 bool CVideoPane::OnMessage(wf::Message& m) {
-    switch (m.id) {
-        case WM_ERASEBKGND: {
-            RECT r = ClientRect();
-            ::FillRect(reinterpret_cast<HDC>(m.wParam), &r,
-                       static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-            m.result = 1;
-            return true;
-        }
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-            OnButtonDown();
-            return false;
-        case WM_LBUTTONDBLCLK:
-            ::PostMessageA(parent_, WM_PANE_DBLCLK, 0, 0);
-            return false;
-        case WM_DROPFILES:
-            // Dropped on the picture: the main window opens it and
-            // finishes the drop.
-            m.result = ::SendMessageA(::GetAncestor(hwnd_, GA_ROOT), WM_DROPFILES, m.wParam, 0);
-            return true;
-        case WM_PAINT:
-            if (manager_ != nullptr) manager_->SelectPane(-1);
-            return false;
-        default:
-            return wf::Window::OnMessage(m);
-    }
+    if (m.id != WM_DROPFILES) return widgets::CVideoPaneBase::OnMessage(m);
+    // Dropped on the picture: the main window opens it and finishes the
+    // drop.
+    m.result = ::SendMessageA(::GetAncestor(hwnd_, GA_ROOT), WM_DROPFILES, m.wParam, 0);
+    return true;
 }
 
 CPaneManager::~CPaneManager() {

@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "widgets/video_pane_base.h"
 #include "winframe/window.h"
 
 namespace plavista {
@@ -15,25 +16,31 @@ constexpr UINT WM_PANE_DBLCLK = 0x2960;
 
 class CPaneManager;
 
-class CVideoPane : public wf::Window {
+// The player's one pane: it has no full screen of its own; a press makes it
+// active, a double click asks the area for full screen.
+class CVideoPane : public widgets::CVideoPaneBase {
 public:
     CVideoPane(int index, HWND parent, CPaneManager* manager);
     int MovePane(int left, int top, int right, int bottom);
     int GetPaneRect(RECT* out) const;
     bool PreTranslateMessage(MSG* msg) override;
 
+    void OnPaneLButtonDown(int32_t index, UINT flags, int32_t x, int32_t y) override;
+    void OnPaneLButtonUp(int32_t, UINT, int32_t, int32_t) override {}
+    void OnPaneMouseMove(int32_t, UINT, int32_t, int32_t) override {}
+    void OnPaneRButtonDown(int32_t index, UINT flags, int32_t x, int32_t y) override;
+    void OnPaneLButtonDblClk(int32_t index, UINT flags, int32_t x, int32_t y) override;
+    void OnPanePaint(int32_t index) override;
+
 protected:
     bool OnMessage(wf::Message& m) override;
 
 private:
     void OnButtonDown();
-    int index_;
-    HWND parent_;
-    CPaneManager* manager_;
     RECT rect_{};
 };
 
-class CPaneManager {
+class CPaneManager : public widgets::PaneSelector {
 public:
     CPaneManager() = default;
     virtual ~CPaneManager();
@@ -41,8 +48,8 @@ public:
     CPaneManager& operator=(const CPaneManager&) = delete;
 
     int SetLayout(int kind, HWND parent);
-    int SelectPane(int index);
-    int GetActivePane(int* out) const;
+    int SelectPane(int index) override;
+    int GetActivePane(int* out) const override;
     int GetPaneWindow(int index, HWND* out) const;
     bool PreTranslateMessage(MSG* msg);
 
