@@ -89,7 +89,12 @@ bool VideoRenderer::WaitForSetUp(uint32_t timeoutMs) {
     return setUpDone_.Wait(timeoutMs);
 }
 
+// New surfaces hold no picture: the window is blackened, unless it shows a
+// picture drawn through the bitmap meanwhile (the held picture replaces that
+// at once; black in between would flash for as long as the first draw on
+// the surfaces takes).
 void VideoRenderer::Apply(const SetUpOutcome& o) {
+    if (o.blacken && !meanwhileValid_) device_->FillPrimaryBlack(o.saved);
     ReleaseMeanwhile();
     state_ = o.state;
     withoutDirectDraw_ = o.withoutDirectDraw;
@@ -159,7 +164,7 @@ int32_t VideoRenderer::InitialiseSteps(const SetUpJob& job, SetUpOutcome* out) {
         }
     }
     if (!device_->AttachClipper(job.window)) return QX_PLAYER_ERR_DDRAW_CLIPPER;
-    device_->FillPrimaryBlack(out->saved);
+    out->blacken = true;
     out->state = gdi ? kGdiReady : kDirectDraw;
     return 0;
 }

@@ -97,6 +97,7 @@ private:
         int32_t format = kYuy2;
         bool cannotMirror = false;
         bool withoutDirectDraw = false;
+        bool blacken = false;  // the window is to be filled black once taken over
         Rect saved{};
     };
 

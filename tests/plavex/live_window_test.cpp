@@ -1,10 +1,12 @@
 // A live H.264 stream played through Plavex.dll into a real window: the last
 // picture of the decoded-frame callback equals ffmpeg's decode of it, and
 // the window shows it (read back from a screenshot, within the tolerance of
-// the window system's own YUV conversion).
+// the window system's own YUV conversion), also with a post-draw callback,
+// which sees the pictures drawn.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,7 +36,24 @@ double MeanError(HWND window, const std::vector<uint8_t>& planar) {
 struct Surface {
     int mode;
     double tolerance;
+    bool postDraw = false;  // a post-draw callback set (it draws nothing)
 };
+
+// What the post-draw callback saw, on the drawing thread.
+struct Drawn {
+    std::atomic<int> calls{0};
+    std::atomic<int> width{0}, height{0};
+};
+
+int QX_STDCALL NoteDrawn(QX_PLAYER_Handle, HDC* dc, int pictureWidth, int pictureHeight, int, int,
+                         uint32_t, uint32_t, void* user) {
+    auto* drawn = static_cast<Drawn*>(user);
+    if (dc == nullptr || *dc == nullptr) return 0;
+    drawn->width = pictureWidth;
+    drawn->height = pictureHeight;
+    ++drawn->calls;
+    return 0;
+}
 
 class LiveWindow : public ::testing::TestWithParam<Surface> {};
 
@@ -50,6 +69,9 @@ TEST_P(LiveWindow, StreamAppearsInTheWindow) {
     ASSERT_EQ(QX_PLAYER_SetDrawWnd(live.Handle(), window), 0);
     const QX_PLAYER_DisplayAttr display = {surface.mode, 0, 0, 0, 0};
     ASSERT_EQ(QX_PLAYER_SetMediaAttr(live.Handle(), QX_PLAYER_ATTR_DISPLAY, &display), 0);
+    Drawn drawn;
+    if (surface.postDraw)
+        ASSERT_EQ(QX_PLAYER_SetPostDrawCallBack(live.Handle(), &NoteDrawn, &drawn), 0);
     ASSERT_EQ(QX_PLAYER_Play(live.Handle()), 0);
     live.Feed(stream, 11, 4000);
     // Every picture but the last: the framer keeps that one until a next one
@@ -68,6 +90,11 @@ TEST_P(LiveWindow, StreamAppearsInTheWindow) {
     }
     RecordProperty("meanError", std::to_string(error));
     EXPECT_LT(error, surface.tolerance) << "surface mode " << surface.mode;
+    if (surface.postDraw) {
+        EXPECT_GT(drawn.calls.load(), 0) << "surface mode " << surface.mode;
+        EXPECT_EQ(drawn.width.load(), kWidth);
+        EXPECT_EQ(drawn.height.load(), kHeight);
+    }
     QX_PLAYER_VideoAttr measured{};
     ASSERT_EQ(QX_PLAYER_GetMediaAttr(live.Handle(), QX_PLAYER_ATTR_VIDEO, &measured), 0);
     EXPECT_EQ(measured.Width, kWidth);
@@ -77,6 +104,8 @@ TEST_P(LiveWindow, StreamAppearsInTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LiveWindow,
-                         ::testing::Values(Surface{1, 20.0}, Surface{3, 0.5}, Surface{4, 0.5}));
+                         ::testing::Values(Surface{1, 20.0}, Surface{3, 0.5}, Surface{4, 0.5},
+                                           Surface{0, 20.0, true}, Surface{1, 20.0, true},
+                                           Surface{3, 0.5, true}));
 
 }  // namespace

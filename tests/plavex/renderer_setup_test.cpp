@@ -194,6 +194,27 @@ TEST_F(RendererSetUp, PicturesAreDrawnThroughABitmapWhileSurfacesAreMade) {
     EXPECT_EQ(renderer_->CurrentState(), VideoRenderer::kDirectDraw);
 }
 
+// New surfaces blacken the window, unless it shows a picture drawn through
+// the bitmap meanwhile: the held picture takes its place at once, with no
+// black in between.
+TEST_F(RendererSetUp, WindowShowingAPictureIsNotBlackenedWhenSurfacesTakeOver) {
+    const YuvPicture p = qxtest::WavePicture(64, 32);
+    Make(VideoRenderer::SetUpPlace::kDrawingThread);
+    EXPECT_EQ(Draw(p), QX_PLAYER_ERR_RENDER_INIT);
+    EXPECT_EQ(log_.calls["FillBlack"], 1);  // nothing on screen yet
+    log_.calls.clear();
+    HoldIn("Create");
+    Make(VideoRenderer::SetUpPlace::kOwnThread);
+    EXPECT_EQ(Draw(p), QX_PLAYER_ERR_RENDER_INIT);
+    WaitHeld();
+    EXPECT_EQ(log_.calls["PresentInterim"], 1);
+    Open();
+    ASSERT_TRUE(renderer_->WaitForSetUp(kBoundMs));
+    EXPECT_EQ(log_.calls["Clipper"], 1);
+    EXPECT_EQ(log_.calls["FillBlack"], 0);
+    EXPECT_EQ(log_.calls["BlitToPrimary"], 1);  // the held picture
+}
+
 // A failed set-up on its own thread is reported by the next picture.
 TEST_F(RendererSetUp, FailureOfASetUpOnItsOwnThreadReachesTheNextPicture) {
     log_.failing = {"Primary"};

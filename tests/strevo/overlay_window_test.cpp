@@ -1,7 +1,8 @@
 // The overlay over a live picture as a camera engineer watches it: a region,
-// an on-screen text, and target and face records handed every 8 ms while
-// the camera sends 25 pictures a second. Between two pictures the player
-// draws the last one again; every screenshot of the window shows all four.
+// an on-screen text, and target and face records handed with every decoded
+// picture and every 8 ms besides while the camera sends 25 pictures a
+// second. Between two pictures the player draws the last one again; every
+// screenshot of the window shows all four.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -53,8 +54,41 @@ int QX_STDCALL OnEvent(int32_t, int32_t event, void*, int32_t, void* user) {
     return 0;
 }
 
-int QX_STDCALL CountPicture(QX_PLAYER_Handle, QX_PLAYER_FrameInfo*, void* user, int) {
-    ++*static_cast<std::atomic<int>*>(user);
+// A camera's analysis result: one target and one face box, each in its
+// grid (targets 176 x 144, faces 352 x 288).
+struct Results {
+    QX_STRKIT_Handle handle = nullptr;
+    QX_STRKIT_DrawStyle blue{RGB(0, 0, 255), 0, 1, 0}, yellow{RGB(255, 255, 0), 0, 1, 0};
+    std::atomic<int> decoded{0};
+};
+
+template <class Record>
+Record Box(int32_t left, int32_t top, int32_t right, int32_t bottom, void* style) {
+    Record r{};
+    r.Left = left;
+    r.Top = top;
+    r.Right = right;
+    r.Bottom = bottom;
+    r.Kind = 2;  // a rectangle
+    r.Extra = style;
+    r.Valid = 1;
+    return r;
+}
+
+void HandResults(Results& results) {
+    const auto target = Box<QX_STRKIT_TargetItem>(100, 20, 150, 60, &results.blue);
+    const auto face = Box<QX_STRKIT_FaceItem>(200, 180, 300, 260, &results.yellow);
+    QX_STRKIT_InputDrawData(results.handle, &target, 1, QX_STRKIT_DRAW_TARGETS);
+    QX_STRKIT_InputDrawData(results.handle, &face, 1, QX_STRKIT_DRAW_FACES);
+}
+
+// Each picture comes with its result, handed before the picture is drawn:
+// pictures drawn back to back (a late network read, the surfaces' set-up)
+// each have their own.
+int QX_STDCALL OnPicture(QX_PLAYER_Handle, QX_PLAYER_FrameInfo*, void* user, int) {
+    auto* results = static_cast<Results*>(user);
+    ++results->decoded;
+    HandResults(*results);
     return 0;
 }
 
@@ -85,14 +119,14 @@ TEST(OverlayOnLivePictures, EveryScreenshotShowsRegionsTextsTargetsAndFaces) {
     ASSERT_EQ(QX_STRKIT_SetWnd(handle, window), 0);
     QX_PLAYER_Handle player = nullptr;
     ASSERT_EQ(QX_STRKIT_GetPlayerHandle(handle, &player), 0);
-    std::atomic<int> decoded{0};
-    ASSERT_EQ(QX_PLAYER_SetDecCallBack(player, &CountPicture, &decoded), 0);
+    Results results;
+    results.handle = handle;
+    ASSERT_EQ(QX_PLAYER_SetDecCallBack(player, &OnPicture, &results), 0);
     const std::string url = "http://127.0.0.1:" + std::to_string(camera.Port()) +
                             "/11?trans=tcp&username=admin&password=secret";
     ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
 
-    QX_STRKIT_DrawStyle red{RGB(255, 0, 0), 0, 1, 0}, blue{RGB(0, 0, 255), 0, 1, 0},
-        yellow{RGB(255, 255, 0), 0, 1, 0};
+    QX_STRKIT_DrawStyle red{RGB(255, 0, 0), 0, 1, 0};
     QX_STRKIT_DrawItem region{};
     std::strcpy(region.Name, "zone");
     region.Left = 10;
@@ -125,27 +159,11 @@ TEST(OverlayOnLivePictures, EveryScreenshotShowsRegionsTextsTargetsAndFaces) {
     ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
     ASSERT_TRUE(PumpUntil([&] { return playing.load(); }, kLimitMs));
 
-    // The analysis results, as a camera's come: far more often than pictures.
+    // The analysis results also come far more often than pictures.
     std::atomic<bool> stop{false};
     std::thread feeder([&] {
-        QX_STRKIT_TargetItem target{};
-        target.Left = 100;
-        target.Top = 20;
-        target.Right = 150;
-        target.Bottom = 60;
-        target.Kind = 2;
-        target.Extra = &blue;
-        QX_STRKIT_FaceItem face{};
-        face.Left = 200;  // the face grid is 352 x 288
-        face.Top = 180;
-        face.Right = 300;
-        face.Bottom = 260;
-        face.Kind = 2;
-        face.Extra = &yellow;
         while (!stop) {
-            target.Valid = face.Valid = 1;
-            QX_STRKIT_InputDrawData(handle, &target, 1, QX_STRKIT_DRAW_TARGETS);
-            QX_STRKIT_InputDrawData(handle, &face, 1, QX_STRKIT_DRAW_FACES);
+            HandResults(results);
             ::Sleep(8);
         }
     });
@@ -158,6 +176,7 @@ TEST(OverlayOnLivePictures, EveryScreenshotShowsRegionsTextsTargetsAndFaces) {
             if (CountColour(shot, c) < 20) *missing += std::string(" ") + c.what;
         return missing->empty();
     };
+    const std::string scratch = qxtest::ScratchDir();  // once: each call empties it
     std::string missing;
     std::vector<uint8_t> shot;
     const bool first = PumpUntil(
@@ -175,8 +194,8 @@ TEST(OverlayOnLivePictures, EveryScreenshotShowsRegionsTextsTargetsAndFaces) {
         if (!showsAll(shot, &missing)) {
             if (shotsMissing++ == 0) {
                 firstMissing = missing;
-                qxtest::SaveShotPpm(qxtest::ScratchDir() + "\\overlay_missing.ppm", shot,
-                                    kPictureWidth, kPictureHeight);
+                qxtest::SaveShotPpm(scratch + "\\overlay_missing.ppm", shot, kPictureWidth,
+                                    kPictureHeight);
             }
         }
     }
@@ -185,9 +204,9 @@ TEST(OverlayOnLivePictures, EveryScreenshotShowsRegionsTextsTargetsAndFaces) {
     // picture showed.
     ASSERT_EQ(QX_STRKIT_Pause(handle, 1), 0);
     for (int i = 0; i < 20; ++i) {  // until no picture came for half a second
-        const int before = decoded.load();
+        const int before = results.decoded.load();
         PumpUntil([] { return false; }, 500);
-        if (decoded.load() == before) break;
+        if (results.decoded.load() == before) break;
     }
     stop = true;
     feeder.join();
@@ -197,12 +216,11 @@ TEST(OverlayOnLivePictures, EveryScreenshotShowsRegionsTextsTargetsAndFaces) {
         shot = qxtest::ClientScreenshot(window, kPictureWidth, kPictureHeight);
         if (!showsAll(shot, &missing) && pausedMissing++ == 0) {
             firstMissing += " (paused:" + missing + ")";
-            qxtest::SaveShotPpm(qxtest::ScratchDir() + "\\overlay_paused_missing.ppm", shot,
-                                kPictureWidth, kPictureHeight);
+            qxtest::SaveShotPpm(scratch + "\\overlay_paused_missing.ppm", shot, kPictureWidth,
+                                kPictureHeight);
         }
     }
-    qxtest::SaveShotPpm(qxtest::ScratchDir() + "\\overlay_live.ppm", shot, kPictureWidth,
-                        kPictureHeight);
+    qxtest::SaveShotPpm(scratch + "\\overlay_live.ppm", shot, kPictureWidth, kPictureHeight);
     EXPECT_TRUE(first) << "never shown together; missing" << missing;
     EXPECT_EQ(shotsMissing + pausedMissing, 0)
         << "of " << 2 * kShots << " screenshots, " << pausedMissing

@@ -13,7 +13,14 @@ struct ProcessStats {
     // Wine's own short-lived handles and swings by dozens, so it is shown
     // but not held to the growth target.
     bool handlesCounted = true;
+    // The process's threads but the workers Wine's Direct3D layer runs for
+    // a DirectDraw object: a player keeps that object while its renderer
+    // lives, made when its surfaces are made (on a thread of their own, so
+    // possibly after the count before the cycles), and the object's memory
+    // and handles are counted with the rest. Those workers are in
+    // drawWorkers.
     long threads = 0;
+    long drawWorkers = 0;
     uint64_t privateBytes = 0;
     // Bytes of the heap the program holds (allocated, not yet freed): the
     // allocator's count (Linux), a walk of the heaps (Windows); 0 when

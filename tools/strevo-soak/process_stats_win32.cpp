@@ -14,18 +14,41 @@ namespace soak {
 
 namespace {
 
-long CountThreads() {
+// The module holding the address a thread of this process started at;
+// NULL when that is not known.
+HMODULE StartModule(DWORD threadId) {
+    using QueryThread = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<QueryThread>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+    constexpr int kThreadStartAddress = 9;
+    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, threadId);
+    if (query == nullptr || thread == nullptr) return nullptr;
+    void* start = nullptr;
+    HMODULE module = nullptr;
+    const bool found = query(thread, kThreadStartAddress, &start, sizeof start, nullptr) == 0 &&
+                       GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                          static_cast<LPCWSTR>(start), &module);
+    CloseHandle(thread);
+    return found ? module : nullptr;
+}
+
+// Threads of this process, those that started in Wine's Direct3D layer
+// (loaded with DirectDraw) apart.
+bool CountThreads(ProcessStats* stats) {
     const DWORD self = GetCurrentProcessId();
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    const HMODULE direct3d = GetModuleHandleW(L"wined3d.dll");
     THREADENTRY32 entry = {};
     entry.dwSize = sizeof entry;
-    long count = 0;
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID == self) ++count;
+        if (entry.th32OwnerProcessID != self) continue;
+        const bool drawWorker = direct3d != nullptr && StartModule(entry.th32ThreadID) == direct3d;
+        ++(drawWorker ? stats->drawWorkers : stats->threads);
     }
     CloseHandle(snapshot);
-    return count;
+    return true;
 }
 
 // Where the system does not report PrivateUsage (Wine answers 0): the
@@ -95,7 +118,7 @@ ProcessStats ReadProcessStats() {
     // Wine answers 0: then the handles are probed.
     stats.handlesCounted = GetProcessHandleCount(self, &handles) && handles > 0;
     stats.handles = stats.handlesCounted ? long(handles) : ProbeHandles();
-    stats.threads = CountThreads();
+    if (!CountThreads(&stats)) stats.threads = -1;
     PROCESS_MEMORY_COUNTERS_EX memory = {};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(self, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),

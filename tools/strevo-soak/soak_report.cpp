@@ -86,6 +86,7 @@ Verdict PrintReport(const ReportInput& in) {
                s.stats.handles < 0 ? "?" : std::to_string(s.stats.handles).c_str(), s.stats.threads,
                Mb(s.stats.privateBytes));
         if (s.stats.heapInUseBytes > 0) printf(", %.1f MB heap in use", Mb(s.stats.heapInUseBytes));
+        if (s.stats.drawWorkers > 0) printf(" (and %ld DirectDraw workers)", s.stats.drawWorkers);
         printf("\n");
     }
     int expected = 0, detectedInTime = 0, resumedInTime = 0, held = 0, badPackets = 0;
