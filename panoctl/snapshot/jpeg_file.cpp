@@ -34,8 +34,8 @@ bool WriteFile(const std::string& path, const uint8_t* data, int32_t length) {
 
 }  // namespace
 
-int32_t JpegFileWriter::SaveJpegFile(std::string path, int32_t quality, const uint8_t* pixels,
-                                     int32_t width, int32_t height) {
+int32_t JpegFileWriter::SaveJpegFile(const std::string& path, int32_t quality,
+                                     const uint8_t* pixels, int32_t width, int32_t height) {
     if (!Accepted(pixels, width, height)) return -1;
     const int32_t h16 = height & ~15;
     const size_t w = size_t(width);

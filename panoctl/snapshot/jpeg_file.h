@@ -26,8 +26,8 @@ public:
     // height 16..1944, both multiples of 4, pixels given), no memory, an
     // encoder that ran out of room, or a file that could not be written
     // (no partial file is left). The bottom height % 16 rows are dropped.
-    int32_t SaveJpegFile(std::string path, int32_t quality, const uint8_t* pixels, int32_t width,
-                         int32_t height);
+    int32_t SaveJpegFile(const std::string& path, int32_t quality, const uint8_t* pixels,
+                         int32_t width, int32_t height);
 
     int32_t OutputLength() const { return outputLength_; }
 

@@ -64,7 +64,7 @@ std::string UploadRefusalLine(UploadResult result, const std::string& camera,
 
 class AlgoUploader {
 public:
-    explicit AlgoUploader(UploadSettings settings = {}) : settings_(settings) {}
+    explicit AlgoUploader(UploadSettings settings = {}) : settings_(std::move(settings)) {}
 
     // The camera address of the control's URL (dotted IPv4); an address that
     // does not parse allows no host at all.

@@ -14,8 +14,10 @@ extern "C" {
 
 /* Window and device-context handles as the windowing system declares them
  * (strict handle types); opaque everywhere else. */
+/* NOLINTNEXTLINE(bugprone-reserved-identifier): the system's own tag name */
 struct HWND__;
 typedef struct HWND__* HWND;
+/* NOLINTNEXTLINE(bugprone-reserved-identifier): the system's own tag name */
 struct HDC__;
 typedef struct HDC__* HDC;
 

@@ -25,8 +25,8 @@ void ReaderInput::OpenMemory(const uint8_t* data, size_t size) {
 
 size_t ReaderInput::Read(void* out, size_t length) {
     if (memory_ == nullptr) return file_.Read(out, length);
-    const int64_t left = std::max<int64_t>(0, memorySize_ - memoryAt_);
-    const size_t n = size_t(std::min<int64_t>(left, int64_t(std::min<size_t>(length, INT64_MAX))));
+    const uint64_t left = uint64_t(std::max<int64_t>(0, memorySize_ - memoryAt_));
+    const size_t n = size_t(std::min<uint64_t>(left, length));
     if (n > 0) std::memcpy(out, memory_ + memoryAt_, n);
     memoryAt_ += int64_t(n);
     return n;

@@ -26,6 +26,11 @@ flavours=("$@")
 
 [ -n "$install" ] && install_dependencies
 
+# The house rules before anything is built: the format always, clang-tidy
+# with the native tree (it reads that tree's compile database).
+tools/ci/format_check.sh
+if [[ " ${flavours[*]} " == *" native "* ]]; then tools/ci/tidy_check.sh; fi
+
 # A private network stack needs root (unshare --net) and ip (iproute2) to
 # bring its loopback up; elsewhere the tests share the machine's, and say so.
 netns=""

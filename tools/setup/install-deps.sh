@@ -31,6 +31,7 @@ packages="
     xvfb imagemagick
     libasound2:i386 libasound2-plugins:i386
     clang libclang-rt-14-dev
+    clang-format clang-tidy
     libopencore-amrnb-dev make dpkg-dev
     ffmpeg x264 libjpeg-turbo-progs sox
     libavcodec-dev
@@ -48,6 +49,7 @@ packages="
 # xvfb, imagemagick ........................ a display for windowed tests, screenshots
 # libasound2(-plugins):i386 ................ file-backed ALSA devices so Wine has wave-in/out devices
 # clang, libclang-rt-14-dev ................ libFuzzer targets and ThreadSanitizer runs
+# clang-format, clang-tidy ................. the CI's format and static checks (version 14 on Debian 12)
 # libopencore-amrnb-dev .................... AMR-NB codec for the native build
 # make, dpkg-dev ........................... cross-building opencore-amr from its source package
 # ffmpeg, x264, libjpeg-turbo-progs, sox ... test oracles and fixture makers (never linked)

@@ -23,12 +23,13 @@ int32_t PowerPoint(double x, double d) {
 
 int32_t RationalPoint(double x, int strength) {
     const double e = std::pow(64.0, strength / 255.0 - 0.5);
-    return int32_t(kFullScale * x / (x + e - x * e) + 0.5);
+    return int32_t(std::lround(kFullScale * x / (x + e - x * e)));
 }
 
 int32_t RootPoint(double x, int strength) {
     const double k = 4.0 * strength;
-    return int32_t(kFullScale * (std::sqrt(1.0 + k * x) - 1.0) / (std::sqrt(1.0 + k) - 1.0) + 0.5);
+    return int32_t(
+        std::lround(kFullScale * (std::sqrt(1.0 + k * x) - 1.0) / (std::sqrt(1.0 + k) - 1.0)));
 }
 
 int32_t LinearRootPoint(double x, int strength) {
@@ -36,7 +37,7 @@ int32_t LinearRootPoint(double x, int strength) {
     const double g = std::sqrt(1.0 + k) - 1.0;
     const double h = g / (std::sqrt(1.0 + k / 64.0) - 1.0);
     const double gx = g * x + 1.0;
-    return int32_t(kFullScale * std::max(h * x / 64.0, (gx * gx - 1.0) / k) + 0.5);
+    return int32_t(std::lround(kFullScale * std::max(h * x / 64.0, (gx * gx - 1.0) / k)));
 }
 
 }  // namespace

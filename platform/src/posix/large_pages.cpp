@@ -17,7 +17,10 @@ void AdviseLargePages(void* block, size_t size) {
     const uintptr_t mask = uintptr_t(page) - 1;
     const uintptr_t first = (start + mask) & ~mask;
     const uintptr_t end = (start + size) & ~mask;
-    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    // The advised address derives from the block's own pointer, not from an
+    // integer made back into one.
+    if (end > first)
+        madvise(static_cast<char*>(block) + (first - start), end - first, MADV_HUGEPAGE);
 #else
     (void)block;
     (void)size;

@@ -27,6 +27,8 @@ public:
     uint32_t Capacity() const { return capacity_; }
     uintptr_t Word(int index) const { return words_[index]; }
     void SetWord(int index, uintptr_t value) { words_[index] = value; }
+    // The cursor is kept as a descriptor word, an integer like the others.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     uint8_t* Cursor() const { return reinterpret_cast<uint8_t*>(words_[kCursorWord]); }
 
 private:

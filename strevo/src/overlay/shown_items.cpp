@@ -10,8 +10,7 @@ void ShownItems::Keep(int32_t shape, const Box& box, ExtraCopy& extra) {
     ShownItem& item = items_.back();
     item.shape = shape;
     item.box = box;
-    item.extra = std::move(extra);
-    extra.Clear();
+    item.extra = std::exchange(extra, ExtraCopy{});
 }
 
 bool PictureTurn::IsRepaint(uint64_t stamp) {

@@ -40,13 +40,14 @@ public:
                 return v < 0.0 ? 0 : static_cast<int32_t>(v);
             }
             case 1:
-                return static_cast<int32_t>(kTop * x / (x + dl_ - x * dl_) + 0.5);
+                return static_cast<int32_t>(std::lround(kTop * x / (x + dl_ - x * dl_)));
             case 2:
-                return static_cast<int32_t>(kTop * (std::sqrt(1.0 + k_ * x) - 1.0) / g_ + 0.5);
+                return static_cast<int32_t>(
+                    std::lround(kTop * (std::sqrt(1.0 + k_ * x) - 1.0) / g_));
             default: {
                 const double lifted = g_ * x + 1.0;
                 const double curved = (lifted * lifted - 1.0) / k_;
-                return static_cast<int32_t>(kTop * std::max(h_ * x / 64.0, curved) + 0.5);
+                return static_cast<int32_t>(std::lround(kTop * std::max(h_ * x / 64.0, curved)));
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "tunora/histogram_geometry.h"
 
+#include <cmath>
+
 namespace tunora {
 
 void HistogramModel::SetData(const int32_t* bins, const int32_t* positions) {
@@ -39,7 +41,7 @@ std::vector<BarRect> HistogramBars(const HistogramModel& model, int32_t width, i
         if (e.position <= p0) continue;
         BarRect bar;
         bar.left = static_cast<int32_t>(offset + xScale * p0);
-        bar.top = static_cast<int32_t>(height - yScale * e.value + 0.5);
+        bar.top = static_cast<int32_t>(std::lround(height - yScale * e.value));
         bar.right = static_cast<int32_t>(offset + xScale * e.position);
         bar.bottom = height;
         bars.push_back(bar);
