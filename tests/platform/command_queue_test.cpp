@@ -49,7 +49,8 @@ TEST(CommandQueue, WorkerSeesEveryCommandAndLeavesOnQuit) {
     q.Post(QueuedCmd::kQuit);
     worker.Join();
     ASSERT_EQ(seen.size(), 50u);
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i % 2 == 0 ? QueuedCmd::kA : QueuedCmd::kB);
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], i % 2 == 0 ? QueuedCmd::kA : QueuedCmd::kB);
 }
 
 }  // namespace
