@@ -117,9 +117,10 @@ struct H264KernelTable {
     static_assert(offsetof(H264KernelTable, name) == ((slot)-1) * sizeof(void*));
 QX_H264_KERNEL_SLOTS(QX_H264_KERNEL_PLACE)
 #undef QX_H264_KERNEL_PLACE
-#define QX_H264_KERNEL_ONE(slot, type, name, portable, family, check) +1
-constexpr int32_t kKernelSlotCount = 0 QX_H264_KERNEL_SLOTS(QX_H264_KERNEL_ONE);
-#undef QX_H264_KERNEL_ONE
+#define QX_H264_KERNEL_NUMBER(slot, type, name, portable, family, check) (slot),
+inline constexpr int32_t kKernelSlotNumbers[] = {QX_H264_KERNEL_SLOTS(QX_H264_KERNEL_NUMBER)};
+#undef QX_H264_KERNEL_NUMBER
+constexpr int32_t kKernelSlotCount = int32_t(sizeof(kKernelSlotNumbers) / sizeof(int32_t));
 static_assert(sizeof(H264KernelTable) == kKernelSlotCount * sizeof(void*));
 
 // Which set a table was filled with.
