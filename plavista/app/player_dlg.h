@@ -156,7 +156,7 @@ private:
     std::mutex seekLock_;
 
     std::map<UINT, CSkinButton> buttons_;
-    CBitmapSlider volume_, position_;
+    CBitmapSlider volume_{widgets::kPlayerSlider}, position_{widgets::kPlayerSlider};
     CTextButton languageButton_;
     std::map<UINT, wf::Bitmap> pictures_;
     wf::Font titleFont_, labelFont_;

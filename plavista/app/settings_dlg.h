@@ -82,7 +82,10 @@ protected:
     bool OnCommand(UINT id, UINT code, HWND control) override;
 
 private:
-    CBitmapSlider sliders_[4];
+    CBitmapSlider sliders_[4]{{widgets::kPlayerSlider},
+                              {widgets::kPlayerSlider},
+                              {widgets::kPlayerSlider},
+                              {widgets::kPlayerSlider}};
 };
 
 class CSettingsTab : public CSkinTabCtrl {

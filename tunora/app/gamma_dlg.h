@@ -44,7 +44,7 @@ private:
     void CommitText();
 
     CGammaCtrl curve_;
-    CBitmapSlider slider_;
+    CBitmapSlider slider_{widgets::kTuningSlider};
     uint32_t curveType_ = 0;
     int32_t draggedStrength_ = -1;
 };

@@ -20,5 +20,5 @@ private:
     void ShowWindowSize(uint32_t position);
     void WriteWindowSize(LPARAM position);
 
-    CBitmapSlider windowSize_;
+    CBitmapSlider windowSize_{widgets::kTuningSlider};
 };

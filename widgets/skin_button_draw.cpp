@@ -103,7 +103,7 @@ void CSkinButton::Draw(const DRAWITEMSTRUCT& item) {
     const bool focused = (item.itemState & ODS_FOCUS) != 0;
     if (!(item.itemState & ODS_SELECTED) && !checked_) {
         HBITMAP face = normal_.Get();
-        if (hover_ && over_)
+        if (hover_.IsOn() && over_)
             face = over_;
         else if (focused && focus_)
             face = focus_;

@@ -4,27 +4,6 @@
 
 namespace {
 
-// What differs between the three programs that build this slider.
-#if defined(QX_BITMAP_SLIDER_PLAVISTA)
-constexpr bool kKeysMove = false;
-constexpr bool kDefaultAfterPress = true;
-constexpr bool kFillToThumb = true;
-constexpr bool kStartFilled = true;
-constexpr bool kFillFollowsDrag = false;
-#elif defined(QX_BITMAP_SLIDER_PANOCTL)
-constexpr bool kKeysMove = true;
-constexpr bool kDefaultAfterPress = false;
-constexpr bool kFillToThumb = false;
-constexpr bool kStartFilled = false;
-constexpr bool kFillFollowsDrag = false;
-#else  // the tuning program
-constexpr bool kKeysMove = true;
-constexpr bool kDefaultAfterPress = false;
-constexpr bool kFillToThumb = false;
-constexpr bool kStartFilled = false;
-constexpr bool kFillFollowsDrag = true;
-#endif
-
 constexpr COLORREF kKeyFromPixel = 0xFF000000;
 
 }  // namespace
@@ -45,8 +24,8 @@ void CBitmapSlider::SetRange(int32_t minimum, int32_t maximum, BOOL redraw) {
 }
 
 void CBitmapSlider::SetPos(int32_t pos) {
-    pos_ = tunora::ClampPosition(pos, min_, max_);
-    if (kFillFollowsDrag || !buttonDown_) fill_ = pos_;
+    pos_ = widgets::ClampPosition(pos, min_, max_);
+    if (behaviour_.fillFollowsDrag || !buttonDown_) fill_ = pos_;
     if (Handle() != nullptr) Invalidate(true);
 }
 
@@ -160,10 +139,10 @@ void CBitmapSlider::SetTipText(const char* text) {
     tip_.UpdateTipText(Handle(), tipText_.c_str());
 }
 
-tunora::SliderAxis CBitmapSlider::Axis() const {
+widgets::SliderAxis CBitmapSlider::Axis() const {
     RECT r = client_;
     if (Handle() != nullptr) r = ClientRect();
-    tunora::SliderAxis axis;
+    widgets::SliderAxis axis;
     axis.minimum = min_;
     axis.maximum = max_;
     axis.length = vertical_ ? r.bottom - r.top : r.right - r.left;
@@ -192,7 +171,7 @@ void CBitmapSlider::OnButtonDown(LPARAM point) {
 
 void CBitmapSlider::DragTo(LPARAM point) {
     if (!buttonDown_) return;
-    tunora::SliderAxis axis = Axis();
+    widgets::SliderAxis axis = Axis();
     int32_t p = axis.ClampCentre(Along(point) - grab_);
     if (p != axis.ValueToPixel(pos_)) {
         SetPos(axis.PixelToValue(p));
@@ -212,7 +191,7 @@ void CBitmapSlider::OnButtonUp() {
 
 void CBitmapSlider::OnKey(UINT key) {
     int32_t moved = 0;
-    if (!tunora::KeyMovePosition(key, pos_, min_, max_, page_, &moved)) return;
+    if (!widgets::KeyMovePosition(key, pos_, min_, max_, page_, &moved)) return;
     SetPos(moved);
     PostToParent(WM_SLIDER_MOVED);
 }
@@ -228,18 +207,20 @@ void CBitmapSlider::DrawPart(HDC dc, const Part& part, bool transparent, const R
 void CBitmapSlider::Paint() {
     wf::PaintDc screen(Handle());
     TakeClientRect();
-    wf::MemoryDc dc(screen, client_, kStartFilled ? ::GetBkColor(screen) : CLR_INVALID);
+    wf::MemoryDc dc(screen, client_, behaviour_.startFilled ? ::GetBkColor(screen) : CLR_INVALID);
     bool seeThrough = channelTransparent_ || !channel_;
     if (focusDrawn_) {
         if (seeThrough) dc.DrawFocusRect(client_);
         focusDrawn_ = false;
     }
-    tunora::SliderAxis axis = Axis();
+    widgets::SliderAxis axis = Axis();
     if (channel_) {
         DrawPart(dc, channelBmp_, channelTransparent_, client_);
         if (activeChannel_) {
             RECT part = client_;
-            int32_t end = kFillToThumb ? axis.ValueToPixel(pos_) : axis.FillPoint(fill_);
+            int32_t end = behaviour_.fill == widgets::SliderBehaviour::Fill::kThumbCentre
+                              ? axis.ValueToPixel(pos_)
+                              : axis.FillPoint(fill_);
             (vertical_ ? part.bottom : part.right) = end;
             int saved = ::SaveDC(dc);
             ::IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
@@ -284,7 +265,7 @@ bool CBitmapSlider::OnMessage(wf::Message& m) {
         case WM_LBUTTONDOWN:
             if (!enabled_) return true;
             OnButtonDown(m.lParam);
-            return !kDefaultAfterPress;
+            return !behaviour_.defaultAfterPress;
         case WM_MOUSEMOVE:
             if (tip_.Handle() != nullptr) {
                 MSG relay{Handle(), m.id, m.wParam, m.lParam, 0, {}};
@@ -299,8 +280,8 @@ bool CBitmapSlider::OnMessage(wf::Message& m) {
             return false;
         case WM_KEYDOWN:
             if (!enabled_) return true;
-            if (kKeysMove) OnKey(static_cast<UINT>(m.wParam));
-            return !kKeysMove;
+            if (behaviour_.keysMove) OnKey(static_cast<UINT>(m.wParam));
+            return !behaviour_.keysMove;
         case WM_GETDLGCODE:
             if (::GetKeyState(VK_TAB) < 0) return false;
             m.result = DLGC_WANTALLKEYS;

@@ -1,13 +1,14 @@
 // CBitmapSlider: a slider drawn from bitmaps (channel, optional active
 // channel, thumb with optional transparency) that reports drags and key
-// moves to its parent. One source for three programs; the build picks the
-// program's behaviour with QX_BITMAP_SLIDER_TUNORA, _PANOCTL or _PLAVISTA.
+// moves to its parent. One class for three programs; each owner gives its
+// slider the behaviour record of its program.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "tunora/slider_geometry.h"
+#include "slider_axis.h"
+#include "slider_behaviour.h"
 #include "winframe/controls.h"
 #include "winframe/gdi.h"
 
@@ -17,7 +18,8 @@ constexpr UINT WM_SLIDER_MOVED = 10450;
 
 class CBitmapSlider : public wf::Static {
 public:
-    CBitmapSlider() = default;
+    CBitmapSlider(const widgets::SliderBehaviour& behaviour = widgets::kControlSlider)
+        : behaviour_(behaviour) {}
 
     void SetRangeMin(int32_t minimum, BOOL redraw);
     void SetRangeMax(int32_t maximum, BOOL redraw);
@@ -50,7 +52,7 @@ private:
     // A bitmap with its optional active variant; on failure neither stays.
     static bool LoadPair(UINT id, UINT activeId, BOOL transparent, COLORREF key, int32_t x,
                          int32_t y, Part* normal, Part* active);
-    tunora::SliderAxis Axis() const;
+    widgets::SliderAxis Axis() const;
     int32_t Along(LPARAM point) const;
     void TakeClientRect();
     void OnButtonDown(LPARAM point);
@@ -61,6 +63,7 @@ private:
     void DrawPart(HDC dc, const Part& part, bool transparent, const RECT& r) const;
     void PostToParent(UINT message) const;
 
+    const widgets::SliderBehaviour behaviour_;
     int32_t min_ = 0, max_ = 100, pos_ = 0, fill_ = 0, page_ = 20;
     RECT client_{};
     int32_t channelW_ = 0, channelH_ = 0, thumbW_ = 0, thumbH_ = 0;
