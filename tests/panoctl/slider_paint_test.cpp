@@ -1,4 +1,4 @@
-// The live-view control's build of the bitmap slider, painted in a real
+// The bitmap slider in the live-view control's behaviour, painted in a real
 // window: the active channel fills to the proportional point of the channel,
 // and the picture is drawn off-screen over what the window showed (a
 // transparent channel lets the parent's background through).
