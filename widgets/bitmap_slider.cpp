@@ -80,51 +80,42 @@ bool CBitmapSlider::LoadPair(UINT id, UINT activeId, BOOL transparent, COLORREF 
     return true;
 }
 
+bool CBitmapSlider::LoadLayer(UINT id, UINT activeId, BOOL transparent, COLORREF key, int32_t x,
+                              int32_t y, Layer* layer) {
+    layer->present = false;
+    layer->hasActive = false;
+    if (id == 0) {
+        layer->normal = Part();
+        layer->active = Part();
+        return true;
+    }
+    if (!LoadPair(id, activeId, transparent, key, x, y, &layer->normal, &layer->active)) {
+        return false;
+    }
+    layer->hasActive = activeId != 0;
+    SIZE size = layer->normal.image.Size();
+    layer->width = size.cx;
+    layer->height = size.cy;
+    layer->transparent = transparent != FALSE;
+    layer->present = true;
+    return true;
+}
+
 BOOL CBitmapSlider::SetChannelBitmaps(UINT id, UINT activeId, BOOL transparent, COLORREF key,
                                       int32_t x, int32_t y) {
-    channel_ = false;
-    activeChannel_ = false;
-    if (id == 0) {
-        channelBmp_ = Part();
-        activeChannelBmp_ = Part();
-        return TRUE;
-    }
-    if (!LoadPair(id, activeId, transparent, key, x, y, &channelBmp_, &activeChannelBmp_)) {
-        return FALSE;
-    }
-    activeChannel_ = activeId != 0;
-    SIZE size = channelBmp_.image.Size();
-    channelW_ = size.cx;
-    channelH_ = size.cy;
-    TakeClientRect();
-    channelTransparent_ = transparent != FALSE;
-    channel_ = true;
+    if (!LoadLayer(id, activeId, transparent, key, x, y, &channel_)) return FALSE;
+    if (channel_.present) TakeClientRect();
     return TRUE;
 }
 
 BOOL CBitmapSlider::SetThumbBitmaps(UINT id, UINT activeId, BOOL transparent, COLORREF key,
                                     int32_t x, int32_t y) {
-    thumb_ = false;
-    activeThumb_ = false;
-    if (id == 0) {
-        thumbBmp_ = Part();
-        activeThumbBmp_ = Part();
-        return TRUE;
-    }
-    if (!LoadPair(id, activeId, transparent, key, x, y, &thumbBmp_, &activeThumbBmp_)) {
-        return FALSE;
-    }
-    activeThumb_ = activeId != 0;
-    SIZE size = thumbBmp_.image.Size();
-    thumbW_ = size.cx;
-    thumbH_ = size.cy;
-    if (!channel_) {
+    if (!LoadLayer(id, activeId, transparent, key, x, y, &thumb_)) return FALSE;
+    if (thumb_.present && !channel_.present) {
         TakeClientRect();
-        channelW_ = client_.right - client_.left;
-        channelH_ = client_.bottom - client_.top;
+        channel_.width = client_.right - client_.left;
+        channel_.height = client_.bottom - client_.top;
     }
-    thumbTransparent_ = transparent != FALSE;
-    thumb_ = true;
     return TRUE;
 }
 
@@ -146,7 +137,7 @@ widgets::SliderAxis CBitmapSlider::Axis() const {
     axis.minimum = min_;
     axis.maximum = max_;
     axis.length = vertical_ ? r.bottom - r.top : r.right - r.left;
-    axis.thumb = vertical_ ? thumbH_ : thumbW_;
+    axis.thumb = vertical_ ? thumb_.height : thumb_.width;
     axis.marginLow = vertical_ ? marginTop_ : marginLeft_;
     axis.marginHigh = vertical_ ? marginBottom_ : marginRight_;
     return axis;
@@ -208,15 +199,15 @@ void CBitmapSlider::Paint() {
     wf::PaintDc screen(Handle());
     TakeClientRect();
     wf::MemoryDc dc(screen, client_, behaviour_.startFilled ? ::GetBkColor(screen) : CLR_INVALID);
-    bool seeThrough = channelTransparent_ || !channel_;
+    bool seeThrough = channel_.transparent || !channel_.present;
     if (focusDrawn_) {
         if (seeThrough) dc.DrawFocusRect(client_);
         focusDrawn_ = false;
     }
     widgets::SliderAxis axis = Axis();
-    if (channel_) {
-        DrawPart(dc, channelBmp_, channelTransparent_, client_);
-        if (activeChannel_) {
+    if (channel_.present) {
+        DrawPart(dc, channel_.normal, channel_.transparent, client_);
+        if (channel_.hasActive) {
             RECT part = client_;
             int32_t end = behaviour_.fill == widgets::SliderBehaviour::Fill::kThumbCentre
                               ? axis.ValueToPixel(pos_)
@@ -224,29 +215,29 @@ void CBitmapSlider::Paint() {
             (vertical_ ? part.bottom : part.right) = end;
             int saved = ::SaveDC(dc);
             ::IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
-            DrawPart(dc, activeChannelBmp_, channelTransparent_, client_);
+            DrawPart(dc, channel_.active, channel_.transparent, client_);
             ::RestoreDC(dc, saved);
         }
     }
     if (savedX_ != -1) {
         wf::CompatibleDc source(dc);
         wf::SelectGuard select(source, saved_);
-        dc.BitBlt(savedX_, savedY_, thumbW_, thumbH_, source, 0, 0);
+        dc.BitBlt(savedX_, savedY_, thumb_.width, thumb_.height, source, 0, 0);
         savedX_ = savedY_ = -1;
     }
-    if (thumb_) {
-        const Part& part = buttonDown_ && activeThumb_ ? activeThumbBmp_ : thumbBmp_;
+    if (thumb_.present) {
+        const Part& part = buttonDown_ && thumb_.hasActive ? thumb_.active : thumb_.normal;
         int32_t centre = axis.ValueToPixel(pos_);
-        int32_t x = vertical_ ? marginLeft_ : centre - thumbW_ / 2;
-        int32_t y = vertical_ ? centre - thumbH_ / 2 : marginTop_;
-        if (seeThrough && saved_.CreateCompatible(dc, thumbW_, thumbH_)) {
+        int32_t x = vertical_ ? marginLeft_ : centre - thumb_.width / 2;
+        int32_t y = vertical_ ? centre - thumb_.height / 2 : marginTop_;
+        if (seeThrough && saved_.CreateCompatible(dc, thumb_.width, thumb_.height)) {
             wf::CompatibleDc target(dc);
             wf::SelectGuard select(target, saved_);
-            ::BitBlt(target, 0, 0, thumbW_, thumbH_, dc, x, y, SRCCOPY);
+            ::BitBlt(target, 0, 0, thumb_.width, thumb_.height, dc, x, y, SRCCOPY);
             savedX_ = x;
             savedY_ = y;
         }
-        DrawPart(dc, part, thumbTransparent_, RECT{x, y, x + thumbW_, y + thumbH_});
+        DrawPart(dc, part, thumb_.transparent, RECT{x, y, x + thumb_.width, y + thumb_.height});
     }
     if (focused_ && enabled_ && focusWanted_) {
         dc.DrawFocusRect(client_);
@@ -293,10 +284,10 @@ bool CBitmapSlider::OnMessage(wf::Message& m) {
             return false;
         case WM_DESTROY:
             m.result = Default(m);
-            channelBmp_ = Part();
-            activeChannelBmp_ = Part();
-            thumbBmp_ = Part();
-            activeThumbBmp_ = Part();
+            channel_.normal = Part();
+            channel_.active = Part();
+            thumb_.normal = Part();
+            thumb_.active = Part();
             saved_.Reset();
             return true;
         default:
