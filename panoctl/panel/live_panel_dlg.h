@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_slider.h"
 #include "detect/alarm_display.h"
 #include "detect/detection_events.h"
 #include "detect/setup_records.h"
@@ -24,6 +23,7 @@
 #include "qx_strkit.h"
 #include "reconnect/reconnect_supervisor.h"
 #include "upload/algo_sender.h"
+#include "widgets/bitmap_slider.h"
 #include "winframe/dialog.h"
 #include "winframe/gdi.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "mouse_hover.h"
+#include "widgets/mouse_hover.h"
 #include "winframe/controls.h"
 #include "winframe/gdi.h"
 

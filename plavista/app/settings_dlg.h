@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "bitmap_slider.h"
 #include "no_menu_edit.h"
 #include "plavista/resource.h"
 #include "skin_dialog.h"
 #include "skin_tab.h"
+#include "widgets/bitmap_slider.h"
 
 namespace plavista {
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "mask_runs.h"
+#include "widgets/mask_runs.h"
 
 namespace widgets {
 namespace {

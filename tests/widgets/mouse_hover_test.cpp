@@ -1,6 +1,6 @@
 // A button's mouse-over state: lit once, put out once, and for a flat
 // button following the window under the cursor.
-#include "mouse_hover.h"
+#include "widgets/mouse_hover.h"
 
 #include <gtest/gtest.h>
 

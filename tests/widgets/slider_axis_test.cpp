@@ -1,4 +1,4 @@
-#include "slider_axis.h"
+#include "widgets/slider_axis.h"
 
 #include <gtest/gtest.h>
 

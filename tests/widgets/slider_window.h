@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "bitmap_slider.h"
+#include "widgets/bitmap_slider.h"
 
 namespace slider_test {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "bitmap_slider.h"
 #include "gamma_ctrl.h"
 #include "tree_panel_dlg.h"
+#include "widgets/bitmap_slider.h"
 
 class CGammaDlg : public CTreePanelDlg {
 public:

@@ -2,8 +2,8 @@
 // derived threshold, and the 3D filter with its window size.
 #pragma once
 
-#include "bitmap_slider.h"
 #include "row_table_page.h"
+#include "widgets/bitmap_slider.h"
 
 class C3DNRDlg : public CRowTablePage {
 public:

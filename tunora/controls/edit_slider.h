@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bitmap_slider.h"
+#include "widgets/bitmap_slider.h"
 #include "winframe/controls.h"
 #include "winframe/text.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "slider_axis.h"
-#include "slider_behaviour.h"
+#include "widgets/slider_axis.h"
+#include "widgets/slider_behaviour.h"
 #include "winframe/controls.h"
 #include "winframe/gdi.h"
 

@@ -1,7 +1,7 @@
 // Painting of the skin button: faces by state, edges, focus and caption.
 #include <algorithm>
 
-#include "skin_button.h"
+#include "widgets/skin_button.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "skin_button.h"
+#include "widgets/skin_button.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "mask_runs.h"
+#include "widgets/mask_runs.h"
 
 CSkinButton::~CSkinButton() {
     if (region_ != nullptr) ::DeleteObject(region_);

@@ -1,4 +1,4 @@
-#include "mask_runs.h"
+#include "widgets/mask_runs.h"
 
 #include <cstddef>
 

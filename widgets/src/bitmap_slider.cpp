@@ -1,4 +1,4 @@
-#include "bitmap_slider.h"
+#include "widgets/bitmap_slider.h"
 
 #include <windowsx.h>
 

@@ -1,4 +1,4 @@
-#include "mouse_hover.h"
+#include "widgets/mouse_hover.h"
 
 namespace widgets {
 
