@@ -29,6 +29,7 @@
 #include "qx_strkit.h"
 #include "reconnect/reconnect_supervisor.h"
 #include "upload/algo_sender.h"
+#include "widgets/bitmap_slider.h"
 #include "winframe/dialog.h"
 
 namespace panoctl {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "jpeg_file.h"
 #include "panel/panel_texts.h"
-#include "snapshot/jpeg_file.h"
 #include "winframe/dialog.h"
 #include "winframe/gdi.h"
 
@@ -44,7 +44,7 @@ private:
     SnapshotPicture picture_;
     std::string defaultName_;
     wf::Bitmap background_;
-    JpegFileWriter writer_;
+    qxjpeg::JpegFileWriter writer_;
     CSkinButton* save_ = nullptr;
     CSkinButton* cancel_ = nullptr;
 };

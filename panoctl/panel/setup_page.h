@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "bitmap_slider.h"
 #include "detect/alarm_display.h"
 #include "detect/detection_events.h"
 #include "detect/setup_records.h"
 #include "panel/panel_site.h"
+#include "widgets/bitmap_slider.h"
 #include "winframe/window.h"
 
 class CSkinButton;

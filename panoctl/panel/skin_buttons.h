@@ -2,7 +2,7 @@
 // bitmaps each kind of button wears.
 #pragma once
 
-#include "skin_button.h"
+#include "widgets/skin_button.h"
 
 namespace panoctl {
 

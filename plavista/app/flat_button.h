@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "widgets/mouse_hover.h"
 #include "winframe/controls.h"
 #include "winframe/gdi.h"
 
@@ -36,7 +37,7 @@ public:
     void SetButtonCursor(HCURSOR cursor) { cursor_ = cursor; }
     void SetColour(int index, COLORREF colour);
 
-    bool IsHover() const { return hover_; }
+    bool IsHover() const { return hover_.IsOn(); }
     bool IsCheckBox() const { return checkBox_; }
     int CheckState() const { return checked_; }
     HWND TipWindow() const { return tip_; }
@@ -70,7 +71,8 @@ private:
     void ClearHover();
     void OnClicked();
 
-    bool hover_ = false, flat_ = true, trackOnlyActive_ = true, default_ = false;
+    widgets::MouseHover hover_;
+    bool flat_ = true, trackOnlyActive_ = true, default_ = false;
     bool checkBox_ = false, menuPressed_ = false;
     int checked_ = 0;
     Image hoverImage_, normalImage_;

@@ -6,26 +6,11 @@
 namespace plavista {
 
 void CFlatButton::ClearHover() {
-    if (!hover_) return;
-    hover_ = false;
-    Invalidate();
+    if (hover_.Clear()) Invalidate();
 }
 
 void CFlatButton::OnMouseMove() {
-    if (!flat_) return;
-    POINT at{};
-    ::GetCursorPos(&at);
-    const bool over = ::WindowFromPoint(at) == hwnd_;
-    if (!over) {
-        ClearHover();
-        return;
-    }
-    if (trackOnlyActive_ && ::GetActiveWindow() == nullptr) return;
-    if (hover_) return;
-    hover_ = true;
-    Invalidate();
-    TRACKMOUSEEVENT leave{sizeof leave, TME_LEAVE, hwnd_, 0};
-    ::TrackMouseEvent(&leave);
+    if (flat_ && hover_.Follow(hwnd_, trackOnlyActive_)) Invalidate();
 }
 
 void CFlatButton::OnClicked() {
@@ -115,7 +100,7 @@ bool CFlatButton::OnMessage(wf::Message& m) {
             m.result = TRUE;
             return true;
         case WM_MOUSEMOVE:
-            if ((m.wParam & MK_LBUTTON) == 0 || hover_) OnMouseMove();
+            if ((m.wParam & MK_LBUTTON) == 0 || hover_.IsOn()) OnMouseMove();
             return false;
         case WM_MOUSELEAVE:
             ClearHover();
@@ -132,7 +117,7 @@ void CFlatButton::DrawItem(const DRAWITEMSTRUCT& item) {
     const bool focused = (item.itemState & ODS_FOCUS) != 0;
     const bool pressed =
         checkBox_ ? checked_ != 0 : (item.itemState & ODS_SELECTED) != 0 || menuPressed_;
-    const int state = hover_ || pressed ? 0 : focused ? 2 : 1;
+    const int state = hover_.IsOn() || pressed ? 0 : focused ? 2 : 1;
     const COLORREF back[] = {colours_[kBackIn], colours_[kBackOut], colours_[kBackFocus]};
     const COLORREF fore[] = {colours_[kForeIn], colours_[kForeOut], colours_[kForeFocus]};
     DrawFace(dc, r, back[state]);
@@ -152,13 +137,14 @@ void CFlatButton::DrawFace(HDC dc, const RECT& r, COLORREF colour) {
 }
 
 void CFlatButton::DrawFrame(HDC dc, const RECT& r, bool pressed) {
-    if (flat_ && !hover_ && !pressed) return;
+    if (flat_ && !hover_.IsOn() && !pressed) return;
     RECT edge = r;
     ::DrawEdge(dc, &edge, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
 }
 
 void CFlatButton::DrawBitmapImage(HDC dc, const RECT& r, bool pressed, bool disabled) {
-    const Image& face = (hover_ || pressed || !normalImage_.image) ? hoverImage_ : normalImage_;
+    const Image& face =
+        (hover_.IsOn() || pressed || !normalImage_.image) ? hoverImage_ : normalImage_;
     if (!face.image) return;
     const int x = r.left + (r.right - r.left - face.size.cx) / 2 + (pressed ? 1 : 0);
     const int y = r.top + (r.bottom - r.top - face.size.cy) / 2 + (pressed ? 1 : 0);

@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "bitmap_slider.h"
 #include "flat_button.h"
 #include "plavista/layout.h"
 #include "plavista/open_rules.h"
 #include "plavista/snap_bmp.h"
 #include "player_api.h"
 #include "player_settings.h"
-#include "skin_button.h"
 #include "video_area.h"
+#include "widgets/bitmap_slider.h"
+#include "widgets/skin_button.h"
 #include "winframe/dialog.h"
 #include "winframe/gdi.h"
 
@@ -156,7 +156,7 @@ private:
     std::mutex seekLock_;
 
     std::map<UINT, CSkinButton> buttons_;
-    CBitmapSlider volume_, position_;
+    CBitmapSlider volume_{widgets::kPlayerSlider}, position_{widgets::kPlayerSlider};
     CTextButton languageButton_;
     std::map<UINT, wf::Bitmap> pictures_;
     wf::Font titleFont_, labelFont_;

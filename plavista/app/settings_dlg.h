@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "bitmap_slider.h"
 #include "no_menu_edit.h"
 #include "plavista/resource.h"
 #include "skin_dialog.h"
 #include "skin_tab.h"
+#include "widgets/bitmap_slider.h"
 
 namespace plavista {
 
@@ -82,7 +82,10 @@ protected:
     bool OnCommand(UINT id, UINT code, HWND control) override;
 
 private:
-    CBitmapSlider sliders_[4];
+    CBitmapSlider sliders_[4]{{widgets::kPlayerSlider},
+                              {widgets::kPlayerSlider},
+                              {widgets::kPlayerSlider},
+                              {widgets::kPlayerSlider}};
 };
 
 class CSettingsTab : public CSkinTabCtrl {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "skin_button.h"
+#include "widgets/skin_button.h"
 #include "winframe/dialog.h"
 #include "winframe/gdi.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "jpeg_file.h"
 #include "plavista/snap_bmp.h"
 #include "skin_dialog.h"
-#include "snapshot/jpeg_file.h"
 
 namespace plavista {
 
@@ -42,7 +42,7 @@ private:
     int length_ = 0;
     bool hasImage_ = false;
     SnapPicture picture_;
-    panoctl::JpegFileWriter writer_;
+    qxjpeg::JpegFileWriter writer_;
     CSkinButton save_, cancel_;
     std::string lastSave_;
 };

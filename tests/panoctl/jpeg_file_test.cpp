@@ -1,6 +1,6 @@
 // JPEG snapshot files: sizes accepted and refused, the colour conversion's
 // exact bytes, and files read back by djpeg.
-#include "snapshot/jpeg_file.h"
+#include "jpeg_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "platform/file.h"
 #include "test_support.h"
 
-namespace panoctl {
+namespace qxjpeg {
 namespace {
 
 // A BGR picture, bottom-up: left half grey 200, right half colour ramps.
@@ -112,4 +112,4 @@ INSTANTIATE_TEST_SUITE_P(Sizes, JpegWidths,
 #endif
 
 }  // namespace
-}  // namespace panoctl
+}  // namespace qxjpeg

@@ -1,7 +1,7 @@
 // The skin button in a real window under the system's button class: kinds,
 // checked state, radio groups, faces drawn through the parent's owner-draw
 // notification and the window shape made from the mask.
-#include "skin_button.h"
+#include "widgets/skin_button.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include <map>
 
-#include "mask_runs.h"
+#include "widgets/mask_runs.h"
 
-namespace panoctl {
+namespace widgets {
 namespace {
 
 constexpr uint32_t W = 0xFFFFFF;  // transparent
@@ -57,4 +57,4 @@ TEST(GroupOthers, EndsWhenTheWalkNeverComesBackToItsStart) {
 }
 
 }  // namespace
-}  // namespace panoctl
+}  // namespace widgets

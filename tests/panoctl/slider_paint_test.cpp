@@ -1,59 +1,31 @@
-// The live-view control's build of the bitmap slider, painted in a real
+// The bitmap slider in the live-view control's behaviour, painted in a real
 // window: the active channel fills to the proportional point of the channel,
 // and the picture is drawn off-screen over what the window showed (a
 // transparent channel lets the parent's background through).
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "bitmap_slider.h"
+#include "slider_window.h"
 
 namespace {
 
-constexpr UINT kRedFace = 101, kBlueFace = 102;
-constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 128, 0);
+using slider_test::kBlue;
+using slider_test::kGreen;
+using slider_test::kRed;
 
-// Paints its whole client area green.
-class GreenHost : public wf::Window {
-protected:
-    bool OnMessage(wf::Message& m) override {
-        if (m.id == WM_ERASEBKGND) {
-            RECT all{};
-            ::GetClientRect(Handle(), &all);
-            wf::Dc(reinterpret_cast<HDC>(m.wParam)).FillSolidRect(all, kGreen);
-            m.result = TRUE;
-            return true;
-        }
-        return wf::Window::OnMessage(m);
-    }
-};
+constexpr UINT kRedFace = 101, kBlueFace = 102;
 
 class ControlSlider : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(host_.Create("PanoctlSliderHost", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                 RECT{0, 0, 200, 80}, nullptr, 0));
-        ASSERT_TRUE(slider_.CreateControl("STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 0,
-                                          RECT{10, 10, 110, 16}, host_, 300));
+        ASSERT_TRUE(window_.Create("PanoctlSliderHost"));
         slider_.ShowFocusRect(FALSE, FALSE);
         slider_.SetRange(0, 100, FALSE);
     }
-    void TearDown() override { host_.DestroyWindow(); }
 
-    // The slider's pixels along its middle row once host and slider are
-    // painted.
-    std::vector<COLORREF> Row() {
-        ::RedrawWindow(host_, nullptr, nullptr,
-                       RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        HDC dc = ::GetDC(slider_);
-        std::vector<COLORREF> row;
-        for (int x = 0; x < 100; ++x) row.push_back(::GetPixel(dc, x, 3));
-        ::ReleaseDC(slider_, dc);
-        return row;
-    }
+    std::vector<COLORREF> Row() { return window_.Row(); }
 
-    GreenHost host_;
-    CBitmapSlider slider_;
+    slider_test::SliderWindow window_{widgets::kControlSlider};
+    CBitmapSlider& slider_ = window_.slider;
 };
 
 TEST_F(ControlSlider, ActiveChannelFillsToTheProportionalPoint) {

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "bitmap_slider.h"
 #include "gamma_ctrl.h"
 #include "tree_panel_dlg.h"
+#include "widgets/bitmap_slider.h"
 
 class CGammaDlg : public CTreePanelDlg {
 public:
@@ -44,7 +44,7 @@ private:
     void CommitText();
 
     CGammaCtrl curve_;
-    CBitmapSlider slider_;
+    CBitmapSlider slider_{widgets::kTuningSlider};
     uint32_t curveType_ = 0;
     int32_t draggedStrength_ = -1;
 };

@@ -2,8 +2,8 @@
 // derived threshold, and the 3D filter with its window size.
 #pragma once
 
-#include "bitmap_slider.h"
 #include "row_table_page.h"
+#include "widgets/bitmap_slider.h"
 
 class C3DNRDlg : public CRowTablePage {
 public:
@@ -20,5 +20,5 @@ private:
     void ShowWindowSize(uint32_t position);
     void WriteWindowSize(LPARAM position);
 
-    CBitmapSlider windowSize_;
+    CBitmapSlider windowSize_{widgets::kTuningSlider};
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "page_colours.h"
+#include "tunora/slider_geometry.h"
 #include "tunora/value_text.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "bitmap_slider.h"
+#include "widgets/bitmap_slider.h"
 #include "winframe/controls.h"
 #include "winframe/text.h"
 
@@ -59,7 +59,7 @@ private:
     void OnSlider(UINT message, LPARAM position);
     void PaintCaption();
 
-    CBitmapSlider slider_;
+    CBitmapSlider slider_{widgets::kTuningSlider};
     wf::Static caption_;
     wf::Edit edit_;
     wf::Static prefix_;

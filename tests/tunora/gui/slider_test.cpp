@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "bitmap_slider.h"
 #include "gui_support.h"
 #include "resource.h"
+#include "widgets/bitmap_slider.h"
 #include "winframe/text.h"
 
 namespace {

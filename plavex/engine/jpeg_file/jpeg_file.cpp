@@ -1,4 +1,4 @@
-#include "snapshot/jpeg_file.h"
+#include "jpeg_file.h"
 
 #include <memory>
 #include <new>
@@ -7,7 +7,7 @@
 #include "platform/file.h"
 #include "platform/file_stream.h"
 
-namespace panoctl {
+namespace qxjpeg {
 namespace {
 
 using Buffer = std::unique_ptr<uint8_t[]>;
@@ -67,4 +67,4 @@ int32_t JpegFileWriter::SaveJpegFile(const std::string& path, int32_t quality,
     return -1;
 }
 
-}  // namespace panoctl
+}  // namespace qxjpeg

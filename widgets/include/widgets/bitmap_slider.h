@@ -1,13 +1,14 @@
 // CBitmapSlider: a slider drawn from bitmaps (channel, optional active
 // channel, thumb with optional transparency) that reports drags and key
-// moves to its parent. One source for three programs; the build picks the
-// program's behaviour with QX_BITMAP_SLIDER_TUNORA, _PANOCTL or _PLAVISTA.
+// moves to its parent. One class for three programs; each owner gives its
+// slider the behaviour record of its program.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "tunora/slider_geometry.h"
+#include "widgets/slider_axis.h"
+#include "widgets/slider_behaviour.h"
 #include "winframe/controls.h"
 #include "winframe/gdi.h"
 
@@ -17,7 +18,8 @@ constexpr UINT WM_SLIDER_MOVED = 10450;
 
 class CBitmapSlider : public wf::Static {
 public:
-    CBitmapSlider() = default;
+    CBitmapSlider(const widgets::SliderBehaviour& behaviour = widgets::kControlSlider)
+        : behaviour_(behaviour) {}
 
     void SetRangeMin(int32_t minimum, BOOL redraw);
     void SetRangeMax(int32_t maximum, BOOL redraw);
@@ -46,11 +48,21 @@ private:
     struct Part {
         wf::Bitmap image, mask;
     };
+    // The channel or the thumb: its bitmap, the optional active one, and
+    // the size of the bitmap.
+    struct Layer {
+        Part normal, active;
+        bool present = false, hasActive = false, transparent = false;
+        int32_t width = 0, height = 0;
+    };
     static bool LoadPart(UINT id, BOOL transparent, COLORREF key, int32_t x, int32_t y, Part* p);
     // A bitmap with its optional active variant; on failure neither stays.
     static bool LoadPair(UINT id, UINT activeId, BOOL transparent, COLORREF key, int32_t x,
                          int32_t y, Part* normal, Part* active);
-    tunora::SliderAxis Axis() const;
+    // Id 0 removes the layer; false (and no layer) when a bitmap is missing.
+    static bool LoadLayer(UINT id, UINT activeId, BOOL transparent, COLORREF key, int32_t x,
+                          int32_t y, Layer* layer);
+    widgets::SliderAxis Axis() const;
     int32_t Along(LPARAM point) const;
     void TakeClientRect();
     void OnButtonDown(LPARAM point);
@@ -61,18 +73,16 @@ private:
     void DrawPart(HDC dc, const Part& part, bool transparent, const RECT& r) const;
     void PostToParent(UINT message) const;
 
+    const widgets::SliderBehaviour behaviour_;
     int32_t min_ = 0, max_ = 100, pos_ = 0, fill_ = 0, page_ = 20;
     RECT client_{};
-    int32_t channelW_ = 0, channelH_ = 0, thumbW_ = 0, thumbH_ = 0;
     int32_t marginLeft_ = 0, marginRight_ = 0, marginTop_ = 0, marginBottom_ = 0;
     int32_t savedX_ = -1, savedY_ = -1;
     int32_t grab_ = 0;
     bool vertical_ = false;
-    bool channel_ = false, activeChannel_ = false, channelTransparent_ = false;
-    bool thumb_ = false, activeThumb_ = false, thumbTransparent_ = false;
     bool buttonDown_ = false, focused_ = false;
     bool focusWanted_ = true, focusDrawn_ = false, enabled_ = true;
-    Part channelBmp_, activeChannelBmp_, thumbBmp_, activeThumbBmp_;
+    Layer channel_, thumb_;
     wf::Bitmap saved_;
     wf::ToolTip tip_;
     std::string tipText_;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace panoctl {
+namespace qxjpeg {
 
 constexpr int32_t kJpegMaxWidth = 2592;
 constexpr int32_t kJpegMaxHeight = 1944;
@@ -36,4 +36,4 @@ private:
     uint8_t* output_ = nullptr;  // the encoder's output while a save runs
 };
 
-}  // namespace panoctl
+}  // namespace qxjpeg

@@ -1,7 +1,7 @@
 // Painting of the skin button: faces by state, edges, focus and caption.
 #include <algorithm>
 
-#include "skin_button.h"
+#include "widgets/skin_button.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void CSkinButton::Draw(const DRAWITEMSTRUCT& item) {
     const bool focused = (item.itemState & ODS_FOCUS) != 0;
     if (!(item.itemState & ODS_SELECTED) && !checked_) {
         HBITMAP face = normal_.Get();
-        if (hover_ && over_)
+        if (hover_.IsOn() && over_)
             face = over_;
         else if (focused && focus_)
             face = focus_;

@@ -1,9 +1,9 @@
-#include "skin_button.h"
+#include "widgets/skin_button.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "mask_runs.h"
+#include "widgets/mask_runs.h"
 
 CSkinButton::~CSkinButton() {
     if (region_ != nullptr) ::DeleteObject(region_);
@@ -116,7 +116,7 @@ HRGN CSkinButton::RegionFromMask(HBITMAP bitmap, COLORREF transparent) {
         (GetRValue(transparent) << 16) | (GetGValue(transparent) << 8) | GetBValue(transparent);
     for (uint32_t& p : pixels) p &= 0xFFFFFF;
     HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-    for (const panoctl::MaskRect& r : panoctl::MaskRuns(pixels.data(), w, h, w, key)) {
+    for (const widgets::MaskRect& r : widgets::MaskRuns(pixels.data(), w, h, w, key)) {
         HRGN run = ::CreateRectRgn(r.left, r.top, r.right, r.bottom);
         ::CombineRgn(region, region, run, RGN_OR);
         ::DeleteObject(run);
@@ -135,11 +135,6 @@ void CSkinButton::Relay(const wf::Message& m) const {
     tip_.RelayEvent(msg);
 }
 
-bool CSkinButton::TrackLeave(DWORD flags) const {
-    TRACKMOUSEEVENT track{sizeof track, flags, hwnd_, 0};
-    return ::TrackMouseEvent(&track) != 0;
-}
-
 void CSkinButton::ToggleFromUser() {
     if (kind_ == kCheck)
         Send(BM_SETCHECK, checked_ ? 0 : 1);
@@ -152,7 +147,7 @@ void CSkinButton::SetChecked(WPARAM state) {
     if (kind_ == kRadio && checked_) {
         HWND parent = Parent();
         auto next = [parent](HWND h) { return ::GetNextDlgGroupItem(parent, h, FALSE); };
-        for (HWND other : panoctl::GroupOthers(hwnd_, next))
+        for (HWND other : widgets::GroupOthers(hwnd_, next))
             ::PostMessageA(other, WM_GROUP_UNCHECK, 0, 0);
     }
     Invalidate();
@@ -168,8 +163,7 @@ void CSkinButton::OnMouseMove() {
             Send(BM_SETSTATE, inside ? 1 : 0);
             Invalidate();
         }
-    } else if (!hover_ && TrackLeave(TME_LEAVE)) {
-        hover_ = true;
+    } else if (hover_.Enter(hwnd_)) {
         Invalidate();
     }
 }
@@ -181,7 +175,7 @@ bool CSkinButton::OnMessage(wf::Message& m) {
             return true;
         case WM_LBUTTONDOWN:
             Relay(m);
-            if (hover_ && TrackLeave(TME_CANCEL | TME_LEAVE)) hover_ = false;
+            hover_.Cancel(hwnd_);
             m.result = Default(m);
             pressed_ = true;
             return true;
@@ -203,7 +197,7 @@ bool CSkinButton::OnMessage(wf::Message& m) {
             m.result = Default(m);
             return true;
         case WM_MOUSELEAVE:
-            hover_ = false;
+            hover_.Clear();
             Invalidate();
             m.result = 0;
             return true;

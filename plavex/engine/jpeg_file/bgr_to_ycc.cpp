@@ -2,9 +2,9 @@
 // fixed order and are truncated: the bracketing decides the last bit, so
 // this file is built without fused multiply-add and without x87 excess
 // precision.
-#include "snapshot/jpeg_file.h"
+#include "jpeg_file.h"
 
-namespace panoctl {
+namespace qxjpeg {
 namespace {
 
 uint8_t Luma(double b, double g, double r) {
@@ -41,4 +41,4 @@ void ConvertBgrToYcc420(uint8_t* luminance, uint8_t* chrominance, const uint8_t*
     }
 }
 
-}  // namespace panoctl
+}  // namespace qxjpeg

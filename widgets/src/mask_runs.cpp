@@ -1,8 +1,8 @@
-#include "mask_runs.h"
+#include "widgets/mask_runs.h"
 
 #include <cstddef>
 
-namespace panoctl {
+namespace widgets {
 
 std::vector<MaskRect> MaskRuns(const uint32_t* pixels, int width, int height, int stride,
                                uint32_t transparent) {
@@ -22,4 +22,4 @@ std::vector<MaskRect> MaskRuns(const uint32_t* pixels, int width, int height, in
     return runs;
 }
 
-}  // namespace panoctl
+}  // namespace widgets

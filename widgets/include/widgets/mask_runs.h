@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace panoctl {
+namespace widgets {
 
 struct MaskRect {
     int left, top, right, bottom;
@@ -36,4 +36,4 @@ std::vector<Handle> GroupOthers(Handle self, Next next) {
     return seen;
 }
 
-}  // namespace panoctl
+}  // namespace widgets

@@ -1,29 +1,8 @@
-#include "bitmap_slider.h"
+#include "widgets/bitmap_slider.h"
 
 #include <windowsx.h>
 
 namespace {
-
-// What differs between the three programs that build this slider.
-#if defined(QX_BITMAP_SLIDER_PLAVISTA)
-constexpr bool kKeysMove = false;
-constexpr bool kDefaultAfterPress = true;
-constexpr bool kFillToThumb = true;
-constexpr bool kStartFilled = true;
-constexpr bool kFillFollowsDrag = false;
-#elif defined(QX_BITMAP_SLIDER_PANOCTL)
-constexpr bool kKeysMove = true;
-constexpr bool kDefaultAfterPress = false;
-constexpr bool kFillToThumb = false;
-constexpr bool kStartFilled = false;
-constexpr bool kFillFollowsDrag = false;
-#else  // the tuning program
-constexpr bool kKeysMove = true;
-constexpr bool kDefaultAfterPress = false;
-constexpr bool kFillToThumb = false;
-constexpr bool kStartFilled = false;
-constexpr bool kFillFollowsDrag = true;
-#endif
 
 constexpr COLORREF kKeyFromPixel = 0xFF000000;
 
@@ -45,8 +24,8 @@ void CBitmapSlider::SetRange(int32_t minimum, int32_t maximum, BOOL redraw) {
 }
 
 void CBitmapSlider::SetPos(int32_t pos) {
-    pos_ = tunora::ClampPosition(pos, min_, max_);
-    if (kFillFollowsDrag || !buttonDown_) fill_ = pos_;
+    pos_ = widgets::ClampPosition(pos, min_, max_);
+    if (behaviour_.fillFollowsDrag || !buttonDown_) fill_ = pos_;
     if (Handle() != nullptr) Invalidate(true);
 }
 
@@ -101,51 +80,42 @@ bool CBitmapSlider::LoadPair(UINT id, UINT activeId, BOOL transparent, COLORREF 
     return true;
 }
 
+bool CBitmapSlider::LoadLayer(UINT id, UINT activeId, BOOL transparent, COLORREF key, int32_t x,
+                              int32_t y, Layer* layer) {
+    layer->present = false;
+    layer->hasActive = false;
+    if (id == 0) {
+        layer->normal = Part();
+        layer->active = Part();
+        return true;
+    }
+    if (!LoadPair(id, activeId, transparent, key, x, y, &layer->normal, &layer->active)) {
+        return false;
+    }
+    layer->hasActive = activeId != 0;
+    SIZE size = layer->normal.image.Size();
+    layer->width = size.cx;
+    layer->height = size.cy;
+    layer->transparent = transparent != FALSE;
+    layer->present = true;
+    return true;
+}
+
 BOOL CBitmapSlider::SetChannelBitmaps(UINT id, UINT activeId, BOOL transparent, COLORREF key,
                                       int32_t x, int32_t y) {
-    channel_ = false;
-    activeChannel_ = false;
-    if (id == 0) {
-        channelBmp_ = Part();
-        activeChannelBmp_ = Part();
-        return TRUE;
-    }
-    if (!LoadPair(id, activeId, transparent, key, x, y, &channelBmp_, &activeChannelBmp_)) {
-        return FALSE;
-    }
-    activeChannel_ = activeId != 0;
-    SIZE size = channelBmp_.image.Size();
-    channelW_ = size.cx;
-    channelH_ = size.cy;
-    TakeClientRect();
-    channelTransparent_ = transparent != FALSE;
-    channel_ = true;
+    if (!LoadLayer(id, activeId, transparent, key, x, y, &channel_)) return FALSE;
+    if (channel_.present) TakeClientRect();
     return TRUE;
 }
 
 BOOL CBitmapSlider::SetThumbBitmaps(UINT id, UINT activeId, BOOL transparent, COLORREF key,
                                     int32_t x, int32_t y) {
-    thumb_ = false;
-    activeThumb_ = false;
-    if (id == 0) {
-        thumbBmp_ = Part();
-        activeThumbBmp_ = Part();
-        return TRUE;
-    }
-    if (!LoadPair(id, activeId, transparent, key, x, y, &thumbBmp_, &activeThumbBmp_)) {
-        return FALSE;
-    }
-    activeThumb_ = activeId != 0;
-    SIZE size = thumbBmp_.image.Size();
-    thumbW_ = size.cx;
-    thumbH_ = size.cy;
-    if (!channel_) {
+    if (!LoadLayer(id, activeId, transparent, key, x, y, &thumb_)) return FALSE;
+    if (thumb_.present && !channel_.present) {
         TakeClientRect();
-        channelW_ = client_.right - client_.left;
-        channelH_ = client_.bottom - client_.top;
+        channel_.width = client_.right - client_.left;
+        channel_.height = client_.bottom - client_.top;
     }
-    thumbTransparent_ = transparent != FALSE;
-    thumb_ = true;
     return TRUE;
 }
 
@@ -160,14 +130,14 @@ void CBitmapSlider::SetTipText(const char* text) {
     tip_.UpdateTipText(Handle(), tipText_.c_str());
 }
 
-tunora::SliderAxis CBitmapSlider::Axis() const {
+widgets::SliderAxis CBitmapSlider::Axis() const {
     RECT r = client_;
     if (Handle() != nullptr) r = ClientRect();
-    tunora::SliderAxis axis;
+    widgets::SliderAxis axis;
     axis.minimum = min_;
     axis.maximum = max_;
     axis.length = vertical_ ? r.bottom - r.top : r.right - r.left;
-    axis.thumb = vertical_ ? thumbH_ : thumbW_;
+    axis.thumb = vertical_ ? thumb_.height : thumb_.width;
     axis.marginLow = vertical_ ? marginTop_ : marginLeft_;
     axis.marginHigh = vertical_ ? marginBottom_ : marginRight_;
     return axis;
@@ -192,7 +162,7 @@ void CBitmapSlider::OnButtonDown(LPARAM point) {
 
 void CBitmapSlider::DragTo(LPARAM point) {
     if (!buttonDown_) return;
-    tunora::SliderAxis axis = Axis();
+    widgets::SliderAxis axis = Axis();
     int32_t p = axis.ClampCentre(Along(point) - grab_);
     if (p != axis.ValueToPixel(pos_)) {
         SetPos(axis.PixelToValue(p));
@@ -212,7 +182,7 @@ void CBitmapSlider::OnButtonUp() {
 
 void CBitmapSlider::OnKey(UINT key) {
     int32_t moved = 0;
-    if (!tunora::KeyMovePosition(key, pos_, min_, max_, page_, &moved)) return;
+    if (!widgets::KeyMovePosition(key, pos_, min_, max_, page_, &moved)) return;
     SetPos(moved);
     PostToParent(WM_SLIDER_MOVED);
 }
@@ -228,44 +198,46 @@ void CBitmapSlider::DrawPart(HDC dc, const Part& part, bool transparent, const R
 void CBitmapSlider::Paint() {
     wf::PaintDc screen(Handle());
     TakeClientRect();
-    wf::MemoryDc dc(screen, client_, kStartFilled ? ::GetBkColor(screen) : CLR_INVALID);
-    bool seeThrough = channelTransparent_ || !channel_;
+    wf::MemoryDc dc(screen, client_, behaviour_.startFilled ? ::GetBkColor(screen) : CLR_INVALID);
+    bool seeThrough = channel_.transparent || !channel_.present;
     if (focusDrawn_) {
         if (seeThrough) dc.DrawFocusRect(client_);
         focusDrawn_ = false;
     }
-    tunora::SliderAxis axis = Axis();
-    if (channel_) {
-        DrawPart(dc, channelBmp_, channelTransparent_, client_);
-        if (activeChannel_) {
+    widgets::SliderAxis axis = Axis();
+    if (channel_.present) {
+        DrawPart(dc, channel_.normal, channel_.transparent, client_);
+        if (channel_.hasActive) {
             RECT part = client_;
-            int32_t end = kFillToThumb ? axis.ValueToPixel(pos_) : axis.FillPoint(fill_);
+            int32_t end = behaviour_.fill == widgets::SliderBehaviour::Fill::kThumbCentre
+                              ? axis.ValueToPixel(pos_)
+                              : axis.FillPoint(fill_);
             (vertical_ ? part.bottom : part.right) = end;
             int saved = ::SaveDC(dc);
             ::IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
-            DrawPart(dc, activeChannelBmp_, channelTransparent_, client_);
+            DrawPart(dc, channel_.active, channel_.transparent, client_);
             ::RestoreDC(dc, saved);
         }
     }
     if (savedX_ != -1) {
         wf::CompatibleDc source(dc);
         wf::SelectGuard select(source, saved_);
-        dc.BitBlt(savedX_, savedY_, thumbW_, thumbH_, source, 0, 0);
+        dc.BitBlt(savedX_, savedY_, thumb_.width, thumb_.height, source, 0, 0);
         savedX_ = savedY_ = -1;
     }
-    if (thumb_) {
-        const Part& part = buttonDown_ && activeThumb_ ? activeThumbBmp_ : thumbBmp_;
+    if (thumb_.present) {
+        const Part& part = buttonDown_ && thumb_.hasActive ? thumb_.active : thumb_.normal;
         int32_t centre = axis.ValueToPixel(pos_);
-        int32_t x = vertical_ ? marginLeft_ : centre - thumbW_ / 2;
-        int32_t y = vertical_ ? centre - thumbH_ / 2 : marginTop_;
-        if (seeThrough && saved_.CreateCompatible(dc, thumbW_, thumbH_)) {
+        int32_t x = vertical_ ? marginLeft_ : centre - thumb_.width / 2;
+        int32_t y = vertical_ ? centre - thumb_.height / 2 : marginTop_;
+        if (seeThrough && saved_.CreateCompatible(dc, thumb_.width, thumb_.height)) {
             wf::CompatibleDc target(dc);
             wf::SelectGuard select(target, saved_);
-            ::BitBlt(target, 0, 0, thumbW_, thumbH_, dc, x, y, SRCCOPY);
+            ::BitBlt(target, 0, 0, thumb_.width, thumb_.height, dc, x, y, SRCCOPY);
             savedX_ = x;
             savedY_ = y;
         }
-        DrawPart(dc, part, thumbTransparent_, RECT{x, y, x + thumbW_, y + thumbH_});
+        DrawPart(dc, part, thumb_.transparent, RECT{x, y, x + thumb_.width, y + thumb_.height});
     }
     if (focused_ && enabled_ && focusWanted_) {
         dc.DrawFocusRect(client_);
@@ -284,7 +256,7 @@ bool CBitmapSlider::OnMessage(wf::Message& m) {
         case WM_LBUTTONDOWN:
             if (!enabled_) return true;
             OnButtonDown(m.lParam);
-            return !kDefaultAfterPress;
+            return !behaviour_.defaultAfterPress;
         case WM_MOUSEMOVE:
             if (tip_.Handle() != nullptr) {
                 MSG relay{Handle(), m.id, m.wParam, m.lParam, 0, {}};
@@ -299,8 +271,8 @@ bool CBitmapSlider::OnMessage(wf::Message& m) {
             return false;
         case WM_KEYDOWN:
             if (!enabled_) return true;
-            if (kKeysMove) OnKey(static_cast<UINT>(m.wParam));
-            return !kKeysMove;
+            if (behaviour_.keysMove) OnKey(static_cast<UINT>(m.wParam));
+            return !behaviour_.keysMove;
         case WM_GETDLGCODE:
             if (::GetKeyState(VK_TAB) < 0) return false;
             m.result = DLGC_WANTALLKEYS;
@@ -312,10 +284,10 @@ bool CBitmapSlider::OnMessage(wf::Message& m) {
             return false;
         case WM_DESTROY:
             m.result = Default(m);
-            channelBmp_ = Part();
-            activeChannelBmp_ = Part();
-            thumbBmp_ = Part();
-            activeThumbBmp_ = Part();
+            channel_.normal = Part();
+            channel_.active = Part();
+            thumb_.normal = Part();
+            thumb_.active = Part();
             saved_.Reset();
             return true;
         default:

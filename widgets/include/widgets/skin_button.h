@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "widgets/mouse_hover.h"
 #include "winframe/controls.h"
 #include "winframe/gdi.h"
 
@@ -40,7 +41,7 @@ public:
     static void TileBitmap(HDC dc, HBITMAP bitmap, int l, int t, int r, int b);
 
     Kind GetKind() const { return kind_; }
-    bool IsHover() const { return hover_; }
+    bool IsHover() const { return hover_.IsOn(); }
     bool IsPressed() const { return pressed_; }
     HRGN GetRegion() const { return region_; }
 
@@ -54,7 +55,6 @@ private:
     void ToggleFromUser();
     void SetChecked(WPARAM state);
     void OnMouseMove();
-    bool TrackLeave(DWORD flags) const;
     void DeleteBitmaps();
     void ApplyMask(UINT maskId);
     void Draw(const DRAWITEMSTRUCT& item);
@@ -63,7 +63,7 @@ private:
 
     bool checked_ = false;
     Kind kind_ = kPush;
-    bool hover_ = false;
+    widgets::MouseHover hover_;
     bool pressed_ = false;
     wf::ToolTip tip_;
     wf::Bitmap normal_, down_, disabled_, mask_, over_, focus_;
