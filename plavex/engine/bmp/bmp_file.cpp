@@ -1,5 +1,7 @@
 #include "bmp_file.h"
 
+#include <cstring>
+
 namespace qxbmp {
 namespace {
 
@@ -38,9 +40,12 @@ void WriteBmpHeaders(const BmpShape& shape, uint8_t* out) {
 }
 
 std::vector<uint8_t> BmpFile(const BmpShape& shape, const uint8_t* rows) {
-    std::vector<uint8_t> file(kBmpHeaderBytes);
+    // Sized once and copied into (GCC 12 misreads an insert after the
+    // headers as writing past them).
+    const uint32_t imageBytes = BmpImageBytes(shape);
+    std::vector<uint8_t> file(kBmpHeaderBytes + size_t{imageBytes});
     WriteBmpHeaders(shape, file.data());
-    file.insert(file.end(), rows, rows + BmpImageBytes(shape));
+    if (imageBytes > 0) std::memcpy(file.data() + kBmpHeaderBytes, rows, imageBytes);
     return file;
 }
 
