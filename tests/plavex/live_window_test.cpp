@@ -70,8 +70,9 @@ TEST_P(LiveWindow, StreamAppearsInTheWindow) {
     const QX_PLAYER_DisplayAttr display = {surface.mode, 0, 0, 0, 0};
     ASSERT_EQ(QX_PLAYER_SetMediaAttr(live.Handle(), QX_PLAYER_ATTR_DISPLAY, &display), 0);
     Drawn drawn;
-    if (surface.postDraw)
+    if (surface.postDraw) {
         ASSERT_EQ(QX_PLAYER_SetPostDrawCallBack(live.Handle(), &NoteDrawn, &drawn), 0);
+    }
     ASSERT_EQ(QX_PLAYER_Play(live.Handle()), 0);
     live.Feed(stream, 11, 4000);
     // Every picture but the last: the framer keeps that one until a next one
