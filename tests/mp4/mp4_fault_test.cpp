@@ -45,7 +45,9 @@ TrackSpec AmrTrack(const std::vector<std::string>& samples) {
 }
 
 std::string AmrFrame(uint8_t fill) {
-    return std::string(1, char(0x3C)) + std::string(31, char(fill));
+    std::string frame(32, char(fill));
+    frame[0] = char(0x3C);
+    return frame;
 }
 
 TEST(Mp4Faults, AmrSamplesSplitIntoFramesAndNeverOverRead) {

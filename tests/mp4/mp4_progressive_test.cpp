@@ -80,7 +80,9 @@ TEST(Mp4Progressive, SamplesPastTheWrittenBytesWaitUntilThoseAheadAreThere) {
         written = step.writtenTo;
         for (uint32_t i = 0; i < step.reads; ++i) {
             ASSERT_EQ(Next(h, &payload), kMp4Ok) << "sample " << read;
-            EXPECT_EQ(payload, "\x65" + std::string(kPayload - 1, char('a' + read)));
+            std::string expected(kPayload, char('a' + read));
+            expected[0] = '\x65';
+            EXPECT_EQ(payload, expected);
             ++read;
         }
         EXPECT_EQ(Next(h, &payload), step.answer) << "after sample " << read;
