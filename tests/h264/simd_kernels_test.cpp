@@ -38,11 +38,16 @@ TEST(KernelChecks, NamesTheMembersBothSetsHoldInsteadOfComparingThem) {
     h264::FillKernelTable(&c.simd, 5);
     h264check::RunChecks(c, "deblock");
     EXPECT_TRUE(c.failures.empty());
-    // The never-read slots keep their portable member in both sets.
-    const std::vector<std::string> shared = {"DeblockChromaNormal4",     "DeblockChromaStrong4",
-                                             "DeblockSplitEvenOdd4Rows", "DeblockMergeEvenOdd3Rows",
-                                             "DeblockSplitEvenOdd2Rows", "DeblockMergeEvenOdd1Row"};
-    EXPECT_EQ(c.shared, shared);
+    // The never-read slots keep their portable member in both sets, and so
+    // does the eight-line strong filter (its lane form was the slower).
+    std::vector<std::string> shared = {"DeblockChromaNormal4",     "DeblockChromaStrong4",
+                                       "DeblockSplitEvenOdd4Rows", "DeblockMergeEvenOdd3Rows",
+                                       "DeblockSplitEvenOdd2Rows", "DeblockMergeEvenOdd1Row",
+                                       "DeblockLumaStrong"};
+    std::vector<std::string> seen = c.shared;
+    std::sort(shared.begin(), shared.end());
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, shared);
 
     h264check::CheckContext same;
     h264::FillKernelTable(&same.portable, 2);

@@ -36,26 +36,6 @@ QX_SSE2 void LumaNormal(uint8_t* p, uint8_t* q, uint32_t alpha, uint32_t beta, c
     Store8(q, _mm_packus_epi16(Select(on, nq0, q0), q0));
 }
 
-QX_SSE2 void LumaStrong(uint8_t* p, uint8_t* q, uint32_t alpha, uint32_t beta) {
-    const __m128i p3 = Load8W(p), p2 = Load8W(p + 8), p1 = Load8W(p + 16), p0 = Load8W(p + 24);
-    const __m128i q0 = Load8W(q), q1 = Load8W(q + 8), q2 = Load8W(q + 16), q3 = Load8W(q + 24);
-    const int16_t a = alpha & 0xFF;
-    const __m128i b = Beta(beta);
-    const __m128i on = Active(p1, p0, q0, q1, _mm_set1_epi16(a), b);
-    const __m128i small = Lt(Abs16(_mm_sub_epi16(p0, q0)), _mm_set1_epi16(int16_t((a >> 2) + 2)));
-    const __m128i sp = _mm_and_si128(small, Lt(Abs16(_mm_sub_epi16(p2, p0)), b));
-    const __m128i sq = _mm_and_si128(small, Lt(Abs16(_mm_sub_epi16(q2, q0)), b));
-    __m128i np0, np1, np2, nq0, nq1, nq2;
-    StrongSide(p3, p2, p1, p0, q0, q1, sp, &np0, &np1, &np2);
-    StrongSide(q3, q2, q1, q0, p0, p1, sq, &nq0, &nq1, &nq2);
-    Put(p + 8, on, np2, p2);
-    Put(p + 16, on, np1, p1);
-    Put(p + 24, on, np0, p0);
-    Put(q, on, nq0, q0);
-    Put(q + 8, on, nq1, q1);
-    Put(q + 16, on, nq2, q2);
-}
-
 QX_SSE2 void ChromaNormalPlane(uint8_t* p, uint8_t* q, int32_t qPitch, uint32_t alpha,
                                uint32_t beta, const uint8_t* tc0) {
     const __m128i p1 = Load8W(p), p0 = Load8W(p + 8), q0 = Load8W(q), q1 = Load8W(q + qPitch);
@@ -87,10 +67,6 @@ void DeblockLumaNormalStride16_Simd(uint8_t* p, uint8_t* q, uint32_t alpha, uint
     LumaNormal(p, q, alpha, beta, tc0, 16, true);
 }
 
-void DeblockLumaStrong_Simd(uint8_t* p, uint8_t* q, uint32_t alpha, uint32_t beta) {
-    LumaStrong(p, q, alpha, beta);
-}
-
 void DeblockChromaNormal_Simd(uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV, uint32_t alphaU,
                               uint32_t betaU, uint32_t alphaV, uint32_t betaV, const uint8_t* tc0,
                               int32_t qPitch) {
@@ -107,7 +83,10 @@ void DeblockChromaStrong_Simd(uint8_t* pU, uint8_t* qU, uint8_t* pV, uint8_t* qV
 void FillDeblockFiltersSimd(H264KernelTable* t) {
     t->DeblockLumaNormal = DeblockLumaNormal_Simd;
     t->DeblockLumaNormalStride16 = DeblockLumaNormalStride16_Simd;
-    t->DeblockLumaStrong = DeblockLumaStrong_Simd;
+    // The eight-line strong filter keeps its portable member: lines the
+    // filter leaves alone end early there, and the lane form measured
+    // slower (0.7-0.8x on a two-core machine). The whole-edge members
+    // filter strong edges in lanes.
     t->DeblockChromaNormal = DeblockChromaNormal_Simd;
     t->DeblockChromaStrong = DeblockChromaStrong_Simd;
 }
