@@ -290,6 +290,24 @@ ProcessStats SettledStats(const ProcessStats& warm) {
     return now;
 }
 
+// Waits (bounded) until every channel decodes again after a connect round:
+// a player makes its decoder and the decoder's slice workers with its first
+// picture, so a thread count read the moment the connects answer can miss
+// some channels' workers and show them later as growth.
+void WaitEveryChannelDecodes(Rig& rig) {
+    constexpr uint64_t kWaitMs = 5000;
+    std::vector<uint64_t> before;
+    for (SoakChannel* c : rig.channelList) before.push_back(c->Frames());
+    const uint64_t until = plat::MonotonicMs() + kWaitMs;
+    for (size_t i = 0; i < before.size() && plat::MonotonicMs() < until;) {
+        if (rig.channelList[i]->Frames() > before[i]) {
+            ++i;
+        } else {
+            plat::SleepMs(20);
+        }
+    }
+}
+
 // The soak proper: recording splits, the scripted faults, the warm-up and
 // the connect/disconnect cycles, then the report.
 int SoakPhases(const RunOptions& o, Rig& rig, ReportInput& report) {
@@ -308,6 +326,7 @@ int SoakPhases(const RunOptions& o, Rig& rig, ReportInput& report) {
     report.faults = script.Records();
     fprintf(stderr, "strevo-soak: %.0f s of faults done\n", report.faultSeconds);
     const CycleTally warm = Cycles(rig, kWarmUpCycles);
+    WaitEveryChannelDecodes(rig);
     report.stages.push_back({"after warm-up cycles", ReadProcessStats()});
     const uint64_t cyclesStart = plat::MonotonicMs();
     const CycleTally cycles = Cycles(rig, o.cycles, o.cycleLimitSeconds);
