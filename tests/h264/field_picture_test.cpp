@@ -67,22 +67,6 @@ TEST(FieldPictures, TwoFieldsLeaveAsOneInterleavedFrame) {
     }
 }
 
-// A NAL unit as the byte stream carries it: start code, then the bytes with
-// emulation prevention.
-std::vector<uint8_t> AnnexB(const std::vector<uint8_t>& nal) {
-    std::vector<uint8_t> out = {0, 0, 0, 1};
-    int zeros = 0;
-    for (uint8_t b : nal) {
-        if (zeros >= 2 && b <= 3) {
-            out.push_back(3);
-            zeros = 0;
-        }
-        out.push_back(b);
-        zeros = b == 0 ? zeros + 1 : 0;
-    }
-    return out;
-}
-
 // Each field given as one picture's input with the picture-end word: the
 // first waits for its pair, which then leaves with it as one frame.
 TEST(FieldPictures, PictureEndKeepsTheFirstFieldForItsPair) {
@@ -98,12 +82,12 @@ TEST(FieldPictures, PictureEndKeepsTheFirstFieldForItsPair) {
         SpsFields sps;
         sps.profile = 77;
         sps.frameMbsOnly = false;
-        std::vector<uint8_t> first = AnnexB(MakeSps(sps));
+        std::vector<uint8_t> first = AnnexB({MakeSps(sps)});
         for (const auto& nal : {MakePps({}), PcmField(false, true, 50, 60)}) {
-            const std::vector<uint8_t> b = AnnexB(nal);
+            const std::vector<uint8_t> b = AnnexB({nal});
             first.insert(first.end(), b.begin(), b.end());
         }
-        const std::vector<uint8_t> second = AnnexB(PcmField(true, false, 200, 210));
+        const std::vector<uint8_t> second = AnnexB({PcmField(true, false, 200, 210)});
         DecodedPicture pic{};
         EXPECT_EQ(H264Dec_Decode(d, first.data(), uint32_t(first.size()), 1, 0, &pic,
                                  H264DEC_DECODE_PICTURE_END),

@@ -154,4 +154,24 @@ inline NalWriter IdrSliceHeader(int32_t sliceQpDelta, uint32_t firstMb = 0,
     return w;
 }
 
+// Annex-B bytes of NAL units written without emulation prevention: a start
+// code before each, an escape byte after every two zeros that precede a
+// byte of 3 or less.
+inline std::vector<uint8_t> AnnexB(const std::vector<std::vector<uint8_t>>& units) {
+    std::vector<uint8_t> out;
+    for (const auto& unit : units) {
+        out.insert(out.end(), {0, 0, 0, 1});
+        int zeros = 0;
+        for (uint8_t b : unit) {
+            if (zeros >= 2 && b <= 3) {
+                out.push_back(3);
+                zeros = 0;
+            }
+            out.push_back(b);
+            zeros = b == 0 ? zeros + 1 : 0;
+        }
+    }
+    return out;
+}
+
 }  // namespace h264test

@@ -20,6 +20,7 @@
 
 namespace {
 
+using h264test::AnnexB;
 using h264test::DecodeMd5s;
 using h264test::DecodeOptions;
 
@@ -43,24 +44,6 @@ std::vector<std::vector<uint8_t>> RawUnits(const std::vector<uint8_t>& s) {
 bool StartsPicture(const std::vector<uint8_t>& unit) {
     const uint32_t type = unit[3] & 31;
     return (type == 1 || type == 5) && (unit[4] & 0x80);  // first_mb_in_slice 0
-}
-
-// Annex-B bytes of NAL units written without emulation prevention.
-std::vector<uint8_t> AnnexB(const std::vector<std::vector<uint8_t>>& units) {
-    std::vector<uint8_t> out;
-    for (const auto& unit : units) {
-        out.insert(out.end(), {0, 0, 0, 1});
-        int zeros = 0;
-        for (uint8_t b : unit) {
-            if (zeros >= 2 && b <= 3) {
-                out.push_back(3);
-                zeros = 0;
-            }
-            out.push_back(b);
-            zeros = b == 0 ? zeros + 1 : 0;
-        }
-    }
-    return out;
 }
 
 constexpr uint32_t kDownWidthMbs = 8, kDownHeightMbs = 16, kDownSliceRows = 4;
