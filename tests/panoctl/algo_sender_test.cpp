@@ -54,14 +54,17 @@ protected:
     std::vector<std::vector<uint8_t>> Upload(const AlgoChoice& choice, const std::string& module,
                                              int connections, UploadResult* result) {
         plat::Thread sender;
-        sender.Start([&] { *result = uploader_.Send("127.0.0.1", choice, module, kFlags); });
+        sender.Start([&] { *result = uploader_.Send("127.0.0.1", choice, module, flags_); });
         std::vector<std::vector<uint8_t>> got;
         for (int i = 0; i < connections; ++i) got.push_back(ReadConnection(listener_));
         sender.Join();
         return got;
     }
 
-    static constexpr const char* kFlags = "C:\\algo_flags_test.dat";
+    // Each test has a flags file of its own: tests run side by side.
+    const std::string flags_ = std::string("C:\\algo_flags_") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                               ".dat";
     plat::TcpListener listener_;
     AlgoUploader uploader_;
 };
@@ -86,12 +89,12 @@ TEST_F(AlgoSender, AnnounceFileAndEnableRecordsArriveWhole) {
     EXPECT_EQ(got[2], std::vector<uint8_t>(enable.begin(), enable.end()));
     EXPECT_EQ(Word(got[2], 40), 0x24200u);
     std::vector<uint8_t> flags;
-    ASSERT_TRUE(plat::ReadWholeFile(plat::NativePath(kFlags), &flags));
+    ASSERT_TRUE(plat::ReadWholeFile(plat::NativePath(flags_), &flags));
     ASSERT_EQ(flags.size(), 12u);
     EXPECT_EQ(Word(flags, 0), 5u);
     EXPECT_EQ(Word(flags, 4), 5u);
     EXPECT_EQ(Word(flags, 8), 0x24200u);
-    EXPECT_EQ(ReadAlgoEnable(kFlags, 8), 1);
+    EXPECT_EQ(ReadAlgoEnable(flags_, 8), 1);
 }
 
 TEST_F(AlgoSender, AnEmptyModuleFileEndsAfterTheAnnounce) {
@@ -106,9 +109,9 @@ TEST_F(AlgoSender, AnEmptyModuleFileEndsAfterTheAnnounce) {
 // the next connection the listener sees is the allowed upload's announce.
 TEST_F(AlgoSender, RefusalsSendNothing) {
     const AlgoChoice choice{{1, 1, 1}, 0, {}};
-    EXPECT_EQ(uploader_.Send("127.0.0.2", choice, "", kFlags), UploadResult::kRefusedHost);
-    EXPECT_EQ(uploader_.Send("camera", choice, "", kFlags), UploadResult::kRefusedHost);
-    EXPECT_EQ(uploader_.Send("127.0.0.1", choice, "\\\\server\\share\\m.bin", kFlags),
+    EXPECT_EQ(uploader_.Send("127.0.0.2", choice, "", flags_), UploadResult::kRefusedHost);
+    EXPECT_EQ(uploader_.Send("camera", choice, "", flags_), UploadResult::kRefusedHost);
+    EXPECT_EQ(uploader_.Send("127.0.0.1", choice, "\\\\server\\share\\m.bin", flags_),
               UploadResult::kRefusedPath);
     UploadResult result = UploadResult::kRefusedHost;
     const auto got = Upload(choice, "", 2, &result);
@@ -116,7 +119,7 @@ TEST_F(AlgoSender, RefusalsSendNothing) {
     EXPECT_EQ(Word(got[0], 4), kAlgoAnnounce);
     EXPECT_EQ(Word(got[1], 4), kAlgoEnable);
     AlgoUploader unset;
-    EXPECT_EQ(unset.Send("127.0.0.1", choice, "", kFlags), UploadResult::kRefusedHost);
+    EXPECT_EQ(unset.Send("127.0.0.1", choice, "", flags_), UploadResult::kRefusedHost);
 }
 
 // A module file outside the module folder goes only with the user's yes,
@@ -137,13 +140,13 @@ TEST_F(AlgoSender, AModuleFromOutsideTheFolderGoesOnlyWithTheUsersYes) {
         return answer;
     });
     const AlgoChoice choice{{1, 0, 0}, 3, {1}};
-    EXPECT_EQ(uploader_.Send("127.0.0.1", choice, outside, kFlags), UploadResult::kRefusedByUser);
+    EXPECT_EQ(uploader_.Send("127.0.0.1", choice, outside, flags_), UploadResult::kRefusedByUser);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].first, outside);
     EXPECT_EQ(asked[0].second, "127.0.0.1");
-    EXPECT_EQ(ReadAlgoEnable(kFlags, 3), 9) << "the flags file stays as it was";
+    EXPECT_EQ(ReadAlgoEnable(flags_, 3), 9) << "the flags file stays as it was";
     uploader_.SetConsent(nullptr);
-    EXPECT_EQ(uploader_.Send("127.0.0.1", choice, outside, kFlags), UploadResult::kRefusedByUser);
+    EXPECT_EQ(uploader_.Send("127.0.0.1", choice, outside, flags_), UploadResult::kRefusedByUser);
 
     // Nothing of the refused uploads reached the camera: the next
     // connections are the agreed upload's, the file among them.
@@ -155,7 +158,7 @@ TEST_F(AlgoSender, AModuleFromOutsideTheFolderGoesOnlyWithTheUsersYes) {
     EXPECT_EQ(Word(got[0], 4), kAlgoAnnounce);
     EXPECT_EQ(std::string(got[1].begin() + 32, got[1].end()), "private");
     EXPECT_EQ(Word(got[2], 4), kAlgoEnable);
-    EXPECT_EQ(ReadAlgoEnable(kFlags, 3), 3);
+    EXPECT_EQ(ReadAlgoEnable(flags_, 3), 3);
 }
 
 TEST(AlgoModulePath, OnlyPlainNamesInTheFolderAreInside) {

@@ -86,6 +86,35 @@ TEST(CamsimPacing, SendsPicturesAtTheirRateWithOneAudioPacketEach) {
     EXPECT_GE(audio + 2, pictures.size());
 }
 
+// Every stream of a camera is a stream of its own, as a camera's channels
+// are: each begins with the file's parameter sets and key picture and goes
+// on through every picture after them, however many other streams run. A
+// second stream started while the first runs gets the same payloads.
+TEST(CamsimStreams, EachStreamStartsAtTheKeyPictureAndSkipsNothing) {
+    camsim::CameraSim camera(strevotest::CameraOptions());
+    ASSERT_TRUE(camera.Start());
+    constexpr size_t kPayloads = 24;
+    strevotest::Recorder first;
+    ASSERT_EQ(first.Start(strevotest::StreamUrl(camera, "tcp", 11)), 0);
+    ASSERT_TRUE(first.WaitForPackets(0, 3));
+    strevotest::Recorder second;
+    ASSERT_EQ(second.Start(strevotest::StreamUrl(camera, "tcp", 21)), 0);
+    ASSERT_TRUE(first.WaitForPackets(0, kPayloads));
+    ASSERT_TRUE(second.WaitForPackets(0, kPayloads));
+    const auto a = first.Packets(0), b = second.Packets(0);
+    const auto nalType = [](const std::vector<uint8_t>& p) {
+        const size_t code = p.size() > 3 && p[2] == 1 ? 3 : 4;
+        return p.size() > code ? p[code] & 0x1F : -1;
+    };
+    EXPECT_EQ(nalType(a[0].payload), 7) << "a stream begins with its sequence parameters";
+    size_t same = 0;
+    while (same < kPayloads && a[same].payload == b[same].payload &&
+           a[same].timeStamp == b[same].timeStamp) {
+        ++same;
+    }
+    EXPECT_EQ(same, kPayloads) << "the streams part at this payload";
+}
+
 // A camera that serves many connect/disconnect cycles in one process (the
 // soak runs) ends holding what it held at the start: no session outlives
 // its stream, and with its records off nothing of a connection is kept.

@@ -28,6 +28,7 @@ bool IsSlice(uint8_t header) {
 bool AnnexBSource::Load(const std::string& path, size_t maxPayload) {
     std::vector<uint8_t> data;
     if (maxPayload == 0 || !plat::ReadWholeFile(path, &data)) return false;
+    auto chunks = std::make_shared<std::vector<Chunk>>();
     std::vector<size_t> starts = StartCodes(data);
     for (size_t n = 0; n < starts.size(); ++n) {
         size_t begin = starts[n];
@@ -39,16 +40,19 @@ bool AnnexBSource::Load(const std::string& path, size_t maxPayload) {
             size_t stop = std::min(end, at + maxPayload);
             chunk.bytes.assign(data.begin() + long(at), data.begin() + long(stop));
             chunk.endsPicture = slice && stop == end;
-            chunks_.push_back(std::move(chunk));
+            chunks->push_back(std::move(chunk));
         }
     }
-    return !chunks_.empty();
+    chunks_ = std::move(chunks);
+    next_ = 0;
+    pictures_ = 0;
+    return !chunks_->empty();
 }
 
 const std::vector<uint8_t>& AnnexBSource::Next(uint32_t frameRate, uint32_t* timeStamp,
                                                bool* endsPicture) {
-    const Chunk& chunk = chunks_[next_];
-    next_ = (next_ + 1) % chunks_.size();
+    const Chunk& chunk = (*chunks_)[next_];
+    next_ = (next_ + 1) % chunks_->size();
     *timeStamp = pictures_ * (90000u / (frameRate ? frameRate : 25));
     if (chunk.endsPicture) ++pictures_;
     if (endsPicture != nullptr) *endsPicture = chunk.endsPicture;

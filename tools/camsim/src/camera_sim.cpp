@@ -68,7 +68,7 @@ std::vector<uint8_t> AudioPayload(uint32_t count) {
 
 struct CameraSim::Impl {
     Options options;
-    AnnexBSource video;
+    AnnexBSource video;  // loaded once; every stream reads a copy of its own
     uint32_t address = 0;
     plat::TcpListener listener;  // only the accept thread touches it while running
     uint16_t port = 0;
@@ -491,6 +491,7 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
                              MediaFlags& flags, const std::string& lead) {
     PacketSender sender(options, socket, request);
     if (!lead.empty()) sender.Lead(lead, options.packetsWithReply);
+    AnnexBSource streamVideo = video;  // from the file's start, whatever other streams send
     int sentCount = 0;
     int videoSinceAudio = 0;
     uint32_t audioCount = 0;
@@ -562,7 +563,7 @@ void CameraSim::Impl::Stream(plat::TcpSocket& socket, const StreamRequest& reque
             if (flags.video) {
                 uint32_t ts = 0;
                 const std::vector<uint8_t>& payload =
-                    video.Next(uint32_t(options.frameRate), &ts, &pictureEnded);
+                    streamVideo.Next(uint32_t(options.frameRate), &ts, &pictureEnded);
                 if (!anyVideo || ts != lastVideoTs) ++framesSent;
                 anyVideo = true;
                 lastVideoTs = ts;
