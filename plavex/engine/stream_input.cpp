@@ -1,5 +1,6 @@
 #include "stream_input.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -29,7 +30,9 @@ int32_t CStreamInput::Open(const QX_PLAYER_VideoAttr* video, const QX_PLAYER_Aud
     parser_->Open();
     videoType_ = video->Type;
     plat::AlignedFree(accumulation_);
-    accumulation_ = static_cast<uint8_t*>(plat::AlignedCalloc(kAccumulationBytes));
+    capacity_ = 0;
+    accumulation_ = static_cast<uint8_t*>(plat::AlignedCalloc(kFirstAccumulationBytes));
+    if (accumulation_ != nullptr) capacity_ = kFirstAccumulationBytes;
     if (accumulation_ == nullptr) {
         parser_->Close();
         parser_.reset();
@@ -50,6 +53,7 @@ int32_t CStreamInput::Close() {
     parser_.reset();
     plat::AlignedFree(accumulation_);
     accumulation_ = nullptr;
+    capacity_ = 0;
     if (framer_) framer_->Close();
     framer_.reset();
     return 0;
@@ -59,7 +63,7 @@ int32_t CStreamInput::Reset() {
     fill_ = 0;
     thinning_ = lastKey_ = waitForKey_ = false;
     nonKeyCount_ = 0;
-    if (accumulation_ != nullptr) std::memset(accumulation_, 0, kAccumulationBytes);
+    if (accumulation_ != nullptr) std::memset(accumulation_, 0, capacity_);
     if (parser_) parser_->Rescan();
     return 0;
 }
@@ -79,6 +83,21 @@ int32_t CStreamInput::SetRecorder(IRecorder* recorder) {
 void CStreamInput::DropAccumulation() {
     fill_ = 0;
     if (parser_) parser_->Rescan();
+}
+
+// Room for `bytes` accumulated bytes, the held ones kept; false when
+// memory runs out (the accumulation stays as it was).
+bool CStreamInput::ReserveAccumulation(uint32_t bytes) {
+    if (bytes <= capacity_) return true;
+    uint32_t size = std::max(capacity_, kFirstAccumulationBytes);
+    while (size < bytes) size = std::min(size * 2, kAccumulationBytes);
+    auto* grown = static_cast<uint8_t*>(plat::AlignedCalloc(size));
+    if (grown == nullptr) return false;
+    std::memcpy(grown, accumulation_, fill_);
+    plat::AlignedFree(accumulation_);
+    accumulation_ = grown;
+    capacity_ = size;
+    return true;
 }
 
 // Above 60 % only key frames and the first frame after each pass; at 90 % the
@@ -138,6 +157,7 @@ int32_t CStreamInput::InputVideo(const uint8_t* data, int32_t length, uint32_t t
     UpdateThinning();
 
     if (fill_ + static_cast<uint32_t>(length) >= kAccumulationBytes) DropAccumulation();
+    if (!ReserveAccumulation(fill_ + static_cast<uint32_t>(length))) return QX_PLAYER_ERR_BUFFER;
     std::memcpy(accumulation_ + fill_, data, static_cast<size_t>(length));
     fill_ += static_cast<uint32_t>(length);
 

@@ -24,6 +24,10 @@ constexpr uint32_t kRecordCut = 2;
 class CStreamInput {
 public:
     static constexpr uint32_t kAccumulationBytes = 7559424;
+    // The accumulation starts this small and doubles as the stream's frames
+    // need, up to kAccumulationBytes: a channel of small pictures does not
+    // hold the largest picture's room.
+    static constexpr uint32_t kFirstAccumulationBytes = 262144;
     static constexpr int32_t kMaxVideoInput = 7558388;
     static constexpr int32_t kMaxFrame = 7558400;
     static constexpr int32_t kMaxAudioInput = 7680;
@@ -58,6 +62,7 @@ private:
     void UpdateThinning();
     void HandOver(const ParsedFrame& frame, uint32_t timeStampLow, uint32_t timeStampHigh);
     void DropAccumulation();
+    bool ReserveAccumulation(uint32_t bytes);
     int32_t DecodeAudioFrame(const CMediaBuffer& frame);
 
     CStreamRingBuffer* ring_ = nullptr;
@@ -66,6 +71,7 @@ private:
     std::unique_ptr<CStreamParser> parser_;
     int32_t videoType_ = 0;
     uint8_t* accumulation_ = nullptr;
+    uint32_t capacity_ = 0;  // of the accumulation
     uint32_t fill_ = 0;
     uint32_t prevTimeStampLow_ = 0;
     uint32_t prevTimeStampHigh_ = 0;

@@ -149,6 +149,28 @@ TEST(StreamInput, UnitWithoutBoundaryIsCutAt524284Bytes) {
     EXPECT_EQ(records[1].key, 0u);
 }
 
+// A picture larger than the first accumulation (and below the cut), pushed
+// in network-sized pieces, arrives whole: the accumulation grows with the
+// bytes it holds.
+TEST(StreamInput, APictureLargerThanTheFirstAccumulationArrivesWhole) {
+    Live live(kH264, 4 << 20);
+    Bytes picture;
+    for (uint32_t firstMb : {0u, 100u, 200u}) {
+        const Bytes slice = Slice(1, firstMb, 150000);
+        picture.insert(picture.end(), slice.begin(), slice.end());
+    }
+    const Bytes all = Concat({picture, Slice(1, 0), Slice(1, 0)});
+    for (size_t at = 0; at < all.size(); at += 1400) {
+        const size_t n = std::min<size_t>(1400, all.size() - at);
+        ASSERT_EQ(live.Push(Bytes(all.begin() + long(at), all.begin() + long(at + n))), 0) << at;
+    }
+    const auto records = DrainRing(live.ring);
+    ASSERT_EQ(records.size(), 2u);
+    // The next unit's four-byte start code leaves its first zero behind.
+    EXPECT_EQ(records[0].payload.size(), picture.size() + 1);
+    EXPECT_TRUE(StartsWith(records[0].payload, picture));
+}
+
 // The slice header scan stops at the end of the data: a unit that ends
 // right after a slice start code waits for more bytes instead of reading on.
 TEST(StreamInput, FirstMbScanStaysInsideTheData) {

@@ -32,7 +32,7 @@ struct FaultRecord {
 
 struct ScriptOptions {
     uint32_t everyMs = 4000;    // a new fault this often
-    uint32_t restartMs = 4000;  // how long a restarted camera stays away
+    uint32_t restartMs = 5000;  // how long a restarted camera stays away
     uint32_t giveUpMs = 20000;  // a loss not seen by then is missed
     uint32_t resumeLimitMs = 60000;
 };

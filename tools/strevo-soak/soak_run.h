@@ -18,7 +18,7 @@ struct RunOptions {
     uint32_t cycleLimitSeconds = 0;
     uint32_t faultEveryMs = 4000;
     uint32_t roundMs = 3000;
-    uint32_t restartMs = 4000;
+    uint32_t restartMs = 5000;       // a camera gone five seconds, as a power cycle takes
     uint32_t packetIntervalMs = 15;  // about 25 pictures a second of the test stream
     std::string recordDir;           // a Windows-style folder; empty: no recording
     uint32_t recordMs = 2000;
