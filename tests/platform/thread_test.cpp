@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/clock.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -85,5 +90,37 @@ TEST(ThreadTest, DestructorJoinsRunningThread) {
     }
     EXPECT_EQ(ran.load(), 1);
 }
+
+#ifdef _WIN32
+// The address space the calling thread's stack holds: the regions of the
+// allocation its frames lie in.
+size_t StackReserve() {
+    MEMORY_BASIC_INFORMATION region{};
+    const int local = 0;
+    if (VirtualQuery(&local, &region, sizeof region) != sizeof region) return 0;
+    const auto* base = static_cast<const char*>(region.AllocationBase);
+    size_t total = 0;
+    for (const char* at = base;
+         VirtualQuery(at, &region, sizeof region) == sizeof region && region.AllocationBase == base;
+         at += region.RegionSize) {
+        total += region.RegionSize;
+    }
+    return total;
+}
+
+// Each thread reserves the stack it was started with, not the program's
+// default, so that a host of many channels keeps its addresses.
+TEST(ThreadTest, StacksReserveWhatTheStartAsksFor) {
+    for (const size_t asked : {size_t(256 * 1024), plat::Thread::kDefaultStackBytes}) {
+        size_t reserve = 0;
+        plat::Thread thread;
+        ASSERT_TRUE(thread.Start([&] { reserve = StackReserve(); }, asked));
+        thread.Join();
+        EXPECT_GE(reserve, asked);
+        // Wine reserves at least 1 MiB for any thread.
+        EXPECT_LE(reserve, std::max(asked, size_t(1) << 20) + 256 * 1024) << "asked " << asked;
+    }
+}
+#endif
 
 }  // namespace

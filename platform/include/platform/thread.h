@@ -1,6 +1,7 @@
 // Threads that can be joined, over _beginthreadex (Windows) or pthreads.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -15,9 +16,16 @@ public:
     Thread(Thread&&) noexcept;
     Thread& operator=(Thread&&) noexcept;
 
+    // The address space a thread's stack reserves on Windows, whatever the
+    // host program's own default (2 MiB in some hosts): a 32-bit host shares
+    // its 2 GiB among the threads of every channel, and Wine counts a whole
+    // reserve as committed. Room for callbacks into the caller's code.
+    static constexpr size_t kDefaultStackBytes = size_t(1) << 20;
+
     // Starts fn on a new thread. False when the thread cannot be created
-    // or this object already holds one.
-    bool Start(std::function<void()> fn);
+    // or this object already holds one. POSIX threads keep the system's
+    // default stack (sanitizers there need more room).
+    bool Start(std::function<void()> fn, size_t stackBytes = kDefaultStackBytes);
     // Waits for the thread to end. Safe to call when none was started; on
     // the thread itself it lets go of the thread without waiting.
     void Join();

@@ -22,11 +22,11 @@ Thread& Thread::operator=(Thread&& other) noexcept {
     return *this;
 }
 
-bool Thread::Start(std::function<void()> fn) {
+bool Thread::Start(std::function<void()> fn, size_t stackBytes) {
     if (!fn) return false;
     if (!impl_) impl_ = std::make_unique<Impl>();  // this object was moved from
     if (impl_->Joinable()) return false;
-    return impl_->Start(std::move(fn));
+    return impl_->Start(std::move(fn), stackBytes);
 }
 
 void Thread::Join() {

@@ -16,7 +16,7 @@ struct Thread::Impl {
     // before running its function, so IsCurrent() is right from the start.
     std::mutex startGate;
 
-    bool Start(std::function<void()> fn) {
+    bool Start(std::function<void()> fn, size_t /*stackBytes: the system's default*/) {
         std::lock_guard<std::mutex> hold(startGate);
         try {
             thread = std::thread([this, fn = std::move(fn)] {

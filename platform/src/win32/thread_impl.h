@@ -23,9 +23,11 @@ struct Thread::Impl {
     }
     // Created suspended so that handle and id are stored before the function
     // runs: IsCurrent() is right from the thread's first instruction.
-    bool Start(std::function<void()> fn) {
+    bool Start(std::function<void()> fn, size_t stackBytes) {
         auto* owned = new std::function<void()>(std::move(fn));
-        uintptr_t started = _beginthreadex(nullptr, 0, Run, owned, CREATE_SUSPENDED, &id);
+        uintptr_t started =
+            _beginthreadex(nullptr, static_cast<unsigned>(stackBytes), Run, owned,
+                           CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, &id);
         if (started == 0) {
             delete owned;
             id = 0;

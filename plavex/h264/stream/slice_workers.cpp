@@ -18,6 +18,10 @@
 namespace h264 {
 
 constexpr int kWorkerCount = 4;
+// A worker runs only the decoder's own code, whose frames are small (a few
+// KiB deep): on Windows sixteen channels' workers then reserve 16 MiB of a
+// 32-bit host's addresses rather than 64 (Wine reserves 1 MiB at least).
+constexpr size_t kWorkerStackBytes = 256 * 1024;
 
 struct SliceWorkers;
 
@@ -412,7 +416,7 @@ bool CreateSliceWorkers(H264Decoder& d) {
         w.all = d.workers;
         if (!AllocateWorker(d, w)) return false;
         SliceWorker* self = &w;
-        if (!w.thread.Start([self] { RunWorker(*self); })) return false;
+        if (!w.thread.Start([self] { RunWorker(*self); }, kWorkerStackBytes)) return false;
     }
     return true;
 }
