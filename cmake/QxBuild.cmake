@@ -167,11 +167,12 @@ function(qx_add_gtest name)
   endif()
   add_executable(${name} ${sources} ${ARG_SEPARATE})
   qx_target_defaults(${name})
-  # The Windows trees' GCC 12 at -O3 reports bounds it cannot know on test
-  # code's std::string concatenations (a moved temporary's memcpy out of
-  # bounds, sizes past 2 GiB, overlapping copies), at another site each time
-  # unity sources regroup; the product code keeps these warnings as errors.
-  if(QX_WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 at -O3 (the Windows trees, the native release tree) reports
+  # bounds it cannot know on test code's std::string concatenations (a moved
+  # temporary's memcpy out of bounds, sizes past 2 GiB, overlapping copies),
+  # at another site each time unity sources regroup; the product code keeps
+  # these warnings as errors.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND (QX_WIN32 OR CMAKE_BUILD_TYPE STREQUAL "Release"))
     target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
                                            -Wno-stringop-overread -Wno-restrict)
   endif()

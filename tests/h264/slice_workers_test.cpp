@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "decode_helpers.h"
@@ -152,19 +153,60 @@ size_t ProcessThreads() {
 #endif
 }
 
-// Destroying a decoder while its workers decode slices: the slices end,
-// then the threads (none is left; the sanitizer sees no use of freed
-// memory). Most of the cut streams leave a picture's slices out.
-TEST(SliceWorkers, DestroyWithSlicesInFlight) {
+// An instance for the fixtures' size, made with workers.
+H264DecoderParams WorkerParams() {
     H264DecoderParams p{};
     p.maxWidthMbs = 22;
     p.maxHeightMbs = 18;
     p.maxRefFrames = 4;
     p.flags = H264DEC_FLAG_WORKERS;
+    return p;
+}
+
+// An instance made with workers starts them with the picture after the
+// first picture of several slices; a stream of one slice a picture is
+// decoded on the calling thread alone.
+TEST(SliceWorkers, StartWithThePictureAfterOneOfSeveralSlices) {
+    const H264DecoderParams p = WorkerParams();
+    for (const char* name : {"cabac_high.264", "cabac_high_slices4.264"}) {
+        SCOPED_TRACE(name);
+        H264Decoder* d = H264Dec_Create(&p);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->workers, nullptr);
+        int pictures = 0, slices = 0;
+        bool several = false;  // a picture of several slices was decoded
+        for (const auto& nal : h264test::SplitNalUnits(Fixture(name))) {
+            const uint32_t type = nal[0] & 31;
+            const bool slice = type == 1 || type == 5;
+            if (slice && (nal[1] & 0x80) != 0) {  // first_mb_in_slice 0
+                several = several || slices > 1;
+                ++pictures;
+                // The picture after the first of several slices starts
+                // them with its first slice.
+                EXPECT_EQ(d->workers != nullptr, several && pictures > 2) << "picture " << pictures;
+                slices = 0;
+            }
+            if (slice) ++slices;
+            h264test::DecodeNal(d, nal);
+        }
+        EXPECT_GT(pictures, 2);
+        EXPECT_EQ(d->workers != nullptr, std::string(name) != "cabac_high.264");
+        H264Dec_Destroy(d);
+    }
+}
+
+// Destroying a decoder while its workers decode slices: the slices end,
+// then the threads (none is left; the sanitizer sees no use of freed
+// memory). Most of the cut streams leave a picture's slices out.
+TEST(SliceWorkers, DestroyWithSlicesInFlight) {
+    const H264DecoderParams p = WorkerParams();
     // The threads a runtime starts with the first thread of a process (a
     // sanitizer's) are there before the count is taken.
     H264Decoder* first = H264Dec_Create(&p);
     ASSERT_NE(first, nullptr);
+    for (const auto& nal : h264test::SplitNalUnits(Fixture("cabac_high_slices4.264")))
+        h264test::DecodeNal(first, nal);
+    ASSERT_NE(first->workers, nullptr);
     H264Dec_Destroy(first);
     const size_t threads = ProcessThreads();
     std::mt19937 rng(99);
@@ -187,8 +229,8 @@ TEST(SliceWorkers, DestroyWithSlicesInFlight) {
                 data = nullptr;
                 left = 0;
             }
-            ASSERT_NE(d->deferred, nullptr);
-            if (d->deferred->pending) ++inFlight;
+            // The workers start with a stream's second picture.
+            if (d->deferred != nullptr && d->deferred->pending) ++inFlight;
             H264Dec_Destroy(d);
             EXPECT_EQ(ProcessThreads(), threads) << "run " << run;
         }

@@ -101,9 +101,10 @@ struct PlayedRun {
     int highestInside = -1;
 };
 
-PlayedRun PlayToEnd(qxtest::FileSession& s, int endsBefore) {
+// picturesBefore: the count before the run's Play, which starts decoding
+// ahead at once (a small file's first pictures are out before this starts).
+PlayedRun PlayToEnd(qxtest::FileSession& s, int endsBefore, int picturesBefore) {
     PlayedRun run;
-    const int picturesBefore = s.Pictures();
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < kLongestRunMs / kPollMs && !run.ended; ++i) {
         VideoPane::Pump();
@@ -142,8 +143,9 @@ TEST_P(FileOpenSequence, PlaysToItsLengthAndAgainAfterItsEnd) {
         if (round > 0) {
             ASSERT_EQ(QX_PLAYER_CloseFile(s.Handle()), 0);
         }
+        const int picturesBefore = s.Pictures();
         ASSERT_EQ(OpenAsThePlayerDoes(s.Handle(), pane, path, c.raw), 0);
-        const PlayedRun run = PlayToEnd(s, round);
+        const PlayedRun run = PlayToEnd(s, round, picturesBefore);
         ASSERT_TRUE(run.ended);
         EXPECT_GE(run.pictures, c.pictures);
         EXPECT_GE(run.ms, c.shortestMs);

@@ -81,6 +81,11 @@ struct StreamContext {
     uint32_t pictureOrderOutput;
     uint32_t deinterlace;
     uint32_t workersOn;
+    // Flag 0x20 starts the workers once a picture of several slices was
+    // seen, with the next picture: a stream of one slice a picture gains
+    // next to nothing from them and would pay their hand-overs and
+    // row-by-row filtering, about twice the calling thread's time.
+    uint32_t severalSlicesSeen;
 
     // ---- State carried from unit to unit and picture to picture.
     NalScanner scan;

@@ -77,16 +77,6 @@ bool AllocatePool(H264Decoder& d) {
     return true;
 }
 
-// The workers' small records come from the C++ heap: no room there is a
-// failed creation, like any other block.
-bool StartWorkers(H264Decoder& d) {
-    try {
-        return CreateSliceWorkers(d);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 void SetBlockCeilingForTests(size_t bytes) {
@@ -114,10 +104,6 @@ H264Decoder* CreateDecoder(const H264DecoderParams& params, int32_t processorLev
     d->activeLumaWidth = d->maxWidthMbs * 16;
     ResetDecoder(*d);
     SelectKernels(*d, processorLevel);
-    if (d->workersOn && !StartWorkers(*d)) {
-        DestroyDecoder(d);
-        return nullptr;
-    }
     return d;
 }
 

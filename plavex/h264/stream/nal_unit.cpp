@@ -51,6 +51,9 @@ uint32_t DecodeSlice(H264Decoder& d, uint32_t nalUnitType) {
             return kErrPictureStart;
         }
         result = kNalNewPicture;
+        StartWorkersWhenUseful(d);
+    } else {
+        d.severalSlicesSeen = 1;
     }
     // The slice belongs to the picture now, whatever its data hold: the
     // next slice of the picture must not start another one.

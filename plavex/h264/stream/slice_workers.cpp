@@ -421,6 +421,18 @@ bool CreateSliceWorkers(H264Decoder& d) {
     return true;
 }
 
+void StartWorkersWhenUseful(H264Decoder& d) {
+    if (d.workers || !d.workersOn || !d.severalSlicesSeen) return;
+    bool made = false;
+    try {
+        made = CreateSliceWorkers(d);
+    } catch (const std::bad_alloc&) {
+    }
+    if (made) return;
+    DestroySliceWorkers(d);  // what was made of them
+    d.workersOn = 0;         // not tried again with every picture
+}
+
 void DestroySliceWorkers(H264Decoder& d) {
     if (!d.workers) return;
     FinishWorkerSlices(d);

@@ -16,6 +16,10 @@ struct SliceWorkers;
 
 // Threads, events and per-worker memory; false when any of it fails.
 bool CreateSliceWorkers(H264Decoder& d);
+// Before the first slice of a picture: starts the workers of an instance
+// made with them once a picture of several slices was seen. Without the
+// memory or threads for them the calling thread goes on decoding alone.
+void StartWorkersWhenUseful(H264Decoder& d);
 // Waits for the slices in flight, then stops and joins the threads.
 void DestroySliceWorkers(H264Decoder& d);
 // Hands the slice whose header was just parsed (lists built) to a worker.
