@@ -145,10 +145,10 @@ bool DrawUntilShown(plavex::CDisplay& display, HWND window, const qxtest::YuvPic
     return false;
 }
 
-// Players side by side each show their own picture in their own window,
-// and one that ends leaves the other drawing; a pair made after both had
-// ended draws again.
-TEST(WindowRenderPair, PlayersDrawTheirOwnPicturesSideBySide) {
+// Players share one DirectDraw object: each still shows its own picture in
+// its own window, and one that ends leaves the others drawing; a player
+// made after all had ended makes the object again.
+TEST(WindowRenderShared, PlayersDrawTheirOwnPicturesWithOneDirectDraw) {
     TestWindow left(40), right(60 + kWidth);
     const qxtest::YuvPicture a = qxtest::WavePicture(kWidth, kHeight),
                              b = qxtest::FlatPicture(kWidth, kHeight, 150, 60, 200);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "draw_device.h"
 
@@ -70,6 +71,52 @@ public:
 private:
     HWND top_;
     HDC dc_;
+};
+
+// One DirectDraw object for every renderer of the process: making one costs
+// seconds under Wine (a device and swap chain of its own each), and drawing
+// in windowed mode needs nothing of it that differs between windows. Each
+// renderer keeps its own surfaces and clipper. The object is made on the
+// first set-up that asks (on that set-up's thread), counted, and let go with
+// the last renderer's surfaces; the count's lock makes concurrent set-ups
+// and releases safe. Its cooperative level is set once, without a window:
+// a level set again (for another window) would make its swap chain again
+// under every renderer that draws with it.
+class SharedDirectDraw {
+public:
+    static IDirectDraw7* Acquire() {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        if (object_ == nullptr && !Make()) return nullptr;
+        ++users_;
+        return object_;
+    }
+    static void Release() {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        if (users_ == 0 || --users_ > 0) return;
+        object_->Release();
+        object_ = nullptr;
+    }
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static bool Make() {
+        IDirectDraw7* made = nullptr;
+        if (DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&made), IID_IDirectDraw7,
+                               nullptr) != DD_OK) {
+            return false;
+        }
+        if (made->SetCooperativeLevel(nullptr, DDSCL_NORMAL | DDSCL_MULTITHREADED) != DD_OK) {
+            made->Release();
+            return false;
+        }
+        object_ = made;
+        return true;
+    }
+    static inline IDirectDraw7* object_ = nullptr;
+    static inline int users_ = 0;
 };
 
 // Black of a surface format, one pixel pair (4 bytes) at a time.
@@ -216,25 +263,20 @@ public:
         ReleaseCom(video_);
         ReleaseCom(back_);
         ReleaseCom(primary_);
-        ReleaseCom(dd_);
+        if (dd_ != nullptr) SharedDirectDraw::Release();
+        dd_ = nullptr;
     }
-    // An object of its own for each renderer: under Wine every call on an
-    // object waits, spinning, for that object's one command-stream thread to
-    // finish all work queued before it by any of its users, so that one
-    // object shared by sixteen 720p players drew a third of the pictures.
-    // Until the objects exist pictures are drawn through GDI.
-    bool CreateDirectDraw() override {
-        return DirectDrawCreateEx(nullptr, reinterpret_cast<void**>(&dd_), IID_IDirectDraw7,
-                                  nullptr) == DD_OK;
-    }
-    // DirectDraw is given the top-level window: the window of the clipper
-    // becomes the one Wine presents the primary surface into, and into a
-    // child window (or through a parent that clips its children) nothing
-    // arrives. A child window's pictures go through its own device context.
+    bool CreateDirectDraw() override { return (dd_ = SharedDirectDraw::Acquire()) != nullptr; }
+    // The shared object's level is set once for every window (normal,
+    // windowed). The clipper gets the top-level window: the window of the
+    // clipper becomes the one Wine presents the primary surface into, and
+    // into a child window (or through a parent that clips its children)
+    // nothing arrives. A child window's pictures go through its own device
+    // context.
     bool SetCooperativeLevel(HWND window) override {
         const HWND top = TopLevelOf(window);
         child_ = top != window ? window : nullptr;
-        return dd_->SetCooperativeLevel(top, DDSCL_NORMAL) == DD_OK;
+        return dd_ != nullptr;
     }
     bool GetBlitFxCaps(uint32_t* fxCaps) override {
         DDCAPS caps{};
