@@ -238,25 +238,44 @@ TEST(Instance, PictureEndLetsEachPictureOutWithItsOwnCall) {
     }
 }
 
+// Each call carries one access unit: what precedes its first slice, and its
+// slices. With workers, a stream of several slices a picture starts them with
+// its second picture: the pictures stay the same.
 TEST(Instance, DecodeImmediateReturnsThePictureOfTheCall) {
-    const std::vector<uint8_t> s = Fixture("baseline.264");
-    const std::vector<std::string> expected = FixtureMd5("baseline.md5");
-    std::vector<size_t> units = StartCodes(s);
-    units.push_back(s.size());
-    Instance i;
-    DecodedPicture pic{};
-    // Each call carries one access unit: what precedes a slice, and the slice.
-    std::vector<std::string> got;
-    size_t from = 0;
-    for (size_t u = 0; u + 1 < units.size(); ++u) {
-        const uint8_t type = s[units[u] + 3] & 0x1F;
-        if (type != 1 && type != 5) continue;
-        if (H264Dec_DecodeImmediate(i.d, s.data() + from, uint32_t(units[u + 1] - from), 0, 0,
-                                    &pic) == 0)
-            got.push_back(h264tool::PictureMd5(pic));
-        from = units[u + 1];
+    for (const char* name : {"baseline", "p_baseline_slices4"}) {
+        for (const uint32_t flags : {0u, uint32_t(H264DEC_FLAG_WORKERS)}) {
+            SCOPED_TRACE(std::string(name) + (flags != 0 ? " with workers" : ""));
+            const std::vector<uint8_t> s = Fixture(std::string(name) + ".264");
+            std::vector<size_t> units = StartCodes(s);
+            units.push_back(s.size());
+            Instance i(flags);
+            DecodedPicture pic{};
+            std::vector<std::string> got;
+            const auto decode = [&](size_t from, size_t to) {
+                if (H264Dec_DecodeImmediate(i.d, s.data() + from, uint32_t(to - from), 0, 0,
+                                            &pic) == 0)
+                    got.push_back(h264tool::PictureMd5(pic));
+            };
+            size_t from = 0;
+            bool sliceSeen = false;
+            for (size_t u = 0; u + 1 < units.size(); ++u) {
+                const uint8_t type = s[units[u] + 3] & 0x1F;
+                const bool slice = type == 1 || type == 5;
+                const bool firstSlice = slice && (s[units[u] + 4] & 0x80) != 0;
+                // A unit that opens the next access unit ends this one.
+                if (sliceSeen && (firstSlice || !slice)) {
+                    decode(from, units[u]);
+                    from = units[u];
+                    sliceSeen = false;
+                }
+                sliceSeen = sliceSeen || slice;
+            }
+            if (sliceSeen) decode(from, s.size());
+            EXPECT_EQ(got, FixtureMd5(std::string(name) + ".md5"));
+            EXPECT_EQ(i.d->workers != nullptr,
+                      flags != 0 && std::string(name) == "p_baseline_slices4");
+        }
     }
-    EXPECT_EQ(got, expected);
 }
 
 }  // namespace
