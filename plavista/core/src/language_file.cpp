@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text.h"
+
 namespace plavista {
 namespace {
 
@@ -12,24 +14,17 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 LanguageTexts LanguageTexts::Parse(std::string_view bytes) {
     LanguageTexts t;
     std::string section;
     bool haveLanguage = false;
-    while (!bytes.empty()) {
-        const size_t end = bytes.find('\n');
-        std::string_view line = bytes.substr(0, end);
-        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+    plat::LineWalk lines(bytes);
+    std::string_view line;
+    while (lines.Next(&line)) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        const std::string_view trimmed = Trim(line);
+        const std::string_view trimmed = plat::TrimBlanks(line);
         if (trimmed.empty() || trimmed.front() == ';') continue;
         if (trimmed.front() == '[') {
             const size_t close = trimmed.find(']');
@@ -39,12 +34,12 @@ LanguageTexts LanguageTexts::Parse(std::string_view bytes) {
         }
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        const std::string key = Lower(Trim(line.substr(0, eq)));
+        const std::string key = Lower(plat::TrimBlanks(line.substr(0, eq)));
         // Trailing blanks belong to the texts: only leading ones go.
         std::string_view value = line.substr(eq + 1);
         while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
         if (section == "setting" && key == "language" && !haveLanguage) {
-            t.language_ = std::string(Trim(value));
+            t.language_ = std::string(plat::TrimBlanks(value));
             haveLanguage = true;
         } else if (section == "string") {
             const bool known = std::any_of(t.strings_.begin(), t.strings_.end(),
