@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -135,11 +136,14 @@ public:
 private:
     bool Step(const std::string& name) {
         if (log_.onStep) log_.onStep(name);
+        // Steps come from the set-up thread and the drawing thread at once.
+        const std::lock_guard<std::mutex> hold(callsLock_);
         ++log_.calls[name];
         return log_.failing.count(name) == 0;
     }
 
     FakeDrawLog& log_;
+    std::mutex callsLock_;
     bool primary_ = false, back_ = false;
 };
 
