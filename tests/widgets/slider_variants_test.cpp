@@ -54,7 +54,7 @@ TEST(SliderVariants, EachProgramKeepsItsBehaviour) {
         // Without a thumb a value's pixel is the value itself.
         s.slider.SetPos(30);
         s.host.clicked = 0;
-        s.slider.Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(90, 3));
+        s.Press(90, 3);
         s.Pump();
         EXPECT_EQ(s.host.clicked, v.pressGoesOn ? 1 : 0);
         EXPECT_EQ(s.slider.GetPos(), 90);

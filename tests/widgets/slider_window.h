@@ -56,6 +56,16 @@ public:
         return row;
     }
 
+    // A press at (x, y) of the slider with the cursor there too: the mouse
+    // move the system makes when the slider takes the capture carries the
+    // cursor's real place, which would otherwise drag the thumb away.
+    void Press(int x, int y) {
+        POINT at{x, y};
+        ::ClientToScreen(slider, &at);
+        ::SetCursorPos(at.x, at.y);
+        slider.Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    }
+
     // Delivers what the slider posted to the host.
     void Pump() {
         MSG msg;
