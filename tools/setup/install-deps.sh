@@ -35,7 +35,7 @@ packages="
     libopencore-amrnb-dev make dpkg-dev
     ffmpeg x264 libjpeg-turbo-progs sox
     libavcodec-dev
-    python3 procps iproute2 file xxd
+    python3 procps iproute2 file xxd git
 "
 # cmake, ninja-build, g++, pkg-config ...... native build of the portable code and tests
 # ccache ................................... compiler cache: a second build on this machine takes minutes
@@ -56,6 +56,7 @@ packages="
 # libavcodec-dev ........................... the decode benchmark's libavcodec peer (never linked in a deliverable)
 # python3, procps, iproute2, file, xxd ..... test helpers, the Wine runner's process control,
 #                                            the tests' own network namespace (ip)
+# git ...................................... the format check lists the tracked sources
 
 # shellcheck disable=SC2086
 apt-get install -y --no-install-recommends $packages
