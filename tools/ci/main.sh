@@ -81,7 +81,10 @@ done
 # An H.264 stream as cameras send it (Baseline, no B frames, two reference
 # frames) is made here with ffmpeg and x264, fed to Plavex.dll as live input
 # at 25 pictures a second and shown in a window; the window's screenshot
-# lands in <tree>/screenshots/live.png (live.bmp beside it).
+# lands in <tree>/screenshots/live.png (live.bmp beside it). It prints the
+# time from the first decoded picture to the first drawn one, and each
+# picture's latency from the input call that completes it to its decoding
+# and to its drawing.
 echo "=== a live H.264 stream through Plavex.dll into a window"
 live_dir="$win_tree/screenshots"
 mkdir -p "$live_dir"
@@ -92,7 +95,7 @@ ffmpeg -v error -y -f lavfi -i testsrc=size=640x360:rate=25 -frames:v 75 -pix_fm
 windows_path() { echo "Z:$1" | tr / '\\'; }
 tools/wine/qxwine --arch $arch --tree "$win_tree" "$win_tree/bin/plavex-live.exe" \
     "$(windows_path "$live_dir/live.264")" 640 360 \
-    --screenshot "$(windows_path "$live_dir/live.bmp")" \
+    --screenshot "$(windows_path "$live_dir/live.bmp")" --latency 1 \
     --record "$(windows_path "$live_dir/recorded.avi")" || status=1
 keep_screenshot "$live_dir/live.bmp" middle || status=1
 # --- end of step: live playback through the player --------------------------
