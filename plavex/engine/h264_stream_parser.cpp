@@ -38,9 +38,7 @@ CH264StreamParser::~CH264StreamParser() {
 }
 
 int32_t CH264StreamParser::Close() {
-    plat::AlignedFree(assembly_);
-    assembly_ = nullptr;
-    assemblyCapacity_ = 0;
+    assembly_.Release();
     sps_.length = ppsA_.length = ppsB_.length = sei_.length = 0;
     ppsCount_ = 0;
     scan_ = ScanState{};
@@ -110,28 +108,15 @@ void CH264StreamParser::HandIdr(const uint8_t* unit, int32_t length, ParsedFrame
     const Store* sets[] = {&sps_, &ppsA_, &ppsB_, &sei_};
     uint32_t total = static_cast<uint32_t>(length);
     for (const Store* s : sets) total += s->length;
-    if (total > kAssemblyBytes || !ReserveAssembly(total)) return;
+    if (total > kAssemblyBytes || !assembly_.Reserve(total)) return;
     uint32_t fill = 0;
     for (const Store* s : sets) {
-        std::memcpy(assembly_ + fill, s->bytes, s->length);
+        std::memcpy(assembly_.Data() + fill, s->bytes, s->length);
         fill += s->length;
     }
-    std::memcpy(assembly_ + fill, unit, static_cast<size_t>(length));
-    out->frame = assembly_;
+    std::memcpy(assembly_.Data() + fill, unit, static_cast<size_t>(length));
+    out->frame = assembly_.Data();
     out->frameLength = static_cast<int32_t>(total);
-}
-
-// Room for a key frame and its parameter sets; the bytes held are not
-// kept (each key frame is assembled from the start).
-bool CH264StreamParser::ReserveAssembly(uint32_t bytes) {
-    if (bytes <= assemblyCapacity_) return true;
-    const uint32_t size = (bytes + kAssemblyStep - 1) / kAssemblyStep * kAssemblyStep;
-    plat::AlignedFree(assembly_);
-    assemblyCapacity_ = 0;
-    assembly_ = static_cast<uint8_t*>(plat::AlignedCalloc(size));
-    if (assembly_ == nullptr) return false;
-    assemblyCapacity_ = size;
-    return true;
 }
 
 int32_t CH264StreamParser::Parse(const uint8_t* data, int32_t length, ParsedFrame* out,

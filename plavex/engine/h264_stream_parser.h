@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/aligned.h"
 #include "stream_parser.h"
 
 namespace plavex {
@@ -41,16 +42,13 @@ private:
     void StoreParameterNals(const uint8_t* unit, int32_t length);
     void StoreNal(int type, const uint8_t* nal, uint32_t length);
     void HandIdr(const uint8_t* unit, int32_t length, ParsedFrame* out);
-    bool ReserveAssembly(uint32_t bytes);
 
     ScanState scan_;
     Store sps_, ppsA_, ppsB_, sei_;
     uint32_t ppsCount_ = 0;
-    // Grows to the largest key frame in steps of kAssemblyStep, at most to
+    // Grows to the largest key frame in 64 KiB steps, at most to
     // kAssemblyBytes; made with the first key frame.
-    static constexpr uint32_t kAssemblyStep = 65536;
-    uint8_t* assembly_ = nullptr;
-    uint32_t assemblyCapacity_ = 0;
+    plat::ScratchBuffer assembly_;
 };
 
 // first_mb_in_slice as an unsigned Exp-Golomb code read from at most 32 bits

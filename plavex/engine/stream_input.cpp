@@ -29,16 +29,13 @@ int32_t CStreamInput::Open(const QX_PLAYER_VideoAttr* video, const QX_PLAYER_Aud
     if (!parser_) return QX_PLAYER_ERR_BUFFER;
     parser_->Open();
     videoType_ = video->Type;
-    plat::AlignedFree(accumulation_);
-    capacity_ = 0;
-    accumulation_ = static_cast<uint8_t*>(plat::AlignedCalloc(kFirstAccumulationBytes));
-    if (accumulation_ != nullptr) capacity_ = kFirstAccumulationBytes;
-    if (accumulation_ == nullptr) {
+    fill_ = 0;
+    if (!ReserveAccumulation(kFirstAccumulationBytes)) {
         parser_->Close();
         parser_.reset();
         return QX_PLAYER_ERR_NULL_PTR;
     }
-    fill_ = 0;
+    std::memset(accumulation_, 0, capacity_);  // a reopened input starts as a new one
     if (framer_) framer_->Close();
     framer_.reset(new (std::nothrow) CAudioFramer);
     if (!framer_) return QX_PLAYER_ERR_NULL_PTR;
@@ -93,7 +90,7 @@ bool CStreamInput::ReserveAccumulation(uint32_t bytes) {
     while (size < bytes) size = std::min(size * 2, kAccumulationBytes);
     auto* grown = static_cast<uint8_t*>(plat::AlignedCalloc(size));
     if (grown == nullptr) return false;
-    std::memcpy(grown, accumulation_, fill_);
+    if (fill_ > 0) std::memcpy(grown, accumulation_, fill_);
     plat::AlignedFree(accumulation_);
     accumulation_ = grown;
     capacity_ = size;

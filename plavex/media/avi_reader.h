@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "media/container.h"
+#include "platform/aligned.h"
 #include "reader_input.h"
 
 namespace plavex::media {
@@ -48,7 +49,7 @@ private:
     bool ReadPayload(uint32_t size);
 
     ReaderInput file_;
-    FrameBuffer buffer_;
+    plat::ScratchBuffer buffer_;
     int64_t fileEnd_ = 0;
     int64_t walkEnd_ = 0;
     int64_t moviFirst_ = -1;

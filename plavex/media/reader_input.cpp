@@ -47,18 +47,4 @@ int64_t ReaderInput::Size() const {
     return memory_ != nullptr ? memorySize_ : file_.Size();
 }
 
-bool FrameBuffer::Reserve(size_t size) {
-    constexpr size_t kStep = 65536;
-    // A frame of no bytes still points at the buffer.
-    if (size <= size_ && bytes_) return true;
-    if (size > SIZE_MAX - kStep) return false;
-    const size_t rounded = std::max(kStep, (size + kStep - 1) / kStep * kStep);
-    bytes_.reset();
-    size_ = 0;
-    bytes_.reset(new (std::nothrow) uint8_t[rounded]);
-    if (!bytes_) return false;
-    size_ = rounded;
-    return true;
-}
-
 }  // namespace plavex::media

@@ -1,15 +1,13 @@
 // Where a container reader takes its bytes from: a file, or a block of
 // memory that the caller keeps for the reader's life (the fuzz targets read
-// their inputs so, without a file per input); and the reader's frame
-// buffer, which grows to the largest payload read, in steps of 64 KiB,
-// without being cleared. It is made with the first payload, not at open:
-// the player opens a file with one reader after another until one takes
-// it, and a megabyte made and dropped by each cost more than the probe.
+// their inputs so, without a file per input). A reader's frame buffer is a
+// plat::ScratchBuffer made with the first payload, not at open: the player
+// opens a file with one reader after another until one takes it, and a
+// megabyte made and dropped by each cost more than the probe.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "platform/file_stream.h"
 
@@ -35,19 +33,6 @@ private:
     const uint8_t* memory_ = nullptr;  // non-null: the bytes are here
     int64_t memorySize_ = 0;
     int64_t memoryAt_ = 0;
-};
-
-class FrameBuffer {
-public:
-    // Room for at least `size` bytes (the contents are not kept); false
-    // when memory runs out.
-    bool Reserve(size_t size);
-    uint8_t* Data() const { return bytes_.get(); }
-    size_t Size() const { return size_; }
-
-private:
-    std::unique_ptr<uint8_t[]> bytes_;
-    size_t size_ = 0;
 };
 
 }  // namespace plavex::media

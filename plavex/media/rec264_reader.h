@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "media/container.h"
+#include "platform/aligned.h"
 #include "reader_input.h"
 
 namespace plavex::media {
@@ -58,7 +59,7 @@ private:
     Variant variant_;
     int64_t headerBytes_;
     ReaderInput file_;
-    FrameBuffer buffer_;
+    plat::ScratchBuffer buffer_;
     int64_t fileEnd_ = 0;
     int64_t firstChunk_ = -1;
     uint32_t channel_ = 0;

@@ -17,3 +17,35 @@ TEST(AlignedAlloc, BlocksAreAlignedZeroedAndFreedWhole) {
     for (void* p : blocks) plat::AlignedFree(p);  // ASan checks the heap blocks
     plat::AlignedFree(nullptr);
 }
+
+TEST(ScratchBuffer, GrowsInWholeStepsOnlyWhenAnItemIsLarger) {
+    plat::ScratchBuffer buffer(64);
+    EXPECT_EQ(buffer.Data(), nullptr);
+    struct Case {
+        size_t reserve;
+        size_t size;  // after the call
+        bool remade;
+    };
+    const Case cases[] = {
+        {0, 64, true},     // an empty item still has an address
+        {64, 64, false},   // fits
+        {65, 128, true},   // the next whole step
+        {10, 128, false},  // never shrinks
+        {300, 320, true},
+    };
+    const uint8_t* before = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reserve);
+        ASSERT_TRUE(buffer.Reserve(c.reserve));
+        EXPECT_EQ(buffer.Size(), c.size);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.Data()) % 16, 0u);
+        if (!c.remade) {
+            EXPECT_EQ(buffer.Data(), before);
+        }
+        before = buffer.Data();
+        buffer.Data()[c.size - 1] = 1;  // the whole size is usable (ASan)
+    }
+    EXPECT_FALSE(buffer.Reserve(SIZE_MAX - 10));
+    buffer.Release();
+    EXPECT_EQ(buffer.Size(), 0u);
+}

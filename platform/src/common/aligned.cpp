@@ -24,4 +24,24 @@ void AlignedFree(void* block) {
     std::free(p - p[-1]);
 }
 
+bool ScratchBuffer::Reserve(size_t size) {
+    if (size <= size_ && bytes_ != nullptr) return true;
+    if (size > SIZE_MAX - step_) {
+        Release();
+        return false;
+    }
+    const size_t rounded = size == 0 ? step_ : (size + step_ - 1) / step_ * step_;
+    Release();
+    bytes_ = static_cast<uint8_t*>(AlignedCalloc(rounded));
+    if (bytes_ == nullptr) return false;
+    size_ = rounded;
+    return true;
+}
+
+void ScratchBuffer::Release() {
+    AlignedFree(bytes_);
+    bytes_ = nullptr;
+    size_ = 0;
+}
+
 }  // namespace plat
