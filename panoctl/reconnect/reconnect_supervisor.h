@@ -13,13 +13,12 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+#include "platform/command_queue.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "reconnect/channel_port.h"
@@ -111,13 +110,17 @@ private:
     struct DisconnectJob {
         plat::Event done{true, false};
     };
+    // The supervisor thread's work: disconnect jobs through its queue; the
+    // reconnect request and the quit are words the thread looks at when
+    // woken, since a disconnect takes a pending reconnect back and a second
+    // link loss asks for the same one again. Jobs are posted and the words
+    // set under `lock`, so the thread's look at all three is one step.
     struct Slot {
         std::mutex lock;
-        std::condition_variable wake;
         bool userDisconnect = false;  // guarded by lock
         bool reconnectPending = false;
         bool quit = false;
-        std::deque<std::shared_ptr<DisconnectJob>> jobs;
+        plat::CommandQueue<std::shared_ptr<DisconnectJob>> jobs;
         plat::Event stop{true, false};
         plat::Event disconnectIdle{true, true};
         plat::Thread thread;
@@ -137,6 +140,7 @@ private:
     int32_t OnLinkLost(int32_t slot);
     bool EnsureThread(int32_t slot);  // under the slot's lock
     void SlotLoop(int32_t slot);
+    void RunDisconnects(int32_t slot);
     void RunReconnect(int32_t slot);
     void RunDisconnect(int32_t slot);
     int32_t ConnectSlot(int32_t slot, SlotActor who);

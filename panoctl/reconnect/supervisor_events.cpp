@@ -78,7 +78,7 @@ int32_t ReconnectSupervisor::OnLinkLost(int32_t slot) {
     if (!EnsureThread(slot)) return kPanelErrNoWorker;
     s.reconnectPending = true;
     s.stop.Set();
-    s.wake.notify_one();
+    s.jobs.Wake();
     return 0;
 }
 

@@ -26,17 +26,15 @@ bool ReconnectSupervisor::EnsureThread(int32_t slot) {
 void ReconnectSupervisor::SlotLoop(int32_t slot) {
     Slot& s = slots_[slot];
     for (;;) {
+        RunDisconnects(slot);
         std::unique_lock<std::mutex> hold(s.lock);
-        s.wake.wait(hold, [&s] { return s.quit || s.reconnectPending || !s.jobs.empty(); });
-        if (!s.jobs.empty()) {
-            std::shared_ptr<DisconnectJob> job = std::move(s.jobs.front());
-            s.jobs.pop_front();
+        if (s.jobs.Pending()) continue;  // a disconnect goes before all else
+        if (s.quit) break;
+        if (!s.reconnectPending) {
             hold.unlock();
-            RunDisconnect(slot);
-            job->done.Set();
+            s.jobs.Wait(plat::kWaitForever);
             continue;
         }
-        if (s.quit) break;
         // Taken under the lock a user disconnect takes too: a disconnect
         // either cancelled this request or comes after the reset and ends
         // the rounds through the stop event.
@@ -49,6 +47,13 @@ void ReconnectSupervisor::SlotLoop(int32_t slot) {
     }
     s.ended.Set();
     --live_;
+}
+
+void ReconnectSupervisor::RunDisconnects(int32_t slot) {
+    for (const std::shared_ptr<DisconnectJob>& job : slots_[slot].jobs.TakeAll()) {
+        RunDisconnect(slot);
+        job->done.Set();
+    }
 }
 
 void ReconnectSupervisor::RunReconnect(int32_t slot) {
@@ -92,10 +97,7 @@ void ReconnectSupervisor::Disconnect(int32_t userFlag, int32_t slot, const PumpF
         s.stop.Set();
         if (userFlag == 1) s.resume = kResumeNone;
         queued = EnsureThread(slot);
-        if (queued) {
-            s.jobs.push_back(job);
-            s.wake.notify_one();
-        }
+        if (queued) s.jobs.Post(job);
         break;
     }
     if (!queued) {
@@ -159,7 +161,7 @@ void ReconnectSupervisor::Shutdown(const PumpFn& pump) {
             s.quit = true;
             s.reconnectPending = false;
             s.stop.Set();
-            s.wake.notify_one();
+            s.jobs.Wake();
         }
         if (!s.thread.Joinable()) continue;
         WaitPumping(s.ended, plat::kWaitForever, pump);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/thread.h"
@@ -29,6 +30,25 @@ TEST(CommandQueue, TakesEverythingPostedInOrderOnce) {
     q.Clear();
     EXPECT_FALSE(q.Pending());
     EXPECT_FALSE(q.Wait(0));
+}
+
+// A command may own what it carries (a move-only one goes through), and
+// the queue lets go of one left over when it is cleared.
+TEST(CommandQueue, MovesCommandsThatOwnTheirContents) {
+    plat::CommandQueue<std::unique_ptr<int>> q;
+    auto kept = std::make_shared<int>(7);
+    q.Post(std::make_unique<int>(1));
+    q.Post(std::make_unique<int>(2));
+    std::vector<std::unique_ptr<int>> taken = q.TakeAll();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(*taken[0], 1);
+    EXPECT_EQ(*taken[1], 2);
+
+    plat::CommandQueue<std::shared_ptr<int>> shared;
+    shared.Post(kept);
+    EXPECT_EQ(kept.use_count(), 2);
+    shared.Clear();
+    EXPECT_EQ(kept.use_count(), 1);
 }
 
 // A worker loop of the shape the engines use: take, step, wait.

@@ -1,10 +1,12 @@
 // Commands for one worker thread: callers post, the worker takes them all
 // between its steps and waits on the queue's event for the next one. The
 // event can also be set without a command, for changes the worker looks at
-// itself (a buffer freed by another thread).
+// itself (a buffer freed by another thread, a flag set under the worker's
+// own lock). Commands are moved in and out: a job may own what it carries.
 #pragma once
 
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/event.h"
@@ -21,7 +23,7 @@ public:
     void Post(Command c) {
         {
             std::lock_guard<std::mutex> hold(lock_);
-            commands_.push_back(c);
+            commands_.push_back(std::move(c));
         }
         wake_.Set();
     }

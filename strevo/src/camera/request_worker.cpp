@@ -14,8 +14,7 @@ int32_t RequestWorker::Submit(std::function<void()> job) {
     if (busy_) return QX_STRKIT_ERR_BUSY;
     if (!thread_.Joinable() && !thread_.Start([this] { Run(); })) return QX_STRKIT_ERR_THREAD;
     busy_ = true;
-    job_ = std::move(job);
-    wake_.notify_all();
+    jobs_.Post(std::move(job));
     return 0;
 }
 
@@ -33,24 +32,26 @@ void RequestWorker::Stop() {
     {
         std::lock_guard<std::mutex> hold(lock_);
         stopping_ = true;
-        wake_.notify_all();
     }
+    jobs_.Wake();
     thread_.Join();
 }
 
+// A job claimed before the stop still runs; the thread ends once the stop
+// is asked and nothing is claimed.
 void RequestWorker::Run() {
-    std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-        wake_.wait(hold, [this] { return stopping_ || job_; });
-        if (!job_) return;  // stopping with nothing claimed
-        std::function<void()> job = std::move(job_);
-        job_ = nullptr;
-        hold.unlock();
-        job();
-        hold.lock();
-        // A job that ended without letting go; a claim made meanwhile stays.
-        if (!job_) busy_ = false;
-        if (stopping_ && !job_) return;
+        for (std::function<void()>& job : jobs_.TakeAll()) {
+            job();
+            // A job that ended without letting go; a claim made meanwhile stays.
+            std::lock_guard<std::mutex> hold(lock_);
+            if (!jobs_.Pending()) busy_ = false;
+        }
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (stopping_ && !jobs_.Pending()) return;
+        }
+        jobs_.Wait(plat::kWaitForever);
     }
 }
 

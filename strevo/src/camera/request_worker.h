@@ -6,10 +6,10 @@
 // and runs next, and nobody ever waits for the thread but the destructor.
 #pragma once
 
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 
+#include "platform/command_queue.h"
 #include "platform/thread.h"
 
 namespace strevo {
@@ -33,9 +33,11 @@ public:
 private:
     void Run();
 
+    // Guards the claim and the stop. A claimed job is posted under it, so
+    // the worker's look at the queue and its letting go of the claim are
+    // one step to a caller claiming the next.
     std::mutex lock_;
-    std::condition_variable wake_;
-    std::function<void()> job_;
+    plat::CommandQueue<std::function<void()>> jobs_;
     bool busy_ = false;
     bool stopping_ = false;
     plat::Thread thread_;
