@@ -1,8 +1,9 @@
 #include "config/ini_dictionary.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <new>
+
+#include "platform/text.h"
 
 namespace panoctl {
 namespace {
@@ -44,9 +45,7 @@ void inidict_free(IniDictionary* d) {
 }
 
 std::string ini_lower(const std::string& text) {
-    std::string lower = text.substr(0, 1024);
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
+    return plat::LowerText(std::string_view(text).substr(0, 1024));
 }
 
 const char* inidict_get_string(const IniDictionary* d, const char* key, const char* fallback) {

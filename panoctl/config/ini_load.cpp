@@ -3,10 +3,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "config/ini_file.h"
 #include "platform/file.h"
+#include "platform/text.h"
 
 namespace panoctl {
 namespace {
@@ -103,14 +105,16 @@ IniDictionary* IniLoadText(const std::string& bytes) {
     IniDictionary* d = inidict_new(0);
     if (d == nullptr) return nullptr;
     LoadState st{d, {}, {}};
-    size_t at = 0;
-    while (at < bytes.size()) {
-        size_t end = bytes.find('\n', at);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > kIniMaxLine) line.resize(kIniMaxLine);
+    // The feed that ends the last line opens no line of its own, and an
+    // empty text has none.
+    std::string_view text(bytes);
+    if (text.empty()) return d;
+    if (text.back() == '\n') text.remove_suffix(1);
+    plat::LineWalk lines(text);
+    std::string_view view;
+    while (lines.Next(&view)) {
+        if (!view.empty() && view.back() == '\r') view.remove_suffix(1);
+        const std::string line(view.substr(0, kIniMaxLine));
         LoadLine(st, line.c_str());  // a NUL byte ends the line's text
     }
     return d;

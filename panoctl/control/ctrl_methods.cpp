@@ -3,13 +3,9 @@
 #include "control/algo_upload.h"
 #include "control/control_logic.h"
 #include "control/panoview_ctrl.h"
+#include "panel/live_snapshot_dlg.h"
 #include "window_place.h"
 #include "winframe/dialog.h"
-// The preview dialog comes with the panel's room.
-#if __has_include("panel/live_snapshot_dlg.h")
-#include "panel/live_snapshot_dlg.h"
-#define PANOCTL_HAS_SNAPSHOT_PREVIEW 1
-#endif
 
 namespace panoctl {
 namespace {
@@ -90,10 +86,8 @@ void CPanoviewCtrl::Snapshot() {
     if (!panelCreated_) return;
     int32_t size = int32_t(snapshot_.size());
     if (panel_.Snap(snapshot_.data(), &size) != 0 || size <= 0) return;
-#ifdef PANOCTL_HAS_SNAPSHOT_PREVIEW
     CLiveSnapshotDlg preview;
     if (preview.SetImage(snapshot_.data(), size) == 0) preview.DoModal(window_.Handle());
-#endif
 }
 
 void CPanoviewCtrl::SetWndPos(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -1,23 +1,15 @@
 #include "file_player.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "state_table.h"
 
 namespace plavex {
 namespace {
-
-// Extension of a path: after the last ".", or the whole name.
-std::string Extension(const char* path) {
-    const char* dot = std::strrchr(path, '.');
-    std::string ext = dot != nullptr ? dot + 1 : path;
-    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
 
 // How long a seek waits for the read thread to leave its frame.
 constexpr uint32_t kFenceWaitMs = 1000;
@@ -100,7 +92,7 @@ int32_t CFilePlayer::OpenFile(const char* path) {
     openInterval_ = kDefaultInterval;
     if (videoAttr_->FrameRate >= 1 && videoAttr_->FrameRate <= 61)
         openInterval_ = -10000000 / videoAttr_->FrameRate;
-    const std::string ext = Extension(path);
+    const std::string ext = plat::LowerText(plat::FileExtension(path));
     // Positions are bytes where the reader that took the file says so,
     // whatever the name.
     byteAddressed_ = reader_->ByteAddressed();

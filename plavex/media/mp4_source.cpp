@@ -1,9 +1,10 @@
 #include "mp4_source.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
+
+#include "platform/text.h"
 
 namespace plavex::media {
 namespace {
@@ -63,10 +64,9 @@ uint32_t AudioCodec(uint32_t type) {
 }  // namespace
 
 bool Mp4FileSource::AcceptsName(const char* path) {
-    const char* dot = std::strrchr(path, '.');
-    if (dot == nullptr) return false;
-    std::string extension(dot + 1);
-    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    // A name without a "." has no extension, so it names no MP4 file.
+    if (std::strchr(path, '.') == nullptr) return false;
+    const std::string extension = plat::LowerText(plat::FileExtension(path));
     // The usual 3GPP names (".3gp", ".3g2") are taken as well.
     static const char* const kNames[] = {"mp4", "3gpp", "3gpp2", "mov", "3gp", "3g2"};
     for (const char* name : kNames) {

@@ -7,64 +7,50 @@
 
 namespace plavista {
 
+// Every call of the interface, once, as M(name, parameters); each returns
+// the library's int result.
+#define PLAVISTA_PLAYER_CALLS(M)                                                        \
+    M(Initialize, (QX_PLAYER_Handle * handle))                                          \
+    M(Uninitialize, (QX_PLAYER_Handle h))                                               \
+    M(SetStateCallBack, (QX_PLAYER_Handle h, QX_PLAYER_StateCallBackFn fn, void* user)) \
+    M(GetVolume, (QX_PLAYER_Handle h, int kind, int* left, int* right))                 \
+    M(SetVolume, (QX_PLAYER_Handle h, int kind, int left, int right))                   \
+    M(SetMute, (QX_PLAYER_Handle h, int kind, int mute))                                \
+    M(SetWatermarkKey, (QX_PLAYER_Handle h, int enable, const char* key))               \
+    M(EnableWatermarkOSD, (QX_PLAYER_Handle h, int enable))                             \
+    M(EnableWatermarkLOG, (QX_PLAYER_Handle h, int enable, const char* path))           \
+    M(GetMediaAttr, (QX_PLAYER_Handle h, int kind, void* attr))                         \
+    M(SetMediaAttr, (QX_PLAYER_Handle h, int kind, const void* attr))                   \
+    M(SetDrawWnd, (QX_PLAYER_Handle h, HWND window))                                    \
+    M(OpenFile, (QX_PLAYER_Handle h, const char* path))                                 \
+    M(CloseFile, (QX_PLAYER_Handle h))                                                  \
+    M(GetFileAttr, (QX_PLAYER_Handle h, QX_PLAYER_FileAttr * out))                      \
+    M(Play, (QX_PLAYER_Handle h))                                                       \
+    M(Stop, (QX_PLAYER_Handle h))                                                       \
+    M(Pause, (QX_PLAYER_Handle h))                                                      \
+    M(OneByOne, (QX_PLAYER_Handle h))                                                   \
+    M(Fast, (QX_PLAYER_Handle h))                                                       \
+    M(Slow, (QX_PLAYER_Handle h))                                                       \
+    M(SetPlayPos, (QX_PLAYER_Handle h, int percent))                                    \
+    M(GetPlayPos, (QX_PLAYER_Handle h, int* percent))                                   \
+    M(SnapBMP, (QX_PLAYER_Handle h, uint8_t * buffer, int* size))                       \
+    M(GetState, (QX_PLAYER_Handle h, int type, int* value))
+
+#define PLAVISTA_PLAYER_PURE(name, parameters) virtual int name parameters = 0;
+#define PLAVISTA_PLAYER_OVERRIDE(name, parameters) int name parameters override;
+// Declares every call in a class that carries them all out.
+#define PLAVISTA_PLAYER_OVERRIDES PLAVISTA_PLAYER_CALLS(PLAVISTA_PLAYER_OVERRIDE)
+
 class PlayerApi {
 public:
     virtual ~PlayerApi() = default;
-    virtual int Initialize(QX_PLAYER_Handle* handle) = 0;
-    virtual int Uninitialize(QX_PLAYER_Handle h) = 0;
-    virtual int SetStateCallBack(QX_PLAYER_Handle h, QX_PLAYER_StateCallBackFn fn, void* user) = 0;
-    virtual int GetVolume(QX_PLAYER_Handle h, int kind, int* left, int* right) = 0;
-    virtual int SetVolume(QX_PLAYER_Handle h, int kind, int left, int right) = 0;
-    virtual int SetMute(QX_PLAYER_Handle h, int kind, int mute) = 0;
-    virtual int SetWatermarkKey(QX_PLAYER_Handle h, int enable, const char* key) = 0;
-    virtual int EnableWatermarkOSD(QX_PLAYER_Handle h, int enable) = 0;
-    virtual int EnableWatermarkLOG(QX_PLAYER_Handle h, int enable, const char* path) = 0;
-    virtual int GetMediaAttr(QX_PLAYER_Handle h, int kind, void* attr) = 0;
-    virtual int SetMediaAttr(QX_PLAYER_Handle h, int kind, const void* attr) = 0;
-    virtual int SetDrawWnd(QX_PLAYER_Handle h, HWND window) = 0;
-    virtual int OpenFile(QX_PLAYER_Handle h, const char* path) = 0;
-    virtual int CloseFile(QX_PLAYER_Handle h) = 0;
-    virtual int GetFileAttr(QX_PLAYER_Handle h, QX_PLAYER_FileAttr* out) = 0;
-    virtual int Play(QX_PLAYER_Handle h) = 0;
-    virtual int Stop(QX_PLAYER_Handle h) = 0;
-    virtual int Pause(QX_PLAYER_Handle h) = 0;
-    virtual int OneByOne(QX_PLAYER_Handle h) = 0;
-    virtual int Fast(QX_PLAYER_Handle h) = 0;
-    virtual int Slow(QX_PLAYER_Handle h) = 0;
-    virtual int SetPlayPos(QX_PLAYER_Handle h, int percent) = 0;
-    virtual int GetPlayPos(QX_PLAYER_Handle h, int* percent) = 0;
-    virtual int SnapBMP(QX_PLAYER_Handle h, uint8_t* buffer, int* size) = 0;
-    virtual int GetState(QX_PLAYER_Handle h, int type, int* value) = 0;
+    PLAVISTA_PLAYER_CALLS(PLAVISTA_PLAYER_PURE)
 };
 
 // The player library itself.
 class DllPlayer : public PlayerApi {
 public:
-    int Initialize(QX_PLAYER_Handle* handle) override;
-    int Uninitialize(QX_PLAYER_Handle h) override;
-    int SetStateCallBack(QX_PLAYER_Handle h, QX_PLAYER_StateCallBackFn fn, void* user) override;
-    int GetVolume(QX_PLAYER_Handle h, int kind, int* left, int* right) override;
-    int SetVolume(QX_PLAYER_Handle h, int kind, int left, int right) override;
-    int SetMute(QX_PLAYER_Handle h, int kind, int mute) override;
-    int SetWatermarkKey(QX_PLAYER_Handle h, int enable, const char* key) override;
-    int EnableWatermarkOSD(QX_PLAYER_Handle h, int enable) override;
-    int EnableWatermarkLOG(QX_PLAYER_Handle h, int enable, const char* path) override;
-    int GetMediaAttr(QX_PLAYER_Handle h, int kind, void* attr) override;
-    int SetMediaAttr(QX_PLAYER_Handle h, int kind, const void* attr) override;
-    int SetDrawWnd(QX_PLAYER_Handle h, HWND window) override;
-    int OpenFile(QX_PLAYER_Handle h, const char* path) override;
-    int CloseFile(QX_PLAYER_Handle h) override;
-    int GetFileAttr(QX_PLAYER_Handle h, QX_PLAYER_FileAttr* out) override;
-    int Play(QX_PLAYER_Handle h) override;
-    int Stop(QX_PLAYER_Handle h) override;
-    int Pause(QX_PLAYER_Handle h) override;
-    int OneByOne(QX_PLAYER_Handle h) override;
-    int Fast(QX_PLAYER_Handle h) override;
-    int Slow(QX_PLAYER_Handle h) override;
-    int SetPlayPos(QX_PLAYER_Handle h, int percent) override;
-    int GetPlayPos(QX_PLAYER_Handle h, int* percent) override;
-    int SnapBMP(QX_PLAYER_Handle h, uint8_t* buffer, int* size) override;
-    int GetState(QX_PLAYER_Handle h, int type, int* value) override;
+    PLAVISTA_PLAYER_OVERRIDES
 };
 
 }  // namespace plavista

@@ -54,6 +54,23 @@ TEST(IniEngine, ItemsBeforeTheFirstSectionAreKept) {
     EXPECT_LT(out.find("top"), out.find("[s]"));
 }
 
+TEST(IniEngine, OnlyLinesBetweenFeedsAreBlankLines) {
+    const std::string item =
+        "[s]" + Blanks(46) + "\r\n" + "k" + Blanks(29) + " = \"1" + Blanks(14) + "\"\r\n";
+    const struct {
+        const char* text;
+        std::string dump;
+    } cases[] = {
+        {"", ""},
+        {"[s]\nk=1", item},
+        {"[s]\nk=1\n", item},
+        {"[s]\r\nk=1\r\n", item},
+        {"[s]\nk=1\n\n", item + "\r\n"},
+        {"[s]\nk=1\n\n\n", item + "\r\n\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RoundTrip(c.text), c.dump) << c.text;
+}
+
 struct ValueCase {
     const char* line;
     const char* value;

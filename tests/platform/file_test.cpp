@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "test_support.h"
 
 namespace {
@@ -100,8 +100,7 @@ TEST(FileTest, ModuleDirectoryHoldsThisProgram) {
 }  // namespace
 
 TEST(FileTest, SystemDirectoryIsTheSystem32Folder) {
-    std::string folder = plat::SystemDirectory();
-    for (char& c : folder) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string folder = plat::LowerText(plat::SystemDirectory());
     ASSERT_GE(folder.size(), 8u);
     EXPECT_EQ(folder.substr(folder.size() - 8), "system32") << folder;
     EXPECT_EQ(folder.substr(1, 2), ":\\") << folder;

@@ -56,6 +56,36 @@ TEST(Text, SameTextIgnoresOnlyTheCaseOfLetters) {
     for (const auto& c : cases) EXPECT_EQ(plat::SameText(c.a, c.b), c.same) << c.a << " " << c.b;
 }
 
+TEST(Text, LowerTextLowersOnlyCapitals) {
+    const struct {
+        std::string_view text, lower;
+    } cases[] = {
+        {"MP4", "mp4"},
+        {"3Gpp2", "3gpp2"},
+        {"already lower", "already lower"},
+        {"", ""},
+        {"@[`{", "@[`{"},
+        {"\xC4\xD6", "\xC4\xD6"},  // bytes past ASCII stay
+        {std::string_view("A\0B", 3), std::string_view("a\0b", 3)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::LowerText(c.text), c.lower) << c.text;
+}
+
+TEST(Text, FileExtensionIsTheTextAfterTheLastDot) {
+    const struct {
+        std::string_view name, extension;
+    } cases[] = {
+        {"clip.MP4", "MP4"},
+        {"d:\\rec\\RecordAt_11_07_05.264", "264"},
+        {"a.tar.gz", "gz"},
+        {"ends.", ""},
+        {"noextension", "noextension"},
+        {"", ""},
+        {"dir.d/name", "d/name"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::FileExtension(c.name), c.extension) << c.name;
+}
+
 TEST(Text, TrimBlanks) {
     const struct {
         std::string_view text, trimmed;

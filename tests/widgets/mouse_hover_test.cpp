@@ -55,4 +55,21 @@ TEST_F(HoverWindow, FollowsTheWindowUnderTheCursor) {
     EXPECT_FALSE(hover_.Follow(window_, true));
 }
 
+TEST_F(HoverWindow, AHoverNotificationComesWhenTheMouseRests) {
+    ASSERT_TRUE(::SetCursorPos(200, 150));
+    ASSERT_TRUE(widgets::MouseHover::AskForHover(window_, 1));
+    bool hovered = false;
+    const DWORD start = ::GetTickCount();
+    while (!hovered && ::GetTickCount() - start < 5000) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            hovered = hovered || (msg.message == WM_MOUSEHOVER && msg.hwnd == window_);
+            ::DispatchMessageA(&msg);
+        }
+    }
+    EXPECT_TRUE(hovered);
+    EXPECT_FALSE(hover_.IsOn());  // lighting up is the owner's step
+}
+
 }  // namespace

@@ -2,7 +2,6 @@
 // decoder on an Annex-B file held in memory the way `h264dec --bench N` times
 // ours, so that the two programs' pictures per second compare directly.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +10,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 }
+
+#include "bench_run.h"
 
 namespace {
 
@@ -44,18 +45,6 @@ bool ParseArgs(int argc, char** argv, Options* o) {
         }
     }
     return o->bench > 0 && !o->input.empty();
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    uint8_t chunk[1 << 16];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        data->insert(data->end(), chunk, chunk + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
 }
 
 // One reference-counted packet per access unit, cut by libavcodec's own
@@ -123,23 +112,15 @@ int DecodeOnce(const std::vector<AVPacket*>& units, int threads) {
 
 int Bench(const std::vector<uint8_t>& stream, const Options& o) {
     std::vector<AVPacket*> units = AccessUnits(stream);
-    double best = 1e30;
     int pictures = 0;
-    for (int run = 0; run < o.bench; ++run) {
-        const auto t0 = std::chrono::steady_clock::now();
-        pictures = DecodeOnce(units, o.threads);
-        const double s =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (pictures < 0) break;
-        if (s < best) best = s;
-    }
+    const double best = benchrun::FastestRun(
+        o.bench, [&] { return DecodeOnce(units, o.threads); }, &pictures);
     for (AVPacket* unit : units) av_packet_free(&unit);
     if (pictures < 0) {
         std::fputs("h264bench-lavc: cannot open libavcodec's H.264 decoder\n", stderr);
         return 1;
     }
-    std::printf("%d pictures, %.4f s, %.2f pictures/s\n", pictures, best,
-                best > 0 ? pictures / best : 0.0);
+    benchrun::PrintPictureRate(pictures, best);
     return 0;
 }
 
@@ -152,7 +133,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> stream;
-    if (!ReadWholeFile(o.input, &stream)) {
+    if (!benchrun::ReadWholeFile(o.input, &stream)) {
         std::fprintf(stderr, "h264bench-lavc: cannot read %s\n", o.input.c_str());
         return 1;
     }

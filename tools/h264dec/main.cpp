@@ -1,14 +1,12 @@
 // h264dec: decodes an Annex-B file into cropped planar 4:2:0 pictures, or
 // prints one MD5 per picture.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "h264dec.h"
 #include "picture_io.h"
 #include "stream_size.h"
@@ -66,13 +64,6 @@ bool ParseArgs(int argc, char** argv, Options* o) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>* data) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 // An instance sized by the stream's first sequence parameter set; the
 // largest one the address space holds when the stream has none.
 H264Decoder* CreateFor(const std::vector<uint8_t>& stream, const Options& o) {
@@ -102,21 +93,20 @@ int32_t KernelLevel(const Options& o) {
 // Decodes the stream o.bench times with one instance per run, reporting the
 // fastest run (creation included: a player creates one per camera).
 int Bench(const std::vector<uint8_t>& stream, const Options& o) {
-    double best = 1e30;
     int pictures = 0;
-    for (int run = 0; run < o.bench; ++run) {
-        const auto t0 = std::chrono::steady_clock::now();
-        H264Decoder* decoder = CreateFor(stream, o);
-        if (!decoder) return 1;
-        H264Dec_SelectKernels(decoder, KernelLevel(o));
-        pictures = h264tool::DecodeAll(decoder, stream, [](const DecodedPicture&) {});
-        H264Dec_Destroy(decoder);
-        const double s =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (s < best) best = s;
-    }
-    std::printf("%d pictures, %.4f s, %.2f pictures/s\n", pictures, best,
-                best > 0 ? pictures / best : 0.0);
+    const double best = benchrun::FastestRun(
+        o.bench,
+        [&] {
+            H264Decoder* decoder = CreateFor(stream, o);
+            if (!decoder) return -1;
+            H264Dec_SelectKernels(decoder, KernelLevel(o));
+            const int n = h264tool::DecodeAll(decoder, stream, [](const DecodedPicture&) {});
+            H264Dec_Destroy(decoder);
+            return n;
+        },
+        &pictures);
+    if (pictures < 0) return 1;
+    benchrun::PrintPictureRate(pictures, best);
     return 0;
 }
 
@@ -129,7 +119,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> stream;
-    if (!ReadFile(o.input, &stream)) {
+    if (!benchrun::ReadWholeFile(o.input, &stream)) {
         std::fprintf(stderr, "h264dec: cannot read %s\n", o.input.c_str());
         return 1;
     }

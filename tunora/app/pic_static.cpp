@@ -1,27 +1,25 @@
 #include "pic_static.h"
 
 bool CPicStatic::SetBitmaps(UINT normalId, UINT hoverId) {
-    if (!normal_.LoadResource(normalId) || !hover_.LoadResource(hoverId)) return false;
+    if (!normal_.LoadResource(normalId) || !hoverBitmap_.LoadResource(hoverId)) return false;
     SetBitmap(normal_);
     return true;
 }
 
 bool CPicStatic::OnMessage(wf::Message& m) {
     switch (m.id) {
-        case WM_MOUSEMOVE: {
-            TRACKMOUSEEVENT track{sizeof(track), TME_HOVER | TME_LEAVE, Handle(), 1};
-            ::TrackMouseEvent(&track);
+        case WM_MOUSEMOVE:
+            widgets::MouseHover::AskForHover(Handle(), kHoverDelayMs);
             return false;
-        }
         case WM_MOUSEHOVER:
             // Both pictures stay ours; the one a swap hands back is kept.
-            SetBitmap(hover_);
-            hovered_ = true;
-            Invalidate(false);
+            if (hover_.Enter(Handle())) {
+                SetBitmap(hoverBitmap_);
+                Invalidate(false);
+            }
             return true;
         case WM_MOUSELEAVE:
-            SetBitmap(normal_);
-            hovered_ = false;
+            if (hover_.Clear()) SetBitmap(normal_);
             return true;
         case WM_DESTROY:
             SetBitmap(nullptr);

@@ -2,13 +2,17 @@
 
 namespace widgets {
 
-bool MouseHover::AskForLeave(HWND window, DWORD flags) {
-    TRACKMOUSEEVENT track{sizeof track, flags, window, 0};
+bool MouseHover::Track(HWND window, DWORD flags, DWORD hoverMs) {
+    TRACKMOUSEEVENT track{sizeof track, flags, window, hoverMs};
     return ::TrackMouseEvent(&track) != 0;
 }
 
+bool MouseHover::AskForHover(HWND window, DWORD delayMs) {
+    return Track(window, TME_HOVER | TME_LEAVE, delayMs);
+}
+
 bool MouseHover::Enter(HWND window) {
-    if (on_ || !AskForLeave(window, TME_LEAVE)) return false;
+    if (on_ || !Track(window, TME_LEAVE)) return false;
     on_ = true;
     return true;
 }
@@ -21,12 +25,12 @@ bool MouseHover::Follow(HWND window, bool onlyWhenActive) {
     // Lit even when the system refuses the notification: the next move
     // off the window puts it out.
     on_ = true;
-    AskForLeave(window, TME_LEAVE);
+    Track(window, TME_LEAVE);
     return true;
 }
 
 bool MouseHover::Cancel(HWND window) {
-    if (!on_ || !AskForLeave(window, TME_CANCEL | TME_LEAVE)) return false;
+    if (!on_ || !Track(window, TME_CANCEL | TME_LEAVE)) return false;
     on_ = false;
     return true;
 }

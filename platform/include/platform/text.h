@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace plat {
@@ -19,6 +20,13 @@ uint32_t LeadingHex(std::string_view text);
 
 // a and b equal when ASCII letters are compared without their case.
 bool SameText(std::string_view a, std::string_view b);
+
+// text with its ASCII capitals lowered; every other byte stays as it is.
+std::string LowerText(std::string_view text);
+
+// The extension of a file name: the text after the last ".", or the whole
+// name when it has none.
+std::string_view FileExtension(std::string_view name);
 
 // text without leading blanks (space, tab) and trailing blanks (space, tab,
 // CR, the end of a CRLF line).

@@ -1,6 +1,13 @@
 #include "platform/text.h"
 
 namespace plat {
+namespace {
+
+char LowerLetter(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c;
+}
+
+}  // namespace
 
 int HexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -22,11 +29,20 @@ uint32_t LeadingHex(std::string_view text) {
 bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] | 0x20) : a[i];
-        const char y = (b[i] >= 'A' && b[i] <= 'Z') ? static_cast<char>(b[i] | 0x20) : b[i];
-        if (x != y) return false;
+        if (LowerLetter(a[i]) != LowerLetter(b[i])) return false;
     }
     return true;
+}
+
+std::string LowerText(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = LowerLetter(c);
+    return lower;
+}
+
+std::string_view FileExtension(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(dot + 1);
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -1,20 +1,10 @@
 #include "plavista/language_file.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/text.h"
 
 namespace plavista {
-namespace {
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-}  // namespace
 
 LanguageTexts LanguageTexts::Parse(std::string_view bytes) {
     LanguageTexts t;
@@ -28,13 +18,13 @@ LanguageTexts LanguageTexts::Parse(std::string_view bytes) {
         if (trimmed.empty() || trimmed.front() == ';') continue;
         if (trimmed.front() == '[') {
             const size_t close = trimmed.find(']');
-            section = Lower(
+            section = plat::LowerText(
                 trimmed.substr(1, close == std::string_view::npos ? trimmed.npos : close - 1));
             continue;
         }
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        const std::string key = Lower(plat::TrimBlanks(line.substr(0, eq)));
+        const std::string key = plat::LowerText(plat::TrimBlanks(line.substr(0, eq)));
         // Trailing blanks belong to the texts: only leading ones go.
         std::string_view value = line.substr(eq + 1);
         while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
@@ -51,7 +41,7 @@ LanguageTexts LanguageTexts::Parse(std::string_view bytes) {
 }
 
 std::string LanguageTexts::Text(std::string_view key) const {
-    const std::string wanted = Lower(key);
+    const std::string wanted = plat::LowerText(key);
     std::string raw = "Not found";
     for (const auto& [k, v] : strings_)
         if (k == wanted) {

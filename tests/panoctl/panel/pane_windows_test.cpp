@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "bmp_file.h"
 #include "panel/live_snapshot_dlg.h"
 #include "panel/pane_manager.h"
 #include "panel/panel_messages.h"
@@ -18,22 +19,10 @@
 namespace panoctl_test {
 
 std::vector<uint8_t> BmpFile(int w, int h) {
-    const size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
-    std::vector<uint8_t> b(54 + stride * h);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfSize = DWORD(b.size());
-    file.bfOffBits = 54;
-    BITMAPINFOHEADER info{};
-    info.biSize = 40;
-    info.biWidth = w;
-    info.biHeight = h;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    memcpy(b.data(), &file, 14);
-    memcpy(b.data() + 14, &info, 40);
-    for (size_t i = 54; i < b.size(); ++i) b[i] = uint8_t(i * 7);
-    return b;
+    const qxbmp::BmpShape shape{w, h, 24, false};
+    std::vector<uint8_t> rows(qxbmp::BmpImageBytes(shape));
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = uint8_t((qxbmp::kBmpHeaderBytes + i) * 7);
+    return qxbmp::BmpFile(shape, rows.data());
 }
 
 }  // namespace panoctl_test

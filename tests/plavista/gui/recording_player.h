@@ -36,31 +36,7 @@ public:
     // Reports a state as the library would, on the calling thread.
     void Report(int value);
 
-    int Initialize(QX_PLAYER_Handle* handle) override;
-    int Uninitialize(QX_PLAYER_Handle h) override;
-    int SetStateCallBack(QX_PLAYER_Handle h, QX_PLAYER_StateCallBackFn fn, void* user) override;
-    int GetVolume(QX_PLAYER_Handle h, int kind, int* left, int* right) override;
-    int SetVolume(QX_PLAYER_Handle h, int kind, int left, int right) override;
-    int SetMute(QX_PLAYER_Handle h, int kind, int mute) override;
-    int SetWatermarkKey(QX_PLAYER_Handle h, int enable, const char* key) override;
-    int EnableWatermarkOSD(QX_PLAYER_Handle h, int enable) override;
-    int EnableWatermarkLOG(QX_PLAYER_Handle h, int enable, const char* path) override;
-    int GetMediaAttr(QX_PLAYER_Handle h, int kind, void* attr) override;
-    int SetMediaAttr(QX_PLAYER_Handle h, int kind, const void* attr) override;
-    int SetDrawWnd(QX_PLAYER_Handle h, HWND window) override;
-    int OpenFile(QX_PLAYER_Handle h, const char* path) override;
-    int CloseFile(QX_PLAYER_Handle h) override;
-    int GetFileAttr(QX_PLAYER_Handle h, QX_PLAYER_FileAttr* out) override;
-    int Play(QX_PLAYER_Handle h) override;
-    int Stop(QX_PLAYER_Handle h) override;
-    int Pause(QX_PLAYER_Handle h) override;
-    int OneByOne(QX_PLAYER_Handle h) override;
-    int Fast(QX_PLAYER_Handle h) override;
-    int Slow(QX_PLAYER_Handle h) override;
-    int SetPlayPos(QX_PLAYER_Handle h, int percent) override;
-    int GetPlayPos(QX_PLAYER_Handle h, int* percent) override;
-    int SnapBMP(QX_PLAYER_Handle h, uint8_t* buffer, int* size) override;
-    int GetState(QX_PLAYER_Handle h, int type, int* value) override;
+    PLAVISTA_PLAYER_OVERRIDES
 
 private:
     void Record(const std::string& call);

@@ -56,7 +56,7 @@ std::string ListReply(const std::vector<uint32_t>& values) {
 }
 
 std::string BoardModel::Answer(const std::vector<uint8_t>& datagram) {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     if (uploadSize_) return UploadData(datagram);
     const auto end = std::find(datagram.begin(), datagram.end(), uint8_t(0));
     return Command(std::string(datagram.begin(), end));
@@ -184,18 +184,18 @@ std::string BoardModel::UploadData(const std::vector<uint8_t>& datagram) {
 }
 
 uint8_t BoardModel::Register(uint8_t selector, uint8_t page, uint8_t reg) const {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     const auto it = registers_.find({selector, page, reg});
     return it == registers_.end() ? 0 : it->second;
 }
 
 void BoardModel::SetRegister(uint8_t selector, uint8_t page, uint8_t reg, uint8_t value) {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     registers_[{selector, page, reg}] = value;
 }
 
 uint8_t BoardModel::Mailbox(uint8_t mailbox, uint8_t index) const {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     const auto box = mailboxes_.find(mailbox);
     if (box == mailboxes_.end()) return 0;
     const auto it = box->second.find(index);
@@ -203,43 +203,43 @@ uint8_t BoardModel::Mailbox(uint8_t mailbox, uint8_t index) const {
 }
 
 void BoardModel::SetMailbox(uint8_t mailbox, uint8_t index, uint8_t value) {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     mailboxes_[mailbox][index] = value;
 }
 
 std::vector<uint32_t> BoardModel::ZoneTable() const {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     return zones_;
 }
 
 void BoardModel::SetZoneTable(const std::vector<uint32_t>& weights) {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     zones_ = weights;
 }
 
 std::vector<uint32_t> BoardModel::GammaTable() const {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     return gamma_;
 }
 
 uint32_t BoardModel::Dword(uint32_t address) const {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     const auto it = dwords_.find(address);
     return it == dwords_.end() ? 0 : it->second;
 }
 
 void BoardModel::SetDword(uint32_t address, uint32_t value) {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     dwords_[address] = value;
 }
 
 std::vector<uint8_t> BoardModel::ConfigFile() const {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     return file_;
 }
 
 void BoardModel::SetConfigFile(const std::vector<uint8_t>& content) {
-    plat::LockGuard guard(lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     file_ = content;
 }
 

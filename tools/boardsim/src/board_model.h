@@ -3,12 +3,11 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include "platform/lock.h"
 
 namespace boardsim {
 
@@ -42,7 +41,7 @@ private:
     std::string FileDevice(bool write, const std::vector<std::string>& words);
     std::string UploadData(const std::vector<uint8_t>& datagram);
 
-    mutable plat::RecursiveLock lock_;
+    mutable std::mutex lock_;  // guards what follows; never held across a call out
     std::map<RegisterKey, uint8_t> registers_;
     uint8_t selector_ = 0x8e;
     std::map<uint8_t, uint8_t> pages_;  // by selector

@@ -2,9 +2,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 #include "board_model.h"
-#include "platform/lock.h"
 #include "platform/thread.h"
 
 namespace boardsim {
@@ -64,7 +64,7 @@ struct BoardSimulator::Runtime {
     plat::Thread thread;
     std::atomic<bool> stop{false};
     bool socketLayer = false;
-    mutable plat::RecursiveLock lock;  // guards what follows
+    mutable std::mutex lock;  // guards what follows; the log is called outside it
     std::function<void(const std::string&)> log;
     std::map<uint32_t, Fault> faults;
     uint32_t faultFrom = 0;
@@ -107,7 +107,7 @@ plat::Endpoint BoardSimulator::LocalEndpoint() const {
 }
 
 void BoardSimulator::SetLog(std::function<void(const std::string&)> log) {
-    plat::LockGuard guard(rt_->lock);
+    std::lock_guard<std::mutex> guard(rt_->lock);
     rt_->log = std::move(log);
 }
 
@@ -122,7 +122,7 @@ void BoardSimulator::Serve() {
         uint32_t exchange;
         std::function<void(const std::string&)> log;
         {
-            plat::LockGuard guard(rt_->lock);
+            std::lock_guard<std::mutex> guard(rt_->lock);
             rt_->received.push_back(datagram);
             exchange = ++rt_->exchanges;
             log = rt_->log;
@@ -152,7 +152,7 @@ void BoardSimulator::Serve() {
 }
 
 bool BoardSimulator::FaultFor(uint32_t exchange, Fault* fault) const {
-    plat::LockGuard guard(rt_->lock);
+    std::lock_guard<std::mutex> guard(rt_->lock);
     const auto it = rt_->faults.find(exchange);
     if (it != rt_->faults.end()) {
         *fault = it->second;
@@ -166,24 +166,24 @@ bool BoardSimulator::FaultFor(uint32_t exchange, Fault* fault) const {
 }
 
 void BoardSimulator::InjectFault(uint32_t exchange, Fault fault) {
-    plat::LockGuard guard(rt_->lock);
+    std::lock_guard<std::mutex> guard(rt_->lock);
     rt_->faults[exchange] = std::move(fault);
 }
 
 void BoardSimulator::InjectFaultFrom(uint32_t exchange, Fault fault) {
-    plat::LockGuard guard(rt_->lock);
+    std::lock_guard<std::mutex> guard(rt_->lock);
     rt_->faultFrom = exchange;
     rt_->fromFault = std::move(fault);
 }
 
 void BoardSimulator::ClearFaults() {
-    plat::LockGuard guard(rt_->lock);
+    std::lock_guard<std::mutex> guard(rt_->lock);
     rt_->faults.clear();
     rt_->faultFrom = 0;
 }
 
 std::vector<Datagram> BoardSimulator::Received() const {
-    plat::LockGuard guard(rt_->lock);
+    std::lock_guard<std::mutex> guard(rt_->lock);
     return rt_->received;
 }
 
@@ -194,17 +194,17 @@ std::vector<std::string> BoardSimulator::ReceivedTexts() const {
 }
 
 uint32_t BoardSimulator::ExchangeCount() const {
-    plat::LockGuard guard(rt_->lock);
+    std::lock_guard<std::mutex> guard(rt_->lock);
     return rt_->exchanges;
 }
 
 size_t BoardSimulator::ReceivedCount() const {
-    plat::LockGuard guard(rt_->lock);
+    std::lock_guard<std::mutex> guard(rt_->lock);
     return rt_->received.size();
 }
 
 void BoardSimulator::ClearReceived() {
-    plat::LockGuard guard(rt_->lock);
+    std::lock_guard<std::mutex> guard(rt_->lock);
     rt_->received.clear();
 }
 

@@ -17,13 +17,17 @@ public:
     // cursor is this one (and, with onlyWhenActive, some window of the
     // program is active), goes out when it is another.
     bool Follow(HWND window, bool onlyWhenActive);
+    // For a picture lit by hovering: asks for the hover notification once
+    // the mouse has rested delayMs on the window, and for the leave one.
+    // The owner lights up with Enter when the hover notification comes.
+    static bool AskForHover(HWND window, DWORD delayMs);
     // Withdraws the pending leave notification; stays lit when it cannot.
     bool Cancel(HWND window);
     // The mouse left, or the window lost its focus or activation.
     bool Clear();
 
 private:
-    static bool AskForLeave(HWND window, DWORD flags);
+    static bool Track(HWND window, DWORD flags, DWORD hoverMs = 0);
 
     bool on_ = false;
 };
