@@ -1,7 +1,8 @@
 #include <algorithm>
-#include <cctype>
 #include <cstring>
+#include <string_view>
 
+#include "platform/text.h"
 #include "upload/algo_sender.h"
 
 namespace panoctl {
@@ -11,31 +12,25 @@ bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // A component naming a device whatever its extension, and with trailing
 // dots or spaces the system strips.
 bool IsDeviceName(std::string name) {
-    name = Upper(name.substr(0, name.find('.')));
+    name = plat::LowerText(name.substr(0, name.find('.')));
     while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
-    static const char* const kDevices[] = {"CON",    "PRN",     "AUX",   "NUL",
-                                           "CONIN$", "CONOUT$", "CLOCK$"};
+    static const char* const kDevices[] = {"con",    "prn",     "aux",   "nul",
+                                           "conin$", "conout$", "clock$"};
     for (const char* d : kDevices)
         if (name == d) return true;
-    if (name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0))
+    if (name.size() == 4 && (name.compare(0, 3, "com") == 0 || name.compare(0, 3, "lpt") == 0))
         return name[3] >= '0' && name[3] <= '9';
     return false;
 }
 
 // Names compare as the system compares them: without case on Windows.
-bool SameText(char a, char b) {
+bool SameNameChar(char a, char b) {
     if (IsSeparator(a) && IsSeparator(b)) return true;
 #ifdef _WIN32
-    return std::toupper(static_cast<unsigned char>(a)) ==
-           std::toupper(static_cast<unsigned char>(b));
+    return plat::SameText(std::string_view(&a, 1), std::string_view(&b, 1));
 #else
     return a == b;
 #endif
@@ -46,7 +41,7 @@ bool SameText(char a, char b) {
 bool IsInModuleFolder(const std::string& path, const std::string& folder) {
     if (folder.empty() || !IsSeparator(folder.back()) || path.size() <= folder.size()) return false;
     for (size_t i = 0; i < folder.size(); ++i)
-        if (!SameText(path[i], folder[i])) return false;
+        if (!SameNameChar(path[i], folder[i])) return false;
     const std::string name = path.substr(folder.size());
     if (name.find_first_of("\\/") != std::string::npos) return false;
     // "." and ".." and names the system would cut to them ("..", ". ").
