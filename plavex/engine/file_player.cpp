@@ -28,6 +28,7 @@ CFilePlayer::CFilePlayer() = default;
 
 CFilePlayer::~CFilePlayer() {
     Release();
+    if (sound_ != nullptr) sound_->SetProgressSink(nullptr);
 }
 
 int32_t CFilePlayer::Wire(const FileEngineWiring& w) {
@@ -40,7 +41,9 @@ int32_t CFilePlayer::Wire(const FileEngineWiring& w) {
     audioDecode_ = w.audioDecode;
     // Without a sound output, or one that cannot tell its queue, the file's
     // sound is decoded into nothing and never holds the video back.
+    if (sound_ != nullptr) sound_->SetProgressSink(nullptr);
     sound_ = w.sound != nullptr ? w.sound : &silent_;
+    sound_->SetProgressSink(this);
     videoDecode_ = w.videoDecode;
     display_ = w.display;
     listener_ = w.listener;
@@ -71,7 +74,8 @@ void CFilePlayer::SetState(int32_t state) {
 
 // One command to each thread, under the control lock so that commands
 // from two callers reach both threads in the same order. The render thread
-// waits on its timer: firing it now makes the command take effect at once.
+// waits on its timer: firing it after the post makes the command take
+// effect at once.
 void CFilePlayer::Command(ReadCommand read, RenderCommand render) {
     commanded_ = read;
     readCommands_.Post(read);
@@ -416,6 +420,10 @@ void CFilePlayer::AskPauseForGrowth() {
 
 // The file has grown: play on, unless the caller has taken the engine out
 // of that wait meanwhile (a pause, a seek, a stop).
+void CFilePlayer::OnSoundProgress() {
+    readCommands_.Wake();
+}
+
 void CFilePlayer::AskResumeAfterGrowth() {
     if (follow_.load() != 1 || !waitForGrowth_.exchange(false)) return;
     Play();

@@ -61,7 +61,7 @@ int64_t NextInterval(uint64_t position, uint64_t next, int64_t correction, int64
 // Percent 0..100 of `done` in `total`, 0 for an empty total.
 int32_t PercentOf(uint64_t done, uint64_t total);
 
-class CFilePlayer : public IFileEngine {
+class CFilePlayer : public IFileEngine, private ISoundProgressSink {
 public:
     CFilePlayer();
     ~CFilePlayer() override;
@@ -107,6 +107,9 @@ private:
     // The read thread's questions, decided here against the engine's state.
     void AskPauseForGrowth();
     void AskResumeAfterGrowth();
+    // The sound output has played a block or stopped: a read thread waiting
+    // for room in its queue, or for it to drain, looks again.
+    void OnSoundProgress() override;
 
     // Read/decode thread (file_player_read.cpp): each step says how long
     // the thread may wait for its next one.

@@ -1,9 +1,8 @@
 // The read/decode thread: one loop of named steps (commands, a step of
 // reading, decoding or winding down, a wait) over the state it owns. Each
-// step says how long the thread may wait before the next: not at all, until
-// a command or a freed picture wakes it, or a look period where what it
-// waits for has no event of its own (a sound device draining its queue, a
-// file growing on disk).
+// step says how long the thread may wait before the next: not at all, or
+// until a command, a freed picture or the sound output's progress wakes it;
+// only a file growing on disk is looked at periodically.
 #include "file_player.h"
 #include "h264dec.h"
 #include "video_decoder.h"
@@ -13,9 +12,10 @@ namespace {
 
 constexpr uint32_t kGoOn = 0;
 constexpr uint32_t kUntilWoken = plat::kWaitForever;
+// A file that another program is still writing grows without an event the
+// engine could wait on on every system (and over network drives on none):
+// its length is looked at this often while the engine waits for it.
 constexpr uint32_t kGrowthLookMs = 50;
-constexpr uint32_t kSoundDrainLookMs = 40;
-constexpr uint32_t kAudioRoomLookMs = 20;
 constexpr uint32_t kSpeechFrameBytes = 164;
 
 }  // namespace
@@ -175,10 +175,11 @@ bool CFilePlayer::DecodeAudioFrame(CMediaBuffer* frame) {
     return r != QX_PLAYER_ERR_NO_ROOM;
 }
 
-// A full decoded-audio queue drains only while the output plays; when it
-// does not, what is queued would never be heard, so it goes.
+// A full decoded-audio queue drains only while the output plays, which
+// tells this thread as each block is played back (or when it stops); when it
+// does not play, what is queued would never be heard, so it goes.
 uint32_t CFilePlayer::AudioRoomWait() {
-    if (sound_->IsPlaying()) return kAudioRoomLookMs;
+    if (sound_->IsPlaying()) return kUntilWoken;
     sound_->Flush();
     return kGoOn;
 }
@@ -221,8 +222,8 @@ uint32_t CFilePlayer::AudioStep() {
 // and the end watcher reports the end.
 uint32_t CFilePlayer::EndStep() {
     if (hasAudio_) {
-        if (sound_->IsPlaying() && sound_->QueuedRecords() > kEndAudioRecords)
-            return kSoundDrainLookMs;
+        // The output tells this thread as its queue drains.
+        if (sound_->IsPlaying() && sound_->QueuedRecords() > kEndAudioRecords) return kUntilWoken;
         sound_->Stop();
         sound_->Flush();
     }

@@ -71,7 +71,8 @@ private:
 };
 
 // A sound output whose queue the test controls: the engine's decoder adds
-// a record per frame; nothing drains unless told.
+// a record per frame; nothing drains unless told. Like a device, it tells
+// its sink as records leave and when it stops.
 class FakeSound : public plavex::ISoundOutput {
 public:
     int32_t SetFormat(const QX_PLAYER_AudioAttr*) override { return 0; }
@@ -81,6 +82,7 @@ public:
     }
     int32_t Stop() override {
         playing = false;
+        Tell();
         return 0;
     }
     int32_t SetMute(int32_t) override { return 0; }
@@ -92,10 +94,14 @@ public:
     // A playing device drains: every look finds one record fewer.
     uint32_t QueuedRecords() const override {
         uint32_t n = queued.load();
-        if (playing && !fixedQueue && n > 0) queued.compare_exchange_strong(n, n - 1);
+        if (playing && !fixedQueue && n > 0 && queued.compare_exchange_strong(n, n - 1)) Tell();
         return n;
     }
     bool IsPlaying() const override { return playing.load(); }
+    void SetProgressSink(plavex::ISoundProgressSink* sink) override {
+        std::lock_guard<std::mutex> hold(sinkLock_);
+        sink_ = sink;
+    }
     int32_t SetThresholds(int32_t, int32_t) override { return 0; }
     int32_t GetPlayedTime(uint64_t* out) const override {
         *out = 0;
@@ -108,6 +114,14 @@ public:
     mutable std::atomic<uint32_t> queued{0};
     std::atomic<uint32_t> flushes{0};
     uint32_t capacity = 20;  // records before the ring is full
+
+private:
+    void Tell() const {
+        std::lock_guard<std::mutex> hold(sinkLock_);
+        if (sink_ != nullptr) sink_->OnSoundProgress();
+    }
+    mutable std::mutex sinkLock_;
+    plavex::ISoundProgressSink* sink_ = nullptr;
 };
 
 class FakeAudioDecoder : public plavex::IAudioDecodeManager {
