@@ -26,6 +26,13 @@ void CFilePlayer::ReadLoop() {
         if (!leave_ && waitMs != kGoOn) readCommands_.Wait(waitMs);
     }
     readEnded_.Set();
+    // Out of the loop, so that a report that leads back to a stop or a close
+    // finds nothing of this thread's still in use.
+    if (ended_) AskControl(Ask::kReportEnd);
+}
+
+void CFilePlayer::AskControl(Ask what) {
+    controlAsks_.Post({what, readRun_, commandsTaken_});
 }
 
 // False when the thread is to leave its loop.
@@ -40,12 +47,16 @@ bool CFilePlayer::TakeReadCommands() {
                 fenced = true;
                 break;
             case ReadCommand::kWatchGrowth:
+                ++commandsTaken_;
                 mode_ = ReadCommand::kPause;
                 watchGrowth_ = true;
+                growthPauseAsked_ = false;
                 break;
             default:
+                ++commandsTaken_;
                 mode_ = c;
                 watchGrowth_ = false;
+                growthPauseAsked_ = false;
                 break;
         }
     }
@@ -54,11 +65,13 @@ bool CFilePlayer::TakeReadCommands() {
 }
 
 // Paused, only the watch for growth: nothing else of the thread's state is
-// touched, so a seek may set it. Otherwise winding down once the end is
-// met (the pictures still queued drain only while the render thread plays),
-// or reading and decoding.
+// touched, so a seek may set it; the same while the control side has yet to
+// answer the ask to pause for growth. Otherwise winding down once the end
+// is met (the pictures still queued drain only while the render thread
+// plays), or reading and decoding.
 uint32_t CFilePlayer::ReadStep() {
     if (mode_ == ReadCommand::kPause) return watchGrowth_ ? GrowthStep() : kUntilWoken;
+    if (growthPauseAsked_) return kUntilWoken;
     if (ending_) return EndStep();
     return DecodeStep();
 }
@@ -114,7 +127,8 @@ int32_t CFilePlayer::ReadNext() {
         if (unwritten) reader_->GetFileLength(&length);
     }
     if (unwritten && length != uint64_t(int64_t(followLength_.load()))) {
-        AskPauseForGrowth();
+        growthPauseAsked_ = true;
+        AskControl(Ask::kPauseForGrowth);
         return 0;
     }
     endFrame_ = false;
@@ -219,7 +233,7 @@ uint32_t CFilePlayer::AudioStep() {
 
 // The end of the run: once the sound and the pictures still queued are
 // out, the render thread ends after showing the last picture for its time,
-// and the end watcher reports the end.
+// and the control thread reports the end once this one is out of its loop.
 uint32_t CFilePlayer::EndStep() {
     if (hasAudio_) {
         // The output tells this thread as its queue drains.
@@ -235,25 +249,16 @@ uint32_t CFilePlayer::EndStep() {
         renderThread_.Join();
         DropHeldPicture();
     }
-    if (!endWatcher_.Start([this] { WatchEnd(); })) {
-        if (!endClaimed_.exchange(true)) SetState(QX_PLAYER_STATE_FILE_STOPPED);
-    }
+    ended_ = true;
     leave_ = true;
     return kGoOn;
-}
-
-// Reports the end once the read thread is out of its loop, unless a stop
-// has already claimed the end of this run.
-void CFilePlayer::WatchEnd() {
-    readEnded_.Wait(plat::kWaitForever);
-    if (!endClaimed_.exchange(true)) SetState(QX_PLAYER_STATE_FILE_STOPPED);
 }
 
 // Paused at the end of a growing file: looks for more and asks to play on.
 uint32_t CFilePlayer::GrowthStep() {
     if (!Grown()) return kGrowthLookMs;
     watchGrowth_ = false;
-    AskResumeAfterGrowth();
+    AskControl(Ask::kResumeAfterGrowth);
     return kUntilWoken;
 }
 
