@@ -46,7 +46,8 @@ void CFilePlayer::ControlLoop() {
 
 // An ask is void once a stop or a new start has ended its run, or once the
 // caller has commanded the read thread since it was made (a pause, a seek,
-// a stop): the thread asks again if it still finds the same.
+// a stop): the thread asks again if it still finds the same. Under the
+// control lock.
 bool CFilePlayer::Current(const ControlAsk& a) const {
     return a.run == run_ && a.commands == commandsGiven_;
 }
