@@ -417,7 +417,7 @@ bool CFilePlayer::WaitForPausedReader() {
 }
 
 void CFilePlayer::OnSoundProgress() {
-    readCommands_.Wake();
+    if (soundWatched_.load()) readCommands_.Wake();
 }
 
 }  // namespace plavex

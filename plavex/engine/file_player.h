@@ -200,6 +200,9 @@ private:
     // Published by the read thread for the control side.
     std::atomic<bool> atEnd_{false};  // the reader has reached the end of the run
     std::atomic<uint32_t> fencesPassed_{0};
+    // The read thread looks at the sound output's queue in this step: only
+    // then does the output's progress wake it.
+    std::atomic<bool> soundWatched_{false};
 
     // Read thread's own while it runs.
     ReadCommand mode_ = ReadCommand::kPause;  // kPlay, kPause or kStep

@@ -22,6 +22,7 @@ constexpr uint32_t kSpeechFrameBytes = 164;
 
 void CFilePlayer::ReadLoop() {
     while (!leave_ && TakeReadCommands()) {
+        soundWatched_.store(false);
         const uint32_t waitMs = ReadStep();
         if (!leave_ && waitMs != kGoOn) readCommands_.Wait(waitMs);
     }
@@ -206,6 +207,9 @@ uint32_t CFilePlayer::AudioStep() {
         pending_ = false;
         return kGoOn;
     }
+    // Before the queue is tried: a block played back after a refusal wakes
+    // the wait that follows it.
+    soundWatched_.store(true);
     if (adpcm_ || streamFile_) {
         if (!framerFed_ && frame_.frame.length == kSpeechFrameBytes) framer_->AddHeader(&frame_);
         framerFed_ = true;
@@ -237,6 +241,7 @@ uint32_t CFilePlayer::AudioStep() {
 uint32_t CFilePlayer::EndStep() {
     if (hasAudio_) {
         // The output tells this thread as its queue drains.
+        soundWatched_.store(true);
         if (sound_->IsPlaying() && sound_->QueuedRecords() > kEndAudioRecords) return kUntilWoken;
         sound_->Stop();
         sound_->Flush();
