@@ -95,6 +95,7 @@ int32_t CWaveOut::Stop() {
         playing_ = false;
         justStarted_ = false;
     }
+    TellProgress();
     device_->Reset();
     const bool back = returned_.Wait(kStopWaitMs);
     const bool closed = device_->Close();
@@ -178,16 +179,30 @@ int32_t CWaveOut::SetDeviceVolume(uint32_t volume) {
     return device_->SetVolume(volume) ? 0 : QX_PLAYER_ERR_BUFFER;
 }
 
+void CWaveOut::SetProgressSink(ISoundProgressSink* sink) {
+    std::lock_guard<std::mutex> hold(sinkLock_);
+    sink_ = sink;
+}
+
+// Outside the refill lock: the sink only wakes another thread.
+void CWaveOut::TellProgress() {
+    std::lock_guard<std::mutex> hold(sinkLock_);
+    if (sink_ != nullptr) sink_->OnSoundProgress();
+}
+
 void CWaveOut::OnBlockDone(uint32_t index) {
-    std::lock_guard<std::mutex> hold(refillLock_);
-    blocksDone_.fetch_add(1);
-    if (index >= kBlocks) return;
-    played_.store(stamps_[index]);
-    if (!playing_) {
-        BlockLeft();
-        return;
+    {
+        std::lock_guard<std::mutex> hold(refillLock_);
+        blocksDone_.fetch_add(1);
+        if (index >= kBlocks) return;
+        played_.store(stamps_[index]);
+        if (!playing_) {
+            BlockLeft();
+        } else {
+            Refill(index);
+        }
     }
-    Refill(index);
+    TellProgress();
 }
 
 // Silence when nothing waits (or the waiting record cannot be read), else

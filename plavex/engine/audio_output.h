@@ -12,7 +12,9 @@
 //   IsPlaying()      whether the device is running;
 //   Flush()          empties the ring (refused while playing);
 //   SetThresholds()  silence and drop thresholds (the file engine: 0, 2000);
-//   GetPlayedTime()  the time stamp of the block the device finished last.
+//   GetPlayedTime()  the time stamp of the block the device finished last;
+//   SetProgressSink() told after each block played back and at a stop, so
+//                    that a waiter for room or for the queue to drain wakes.
 #pragma once
 
 #include <array>
@@ -57,6 +59,7 @@ public:
     uint32_t QueuedRecords() const override;
     uint32_t QueuedMs() const override;
     bool IsPlaying() const override;
+    void SetProgressSink(ISoundProgressSink* sink) override;
 
     int32_t LastResult() const { return lastResult_.load(); }
     // Blocks the device has handed back since the output was made.
@@ -76,6 +79,7 @@ private:
     void Send(uint32_t index, uint32_t length);
     void BlockLeft();
     void ClearTimes();
+    void TellProgress();
 
     std::unique_ptr<IWaveOutDevice> device_;
     CStreamRingBuffer ring_;
@@ -101,6 +105,10 @@ private:
     plat::Event returned_{true, true};
     std::atomic<int32_t> lastResult_{0};
     std::atomic<uint64_t> blocksDone_{0};
+
+    // Held while the sink is told, so that it is never told once replaced.
+    std::mutex sinkLock_;
+    ISoundProgressSink* sink_ = nullptr;
 };
 
 }  // namespace plavex

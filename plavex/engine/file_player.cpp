@@ -20,6 +20,7 @@ CFilePlayer::CFilePlayer() = default;
 
 CFilePlayer::~CFilePlayer() {
     Release();
+    if (sound_ != nullptr) sound_->SetProgressSink(nullptr);
 }
 
 int32_t CFilePlayer::Wire(const FileEngineWiring& w) {
@@ -32,7 +33,9 @@ int32_t CFilePlayer::Wire(const FileEngineWiring& w) {
     audioDecode_ = w.audioDecode;
     // Without a sound output, or one that cannot tell its queue, the file's
     // sound is decoded into nothing and never holds the video back.
+    if (sound_ != nullptr) sound_->SetProgressSink(nullptr);
     sound_ = w.sound != nullptr ? w.sound : &silent_;
+    sound_->SetProgressSink(this);
     videoDecode_ = w.videoDecode;
     display_ = w.display;
     listener_ = w.listener;
@@ -63,9 +66,11 @@ void CFilePlayer::SetState(int32_t state) {
 
 // One command to each thread, under the control lock so that commands
 // from two callers reach both threads in the same order. The render thread
-// waits on its timer: firing it now makes the command take effect at once.
+// waits on its timer: firing it after the post makes the command take
+// effect at once.
 void CFilePlayer::Command(ReadCommand read, RenderCommand render) {
     commanded_ = read;
+    ++commandsGiven_;
     readCommands_.Post(read);
     if (!hasVideo_) return;
     renderCommands_.Post(render);
@@ -141,15 +146,20 @@ int32_t CFilePlayer::StartThreads() {
         std::lock_guard<std::mutex> hold(controlLock_);
         commanded_ = ReadCommand::kPause;
         fencesAsked_ = 0;
+        readRun_ = ++run_;
+        commandsGiven_ = 0;
+        endClaimed_ = false;
     }
     fencesPassed_.store(0);
+    commandsTaken_ = 0;
     mode_ = ReadCommand::kPause;
-    watchGrowth_ = ending_ = leave_ = false;
+    watchGrowth_ = growthPauseAsked_ = ending_ = ended_ = leave_ = false;
     atEnd_.store(false);
     renderMode_ = RenderCommand::kPause;
-    endClaimed_.store(false);
     readEnded_.Reset();
     interval_ = openInterval_;
+    const int32_t r = StartControl();
+    if (r != 0) return r;
     if (!readThread_.Start([this] { ReadLoop(); })) return QX_PLAYER_ERR_NULL_PTR;
     threadsStarted_ = true;
     if (hasVideo_) {
@@ -159,17 +169,14 @@ int32_t CFilePlayer::StartThreads() {
     return 0;
 }
 
-// Joins every thread of the last run. When the end report leads back here on
-// the end watcher's own thread, the watcher stays to be joined by the next
-// call from another thread (the destructor at the latest), so that nothing
-// it still uses is freed under it.
+// Joins the read and render threads of the last run. The control thread
+// serves every run (a report it makes may lead back here); Release ends it.
 void CFilePlayer::JoinThreads() {
     readCommands_.Post(ReadCommand::kQuit);
     renderCommands_.Post(RenderCommand::kQuit);
     if (timer_) timer_->ArmFine(0);
     readThread_.Join();
     renderThread_.Join();
-    if (!endWatcher_.IsCurrent()) endWatcher_.Join();
     threadsStarted_ = false;
 }
 
@@ -295,7 +302,10 @@ int32_t CFilePlayer::Slow() {
 int32_t CFilePlayer::StopEngine() {
     if (!threadsStarted_ && state_.load() != QX_PLAYER_STATE_FILE_STOPPED)
         return QX_PLAYER_ERR_NULL_PTR;
-    endClaimed_.store(true);
+    {
+        std::lock_guard<std::mutex> hold(controlLock_);
+        endClaimed_ = true;
+    }
     if (hasAudio_) sound_->Stop();
     JoinThreads();
     // Emptied once the read thread is gone: until then it may still queue
@@ -355,6 +365,7 @@ int32_t CFilePlayer::Release() {
         StopEngine();
     }
     ReleaseAll();
+    QuitControl();
     state_.store(QX_PLAYER_STATE_IDLE);
     return 0;
 }
@@ -397,20 +408,8 @@ bool CFilePlayer::WaitForPausedReader() {
     return true;
 }
 
-// The reader has met the end of what a growing file holds so far: the
-// engine pauses there without a report and the read thread watches for
-// more.
-void CFilePlayer::AskPauseForGrowth() {
-    waitForGrowth_.store(true);
-    PauseEngine(false, ReadCommand::kWatchGrowth);
-    SetState(QX_PLAYER_STATE_FILE_READY);
-}
-
-// The file has grown: play on, unless the caller has taken the engine out
-// of that wait meanwhile (a pause, a seek, a stop).
-void CFilePlayer::AskResumeAfterGrowth() {
-    if (follow_.load() != 1 || !waitForGrowth_.exchange(false)) return;
-    Play();
+void CFilePlayer::OnSoundProgress() {
+    if (soundWatched_.load()) readCommands_.Wake();
 }
 
 }  // namespace plavex

@@ -1,12 +1,12 @@
 // The file playback engine: a read/decode thread turns the file into
 // decoded pictures and decoded audio, a render thread shows the pictures
-// paced by a timer against the audio still queued, and a short-lived end
-// watcher reports the end of the file. Each thread runs one loop of named
-// steps over the state it owns, commanded through its own queue and woken
-// by events; what a thread finds (the end of the data written so far, its
-// growth) it asks the control side to act on, which decides against the
-// engine's state. Every public operation is checked against the state
-// table with the engine's own state.
+// paced by a timer against the audio still queued, and a control thread
+// carries out what those two find (the end of the file, the end of the data
+// written so far, its growth): they only ask, and the control side decides
+// against the engine's state, as it does for the caller's operations. Each
+// thread runs one loop of named steps over the state it owns, commanded
+// through its own queue and woken by events. Every public operation is
+// checked against the state table with the engine's own state.
 #pragma once
 
 #include <atomic>
@@ -37,6 +37,16 @@ enum class ReadCommand {
 };
 // What the control side asks of the render thread.
 enum class RenderCommand { kPlay, kPause, kStep, kQuit };
+// What the read thread asks of the control thread, tagged with the run of
+// the threads that asked and the number of commands it had taken then: an
+// ask outlived by its run, or overtaken by a command of the caller's, is
+// dropped.
+enum class Ask { kPauseForGrowth, kResumeAfterGrowth, kReportEnd, kQuit };
+struct ControlAsk {
+    Ask what;
+    uint32_t run;
+    uint32_t commands;
+};
 
 // Results that stay inside the engine.
 constexpr int32_t kNoPicturesLeft = static_cast<int32_t>(0xA1888050);
@@ -61,7 +71,7 @@ int64_t NextInterval(uint64_t position, uint64_t next, int64_t correction, int64
 // Percent 0..100 of `done` in `total`, 0 for an empty total.
 int32_t PercentOf(uint64_t done, uint64_t total);
 
-class CFilePlayer : public IFileEngine {
+class CFilePlayer : public IFileEngine, private ISoundProgressSink {
 public:
     CFilePlayer();
     ~CFilePlayer() override;
@@ -104,9 +114,19 @@ private:
     int32_t StopEngine();
     void ResetAfterStop();
     bool WaitForPausedReader();
-    // The read thread's questions, decided here against the engine's state.
-    void AskPauseForGrowth();
-    void AskResumeAfterGrowth();
+
+    // Control thread (file_player_control.cpp): the read thread's asks,
+    // decided against the engine's state.
+    int32_t StartControl();
+    void QuitControl();
+    void ControlLoop();
+    bool Current(const ControlAsk& a) const;
+    void PauseForGrowth(const ControlAsk& a);
+    void ResumeAfterGrowth(const ControlAsk& a);
+    void ReportEnd(const ControlAsk& a);
+    // The sound output has played a block or stopped: a read thread waiting
+    // for room in its queue, or for it to drain, looks again.
+    void OnSoundProgress() override;
 
     // Read/decode thread (file_player_read.cpp): each step says how long
     // the thread may wait for its next one.
@@ -123,7 +143,7 @@ private:
     uint32_t EndStep();
     uint32_t GrowthStep();
     bool Grown();
-    void WatchEnd();
+    void AskControl(Ask what);
 
     // Render thread (file_player_render.cpp).
     void RenderLoop();
@@ -158,18 +178,21 @@ private:
     uint32_t pictureBytes_ = CFrameQueue::kFrameBytes;
 
     std::atomic<int32_t> state_{QX_PLAYER_STATE_IDLE};
-    plat::Thread readThread_, renderThread_, endWatcher_;
+    plat::Thread readThread_, renderThread_, controlThread_;
     bool threadsStarted_ = false;
     std::unique_ptr<plat::WaitableTimer> timer_;  // the render thread's wake-up
     plat::Event readEnded_{true, false};          // the read thread has left its loop
-    std::atomic<bool> endClaimed_{false};         // the end of this run has been reported
+    bool endClaimed_ = false;  // the end of this run has been reported (controlLock_)
     std::atomic<int32_t> speed_{0};
 
     // Control side: what it last asked of the threads, under controlLock_
     // together with the posts, so that both threads hear one story.
-    std::mutex controlLock_;
+    mutable std::mutex controlLock_;
     ReadCommand commanded_ = ReadCommand::kPause;
     uint32_t fencesAsked_ = 0;
+    uint32_t run_ = 0;            // counts the starts of the threads
+    uint32_t commandsGiven_ = 0;  // read commands of this run but fences
+    plat::CommandQueue<ControlAsk> controlAsks_;
     plat::CommandQueue<ReadCommand> readCommands_;  // woken also by freed pictures
     plat::CommandQueue<RenderCommand> renderCommands_;
     plat::Event fencePassed_{false, false};
@@ -177,11 +200,18 @@ private:
     // Published by the read thread for the control side.
     std::atomic<bool> atEnd_{false};  // the reader has reached the end of the run
     std::atomic<uint32_t> fencesPassed_{0};
+    // The read thread looks at the sound output's queue in this step: only
+    // then does the output's progress wake it.
+    std::atomic<bool> soundWatched_{false};
 
     // Read thread's own while it runs.
     ReadCommand mode_ = ReadCommand::kPause;  // kPlay, kPause or kStep
+    uint32_t readRun_ = 0;
+    uint32_t commandsTaken_ = 0;
     bool watchGrowth_ = false;
+    bool growthPauseAsked_ = false;  // until the control side answers
     bool ending_ = false;
+    bool ended_ = false;  // the run has reached its end: reported once out of the loop
     bool leave_ = false;
     CMediaBuffer frame_;  // the frame read last, data owned by the reader
     bool pending_ = false;

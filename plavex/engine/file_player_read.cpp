@@ -1,9 +1,8 @@
 // The read/decode thread: one loop of named steps (commands, a step of
 // reading, decoding or winding down, a wait) over the state it owns. Each
-// step says how long the thread may wait before the next: not at all, until
-// a command or a freed picture wakes it, or a look period where what it
-// waits for has no event of its own (a sound device draining its queue, a
-// file growing on disk).
+// step says how long the thread may wait before the next: not at all, or
+// until a command, a freed picture or the sound output's progress wakes it;
+// only a file growing on disk is looked at periodically.
 #include "file_player.h"
 #include "h264dec.h"
 #include "video_decoder.h"
@@ -13,19 +12,28 @@ namespace {
 
 constexpr uint32_t kGoOn = 0;
 constexpr uint32_t kUntilWoken = plat::kWaitForever;
+// A file that another program is still writing grows without an event the
+// engine could wait on on every system (and over network drives on none):
+// its length is looked at this often while the engine waits for it.
 constexpr uint32_t kGrowthLookMs = 50;
-constexpr uint32_t kSoundDrainLookMs = 40;
-constexpr uint32_t kAudioRoomLookMs = 20;
 constexpr uint32_t kSpeechFrameBytes = 164;
 
 }  // namespace
 
 void CFilePlayer::ReadLoop() {
     while (!leave_ && TakeReadCommands()) {
+        soundWatched_.store(false);
         const uint32_t waitMs = ReadStep();
         if (!leave_ && waitMs != kGoOn) readCommands_.Wait(waitMs);
     }
     readEnded_.Set();
+    // Out of the loop, so that a report that leads back to a stop or a close
+    // finds nothing of this thread's still in use.
+    if (ended_) AskControl(Ask::kReportEnd);
+}
+
+void CFilePlayer::AskControl(Ask what) {
+    controlAsks_.Post({what, readRun_, commandsTaken_});
 }
 
 // False when the thread is to leave its loop.
@@ -40,12 +48,16 @@ bool CFilePlayer::TakeReadCommands() {
                 fenced = true;
                 break;
             case ReadCommand::kWatchGrowth:
+                ++commandsTaken_;
                 mode_ = ReadCommand::kPause;
                 watchGrowth_ = true;
+                growthPauseAsked_ = false;
                 break;
             default:
+                ++commandsTaken_;
                 mode_ = c;
                 watchGrowth_ = false;
+                growthPauseAsked_ = false;
                 break;
         }
     }
@@ -54,11 +66,13 @@ bool CFilePlayer::TakeReadCommands() {
 }
 
 // Paused, only the watch for growth: nothing else of the thread's state is
-// touched, so a seek may set it. Otherwise winding down once the end is
-// met (the pictures still queued drain only while the render thread plays),
-// or reading and decoding.
+// touched, so a seek may set it; the same while the control side has yet to
+// answer the ask to pause for growth. Otherwise winding down once the end
+// is met (the pictures still queued drain only while the render thread
+// plays), or reading and decoding.
 uint32_t CFilePlayer::ReadStep() {
     if (mode_ == ReadCommand::kPause) return watchGrowth_ ? GrowthStep() : kUntilWoken;
+    if (growthPauseAsked_) return kUntilWoken;
     if (ending_) return EndStep();
     return DecodeStep();
 }
@@ -114,7 +128,8 @@ int32_t CFilePlayer::ReadNext() {
         if (unwritten) reader_->GetFileLength(&length);
     }
     if (unwritten && length != uint64_t(int64_t(followLength_.load()))) {
-        AskPauseForGrowth();
+        growthPauseAsked_ = true;
+        AskControl(Ask::kPauseForGrowth);
         return 0;
     }
     endFrame_ = false;
@@ -175,10 +190,11 @@ bool CFilePlayer::DecodeAudioFrame(CMediaBuffer* frame) {
     return r != QX_PLAYER_ERR_NO_ROOM;
 }
 
-// A full decoded-audio queue drains only while the output plays; when it
-// does not, what is queued would never be heard, so it goes.
+// A full decoded-audio queue drains only while the output plays, which
+// tells this thread as each block is played back (or when it stops); when it
+// does not play, what is queued would never be heard, so it goes.
 uint32_t CFilePlayer::AudioRoomWait() {
-    if (sound_->IsPlaying()) return kAudioRoomLookMs;
+    if (sound_->IsPlaying()) return kUntilWoken;
     sound_->Flush();
     return kGoOn;
 }
@@ -191,6 +207,9 @@ uint32_t CFilePlayer::AudioStep() {
         pending_ = false;
         return kGoOn;
     }
+    // Before the queue is tried: a block played back after a refusal wakes
+    // the wait that follows it.
+    soundWatched_.store(true);
     if (adpcm_ || streamFile_) {
         if (!framerFed_ && frame_.frame.length == kSpeechFrameBytes) framer_->AddHeader(&frame_);
         framerFed_ = true;
@@ -218,11 +237,12 @@ uint32_t CFilePlayer::AudioStep() {
 
 // The end of the run: once the sound and the pictures still queued are
 // out, the render thread ends after showing the last picture for its time,
-// and the end watcher reports the end.
+// and the control thread reports the end once this one is out of its loop.
 uint32_t CFilePlayer::EndStep() {
     if (hasAudio_) {
-        if (sound_->IsPlaying() && sound_->QueuedRecords() > kEndAudioRecords)
-            return kSoundDrainLookMs;
+        // The output tells this thread as its queue drains.
+        soundWatched_.store(true);
+        if (sound_->IsPlaying() && sound_->QueuedRecords() > kEndAudioRecords) return kUntilWoken;
         sound_->Stop();
         sound_->Flush();
     }
@@ -234,25 +254,16 @@ uint32_t CFilePlayer::EndStep() {
         renderThread_.Join();
         DropHeldPicture();
     }
-    if (!endWatcher_.Start([this] { WatchEnd(); })) {
-        if (!endClaimed_.exchange(true)) SetState(QX_PLAYER_STATE_FILE_STOPPED);
-    }
+    ended_ = true;
     leave_ = true;
     return kGoOn;
-}
-
-// Reports the end once the read thread is out of its loop, unless a stop
-// has already claimed the end of this run.
-void CFilePlayer::WatchEnd() {
-    readEnded_.Wait(plat::kWaitForever);
-    if (!endClaimed_.exchange(true)) SetState(QX_PLAYER_STATE_FILE_STOPPED);
 }
 
 // Paused at the end of a growing file: looks for more and asks to play on.
 uint32_t CFilePlayer::GrowthStep() {
     if (!Grown()) return kGrowthLookMs;
     watchGrowth_ = false;
-    AskResumeAfterGrowth();
+    AskControl(Ask::kResumeAfterGrowth);
     return kUntilWoken;
 }
 

@@ -31,14 +31,16 @@ int64_t NextInterval(uint64_t position, uint64_t next, int64_t correction, int64
             interval = -kLongestWait;
         }
     }
-    // Never longer than the bound, so that commands are seen within a wait.
+    // Never longer than the bound: paused, the held picture is drawn again
+    // at least this often (a window uncovered meanwhile gets it back, a
+    // snapshot gets a picture).
     if (interval < -kLongestWait || interval > -1) interval = -kLongestWait;
     return interval;
 }
 
 // One loop of named steps: commands, a picture, the wait for the next. A
-// command fires the timer, so it is seen at once; one posted just before
-// the wait is armed is seen after that wait, which the bound keeps short.
+// command is posted, then fires the timer, so it ends the wait at once
+// whenever it comes (see WaitNext).
 void CFilePlayer::RenderLoop() {
     plat::FineTimerResolution fine;
     while (TakeRenderCommands()) RenderStep();
@@ -124,6 +126,10 @@ void CFilePlayer::WaitNext(int64_t correction) {
     interval_ = NextInterval(position_.load(), next, correction, interval_);
     const int64_t due = interval_ >> speed_.load();
     timer_->ArmFine(uint64_t(-due));
+    // A command posted after the commands were taken but before this arming
+    // fired the timer too early to end the wait: it is in the queue, and
+    // taken now. One posted later fires the timer after this arming.
+    if (renderCommands_.Pending()) return;
     timer_->Wait(plat::kWaitForever);
 }
 

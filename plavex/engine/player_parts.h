@@ -69,6 +69,15 @@ public:
     virtual int32_t SetOsdText(const char*) { return QX_PLAYER_ERR_NO_RENDERER; }
 };
 
+// Told by a sound output each time its queue moves on: a block has been
+// played back (a record has left the decoded-audio queue) or the output has
+// stopped. Called on the sound device's thread; it only wakes whoever waits.
+class ISoundProgressSink {
+public:
+    virtual ~ISoundProgressSink() = default;
+    virtual void OnSoundProgress() = 0;
+};
+
 // Sound output: plays decoded audio on the wave-out device.
 class ISoundOutput {
 public:
@@ -87,6 +96,10 @@ public:
     virtual uint32_t QueuedRecords() const { return 0; }
     virtual uint32_t QueuedMs() const { return 0; }
     virtual bool IsPlaying() const { return false; }
+    // The sink told as the queue moves on (NULL: none). Once a call with
+    // NULL has returned, the old sink is not being called. An output that
+    // never plays never tells.
+    virtual void SetProgressSink(ISoundProgressSink*) {}
 };
 
 // Audio decode manager: decodes whole coded audio frames into the sound

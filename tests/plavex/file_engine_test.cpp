@@ -378,7 +378,27 @@ TEST(FileEngine, SoundThatIsNotPlayedNeitherStallsNorHoldsTheEnd) {
     EXPECT_EQ(rig.states.Count(QX_PLAYER_STATE_FILE_STOPPED), 1u);
 }
 
-// Closing from inside the end report, on the end watcher's own thread, and
+// A full sound queue is decoded into again when the output has played a
+// block back, not on a clock: while nothing is played (and the drawing
+// thread, held, frees no picture) the refused frame is not tried again, but
+// for once on a wake-up that came before the wait.
+TEST(FileEngine, FullSoundQueueWaitsForABlockPlayedBack) {
+    EngineRig rig;
+    rig.sound.capacity = 3;
+    rig.sound.drains = false;
+    rig.display.CloseGateAfter(1);
+    ASSERT_EQ(rig.engine->OpenFile(FixturePath("file_alaw.avi").c_str()), 0);
+    ASSERT_EQ(rig.engine->Play(), 0);
+    ASSERT_TRUE(rig.audioDecode.WaitRefused(1, kLong));
+    const uint32_t taken = rig.audioDecode.frames.load();
+    EXPECT_FALSE(rig.audioDecode.WaitRefused(3, 300));
+    rig.sound.PlayBlock();
+    EXPECT_TRUE(rig.audioDecode.WaitFrames(taken + 1, kLong));
+    rig.display.OpenGate();
+    ASSERT_EQ(rig.engine->Stop(), 0);
+}
+
+// Closing from inside the end report, on the engine's control thread, and
 // destroying the engine right after.
 TEST(FileEngine, CloseFromTheEndReport) {
     auto rig = std::make_unique<EngineRig>();

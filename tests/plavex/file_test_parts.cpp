@@ -51,6 +51,26 @@ bool RenderLog::WaitCalls(size_t n, uint32_t timeoutMs) {
     return WaitFor([&] { return calls_.size() >= n; }, timeoutMs);
 }
 
+int32_t FakeAudioDecoder::Decode(const uint8_t*, int32_t, uint32_t, uint32_t) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    Changed();
+    if (!sound_.fixedQueue && sound_.queued.load() >= sound_.capacity) {
+        ++refused;
+        return QX_PLAYER_ERR_NO_ROOM;
+    }
+    if (!sound_.fixedQueue) ++sound_.queued;
+    ++frames;
+    return 0;
+}
+
+bool FakeAudioDecoder::WaitFrames(uint32_t n, uint32_t timeoutMs) {
+    return WaitFor([&] { return frames.load() >= n; }, timeoutMs);
+}
+
+bool FakeAudioDecoder::WaitRefused(uint32_t n, uint32_t timeoutMs) {
+    return WaitFor([&] { return refused.load() >= n; }, timeoutMs);
+}
+
 int32_t StateLog::ReportState(int32_t type, int32_t value) {
     if (type != QX_PLAYER_STATE_TYPE_PLAYER) return 0;
     {

@@ -71,7 +71,8 @@ private:
 };
 
 // A sound output whose queue the test controls: the engine's decoder adds
-// a record per frame; nothing drains unless told.
+// a record per frame; nothing drains unless told. Like a device, it tells
+// its sink as records leave and when it stops.
 class FakeSound : public plavex::ISoundOutput {
 public:
     int32_t SetFormat(const QX_PLAYER_AudioAttr*) override { return 0; }
@@ -81,6 +82,7 @@ public:
     }
     int32_t Stop() override {
         playing = false;
+        Tell();
         return 0;
     }
     int32_t SetMute(int32_t) override { return 0; }
@@ -92,10 +94,20 @@ public:
     // A playing device drains: every look finds one record fewer.
     uint32_t QueuedRecords() const override {
         uint32_t n = queued.load();
-        if (playing && !fixedQueue && n > 0) queued.compare_exchange_strong(n, n - 1);
+        if (playing && drains && !fixedQueue && n > 0 && queued.compare_exchange_strong(n, n - 1))
+            Tell();
         return n;
     }
+    // One block played back by a device that does not drain on its own.
+    void PlayBlock() {
+        if (queued.load() > 0) --queued;
+        Tell();
+    }
     bool IsPlaying() const override { return playing.load(); }
+    void SetProgressSink(plavex::ISoundProgressSink* sink) override {
+        std::lock_guard<std::mutex> hold(sinkLock_);
+        sink_ = sink;
+    }
     int32_t SetThresholds(int32_t, int32_t) override { return 0; }
     int32_t GetPlayedTime(uint64_t* out) const override {
         *out = 0;
@@ -105,24 +117,31 @@ public:
     std::atomic<bool> canPlay{true};
     mutable std::atomic<bool> playing{false};
     std::atomic<bool> fixedQueue{false};  // the queue count stays as set
+    std::atomic<bool> drains{true};       // false: records leave only by PlayBlock
     mutable std::atomic<uint32_t> queued{0};
     std::atomic<uint32_t> flushes{0};
     uint32_t capacity = 20;  // records before the ring is full
+
+private:
+    void Tell() const {
+        std::lock_guard<std::mutex> hold(sinkLock_);
+        if (sink_ != nullptr) sink_->OnSoundProgress();
+    }
+    mutable std::mutex sinkLock_;
+    plavex::ISoundProgressSink* sink_ = nullptr;
 };
 
-class FakeAudioDecoder : public plavex::IAudioDecodeManager {
+class FakeAudioDecoder : public plavex::IAudioDecodeManager, public Log {
 public:
     explicit FakeAudioDecoder(FakeSound& sound) : sound_(sound) {}
     int32_t CreateDecoder(const QX_PLAYER_AudioAttr*) override { return 0; }
     int32_t DestroyDecoder() override { return 0; }
-    int32_t Decode(const uint8_t*, int32_t, uint32_t, uint32_t) override {
-        if (!sound_.fixedQueue && sound_.queued.load() >= sound_.capacity)
-            return QX_PLAYER_ERR_NO_ROOM;
-        if (!sound_.fixedQueue) ++sound_.queued;
-        ++frames;
-        return 0;
-    }
+    int32_t Decode(const uint8_t*, int32_t, uint32_t, uint32_t) override;
+    // Counts of frames taken and of frames refused for want of room.
+    bool WaitFrames(uint32_t n, uint32_t timeoutMs);
+    bool WaitRefused(uint32_t n, uint32_t timeoutMs);
     std::atomic<uint32_t> frames{0};
+    std::atomic<uint32_t> refused{0};
 
 private:
     FakeSound& sound_;

@@ -1,11 +1,16 @@
 // ThreadSanitizer run of the file engine: its three threads against the
 // caller's through play to the end, steps, speeds, seeks while paused and
-// playing, and stops at any moment. Exit status 0 when every run ended as
-// it should; the sanitizer reports any data race.
+// playing, stops at any moment, and a file that grows while it is played. Exit status 0 when every
+// run ended as it should; the sanitizer reports any data race.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "file_test_parts.h"
+#include "platform/file.h"
+#include "test_support.h"
 
 namespace {
 
@@ -55,6 +60,33 @@ bool StepSeekStop(const std::string& file) {
     return ok && Check(rig.engine->CloseFile() == 0, "close");
 }
 
+// A raw stream written in two parts while it is followed: the engine
+// pauses where the first ends and plays on to the end of the second.
+bool FollowGrowth(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> clip{std::istreambuf_iterator<char>(in), {}};
+    const size_t copies = 314573 / (clip.size() + 1) + 2;
+    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "growing.264");
+    std::ofstream out(path, std::ios::binary);
+    out.write(clip.data(), std::streamsize(clip.size()));
+    out.flush();
+    plavextest::EngineRig rig;
+    rig.engine->SetPlayBackAttr(int32_t(clip.size() * (copies + 1)), 1);
+    if (rig.engine->OpenFile(path.c_str()) != 0) return Check(false, "open growing");
+    for (int i = 0; i < 3; ++i) rig.engine->Fast();
+    rig.engine->Play();
+    int32_t state = 0;
+    for (int i = 0; i < 1000 && state != QX_PLAYER_STATE_FILE_READY; ++i) {
+        rig.display.WaitCalls(rig.display.Calls().size() + 1, kLong);
+        rig.engine->GetState(&state);
+    }
+    if (!Check(state == QX_PLAYER_STATE_FILE_READY, "paused for growth")) return false;
+    for (size_t i = 0; i < copies; ++i) out.write(clip.data(), std::streamsize(clip.size()));
+    out.close();
+    return Check(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong), "end after growth") &&
+           Check(rig.engine->CloseFile() == 0, "close growing");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,5 +97,6 @@ int main(int argc, char** argv) {
         ok = PlayToEnd(dir + "/" + file) && ok;
         ok = StepSeekStop(dir + "/" + file) && ok;
     }
+    ok = FollowGrowth(dir + "/live_baseline.264") && ok;
     return ok ? 0 : 1;
 }

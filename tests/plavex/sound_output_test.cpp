@@ -133,6 +133,33 @@ TEST_F(SoundOutput, QueueInterface) {
     for (const auto& t : thresholds) EXPECT_EQ(out_->SetThresholds(t.silence, t.drop), t.result);
 }
 
+// Whoever waits for room in the queue or for it to drain is told as each
+// block is played back (its record has left the queue) and when the output
+// stops; once the sink is taken away it is told nothing.
+TEST_F(SoundOutput, TellsItsSinkAsBlocksArePlayedBackAndAtStop) {
+    struct Count : plavex::ISoundProgressSink {
+        void OnSoundProgress() override { ++told; }
+        int told = 0;
+    } sink;
+    out_->SetProgressSink(&sink);
+    Queue(320, 1, 100);
+    ASSERT_EQ(out_->Start(10), 0);
+    EXPECT_EQ(sink.told, 0);
+    PlayOne();
+    EXPECT_EQ(sink.told, 1);
+    EXPECT_EQ(out_->QueuedRecords(), 0u);
+    PlayOne();
+    EXPECT_EQ(sink.told, 2);
+    // The stop, then the five blocks the device's reset hands back.
+    ASSERT_EQ(out_->Stop(), 0);
+    EXPECT_EQ(sink.told, 2 + 1 + int(CWaveOut::kBlocks));
+    out_->SetProgressSink(nullptr);
+    ASSERT_EQ(out_->Start(10), 0);
+    PlayOne();
+    ASSERT_EQ(out_->Stop(), 0);
+    EXPECT_EQ(sink.told, 2 + 1 + int(CWaveOut::kBlocks));
+}
+
 // A device that keeps its blocks: Stop still returns, after its bound.
 TEST_F(SoundOutput, StopReturnsWhenTheDeviceKeepsItsBlocks) {
     device_->returnOnReset = false;

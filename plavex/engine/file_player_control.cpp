@@ -1,0 +1,91 @@
+// The control thread: carries out what the read thread asks (pause at the
+// end of the data a growing file holds so far, play on once it has grown,
+// report the end of the file), deciding against the engine's state as the
+// caller's operations do. It serves every run of the other threads, so a
+// report that leads the caller back into the engine on this thread (a
+// close, a new play) never waits for the thread it runs on.
+#include "file_player.h"
+
+namespace plavex {
+
+int32_t CFilePlayer::StartControl() {
+    if (controlThread_.Joinable()) return 0;
+    controlAsks_.Clear();
+    return controlThread_.Start([this] { ControlLoop(); }) ? 0 : QX_PLAYER_ERR_NULL_PTR;
+}
+
+// On the control thread itself (a release from a report) the thread is let
+// go and leaves once the report returns.
+void CFilePlayer::QuitControl() {
+    controlAsks_.Post({Ask::kQuit, 0, 0});
+    const bool self = controlThread_.IsCurrent();
+    controlThread_.Join();
+    if (!self) controlAsks_.Clear();
+}
+
+void CFilePlayer::ControlLoop() {
+    for (;;) {
+        for (const ControlAsk& a : controlAsks_.TakeAll()) {
+            switch (a.what) {
+                case Ask::kQuit:
+                    return;
+                case Ask::kPauseForGrowth:
+                    PauseForGrowth(a);
+                    break;
+                case Ask::kResumeAfterGrowth:
+                    ResumeAfterGrowth(a);
+                    break;
+                case Ask::kReportEnd:
+                    ReportEnd(a);
+                    break;
+            }
+        }
+        controlAsks_.Wait(plat::kWaitForever);
+    }
+}
+
+// An ask is void once a stop or a new start has ended its run, or once the
+// caller has commanded the read thread since it was made (a pause, a seek,
+// a stop): the thread asks again if it still finds the same. Under the
+// control lock.
+bool CFilePlayer::Current(const ControlAsk& a) const {
+    return a.run == run_ && a.commands == commandsGiven_;
+}
+
+// The reader has met the end of what a growing file holds so far: the
+// engine pauses there without a report and the read thread watches for
+// more.
+void CFilePlayer::PauseForGrowth(const ControlAsk& a) {
+    {
+        std::lock_guard<std::mutex> hold(controlLock_);
+        if (!Current(a)) return;
+        if (hasAudio_ && speed_.load() == 0) sound_->Stop();
+        waitForGrowth_.store(true);
+        Command(ReadCommand::kWatchGrowth, RenderCommand::kPause);
+    }
+    SetState(QX_PLAYER_STATE_FILE_READY);
+}
+
+// The file has grown: play on, unless the caller has taken the engine out
+// of that wait meanwhile (a pause, a seek, a stop).
+void CFilePlayer::ResumeAfterGrowth(const ControlAsk& a) {
+    {
+        std::lock_guard<std::mutex> hold(controlLock_);
+        if (!Current(a)) return;
+    }
+    if (follow_.load() != 1 || !waitForGrowth_.exchange(false)) return;
+    Play();
+}
+
+// The read thread has left its loop at the end of the file: the end is
+// reported once, unless a stop has already claimed the end of this run.
+void CFilePlayer::ReportEnd(const ControlAsk& a) {
+    {
+        std::lock_guard<std::mutex> hold(controlLock_);
+        if (a.run != run_ || endClaimed_) return;
+        endClaimed_ = true;
+    }
+    SetState(QX_PLAYER_STATE_FILE_STOPPED);
+}
+
+}  // namespace plavex
