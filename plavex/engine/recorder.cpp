@@ -39,33 +39,33 @@ CRecorder::CRecorder(const QX_PLAYER_VideoAttr* video, const QX_PLAYER_AudioAttr
       }) {}
 
 CRecorder::~CRecorder() {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
     if (writer_) writer_->Close();
 }
 
 void CRecorder::SetListener(IPlayerStateSink* listener) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
     listener_ = listener;
 }
 
 void CRecorder::SetLimits(const Limits& limits) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
     limits_ = limits;
 }
 
 void CRecorder::SetFreeSpaceQuery(FreeSpaceQuery query) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
     freeSpace_ = std::move(query);
 }
 
 void CRecorder::SetLocalClock(LocalClock clock) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
     clock_ = std::move(clock);
 }
 
 int32_t CRecorder::SetMediaAttr(const QX_PLAYER_VideoAttr* video,
                                 const QX_PLAYER_AudioAttr* audio) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
     if (recording_.load() != 0) return QX_PLAYER_ERR_STATE;
     if (video == nullptr || audio == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     video_ = video;
@@ -82,7 +82,7 @@ int32_t CRecorder::SetMediaAttr(const QX_PLAYER_VideoAttr* video,
 }
 
 int32_t CRecorder::StartRecord(const char* path, int32_t format, int32_t mode) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
     if (path == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     const std::string text(path);
     const size_t slash = text.find_last_of("\\/");
@@ -132,7 +132,11 @@ int32_t CRecorder::Start(const std::string& path, int32_t format, int32_t mode, 
 }
 
 int32_t CRecorder::StopRecord() {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
+    return StopRecordLocked();
+}
+
+int32_t CRecorder::StopRecordLocked() {
     if (recording_.load() == 0) return QX_PLAYER_ERR_STATE;
     if (!writer_) return QX_PLAYER_ERR_NULL_PTR;
     // The writer is closed whatever Finish says: its failure is returned,
@@ -152,9 +156,9 @@ int32_t CRecorder::GetRecordState(uint32_t* out) const {
 
 int32_t CRecorder::WriteVideo(const uint8_t* frame, int32_t length, uint32_t timeStampLow,
                               uint32_t timeStampHigh, int32_t frameType) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
     if (length < 0) return QX_PLAYER_ERR_INVALID_ARG;
-    if (frameType == 1 && frame != nullptr) NoteKeyFrame(frame, length);
+    if (frameType == 1 && frame != nullptr) NoteKeyFrameLocked(frame, length);
     // A split file starts with a key frame when it can, so that it decodes
     // from its start.
     return Write(videoStream_, frame, uint32_t(length), timeStampLow, timeStampHigh, frameType,
@@ -162,7 +166,11 @@ int32_t CRecorder::WriteVideo(const uint8_t* frame, int32_t length, uint32_t tim
 }
 
 void CRecorder::NoteKeyFrame(const uint8_t* frame, int32_t length) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
+    NoteKeyFrameLocked(frame, length);
+}
+
+void CRecorder::NoteKeyFrameLocked(const uint8_t* frame, int32_t length) {
     if (frame == nullptr || length <= 0 || video_ == nullptr) return;
     if (video_->Type != QX_PLAYER_VIDEO_H264) return;
     parameterSets_.Note(frame, uint32_t(length));
@@ -171,7 +179,7 @@ void CRecorder::NoteKeyFrame(const uint8_t* frame, int32_t length) {
 
 int32_t CRecorder::WriteAudio(const uint8_t* frame, int32_t length, uint32_t timeStampLow,
                               uint32_t timeStampHigh, int32_t frameType) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
     if (recording_.load() == 0) return QX_PLAYER_ERR_STATE;
     if (!writer_ || frame == nullptr || audio_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     // The speech header in front of the framed codecs is not recorded; a
@@ -233,7 +241,7 @@ void CRecorder::AfterWrite() {
     if (limits_.freeCheckEvery == 0 || ++writes_ % limits_.freeCheckEvery != 0) return;
     uint64_t free = 0;
     const std::string folder = plat::DirName(plat::NativePath(path_));
-    if (freeSpace_ && freeSpace_(folder, &free) && free <= limits_.minFreeBytes) StopRecord();
+    if (freeSpace_ && freeSpace_(folder, &free) && free <= limits_.minFreeBytes) StopRecordLocked();
 }
 
 // Closes the current file and goes on in a new one named after the local
@@ -251,7 +259,7 @@ int32_t CRecorder::StartSplitFile() {
     if (result == 0) result = QX_PLAYER_ERR_NULL_PTR;
     // The recording has ended: say so.
     ResetLocked();
-    if (listener_ != nullptr) listener_->ReportState(QX_PLAYER_STATE_TYPE_RECORD, 0);
+    guard_.Defer(QX_PLAYER_STATE_TYPE_RECORD, 0);
     return result;
 }
 
@@ -272,7 +280,12 @@ void CRecorder::StopAfterFailure() {
 void CRecorder::SetRecordState(int32_t flag) {
     if (recording_.load() == flag) return;
     recording_.store(flag);
-    if (listener_ != nullptr) listener_->ReportState(QX_PLAYER_STATE_TYPE_RECORD, flag);
+    guard_.Defer(QX_PLAYER_STATE_TYPE_RECORD, flag);
+}
+
+void CRecorder::Deliver(int32_t type, int32_t value) {
+    IPlayerStateSink* const listener = listener_.load();
+    if (listener != nullptr) listener->ReportState(type, value);
 }
 
 void CRecorder::ResetLocked() {
@@ -286,13 +299,13 @@ void CRecorder::ResetLocked() {
 }
 
 int32_t CRecorder::Reset() {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
     ResetLocked();
     return 0;
 }
 
 std::string CRecorder::CurrentPath() const {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    HandleGuard::Scope hold(guard_);
     return path_;
 }
 

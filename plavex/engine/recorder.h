@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "handle_guard.h"
 #include "player_parts.h"
 #include "record_parameter_sets.h"
 #include "record_writer.h"
 
 namespace plavex {
 
-class CRecorder : public IRecorder {
+class CRecorder : public IRecorder, private HandleGuard::Listener {
 public:
     struct Limits {
         // A split is due from here on and happens at the next key frame...
@@ -38,7 +39,8 @@ public:
     ~CRecorder() override;
 
     void SetListener(IPlayerStateSink* listener);
-    // Test and tuning hooks.
+    // Test and tuning hooks. The two queries run under the recorder's lock:
+    // they must not call the recorder.
     void SetLimits(const Limits& limits);
     void SetFreeSpaceQuery(FreeSpaceQuery query);
     void SetLocalClock(LocalClock clock);
@@ -59,6 +61,10 @@ public:
     std::string CurrentPath() const;
 
 private:
+    // The members below run under guard_; a twin of a public method that
+    // expects it held is named ...Locked.
+    int32_t StopRecordLocked();
+    void NoteKeyFrameLocked(const uint8_t* frame, int32_t length);
     int32_t Start(const std::string& path, int32_t format, int32_t mode, bool createNew);
     int32_t StartSplitFile();
     int32_t Write(uint32_t stream, const uint8_t* data, uint32_t length, uint32_t tsLow,
@@ -70,8 +76,13 @@ private:
     void SetRecordState(int32_t flag);
     void ResetLocked();
     std::string SplitName(int32_t format, int attempt) const;
+    // After guard_ is released: a state report reaches the listener, which
+    // may call the recorder from inside it.
+    void Deliver(int32_t type, int32_t value) override;
 
-    mutable std::recursive_mutex lock_;
+    // The recorder's lock (a plain one): the state reports made under it
+    // are delivered, in order, once it is released.
+    mutable HandleGuard guard_{*this};
     std::string folder_;
     int32_t format_ = QX_PLAYER_RECORD_AVI;
     int32_t mode_ = QX_PLAYER_RECORD_AV;
@@ -90,7 +101,7 @@ private:
     CRecordParameterSets parameterSets_;
     QX_PLAYER_VideoAttr setsFor_ = {};  // the stream they came with
     std::vector<uint8_t> firstPictureBytes_;
-    IPlayerStateSink* listener_;
+    std::atomic<IPlayerStateSink*> listener_;
     Limits limits_;
     FreeSpaceQuery freeSpace_;
     LocalClock clock_;

@@ -31,7 +31,7 @@ void VideoRenderer::Convert(const PlanarPicture& in, const SurfaceBits& bits) {
     }
 }
 
-int32_t VideoRenderer::DrawDirectDraw(const PlanarPicture& in) {
+int32_t VideoRenderer::DrawDirectDraw(const PlanarPicture& in, Lock& lock) {
     if (!device_->HasSurfaces()) return QX_PLAYER_ERR_RENDER_SURFACE;
     SurfaceBits bits{};
     if (!device_->LockVideo(&bits)) {
@@ -60,11 +60,11 @@ int32_t VideoRenderer::DrawDirectDraw(const PlanarPicture& in) {
         device_->FillPrimaryBlack(client);
         clearRequest_ = false;
     }
-    Present(client);
+    Present(client, lock);
     return 0;
 }
 
-void VideoRenderer::Present(const Rect& client) {
+void VideoRenderer::Present(const Rect& client, Lock& lock) {
     uint32_t fx = 0;
     if (!cannotMirror_ && (format_ == kYuy2 || format_ == kUyvy)) {
         fx = (mirrorLeftRight_ != 0 ? kFxMirrorLeftRight : 0) |
@@ -76,7 +76,7 @@ void VideoRenderer::Present(const Rect& client) {
     // video memory (Wine keeps it in a GL texture).
     HDC dc = osdEnabled_ != 0 || drawFn_ != nullptr ? device_->GetBackDC() : nullptr;
     if (dc != nullptr) {
-        DrawOverlays(dc, client);
+        DrawOverlays(dc, client, lock);
         device_->ReleaseBackDC(dc);
     }
     if (vsyncWait_ != 0) device_->WaitForVerticalBlank();
@@ -86,12 +86,19 @@ void VideoRenderer::Present(const Rect& client) {
 }
 
 // The OSD text and the caller's post-draw drawing, in picture coordinates.
-void VideoRenderer::DrawOverlays(HDC dc, const Rect& client) {
+// The callback runs off the lock (it may call the renderer, and the
+// caller's other threads are not held up by its drawing) but inside the
+// draw turn: no other draw touches the surfaces meanwhile.
+void VideoRenderer::DrawOverlays(HDC dc, const Rect& client, Lock& lock) {
     if (osdEnabled_ != 0) device_->DrawOsdText(dc, osdText_.c_str());
-    if (drawFn_ != nullptr) {
-        drawFn_(this, &dc, width_, height_, client.Width(), client.Height(), timeStampLow_,
-                timeStampHigh_, drawContext_);
-    }
+    const RendererDrawFn fn = drawFn_;
+    if (fn == nullptr) return;
+    void* const context = drawContext_;
+    const int32_t width = width_, height = height_;
+    const uint32_t low = timeStampLow_, high = timeStampHigh_;
+    lock.unlock();
+    fn(this, &dc, width, height, client.Width(), client.Height(), low, high, context);
+    lock.lock();
 }
 
 // The bitmap is bottom-up: its first row is the picture's last.
@@ -119,7 +126,7 @@ int32_t VideoRenderer::DrawGdi(const PlanarPicture& in) {
 // set-up thread never touches, with the OSD and the post-draw drawing as
 // the surfaces will show them (a caller learns the picture's size there).
 // A repaint shows the last of them again.
-void VideoRenderer::ShowMeanwhile(const PlanarPicture& in, int32_t flag) {
+void VideoRenderer::ShowMeanwhile(const PlanarPicture& in, int32_t flag, Lock& lock) {
     if (flag != kRepaint) Hold(in, flag);
     if (window_ == nullptr) return;
     if (flag != kRepaint && freeze_ == 0) {
@@ -139,7 +146,7 @@ void VideoRenderer::ShowMeanwhile(const PlanarPicture& in, int32_t flag) {
     // Forced GDI draws without them, from its first picture.
     const bool overlays = mode_ != kModeGdi && (osdEnabled_ != 0 || drawFn_ != nullptr);
     HDC dc = overlays ? device_->InterimDC() : nullptr;
-    if (dc != nullptr) DrawOverlays(dc, client);
+    if (dc != nullptr) DrawOverlays(dc, client, lock);
     device_->PresentInterim(window_, client);
 }
 

@@ -64,7 +64,8 @@ bool VideoRenderer::TakeSetUp(int32_t* result) {
 // brings no further picture to show it. Failures and a set-up to be made
 // again are left to the drawing thread.
 void VideoRenderer::ShowHeldPicture() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    plat::CallTurn::Scope turn(drawTurn_);
+    Lock lock(mutex_);
     if (outcome_.result != 0 || again_ || held_.layout < 0 || Abandoned()) return;
     setUpRunning_ = false;
     Apply(outcome_);
@@ -72,7 +73,7 @@ void VideoRenderer::ShowHeldPicture() {
     lastFlag_ = layout_ = held_.layout;
     const PlanarPicture picture = held_.Planes();
     const auto draw = [&] {
-        return state_ == kDirectDraw ? DrawDirectDraw(picture) : DrawGdi(picture);
+        return state_ == kDirectDraw ? DrawDirectDraw(picture, lock) : DrawGdi(picture);
     };
     // The first draw takes the window's place in and drops its frame.
     if (draw() == QX_PLAYER_ERR_RENDER_INIT) {
@@ -83,7 +84,7 @@ void VideoRenderer::ShowHeldPicture() {
 
 bool VideoRenderer::WaitForSetUp(uint32_t timeoutMs) {
     {
-        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(mutex_);
         if (!setUpRunning_) return true;
     }
     return setUpDone_.Wait(timeoutMs);

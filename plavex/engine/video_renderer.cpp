@@ -23,7 +23,7 @@ VideoRenderer::~VideoRenderer() {
 }
 
 int32_t VideoRenderer::SetWindow(HWND window) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     window_ = window;
     RequestSetUp();
     return 0;
@@ -42,7 +42,8 @@ int32_t VideoRenderer::CheckGeometry(const PlanarPicture& in, int32_t width, int
 
 int32_t VideoRenderer::Render(const PlanarPicture& in, int32_t width, int32_t height,
                               uint32_t timeStampLow, uint32_t timeStampHigh, int32_t flag) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    plat::CallTurn::Scope turn(drawTurn_);
+    Lock lock(mutex_);
     lastFlag_ = flag;
     layout_ = flag;
     if (flag != kRepaint) {
@@ -65,7 +66,7 @@ int32_t VideoRenderer::Render(const PlanarPicture& in, int32_t width, int32_t he
     if (setUpRunning_) {
         int32_t result = 0;
         if (!TakeSetUp(&result)) {  // still making surfaces: this picture waits
-            ShowMeanwhile(in, flag);
+            ShowMeanwhile(in, flag, lock);
             return QX_PLAYER_ERR_RENDER_INIT;
         }
         if (result != 0) return result;
@@ -77,7 +78,7 @@ int32_t VideoRenderer::Render(const PlanarPicture& in, int32_t width, int32_t he
         if (flag == kRepaint) return -1;
         const int32_t result = StartSetUp();
         if (result != 0) {
-            if (setUpRunning_) ShowMeanwhile(in, flag);
+            if (setUpRunning_) ShowMeanwhile(in, flag, lock);
             return result;
         }
     }
@@ -89,7 +90,7 @@ int32_t VideoRenderer::Render(const PlanarPicture& in, int32_t width, int32_t he
         lastFlag_ = layout_ = held_.layout;
     }
     if (window_ == nullptr) return 0;
-    if (state_ == kDirectDraw) return DrawDirectDraw(picture);
+    if (state_ == kDirectDraw) return DrawDirectDraw(picture, lock);
     if (state_ == kGdiReady) return DrawGdi(picture);
     return QX_PLAYER_ERR_RENDER_STATE;
 }
@@ -158,7 +159,8 @@ int32_t VideoRenderer::Snapshot(SnapshotRequest* request) {
 }
 
 int32_t VideoRenderer::Clear() {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    plat::CallTurn::Scope turn(drawTurn_);
+    std::lock_guard<std::mutex> lock(mutex_);
     pictureValid_ = false;
     held_.layout = -1;
     meanwhileValid_ = false;
@@ -173,7 +175,7 @@ int32_t VideoRenderer::Clear() {
 
 int32_t VideoRenderer::SetSurfaceMode(int32_t mode) {
     if (mode < kModeAuto || mode > kModeGdi) return QX_PLAYER_ERR_RENDER_ARG;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     mode_ = mode;
     withoutDirectDraw_ = false;  // a mode set anew tries DirectDraw again
     RequestSetUp();
@@ -182,20 +184,20 @@ int32_t VideoRenderer::SetSurfaceMode(int32_t mode) {
 
 int32_t VideoRenderer::SetVsyncWait(int32_t wait) {
     if (wait != 0 && wait != 1) return QX_PLAYER_ERR_RENDER_ARG;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     vsyncWait_ = wait;
     return 0;
 }
 
 int32_t VideoRenderer::SetFreeze(int32_t freeze) {
     if (freeze != 0 && freeze != 1) return QX_PLAYER_ERR_RENDER_ARG;
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     freeze_ = freeze;
     return 0;
 }
 
 int32_t VideoRenderer::SetMirror(int32_t leftRight, int32_t upDown) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     mirrorLeftRight_ = leftRight;
     mirrorUpDown_ = upDown;
     if (cannotMirror_) return QX_PLAYER_ERR_RENDER_MIRROR;
@@ -203,31 +205,31 @@ int32_t VideoRenderer::SetMirror(int32_t leftRight, int32_t upDown) {
 }
 
 void VideoRenderer::EnableOsd(int32_t enable) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     osdEnabled_ = enable;
 }
 
 // The text is kept to kOsdTextMax characters.
 void VideoRenderer::SetOsdText(const char* text) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     if (osdEnabled_ == 0 || text == nullptr) return;
     osdText_.assign(text, strnlen(text, kOsdTextMax));
 }
 
 int32_t VideoRenderer::SetDrawCallback(RendererDrawFn fn, void* context) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     drawFn_ = fn;
     drawContext_ = context;
     return 0;
 }
 
 int32_t VideoRenderer::ActiveFormat() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     return format_;
 }
 
 int32_t VideoRenderer::CurrentState() const {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     return state_;
 }
 

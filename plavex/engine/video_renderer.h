@@ -14,6 +14,7 @@
 
 #include "draw_device.h"
 #include "pixel_convert.h"
+#include "platform/call_gate.h"
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "snapshot_handoff.h"
@@ -22,7 +23,9 @@ namespace plavex {
 
 class VideoRenderer;
 
-// Called on the rendering thread with the back surface's device context.
+// Called on the rendering thread with the back surface's device context,
+// off the renderer's lock: it may call the renderer's other methods (not
+// Snapshot, which would wait for the next picture, i.e. its timeout).
 using RendererDrawFn = int32_t (*)(VideoRenderer* renderer, HDC* dc, int32_t pictureWidth,
                                    int32_t pictureHeight, int32_t windowWidth, int32_t windowHeight,
                                    uint32_t timeStampLow, uint32_t timeStampHigh, void* context);
@@ -109,16 +112,22 @@ private:
         PlanarPicture Planes() const { return {y.data(), yStride, u.data(), v.data(), uvStride}; }
     };
 
+    // The lock as the drawing steps hold it: DrawOverlays lets it go while
+    // the post-draw callback runs.
+    using Lock = std::unique_lock<std::mutex>;
+
+    // The members below run under mutex_, except the set-up steps (from
+    // Initialise on) that touch only the device and their job.
     int32_t CheckGeometry(const PlanarPicture& in, int32_t width, int32_t height) const;
     void Hold(const PlanarPicture& in, int32_t layout);
-    void ShowMeanwhile(const PlanarPicture& in, int32_t flag);
+    void ShowMeanwhile(const PlanarPicture& in, int32_t flag, Lock& lock);
     void ReleaseMeanwhile();
     void ServeSnapshot(const PlanarPicture& in, int32_t layout);
     void RequestSetUp();
     int32_t StartSetUp();
     bool TakeSetUp(int32_t* result);
-    void ShowHeldPicture();
     void Apply(const SetUpOutcome& o);
+    void ShowHeldPicture();  // on the set-up thread, takes the turn and the lock
     void Initialise(const SetUpJob& job, SetUpOutcome* out);
     int32_t InitialiseSteps(const SetUpJob& job, SetUpOutcome* out);
     int32_t SetUpDirectDraw(const SetUpJob& job, SetUpOutcome* out);
@@ -128,16 +137,23 @@ private:
     int32_t RgbFormat(const ScreenFormat& screen) const;
     bool Abandoned() const { return abandon_.load(); }
     void Convert(const PlanarPicture& in, const SurfaceBits& bits);
-    int32_t DrawDirectDraw(const PlanarPicture& in);
-    void Present(const Rect& client);
-    void DrawOverlays(HDC dc, const Rect& client);
+    int32_t DrawDirectDraw(const PlanarPicture& in, Lock& lock);
+    void Present(const Rect& client, Lock& lock);
+    void DrawOverlays(HDC dc, const Rect& client, Lock& lock);
     int32_t DrawGdi(const PlanarPicture& in);
 
     std::unique_ptr<IDrawDevice> device_;
     PixelConverter converter_;
     const SetUpPlace place_;
     SnapshotHandOff snapshot_;
-    mutable std::recursive_mutex mutex_;  // everything below; not the snapshot wait
+    // One thread draws at a time (the drawing thread, the set-up thread
+    // showing the held picture, a Clear): they share the device's surfaces.
+    // A post-draw callback that calls back in is inside the turn it has.
+    // Taken before mutex_.
+    plat::CallTurn drawTurn_;
+    // Everything below; not the snapshot wait. Never held while the
+    // post-draw callback runs.
+    mutable std::mutex mutex_;
 
     bool clearRequest_ = false;
     int32_t mode_ = kModeAuto;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -307,6 +308,95 @@ TEST(Recorder, StopsWhenTheDiskRunsShort) {
         if (!c.stops) f.recorder.StopRecord();
         EXPECT_EQ(f.log.Values(), (std::vector<int32_t>{1, 0}));
         EXPECT_EQ(ReadAvi(f.Path("r.avi")).size(), size_t(written));
+    }
+}
+
+// A listener that calls back into the recorder from inside a report: the
+// reports reach it off the recorder's lock, so each call goes through. It
+// notes what the recorder says about itself at each report, then acts.
+class CallingBack : public plavex::IPlayerStateSink {
+public:
+    using Action = std::function<void(CRecorder&, int32_t value)>;
+    explicit CallingBack(Action action) : action_(std::move(action)) {}
+    int32_t ReportState(int32_t type, int32_t value) override {
+        if (type != QX_PLAYER_STATE_TYPE_RECORD) return 0;
+        uint32_t state = 9;
+        recorder->GetRecordState(&state);
+        seen.push_back(std::to_string(value) + " " + std::to_string(recorder->IsRecording()) +
+                       std::to_string(state) + " " + recorder->CurrentPath());
+        if (action_) action_(*recorder, value);
+        return 0;
+    }
+    CRecorder* recorder = nullptr;
+    std::vector<std::string> seen;
+
+private:
+    Action action_;
+};
+
+TEST(Recorder, ListenerCallsBackIntoTheRecorder) {
+    const std::string dir = qxtest::ScratchDir();
+    const std::string first = plat::JoinPath(dir, "first.avi"),
+                      second = plat::JoinPath(dir, "second.avi");
+    int restarts = 0;
+    const struct {
+        const char* name;
+        bool diskShort;  // the free-space check ends the first file after 10 writes
+        CallingBack::Action action;
+        std::vector<std::string> seen;
+        size_t firstFrames, secondFrames;
+    } cases[] = {
+        {"stops as it starts",
+         false,
+         [](CRecorder& r, int32_t v) {
+             if (v == 1) {
+                 EXPECT_EQ(r.StopRecord(), 0);
+             }
+         },
+         {"1 11 " + first, "0 00 "},
+         0,
+         0},
+        {"starts again once the disk ran short",
+         true,
+         [&](CRecorder& r, int32_t v) {
+             if (v == 0 && restarts++ == 0) {
+                 EXPECT_EQ(r.StartRecord(second.c_str(), QX_PLAYER_RECORD_AVI, 0), 0);
+             }
+         },
+         {"1 11 " + first, "0 00 ", "1 11 " + second, "0 00 "},
+         10,
+         10},
+        {"only reads", false, nullptr, {"1 11 " + first, "0 00 "}, 20, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(first);
+        std::filesystem::remove(second);
+        QX_PLAYER_VideoAttr video = kVideo;
+        QX_PLAYER_AudioAttr audio = kAlaw;
+        CallingBack listener(c.action);
+        CRecorder recorder(&video, &audio, &listener);
+        listener.recorder = &recorder;
+        CRecorder::Limits limits;
+        limits.freeCheckEvery = 10;
+        recorder.SetLimits(limits);
+        int queries = 0;
+        recorder.SetFreeSpaceQuery([&](const std::string&, uint64_t* bytes) {
+            *bytes = c.diskShort && queries++ == 0 ? 0 : ~0ull;
+            return true;
+        });
+        ASSERT_EQ(recorder.StartRecord(first.c_str(), QX_PLAYER_RECORD_AVI, 0), 0);
+        for (int n = 0; n < 20 && recorder.IsRecording(); ++n) {
+            EXPECT_EQ(recorder.WriteVideo(Frame(n, 50).data(), 50, 0, 0, 1), 0);
+        }
+        if (recorder.IsRecording()) {
+            EXPECT_EQ(recorder.StopRecord(), 0);
+        }
+        EXPECT_EQ(listener.seen, c.seen);
+        EXPECT_EQ(ReadAvi(first).size(), c.firstFrames);
+        if (c.secondFrames != 0) {
+            EXPECT_EQ(ReadAvi(second).size(), c.secondFrames);
+        }
     }
 }
 

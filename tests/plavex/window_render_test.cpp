@@ -172,4 +172,45 @@ TEST(WindowRenderShared, PlayersDrawTheirOwnPicturesWithOneDirectDraw) {
     }
 }
 
+// A post-draw callback that calls back into its display from inside the
+// draw (the calls a caller's callback can make through the player): each
+// returns, and the picture with the overlay still reaches the window.
+struct CallingBack {
+    plavex::CDisplay* display;
+    int overlays = 0, calls = 0, failures = 0;
+    int32_t format = -1;
+};
+
+int QX_STDCALL DrawAndCallBack(QX_PLAYER_Handle handle, HDC* dc, int pw, int ph, int ww, int wh,
+                               uint32_t lo, uint32_t hi, void* user) {
+    auto* c = static_cast<CallingBack*>(user);
+    DrawOverlay(handle, dc, pw, ph, ww, wh, lo, hi, &c->overlays);
+    plavex::CDisplay& d = *c->display;
+    c->failures += d.EnableOsd(0) != 0;
+    c->failures += d.SetOsdText("inside") != 0;
+    c->failures += d.SetVsyncWait(0) != 0;
+    c->failures += d.SetFreeze(0) != 0;
+    d.SetMirror(0, 0);  // its answer depends on the surface made so far
+    c->failures += d.Clear() != 0;
+    c->format = d.Renderer()->ActiveFormat();
+    ++c->calls;
+    return 0;
+}
+
+TEST(WindowRenderReentry, PostDrawCallbackCallsBackIntoItsDisplay) {
+    TestWindow window;
+    plavex::CDisplay display(&plavex::MakeDrawDevice);
+    ASSERT_EQ(display.Init(), 0);
+    ASSERT_EQ(display.SetWindow(window.hwnd()), 0);
+    ASSERT_EQ(display.SetSurfaceMode(3), 0);
+    CallingBack back{&display};
+    ASSERT_EQ(display.SetPostDraw(reinterpret_cast<QX_PLAYER_Handle>(1), DrawAndCallBack, &back),
+              0);
+    EXPECT_TRUE(DrawUntilShown(display, window.hwnd(), qxtest::WavePicture(kWidth, kHeight)));
+    EXPECT_GE(back.calls, 1);
+    EXPECT_EQ(back.overlays, back.calls);
+    EXPECT_EQ(back.failures, 0);
+    EXPECT_EQ(back.format, 3);
+}
+
 }  // namespace
