@@ -14,8 +14,9 @@
 # win64-check  the same, from the win64-check tree's database
 #
 # QX_JOBS processes at a time. The native part costs about six processor
-# minutes, the Windows part about TODO. The trees are configured here
-# (seconds), never built.
+# minutes (three on two cores), the Windows part about four (three on two
+# cores). The trees are configured here (seconds), not built: only the
+# Windows tree's generated header is made.
 source "$(dirname "$0")/common.sh"
 
 tidy="$(command -v clang-tidy-14 || command -v clang-tidy || true)"
