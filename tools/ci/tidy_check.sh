@@ -40,6 +40,11 @@ tidy_args=()
 check() {
     local label="$1" db="$2" log="$3"
     shift 3
+    # No source to check is a broken database (or listing), never a pass.
+    if [ $# -eq 0 ]; then
+        echo "tidy check: no $label source found to check"
+        return 1
+    fi
     echo "=== tidy check: $# $label sources, $jobs at a time"
     local status=0
     printf '%s\n' "$@" | xargs -P "$jobs" -n 4 "$tidy" -p "$db" --quiet "${tidy_args[@]}" >"$log" 2>&1 || status=$?
@@ -73,7 +78,8 @@ for part in "${parts[@]}"; do
         native)
             tidy_args=()
             mapfile -t sources < <(tools/ci/tidy_sources.py "$repo" "$native_db")
-            check native "$repo/build/native" "$repo/build/native/tidy.log" "${sources[@]}" || failed=1
+            check native "$repo/build/native" "$repo/build/native/tidy.log" ${sources[@]+"${sources[@]}"} ||
+                failed=1
             ;;
         win32 | win64-check)
             preset="$part"
@@ -96,17 +102,18 @@ for part in "${parts[@]}"; do
                 exit 1
             fi
             # clang's own built-in headers, of the version clang-tidy is.
-            resource="$("$(command -v clang-14 || command -v clang)" -print-resource-dir)"
-            mapfile -t sources < <(tools/ci/tidy_sources.py "$repo" "$native_db" \
-                "$tree/compile_commands.json" "$tree/tidy" "$resource")
-            if [ ${#sources[@]} -eq 0 ]; then
-                echo "tidy check: the $preset tree's database lists no Windows-only product source"
+            clang="$(command -v clang-14 || command -v clang || true)"
+            if [ -z "$clang" ]; then
+                echo "tidy check: clang not installed (tools/setup/install-deps.sh)" >&2
                 exit 1
             fi
+            mapfile -t sources < <(tools/ci/tidy_sources.py "$repo" "$native_db" \
+                "$tree/compile_commands.json" "$tree/tidy" "$("$clang" -print-resource-dir)")
             # Win32's integer message parameters carry handles and pointers
-            # (.clang-tidy says why this check stays on elsewhere).
+            # (.clang-tidy says why the check is off here).
             tidy_args=(--checks=-performance-no-int-to-ptr)
-            check "Windows-only ($preset)" "$tree/tidy" "$tree/tidy.log" "${sources[@]}" || failed=1
+            check "Windows-only ($preset)" "$tree/tidy" "$tree/tidy.log" ${sources[@]+"${sources[@]}"} ||
+                failed=1
             ;;
         *)
             echo "tidy check: unknown part '$part' (native, win32, win64-check)" >&2
