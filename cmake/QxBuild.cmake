@@ -15,9 +15,9 @@ if(NOT EXISTS "${QX_TESTDATA_DIR}")
 endif()
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
-# Warnings and sanitizers for everything we compile ourselves. The native
-# flavours make our warnings errors; third-party code (GoogleTest) keeps its
-# own flags.
+# Warnings and sanitizers for everything we compile ourselves. Every preset
+# makes our warnings errors (QX_WERROR); third-party code (GoogleTest) keeps
+# its own flags.
 option(QX_WERROR "Treat warnings in our own code as errors" OFF)
 function(qx_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter

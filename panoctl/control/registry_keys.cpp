@@ -15,9 +15,10 @@ bool SetClassesValue(const std::string& key, const char* name, const std::string
     if (::RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
                           &handle, nullptr) != ERROR_SUCCESS)
         return false;
+    const size_t bytes = value.size() + 1;  // with the terminator
     LONG result =
         ::RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                         static_cast<DWORD>(value.size() + 1));
+                         static_cast<DWORD>(bytes));
     ::RegCloseKey(handle);
     return result == ERROR_SUCCESS;
 }

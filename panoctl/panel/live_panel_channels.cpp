@@ -20,7 +20,7 @@ int32_t CLivePanelDlg::SetUrl(const char* url, int32_t port, int32_t channel) {
         // A URL the streaming library's buffer cannot hold is refused whole.
         if (!UrlFits(full)) return kPanelErrTooLong;
         char buffer[kUrlBufferSize] = {};
-        std::memcpy(buffer, full.data(), full.size());
+        std::memcpy(buffer, full.c_str(), full.size() + 1);
         const int32_t result = channels_->SetChannelUrl(slot, buffer);
         if (result == 0) {
             urlSet_[slot] = 1;

@@ -23,8 +23,8 @@
 #include "widgets/skin_button.h"
 #include "winframe/dialog.h"
 #include "winframe/gdi.h"
-
-struct HDROP__;
+// After <windows.h> (winframe includes it).
+#include <shellapi.h>
 
 namespace plavista {
 
@@ -95,7 +95,7 @@ private:
     void OnSnapshot();
     void ShowSnapshot(const uint8_t* bmp, int size);
     void OnSliderMoved(UINT id);
-    void OnDroppedFiles(HDROP__* drop);
+    void OnDroppedFiles(HDROP drop);
     void OnStateReport(int type, int value);
     void StartPositionTimer();
     void StopPositionTimer();

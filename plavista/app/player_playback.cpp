@@ -201,7 +201,7 @@ void CPlayerDlg::OnSliderMoved(UINT id) {
     }
 }
 
-void CPlayerDlg::OnDroppedFiles(HDROP__* drop) {
+void CPlayerDlg::OnDroppedFiles(HDROP drop) {
     const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     std::string chosen;
     for (UINT i = 0; i < count; ++i) {

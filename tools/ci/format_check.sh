@@ -23,6 +23,13 @@ sources() {
     git ls-files -z -- '*.c' '*.cpp' '*.h'
 }
 
+# No file to check is a broken check (no git, or not a git checkout), never a pass.
+count="$( (sources || true) | tr -cd '\0' | wc -c)"
+if [ "$count" -eq 0 ]; then
+    echo "format check: no C/C++ sources found to check (needs git and a git checkout)" >&2
+    exit 1
+fi
+
 if [ "${1:-}" = "--list" ]; then
     sources | tr '\0' '\n'
     exit 0
@@ -46,4 +53,4 @@ if grep -q . <<<"$report"; then
     echo "$report"
     exit 1
 fi
-echo "format check: $(sources | tr -cd '\0' | wc -c) files as .clang-format writes them"
+echo "format check: $count files as .clang-format writes them"

@@ -26,10 +26,19 @@ flavours=("$@")
 
 [ -n "$install" ] && install_dependencies
 
-# The house rules before anything is built: the format always, clang-tidy
-# with the native tree (it reads that tree's compile database).
+# The house rules before anything is built: the format always; clang-tidy
+# over the code the chosen flavours compile: the native tree's sources with
+# the native flavour, the Windows-only ones with a Windows flavour (from the
+# win32 tree's compile database, else win64-check's).
 tools/ci/format_check.sh
-if [[ " ${flavours[*]} " == *" native "* ]]; then tools/ci/tidy_check.sh; fi
+tidy_parts=()
+[[ " ${flavours[*]} " == *" native "* ]] && tidy_parts+=(native)
+if [[ " ${flavours[*]} " == *" win32 "* ]]; then
+    tidy_parts+=(win32)
+elif [[ " ${flavours[*]} " == *" win64-check "* ]]; then
+    tidy_parts+=(win64-check)
+fi
+if [ ${#tidy_parts[@]} -gt 0 ]; then tools/ci/tidy_check.sh "${tidy_parts[@]}"; fi
 
 # A private network stack needs root (unshare --net) and ip (iproute2) to
 # bring its loopback up; elsewhere the tests share the machine's, and say so.

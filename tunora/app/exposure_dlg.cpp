@@ -11,6 +11,11 @@ const UINT kManualTime[] = {IDC_EXP_TIME};
 constexpr uint32_t kTimeMaximum = 0xFFFFFFFFu;
 constexpr uint32_t kZoneMaximum = 15;
 
+// The place of a zone's text, row by row (row and column are in range).
+size_t ZoneCell(int row, int column) {
+    return static_cast<size_t>(row) * CExposureDlg::kZoneColumns + static_cast<size_t>(column);
+}
+
 const PageRow kRows[] = {
     {IDC_EXP_COMPENSATION, RowKind::kSlider, QORA_Exposure_GetAECmps, QORA_Exposure_SetAECmps, 255,
      152},
@@ -66,7 +71,7 @@ std::string CExposureDlg::ZoneText(uint32_t weight) const {
 
 void CExposureDlg::ShowZone(int row, int column, const std::string& text) {
     zones_.SetItemText(row, column, text.c_str());
-    zoneTexts_[static_cast<size_t>(row * kZoneColumns + column)] = text;
+    zoneTexts_[ZoneCell(row, column)] = text;
 }
 
 void CExposureDlg::InitCustom() {
@@ -123,7 +128,7 @@ void CExposureDlg::OnCellEdited(int row, int column) {
         QORA_Exposure_SetZone(handle_, row, column, static_cast<int32_t>(value));
     }
     int32_t weight = 0;
-    const size_t cell = static_cast<size_t>(row * kZoneColumns + column);
+    const size_t cell = ZoneCell(row, column);
     if (QORA_Exposure_GetZone(handle_, row, column, &weight) == 0) {
         ShowZone(row, column, ZoneText(static_cast<uint32_t>(weight)));
     } else {

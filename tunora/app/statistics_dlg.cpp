@@ -70,8 +70,9 @@ void CStaticsticsDlg::MoveMarker(uint32_t value) {
 void CStaticsticsDlg::SelectThreshold() {
     const int32_t k = Selected();
     if (k < 0) return;
-    uint32_t lower = k == 0 ? 0 : thresholds_[static_cast<size_t>(k - 1)];
-    uint32_t upper = thresholds_[static_cast<size_t>(k + 1)];
+    const size_t selected = static_cast<size_t>(k);
+    uint32_t lower = selected == 0 ? 0 : thresholds_[selected - 1];
+    uint32_t upper = thresholds_[selected + 1];
     if (lower > upper) std::swap(lower, upper);
     CBitmapSlider& slider = threshold_.Slider();
     if (lower <= kThresholdMaximum) slider.SetRangeMin(static_cast<int32_t>(lower), FALSE);

@@ -37,8 +37,10 @@ HBITMAP LoadBitmapFromProcess(int32_t resource) {
     if (HBITMAP bitmap = LoadBitmapA(GetModuleHandleA(nullptr), name)) return bitmap;
     std::vector<HMODULE> modules(256);
     DWORD needed = 0;
-    const DWORD bytes = static_cast<DWORD>(modules.size() * sizeof(HMODULE));
-    if (!K32EnumProcessModules(GetCurrentProcess(), modules.data(), bytes, &needed)) return nullptr;
+    const size_t bytes = modules.size() * sizeof(HMODULE);
+    if (!K32EnumProcessModules(GetCurrentProcess(), modules.data(), static_cast<DWORD>(bytes),
+                               &needed))
+        return nullptr;
     const size_t count = std::min<size_t>(needed / sizeof(HMODULE), modules.size());
     for (size_t i = 0; i < count; ++i) {
         if (HBITMAP bitmap = LoadBitmapA(modules[i], name)) return bitmap;
