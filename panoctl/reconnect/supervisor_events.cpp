@@ -114,8 +114,13 @@ int32_t ReconnectSupervisor::Generation(int32_t slot) const {
 void ReconnectSupervisor::ClearConnected(int32_t slot, int32_t generation) {
     if (!ValidSlot(slot)) return;
     Slot& s = slots_[slot];
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (s.generation.load() == generation) MarkConnected(slot, 0, SlotActor::kWindow);
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.generation.load() != generation) return;
+        s.connected = 0;
+    }
+    // Told once the lock is released, as every step of the trace is.
+    Trace(slot, SlotStep::kConnectedWord, 0, SlotActor::kWindow);
 }
 
 int32_t ReconnectSupervisor::GetConnected(int32_t slot) const {

@@ -48,8 +48,8 @@ void ReconnectSupervisor::SlotLoop(int32_t slot) {
         s.reconnectPending = false;
         s.stop.Reset();
         s.waitForConnect = 1;
-        MarkConnected(slot, 0, SlotActor::kSupervisor);
         hold.unlock();
+        MarkConnected(slot, 0, SlotActor::kSupervisor);  // the trace runs unlocked
         RunReconnect(slot);
     }
     Trace(slot, SlotStep::kThreadLeft, 0, SlotActor::kSupervisor);
