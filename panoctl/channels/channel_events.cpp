@@ -117,8 +117,9 @@ int32_t ChannelManager::ShowRecordOsd(int32_t slot, int32_t event) {
     if (event == QX_STRKIT_EVENT_RECORD_STARTED)
         return DrawText(slot, "Rec OSD", 0, -1, "Rec", false);
     const int32_t hidden = QX_STRKIT_EnablePic(handles_[slot], "Rec OSD", 0, kOsdList);
-    // The raising thread may hold the streaming library's locks: the user is
-    // told on the window thread, and this one goes on at once.
+    // The raising thread holds the handle's turn of events (the library's
+    // other events of it wait): the user is told on the window thread, and
+    // this one goes on at once.
     const PanelCallbacks panel = Callbacks();
     if (panel.notice != nullptr)
         panel.notice(slot, "Record will be stoped!", "Warning", panel.noticeUser);
