@@ -27,16 +27,14 @@ int32_t ChannelManager::RecordMarkLeft(int32_t width, int32_t sx) {
     return left > 0 ? left : 0;
 }
 
+// The panel runs without the manager's lock: its handling of an alarm draws
+// on the video, and the library may call the draw callback (or raise a
+// further event) on this same thread before that drawing returns.
 int32_t ChannelManager::Forward(int32_t slot, int32_t event, void* data, int32_t length,
-                                bool locked, int32_t otherwise) {
-    // The callback is always read under the lock; only some events keep it
-    // held while the panel runs.
-    std::unique_lock<std::recursive_mutex> hold(lock_);
-    ChannelEventCallBackFn fn = eventFn_;
-    void* user = user_;
-    if (!locked) hold.unlock();
-    if (fn == nullptr) return otherwise;
-    return fn(slot, event, data, length, user);
+                                int32_t otherwise) {
+    const PanelCallbacks panel = Callbacks();
+    if (panel.event == nullptr) return otherwise;
+    return panel.event(slot, event, data, length, panel.user);
 }
 
 int QX_STDCALL ChannelManager::OnSdkEvent(int32_t channel, int32_t event, void* data,
@@ -51,13 +49,13 @@ int32_t ChannelManager::RouteEvent(int32_t slot, int32_t event, void* data, int3
         case QX_STRKIT_EVENT_DISCONNECTED:
         case QX_STRKIT_EVENT_STOPPED:
         case QX_STRKIT_EVENT_PLAYING:
-            return Forward(slot, event, data, length, true, OnStreamState(slot, event));
+            return Forward(slot, event, data, length, OnStreamState(slot, event));
         case QX_STRKIT_EVENT_TALK_STOPPED:
         case QX_STRKIT_EVENT_TALK_STARTED:
             return 0;
         case QX_STRKIT_EVENT_RECORD_STOPPED:
         case QX_STRKIT_EVENT_RECORD_STARTED:
-            return Forward(slot, event, data, length, false, ShowRecordOsd(slot, event));
+            return Forward(slot, event, data, length, ShowRecordOsd(slot, event));
         case QX_STRKIT_EVENT_PLAYBACK_STARTED:
         case QX_STRKIT_EVENT_PLAYBACK_PAUSED:
         case QX_STRKIT_EVENT_PLAYBACK_STOPPED:
@@ -66,14 +64,14 @@ int32_t ChannelManager::RouteEvent(int32_t slot, int32_t event, void* data, int3
         case QX_STRKIT_EVENT_STREAM_STARTED:
         case QX_STRKIT_EVENT_STREAM_ENDED:
         case QX_STRKIT_EVENT_AUTH_FAILED:
-            return Forward(slot, event, data, 0, true, 0);
+            return Forward(slot, event, data, 0, 0);
         case QX_STRKIT_EVENT_LINK_LOST:
         case QX_STRKIT_EVENT_CONNECT_FAILED:
             records_[slot].IsLastVod = 0;
             DisConnect(slot);
-            return Forward(slot, event, data, 0, true, 0);
+            return Forward(slot, event, data, 0, 0);
         default:
-            return Forward(slot, event, data, length, true, 0);
+            return Forward(slot, event, data, length, 0);
     }
 }
 
@@ -119,16 +117,12 @@ int32_t ChannelManager::ShowRecordOsd(int32_t slot, int32_t event) {
     if (event == QX_STRKIT_EVENT_RECORD_STARTED)
         return DrawText(slot, "Rec OSD", 0, -1, "Rec", false);
     const int32_t hidden = QX_STRKIT_EnablePic(handles_[slot], "Rec OSD", 0, kOsdList);
-    // The raising thread may hold the streaming library's locks: the user is
-    // told on the window thread, and this one goes on at once.
-    ChannelNoticeFn fn;
-    void* user;
-    {
-        std::lock_guard<std::recursive_mutex> hold(lock_);
-        fn = noticeFn_;
-        user = noticeUser_;
-    }
-    if (fn != nullptr) fn(slot, "Record will be stoped!", "Warning", user);
+    // The raising thread holds the handle's turn of events (the library's
+    // other events of it wait): the user is told on the window thread, and
+    // this one goes on at once.
+    const PanelCallbacks panel = Callbacks();
+    if (panel.notice != nullptr)
+        panel.notice(slot, "Record will be stoped!", "Warning", panel.noticeUser);
     return hidden;
 }
 
@@ -173,15 +167,8 @@ int QX_STDCALL ChannelManager::OnSdkDraw(int32_t channel, QX_STRKIT_Rect rect,
                                          QX_STRKIT_DrawItem* item, void* user) {
     if (user == nullptr) return kChnmErrNullPtr;
     if (channel < 0 || channel >= kChannelSlots) return kChnmErrSlot;
-    auto* self = static_cast<ChannelManager*>(user);
-    QX_STRKIT_DrawCallBackFn fn;
-    void* panel;
-    {
-        std::lock_guard<std::recursive_mutex> hold(self->lock_);
-        fn = self->drawFn_;
-        panel = self->user_;
-    }
-    if (fn != nullptr) fn(channel, rect, item, panel);
+    const PanelCallbacks panel = static_cast<ChannelManager*>(user)->Callbacks();
+    if (panel.draw != nullptr) panel.draw(channel, rect, item, panel.user);
     return 0;
 }
 

@@ -35,24 +35,29 @@ ChannelManager::~ChannelManager() {
 
 int32_t ChannelManager::SetEventCallBack(ChannelEventCallBackFn fn, void* user) {
     if (fn == nullptr) return kChnmErrNullPtr;
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    eventFn_ = fn;
-    user_ = user;
+    std::lock_guard<std::mutex> hold(lock_);
+    callbacks_.event = fn;
+    callbacks_.user = user;
     return 0;
 }
 
 int32_t ChannelManager::SetDrawCallBack(QX_STRKIT_DrawCallBackFn fn, void* user) {
     if (fn == nullptr) return kChnmErrNullPtr;
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    drawFn_ = fn;
-    if (user_ != nullptr) user_ = user;
+    std::lock_guard<std::mutex> hold(lock_);
+    callbacks_.draw = fn;
+    if (callbacks_.user != nullptr) callbacks_.user = user;
     return 0;
 }
 
 void ChannelManager::SetNoticeCallBack(ChannelNoticeFn fn, void* user) {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    noticeFn_ = fn;
-    noticeUser_ = user;
+    std::lock_guard<std::mutex> hold(lock_);
+    callbacks_.notice = fn;
+    callbacks_.noticeUser = user;
+}
+
+ChannelManager::PanelCallbacks ChannelManager::Callbacks() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return callbacks_;
 }
 
 int32_t ChannelManager::SetLayout(int32_t kind) {

@@ -112,8 +112,17 @@ public:
 private:
     int32_t CheckSlot(int32_t slot) const;
     int32_t MakeHandle(int32_t slot);
-    int32_t Forward(int32_t slot, int32_t event, void* data, int32_t length, bool locked,
-                    int32_t otherwise);
+    // The panel's callbacks as they are now, read under the lock; they are
+    // called after it is released, so a callback may call the manager again.
+    struct PanelCallbacks {
+        ChannelEventCallBackFn event;
+        QX_STRKIT_DrawCallBackFn draw;
+        void* user;  // the event and draw callbacks' one user value
+        ChannelNoticeFn notice;
+        void* noticeUser;
+    };
+    PanelCallbacks Callbacks() const;
+    int32_t Forward(int32_t slot, int32_t event, void* data, int32_t length, int32_t otherwise);
     int32_t RouteEvent(int32_t slot, int32_t event, void* data, int32_t length);
     int32_t ShowRecordOsd(int32_t slot, int32_t event);
     int32_t ShowPlaybackOsd(int32_t slot, int32_t event);
@@ -126,13 +135,9 @@ private:
     int32_t DrawText(int32_t slot, const char* name, int32_t top, int32_t value, const char* text,
                      bool alarm);
 
-    ChannelEventCallBackFn eventFn_ = nullptr;
-    QX_STRKIT_DrawCallBackFn drawFn_ = nullptr;
-    ChannelNoticeFn noticeFn_ = nullptr;
-    void* noticeUser_ = nullptr;
-    std::recursive_mutex lock_;
+    mutable std::mutex lock_;  // the panel's callbacks; held by no call out
+    PanelCallbacks callbacks_{};
     ChannelRecord records_[kChannelSlots];
-    void* user_ = nullptr;
     char user_text_[32];
     char password_text_[32];
     DeviceRecordList* devices_ = nullptr;

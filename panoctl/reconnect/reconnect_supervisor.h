@@ -4,8 +4,9 @@
 // worker.
 //
 // Every slot has one supervisor thread of its own. The streaming library's
-// event callback runs under the library's and the channel manager's locks,
-// so it only changes words, signals and posts: it never joins or waits. The
+// event callback runs in the handle's turn of events (the library's connect
+// thread waits for that turn to raise its outcome), so it only changes
+// words, signals and posts: it never joins or waits. The
 // supervisor thread runs the reconnect rounds and the disconnects; a
 // second link loss ends the running rounds through the stop event and the
 // same thread starts them again. The window thread never blocks on a thread
@@ -59,7 +60,7 @@ public:
     ReconnectSupervisor(const ReconnectSupervisor&) = delete;
     ReconnectSupervisor& operator=(const ReconnectSupervisor&) = delete;
 
-    // Streaming thread, under the streaming and channel manager locks: the
+    // Streaming thread, in the handle's turn of events: the
     // connection events (0, 2, 6, 7, 19, 24, 25, 26). 0, -1 while closing,
     // kPanelErrUserDisconnect for a link loss during a user disconnect,
     // kPanelErrNoWorker when no supervisor thread can be started.
@@ -120,6 +121,7 @@ private:
         bool userDisconnect = false;  // guarded by lock
         bool reconnectPending = false;
         bool quit = false;
+        bool left = false;  // the thread has left its loop for good
         plat::CommandQueue<std::shared_ptr<DisconnectJob>> jobs;
         plat::Event stop{true, false};
         plat::Event disconnectIdle{true, true};
@@ -138,7 +140,9 @@ private:
     void Trace(int32_t slot, SlotStep step, int32_t value, SlotActor who) const;
     void MarkConnected(int32_t slot, int32_t value, SlotActor who);
     int32_t OnLinkLost(int32_t slot);
-    bool EnsureThread(int32_t slot);  // under the slot's lock
+    // Under the slot's lock: true when the slot's thread will run a job
+    // posted now (started here if need be).
+    bool EnsureThread(int32_t slot);
     void SlotLoop(int32_t slot);
     void RunDisconnects(int32_t slot);
     void RunReconnect(int32_t slot);

@@ -1,8 +1,9 @@
 // What the connection supervisor can tell an onlooker about each slot as it
 // happens: every connect request and its answer, every outcome the streaming
-// library raised, and every change of the connected word with the thread
-// that made it. Nothing is told unless a sink was handed over (tests do, to
-// see the order of a reconnect), so the control itself pays nothing.
+// library raised, every change of the connected word with the thread that
+// made it, and the end of the slot's thread. Nothing is told unless a sink
+// was handed over (tests do, to see the order of a reconnect), so the
+// control itself pays nothing.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ enum class SlotStep {
     kRoundsEnd,      // value = 0 connected, else the last answer
     kConnectedWord,  // value = the new word
     kStaleNotice,    // value = the generation of a disconnect notice a newer connect overtook
+    kThreadLeft,     // the slot's thread has left its loop (closing) and runs nothing more
 };
 
 enum class SlotActor { kStream, kSupervisor, kConnectAll, kUser, kWindow };

@@ -1,5 +1,6 @@
-// The event side: runs on the streaming library's threads under its locks,
-// so nothing here waits for another thread or touches a window.
+// The event side: runs on the streaming library's threads in a handle's
+// turn of events, so nothing here waits for another thread or touches a
+// window.
 #include "qx_strkit.h"
 #include "reconnect/reconnect_supervisor.h"
 
@@ -68,7 +69,7 @@ int32_t ReconnectSupervisor::OnStreamEvent(int32_t slot, int32_t event, int32_t 
 
 // The old reconnect rounds are ended through the stop event and the slot's
 // own thread starts new ones: a join here could wait for a connect thread
-// that is itself waiting for the lock this callback runs under.
+// that is itself waiting for the turn this callback runs in.
 int32_t ReconnectSupervisor::OnLinkLost(int32_t slot) {
     Slot& s = slots_[slot];
     std::lock_guard<std::mutex> hold(s.lock);
@@ -113,8 +114,13 @@ int32_t ReconnectSupervisor::Generation(int32_t slot) const {
 void ReconnectSupervisor::ClearConnected(int32_t slot, int32_t generation) {
     if (!ValidSlot(slot)) return;
     Slot& s = slots_[slot];
-    std::lock_guard<std::mutex> hold(s.lock);
-    if (s.generation.load() == generation) MarkConnected(slot, 0, SlotActor::kWindow);
+    {
+        std::lock_guard<std::mutex> hold(s.lock);
+        if (s.generation.load() != generation) return;
+        s.connected = 0;
+    }
+    // Told once the lock is released, as every step of the trace is.
+    Trace(slot, SlotStep::kConnectedWord, 0, SlotActor::kWindow);
 }
 
 int32_t ReconnectSupervisor::GetConnected(int32_t slot) const {

@@ -12,8 +12,12 @@ ReconnectSupervisor::~ReconnectSupervisor() {
     Shutdown(nullptr);
 }
 
+// A thread that has left its loop runs no job queued after that, though it
+// is not joined yet: closing joins it while the window thread dispatches
+// its messages, and a disconnect among them runs on the caller.
 bool ReconnectSupervisor::EnsureThread(int32_t slot) {
     Slot& s = slots_[slot];
+    if (s.left) return false;
     if (s.thread.Joinable()) return true;
     if (s.quit) return false;
     s.ended.Reset();
@@ -29,7 +33,10 @@ void ReconnectSupervisor::SlotLoop(int32_t slot) {
         RunDisconnects(slot);
         std::unique_lock<std::mutex> hold(s.lock);
         if (s.jobs.Pending()) continue;  // a disconnect goes before all else
-        if (s.quit) break;
+        if (s.quit) {
+            s.left = true;
+            break;
+        }
         if (!s.reconnectPending) {
             hold.unlock();
             s.jobs.Wait(plat::kWaitForever);
@@ -41,10 +48,11 @@ void ReconnectSupervisor::SlotLoop(int32_t slot) {
         s.reconnectPending = false;
         s.stop.Reset();
         s.waitForConnect = 1;
-        MarkConnected(slot, 0, SlotActor::kSupervisor);
         hold.unlock();
+        MarkConnected(slot, 0, SlotActor::kSupervisor);  // the trace runs unlocked
         RunReconnect(slot);
     }
+    Trace(slot, SlotStep::kThreadLeft, 0, SlotActor::kSupervisor);
     s.ended.Set();
     --live_;
 }

@@ -8,6 +8,7 @@
 
 #include "channels/channel_manager.h"
 #include "strkit_fake.h"
+#include "watchdog.h"
 
 namespace panoctl {
 namespace {
@@ -126,6 +127,59 @@ TEST_F(Events, StreamStateWithoutDeviceListChangesNothing) {
     m.GetChannelTable(&count, &table);
     EXPECT_EQ(table[0].IsLastVod, 0);
     ASSERT_EQ(seen.events.size(), 1u);
+}
+
+// A panel that calls the manager again from inside its callbacks, on the
+// raising thread: it sets its callbacks anew, draws an alarm, and the
+// library calls the draw callback there and then.
+struct Reentrant {
+    ChannelManager* m = nullptr;
+    std::atomic<int> events{0};
+    std::atomic<int> draws{0};
+    std::atomic<int> notices{0};
+};
+
+int QX_STDCALL DrawnBack(int32_t, QX_STRKIT_Rect, QX_STRKIT_DrawItem*, void* user) {
+    ++static_cast<Reentrant*>(user)->draws;
+    return 0;
+}
+
+void NoticedBack(int32_t, const char*, const char*, void* user) {
+    auto* panel = static_cast<Reentrant*>(user);
+    ++panel->notices;
+    panel->m->SetNoticeCallBack(&NoticedBack, panel);
+}
+
+int QX_STDCALL CallsBack(int32_t slot, int32_t, void*, int32_t, void* user) {
+    auto* panel = static_cast<Reentrant*>(user);
+    ++panel->events;
+    panel->m->SetDrawCallBack(&DrawnBack, panel);
+    panel->m->ShowAlarmOsd(slot, QX_STRKIT_EVENT_PEA_ALARM, "person");
+    QX_STRKIT_DrawItem item{};
+    ChannelManager::OnSdkDraw(slot, QX_STRKIT_Rect{}, &item, panel->m);
+    return 0;
+}
+
+// Every way an event reaches the panel leaves the manager's lock free
+// meanwhile: a callback that calls the manager again completes.
+TEST(ChannelCallbacks, ThePanelMayCallTheManagerFromInsideACallback) {
+    standin::Watchdog dog(30);
+    strkitfake::Reset();
+    ChannelManager m(nullptr);
+    Reentrant panel;
+    panel.m = &m;
+    ASSERT_EQ(m.SetEventCallBack(&CallsBack, &panel), 0);
+    m.SetNoticeCallBack(&NoticedBack, &panel);
+    ASSERT_EQ(m.SetChannelUrl(1, "http://10.0.0.1/1"), 0);
+    ASSERT_EQ(m.Connect(1), 0);
+    const int32_t routes[] = {QX_STRKIT_EVENT_PLAYING,        QX_STRKIT_EVENT_RECORD_STARTED,
+                              QX_STRKIT_EVENT_RECORD_STOPPED, QX_STRKIT_EVENT_STREAM_STARTED,
+                              QX_STRKIT_EVENT_LINK_LOST,      QX_STRKIT_EVENT_MD_ALARM};
+    for (int32_t event : routes)
+        EXPECT_EQ(strkitfake::RaiseOnThread(1, event, nullptr), 0) << event;
+    EXPECT_EQ(panel.events.load(), 6);
+    EXPECT_EQ(panel.draws.load(), 6);
+    EXPECT_EQ(panel.notices.load(), 1);
 }
 
 }  // namespace

@@ -171,7 +171,8 @@ TEST(ReconnectSupervisor, TraceTellsRequestsOutcomesAndWhoChangedTheWord) {
         {SlotStep::kPlaying, SlotActor::kStream},
         {SlotStep::kConnectedWord, SlotActor::kStream},
         {SlotStep::kRequest, SlotActor::kSupervisor},
-        {SlotStep::kRoundsEnd, SlotActor::kSupervisor}};
+        {SlotStep::kRoundsEnd, SlotActor::kSupervisor},
+        {SlotStep::kThreadLeft, SlotActor::kSupervisor}};
     std::lock_guard<std::mutex> hold(lock);
     EXPECT_EQ(steps, expected);
 }
@@ -329,7 +330,7 @@ TEST(ReconnectSupervisor, LinkLossUnderTheLibraryLockNeverWaitsForTheWorker) {
         if (calls <= kRaises) {
             raise.Set();
             locked.Wait(10000);  // the raiser holds the library's lock now
-            std::lock_guard<std::recursive_mutex> hold(port.lib);
+            std::lock_guard<std::mutex> hold(port.lib);
         }
         return int32_t(0xA1868001);
     };
@@ -338,7 +339,7 @@ TEST(ReconnectSupervisor, LinkLossUnderTheLibraryLockNeverWaitsForTheWorker) {
     raiser.Start([&] {
         for (int i = 0; i < kRaises; ++i) {
             if (!raise.Wait(10000)) return;
-            std::lock_guard<std::recursive_mutex> hold(port.lib);
+            std::lock_guard<std::mutex> hold(port.lib);
             locked.Set();
             if (sup.OnStreamEvent(8, QX_STRKIT_EVENT_LINK_LOST, 0) == 0) ++answered;
         }
@@ -348,6 +349,38 @@ TEST(ReconnectSupervisor, LinkLossUnderTheLibraryLockNeverWaitsForTheWorker) {
     EXPECT_EQ(answered.load(), kRaises);
     sup.Disconnect(1, 8, nullptr);
     sup.Shutdown(nullptr);
+    EXPECT_EQ(sup.LiveThreads(), 0);
+}
+
+// Closing waits for each slot's thread while the window thread dispatches
+// its messages; a disconnect among them (the automation interface, the
+// context menu) may come when that thread has left its loop but is not yet
+// joined. Nothing would run a job queued then: the disconnect runs on the
+// caller, and closing ends.
+TEST(ReconnectSupervisor, DisconnectWhileClosingAfterTheThreadLeftRunsOnTheCaller) {
+    Watchdog dog(20);
+    Port port;
+    NoticeQueue queue;
+    ReconnectSupervisor sup(&port, &queue, kFast);
+    plat::Event left(true, false);
+    sup.SetTrace([&](int32_t slot, SlotStep step, int32_t, SlotActor) {
+        if (slot == 5 && step == SlotStep::kThreadLeft) left.Set();
+    });
+    port.state[5] = QX_STRKIT_SESSION_PLAYING;
+    sup.Disconnect(1, 5, nullptr);  // starts the slot's thread, which stays
+    ASSERT_EQ(port.disconnects[5].load(), 1);
+    port.state[5] = QX_STRKIT_SESSION_PLAYING;
+    queue.Drain();
+    bool asked = false;
+    const PumpFn pump = [&] {
+        if (asked || !left.Wait(10000)) return;
+        asked = true;
+        sup.Disconnect(1, 5, nullptr);
+    };
+    sup.Shutdown(pump);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(port.disconnects[5].load(), 2);
+    EXPECT_TRUE(queue.WaitStatus(5, StatusText::kDisconnect, 0));
     EXPECT_EQ(sup.LiveThreads(), 0);
 }
 

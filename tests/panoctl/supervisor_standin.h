@@ -1,14 +1,12 @@
 // Stand-ins for the connection supervisor's tests: a streaming side with a
-// lock of its own that answers connects as a test scripts them, and a
-// window thread's notice queue.
+// lock of its own that answers connects as a test scripts them, a window
+// thread's notice queue, and the watchdog that ends a deadlocked test.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -17,6 +15,7 @@
 #include "platform/event.h"
 #include "platform/thread.h"
 #include "reconnect/reconnect_supervisor.h"
+#include "watchdog.h"
 
 namespace panoctl::standin {
 
@@ -61,12 +60,15 @@ private:
     std::deque<PanelNotice> queue_;
 };
 
-// A scripted streaming side. Every call takes `lib`, the library's
-// re-entrant handle lock, as the real one does.
+// A scripted streaming side. Its state calls take `lib`, a plain lock that
+// stands for the library's own: held by a thread raising events, it keeps
+// the others' calls waiting, as the library's event turn does. Tests raise
+// events under it; the supervisor's event side never calls the stand-in back
+// (a plain lock taken again on that thread would hang, caught by the
+// watchdog), and the stand-in runs no test callback under it.
 class Port : public ChannelPort {
 public:
-    std::recursive_mutex lib;
-    // Answer of the n-th connect (1-based) of a slot; default: 0.
+    std::mutex lib;
     std::function<int32_t(int32_t slot, int calls)> onConnect;
     std::function<void(int32_t slot)> onDisConnect;
     std::atomic<int32_t> state[kSupervisedSlots];
@@ -88,14 +90,17 @@ public:
         return onConnect(slot, calls);
     }
     int32_t DisConnect(int32_t slot) override {
-        std::lock_guard<std::recursive_mutex> hold(lib);
-        ++disconnects[slot];
-        state[slot] = 4;
+        {
+            std::lock_guard<std::mutex> hold(lib);
+            ++disconnects[slot];
+            state[slot] = 4;
+        }
+        // What the library raises from inside its disconnect (a link loss).
         if (onDisConnect) onDisConnect(slot);
         return 0;
     }
     int32_t GetState(int32_t slot, int32_t* out) override {
-        std::lock_guard<std::recursive_mutex> hold(lib);
+        std::lock_guard<std::mutex> hold(lib);
         *out = state[slot].load();
         return 0;
     }
@@ -109,28 +114,6 @@ public:
         for (const auto& c : connects) n += c.load();
         return n;
     }
-};
-
-// Ends the process when a test is not done in time: a deadlock fails the
-// run instead of hanging it.
-class Watchdog {
-public:
-    explicit Watchdog(uint32_t seconds) {
-        thread_.Start([this, seconds] {
-            if (disarmed_.Wait(seconds * 1000u)) return;
-            std::fprintf(stderr, "watchdog: no progress in %u s (deadlock)\n", unsigned(seconds));
-            std::fflush(stderr);
-            std::_Exit(3);
-        });
-    }
-    ~Watchdog() {
-        disarmed_.Set();
-        thread_.Join();
-    }
-
-private:
-    plat::Event disarmed_{true, false};
-    plat::Thread thread_;
 };
 
 }  // namespace panoctl::standin

@@ -99,6 +99,8 @@ private:
                 return "connected=";
             case SlotStep::kStaleNotice:
                 return "stale-notice";
+            case SlotStep::kThreadLeft:
+                return "thread-left";
         }
         return "?";
     }
