@@ -164,9 +164,10 @@ public:
     void SetSlotTrace(SlotTraceFn trace) { slotTrace_ = std::move(trace); }
 
     // The streaming events of a slot as the channel manager routes them, on
-    // the library's threads under its locks: the connection events go to
-    // the supervisor, the detection events to the alarm display; both only
-    // change words and post to the window thread.
+    // the library's threads in the handle's turn of events (no lock held):
+    // the connection events go to the supervisor, the detection events to
+    // the alarm display; both only change words and post to the window
+    // thread.
     int32_t OnStreamEvent(int32_t channel, int32_t event, void* data, int32_t length);
     // The pane manager, for the set-up pages and tests; null without panel.
     CPaneManager* Panes() const override { return panes_.get(); }
