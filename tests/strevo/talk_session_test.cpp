@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "adapter/stream_source.h"
@@ -99,6 +100,25 @@ TEST_F(TalkSessionTest, StopReturnsPromptlyWhileTheCameraStopsReading) {
     EXPECT_EQ(QX_STRKIT_CloseTalk(handle), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(3));
     EXPECT_EQ(TalkState(), strevo::kTalkIdle);
+}
+
+TEST_F(TalkSessionTest, ReleasingTheHandleEndsATalkThePlayerWouldNotStop) {
+    Connect(strevotest::CameraOptions());
+    ASSERT_EQ(QX_STRKIT_Talk(handle, 0), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_TALK_STARTED));
+    // A player that no longer talks (replaced or released under the talk)
+    // refuses to stop a capture: the handle's end must not wait on it.
+    standin::SetResult("StopTalk", -1);
+    EXPECT_EQ(QX_STRKIT_CloseTalk(handle), QX_STRKIT_ERR_STOP);  // the talk keeps running
+    std::promise<int32_t> released;
+    std::future<int32_t> result = released.get_future();
+    std::thread([&released, h = handle] {
+        released.set_value(QX_STRKIT_Uninitialize(h));
+    }).detach();
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the release waits for the talk's send thread";
+    EXPECT_EQ(result.get(), 0);
+    handle = nullptr;
 }
 
 TEST_F(TalkSessionTest, TalkNeedsAConnectedSessionAndAnOffer) {

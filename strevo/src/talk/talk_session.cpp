@@ -23,7 +23,17 @@ TalkSession::TalkSession(StreamSdkContext* owner)
     : owner_(owner), queue_(new (std::nothrow) TalkBufferQueue) {}
 
 TalkSession::~TalkSession() {
-    if (state_.load() == kTalkRunning) StopTalk();
+    if (state_.load() == kTalkRunning && StopTalk() != 0) {
+        // The handle is going: the talk ends even where the player would
+        // not stop its capture (a player already replaced or released), or
+        // the send thread would wait for a stop that never comes.
+        state_ = kTalkIdle;
+        if (StreamSource* adapter = Adapter()) {
+            adapter->TalkInterrupt();
+            sendThread_.Join();
+            adapter->TalkStop();
+        }
+    }
     sendThread_.Join();
 }
 
