@@ -1,16 +1,12 @@
-// What the decode benchmarks share, so that their figures compare: the input
-// read whole into memory before any clock runs, the fastest of N timed runs,
+// What the decode benchmarks share, so that their figures compare (each
+// reads its input whole into memory before any clock runs): the fastest of N timed runs,
 // and the one line that reports it.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace benchrun {
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* data);
 
 // Calls run() `runs` times, timing each, and returns the fastest run in
 // seconds; *pictures is what the last run returned. A negative count (the

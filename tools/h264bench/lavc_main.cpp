@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "bench_run.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> stream;
-    if (!benchrun::ReadWholeFile(o.input, &stream)) {
+    if (!plat::ReadWholeFile(o.input, &stream)) {
         std::fprintf(stderr, "h264bench-lavc: cannot read %s\n", o.input.c_str());
         return 1;
     }

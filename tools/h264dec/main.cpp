@@ -9,6 +9,7 @@
 #include "bench_run.h"
 #include "h264dec.h"
 #include "picture_io.h"
+#include "platform/file.h"
 #include "stream_size.h"
 
 namespace {
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> stream;
-    if (!benchrun::ReadWholeFile(o.input, &stream)) {
+    if (!plat::ReadWholeFile(o.input, &stream)) {
         std::fprintf(stderr, "h264dec: cannot read %s\n", o.input.c_str());
         return 1;
     }
