@@ -111,8 +111,11 @@ int32_t CFilePlayer::OpenFile(const char* path) {
     return 0;
 }
 
-// Decoders, queue and framer for a run, then the threads, paused.
+// Decoders, queue and framer for a run, then the threads, paused. Not from
+// a post-draw callback: the render thread cannot start its successor while
+// it is still drawing.
 int32_t CFilePlayer::SetUp() {
+    if (renderThread_.IsCurrent()) return QX_PLAYER_ERR_STATE;
     JoinThreads();
     if (hasVideo_) {
         if (!queue_) queue_ = CFrameQueue::Create(pictureBytes_);
@@ -153,10 +156,11 @@ int32_t CFilePlayer::StartThreads() {
     fencesPassed_.store(0);
     commandsTaken_ = 0;
     mode_ = ReadCommand::kPause;
-    watchGrowth_ = growthPauseAsked_ = ending_ = ended_ = leave_ = false;
+    watchGrowth_ = growthPauseAsked_ = ending_ = renderTold_ = ended_ = leave_ = false;
     atEnd_.store(false);
     renderMode_ = RenderCommand::kPause;
     readEnded_.Reset();
+    renderEnded_.Reset();
     interval_ = openInterval_;
     const int32_t r = StartControl();
     if (r != 0) return r;
@@ -171,12 +175,14 @@ int32_t CFilePlayer::StartThreads() {
 
 // Joins the read and render threads of the last run. The control thread
 // serves every run (a report it makes may lead back here); Release ends it.
+// Called from a post-draw callback, the render thread leaves its loop once
+// the draw returns and is joined by the next call from another thread.
 void CFilePlayer::JoinThreads() {
     readCommands_.Post(ReadCommand::kQuit);
     renderCommands_.Post(RenderCommand::kQuit);
     if (timer_) timer_->ArmFine(0);
     readThread_.Join();
-    renderThread_.Join();
+    if (!renderThread_.IsCurrent()) renderThread_.Join();
     threadsStarted_ = false;
 }
 
@@ -352,6 +358,9 @@ int32_t CFilePlayer::CloseFile() {
     int32_t next = 0;
     const int32_t r = Check(kOpCloseFile, &next);
     if (r != 0) return r;
+    // Not from a post-draw callback: the picture being drawn would go with
+    // the queue.
+    if (renderThread_.IsCurrent()) return QX_PLAYER_ERR_STATE;
     if (threadsStarted_) StopEngine();
     ReleaseAll();
     SetState(next);

@@ -150,6 +150,7 @@ private:
     bool TakeRenderCommands();
     void RenderStep();
     bool Draw(bool takeNext);
+    void FinishDraw(CVideoFrameBuffer* shown);
     void ShowWatermark(const QX_PLAYER_FrameInfo& f);
     void WaitNext(int64_t correction);
     int64_t Correction();
@@ -182,6 +183,7 @@ private:
     bool threadsStarted_ = false;
     std::unique_ptr<plat::WaitableTimer> timer_;  // the render thread's wake-up
     plat::Event readEnded_{true, false};          // the read thread has left its loop
+    plat::Event renderEnded_{true, false};        // the render thread has left its loop
     bool endClaimed_ = false;  // the end of this run has been reported (controlLock_)
     std::atomic<int32_t> speed_{0};
 
@@ -211,7 +213,8 @@ private:
     bool watchGrowth_ = false;
     bool growthPauseAsked_ = false;  // until the control side answers
     bool ending_ = false;
-    bool ended_ = false;  // the run has reached its end: reported once out of the loop
+    bool renderTold_ = false;  // the render thread has been told to end the run
+    bool ended_ = false;       // the run has reached its end: reported once out of the loop
     bool leave_ = false;
     CMediaBuffer frame_;  // the frame read last, data owned by the reader
     bool pending_ = false;
@@ -227,7 +230,8 @@ private:
     int64_t interval_ = kDefaultInterval;
     int64_t openInterval_ = kDefaultInterval;
     std::mutex heldLock_;
-    CVideoFrameBuffer* held_ = nullptr;
+    CVideoFrameBuffer* held_ = nullptr;   // on screen (heldLock_)
+    CVideoFrameBuffer* drawn_ = nullptr;  // being drawn, outside the lock (heldLock_)
 
     bool hasVideo_ = false, hasAudio_ = false, adpcm_ = false;
     bool byteAddressed_ = false, streamFile_ = false;

@@ -40,6 +40,10 @@ void CFilePlayer::AskControl(Ask what) {
 bool CFilePlayer::TakeReadCommands() {
     bool fenced = false;
     for (ReadCommand c : readCommands_.TakeAll()) {
+        // Once the render thread is told to end, the run is over: only the
+        // quit is heard, and a seek waiting for a fence fails as the thread
+        // leaves.
+        if (renderTold_ && c != ReadCommand::kQuit) continue;
         switch (c) {
             case ReadCommand::kQuit:
                 return false;
@@ -249,9 +253,14 @@ uint32_t CFilePlayer::EndStep() {
     if (hasVideo_) {
         // The render thread wakes this one as it takes pictures.
         if (queue_ && queue_->FillPercent() > 0) return kUntilWoken;
-        speed_.store(0);
-        renderCommands_.Post(RenderCommand::kQuit);  // seen after its wait
-        renderThread_.Join();
+        if (!renderTold_) {
+            speed_.store(0);
+            renderTold_ = true;
+            renderCommands_.Post(RenderCommand::kQuit);  // seen after its wait
+        }
+        // Not joined: a post-draw callback on it may be stopping the engine,
+        // which joins this thread. It wakes this one as it leaves.
+        if (!renderEnded_.Wait(0)) return kUntilWoken;
         DropHeldPicture();
     }
     ended_ = true;

@@ -44,6 +44,8 @@ int64_t NextInterval(uint64_t position, uint64_t next, int64_t correction, int64
 void CFilePlayer::RenderLoop() {
     plat::FineTimerResolution fine;
     while (TakeRenderCommands()) RenderStep();
+    renderEnded_.Set();
+    readCommands_.Wake();  // a read thread winding down waits for this
 }
 
 // False when the thread is to leave its loop.
@@ -100,24 +102,44 @@ void CFilePlayer::ShowWatermark(const QX_PLAYER_FrameInfo& f) {
 }
 
 // Shows the next decoded picture (or again the one on screen); true when a
-// new one was taken.
+// new one was taken. The picture is drawn outside the lock, since drawing
+// runs the caller's post-draw callback, which may seek or stop the engine:
+// while drawn it belongs to this thread, and a drop meanwhile leaves its
+// return to the free list to FinishDraw.
 bool CFilePlayer::Draw(bool takeNext) {
-    std::lock_guard<std::mutex> hold(heldLock_);
-    CVideoFrameBuffer* next = takeNext && queue_ ? queue_->GetFull() : nullptr;
-    if (next != nullptr) {
-        if (held_ != nullptr) {
-            queue_->PutFree(held_);
-            readCommands_.Wake();  // a decoder waiting for room goes on
+    CVideoFrameBuffer* shown = nullptr;
+    bool fresh = false;
+    {
+        std::lock_guard<std::mutex> hold(heldLock_);
+        CVideoFrameBuffer* next = takeNext && queue_ ? queue_->GetFull() : nullptr;
+        if (next != nullptr) {
+            if (held_ != nullptr) {
+                queue_->PutFree(held_);
+                readCommands_.Wake();  // a decoder waiting for room goes on
+            }
+            held_ = next;
+            fresh = true;
         }
-        held_ = next;
+        if (held_ == nullptr) return false;
+        shown = drawn_ = held_;
     }
-    if (held_ == nullptr) return false;
-    const QX_PLAYER_FrameInfo& f = held_->picture;
-    position_.store(held_->frame.timeStamp);
+    const QX_PLAYER_FrameInfo& f = shown->picture;
+    position_.store(shown->frame.timeStamp);
     ShowWatermark(f);
+    // Runs the caller's post-draw callback; no lock of ours is held.
     display_->Render(f.Y, f.U, f.V, f.Width, f.Height, f.YStride, f.UVStride, f.TimeStampLow,
                      f.TimeStampHigh, f.Layout == 1 ? 1 : 0);
-    return next != nullptr;
+    FinishDraw(shown);
+    return fresh;
+}
+
+// A picture dropped while it was drawn goes back to the free list now.
+void CFilePlayer::FinishDraw(CVideoFrameBuffer* shown) {
+    std::lock_guard<std::mutex> hold(heldLock_);
+    drawn_ = nullptr;
+    if (shown == held_ || !queue_) return;
+    queue_->PutFree(shown);
+    readCommands_.Wake();
 }
 
 void CFilePlayer::WaitNext(int64_t correction) {
@@ -133,13 +155,13 @@ void CFilePlayer::WaitNext(int64_t correction) {
     timer_->Wait(plat::kWaitForever);
 }
 
-// The picture on screen back to the queue, and everything decoded with it:
-// done under the lock the render thread draws under, so that a picture is
-// never freed while it is drawn.
+// The picture on screen back to the queue, and everything decoded with it.
+// A picture the render thread is drawing stays its own until drawn (see
+// Draw): a picture is never freed while it is drawn.
 void CFilePlayer::DropHeldPicture() {
     std::lock_guard<std::mutex> hold(heldLock_);
     if (!queue_) return;
-    if (held_ != nullptr) queue_->PutFree(held_);
+    if (held_ != nullptr && held_ != drawn_) queue_->PutFree(held_);
     held_ = nullptr;
     queue_->Reset();
     readCommands_.Wake();

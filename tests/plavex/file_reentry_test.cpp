@@ -1,0 +1,93 @@
+// Calls back into the file engine from a post-draw callback: it runs on the
+// render thread inside a draw, with none of the engine's locks held, so a
+// seek or a stop made there returns and the engine carries on. What would
+// end the drawing thread's own run under it (a close, a new run) is refused.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "file_test_parts.h"
+#include "platform/event.h"
+#include "watchdog.h"
+
+namespace {
+
+using namespace plavextest;
+using plavex::CFilePlayer;
+
+constexpr uint32_t kLong = 30000;
+// A deadlock inside a draw would leave the engine unjoinable: the process
+// ends instead of hanging.
+constexpr uint32_t kDeadlockSeconds = 120;
+
+struct Inside {
+    const char* what;
+    int32_t (*call)(CFilePlayer&);
+    int32_t expected;
+    std::vector<int32_t> states;  // reported up to the end of the run
+};
+
+int32_t StopThenPlay(CFilePlayer& e) {
+    const int32_t r = e.Stop();
+    return r != 0 ? r : e.Play();
+}
+
+TEST(FileEngineReentry, PostDrawCallsBackIntoTheEngine) {
+    const Inside cases[] = {
+        {"SetPlayPos", [](CFilePlayer& e) { return e.SetPlayPos(50); }, 0, {2, 3, 3, 4}},
+        {"Stop", [](CFilePlayer& e) { return e.Stop(); }, 0, {2, 3, 4}},
+        {"Stop, Play", StopThenPlay, QX_PLAYER_ERR_STATE, {2, 3, 4}},
+        {"CloseFile", [](CFilePlayer& e) { return e.CloseFile(); }, QX_PLAYER_ERR_STATE, {2, 3, 4}},
+    };
+    qxtest::Watchdog dog(kDeadlockSeconds);
+    for (const Inside& c : cases) {
+        EngineRig rig;
+        std::atomic<int> draws{0};
+        std::atomic<int32_t> result{-1};
+        plat::Event called{true, false};
+        rig.display.postDraw = [&] {
+            if (++draws != 5) return;
+            result.store(c.call(*rig.engine));
+            called.Set();
+        };
+        ASSERT_EQ(rig.engine->OpenFile(FixturePath("file_alaw.avi").c_str()), 0) << c.what;
+        for (int i = 0; i < 3; ++i) rig.engine->Fast();
+        ASSERT_EQ(rig.engine->Play(), 0) << c.what;
+        ASSERT_TRUE(called.Wait(kLong)) << c.what;
+        EXPECT_EQ(result.load(), c.expected) << c.what;
+        ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong)) << c.what;
+        EXPECT_EQ(rig.states.States(), c.states) << c.what;
+        EXPECT_EQ(rig.engine->CloseFile(), 0) << c.what;
+    }
+}
+
+// After a seek made inside a draw the pictures shown come from the target
+// on: the picture drawn meanwhile was kept until its draw ended.
+TEST(FileEngineReentry, SeekInsideADrawShowsTheTarget) {
+    qxtest::Watchdog dog(kDeadlockSeconds);
+    EngineRig rig;
+    std::atomic<int> draws{0};
+    std::atomic<size_t> before{0};
+    plat::Event called{true, false};
+    rig.display.postDraw = [&] {
+        if (++draws != 3) return;
+        before.store(rig.display.PictureCount());
+        EXPECT_EQ(rig.engine->SetPlayPos(50), 0);
+        called.Set();
+    };
+    ASSERT_EQ(rig.engine->OpenFile(FixturePath("file_alaw.avi").c_str()), 0);
+    for (int i = 0; i < 3; ++i) rig.engine->Fast();
+    ASSERT_EQ(rig.engine->Play(), 0);
+    ASSERT_TRUE(called.Wait(kLong));
+    ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
+    const std::vector<Shown> shown = rig.display.Pictures();
+    ASSERT_GT(shown.size(), before.load());
+    const uint64_t total = uint64_t(rig.file.DurationSeconds) + 60 * rig.file.DurationMinutes;
+    const uint64_t target = total * 50 * 10 * 10000 / 1000000;  // whole tenths
+    EXPECT_LT(shown[before.load() - 1].timeStamp / 1000000, target);
+    EXPECT_GE(shown[before.load()].timeStamp / 1000000, target);
+    EXPECT_EQ(rig.engine->CloseFile(), 0);
+}
+
+}  // namespace
