@@ -11,7 +11,7 @@
 #include "platform/event.h"
 #include "watchdog.h"
 
-namespace {
+namespace reentry {
 
 using namespace plavextest;
 using plavex::CFilePlayer;
@@ -90,4 +90,4 @@ TEST(FileEngineReentry, SeekInsideADrawShowsTheTarget) {
     EXPECT_EQ(rig.engine->CloseFile(), 0);
 }
 
-}  // namespace
+}  // namespace reentry
