@@ -19,7 +19,7 @@ using plavex::CFilePlayer;
 constexpr uint32_t kLong = 30000;
 // A deadlock inside a draw would leave the engine unjoinable: the process
 // ends instead of hanging.
-constexpr uint32_t kDeadlockSeconds = 120;
+constexpr uint32_t kDeadlockSeconds = 60;
 
 struct Inside {
     const char* what;
