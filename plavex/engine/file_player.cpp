@@ -62,6 +62,7 @@ void CFilePlayer::SetState(int32_t state) {
     // A pause at the end of a growing file is not the caller's business.
     if (shared_.follow.load() == 1 && waitForGrowth_.load() && state == QX_PLAYER_STATE_FILE_READY)
         return;
+    // Runs the caller's state callback; no lock of ours is held.
     listener_->ReportState(QX_PLAYER_STATE_TYPE_PLAYER, state);
 }
 
@@ -113,11 +114,9 @@ int32_t CFilePlayer::OpenFile(const char* path) {
     return 0;
 }
 
-// Decoders, queue and framer for a run, then the threads, paused. Not from
-// a post-draw callback: the render thread cannot start its successor while
-// it is still drawing.
+// Decoders, queue and framer for a run, then the threads, paused.
 int32_t CFilePlayer::SetUp() {
-    if (renderThread_.IsCurrent()) return QX_PLAYER_ERR_STATE;
+    if (InsideRunCallback()) return QX_PLAYER_ERR_STATE;
     JoinThreads();
     if (setting_.hasVideo) {
         if (!parts_.queue) parts_.queue = CFrameQueue::Create(pictureBytes_);
@@ -340,6 +339,8 @@ void CFilePlayer::ResetAfterStop() {
 }
 
 int32_t CFilePlayer::Stop() {
+    // The read thread cannot wait for itself, nor close the decoder it is in.
+    if (readThread_.IsCurrent()) return QX_PLAYER_ERR_STATE;
     int32_t next = 0;
     const int32_t r = Check(kOpStop, &next);
     if (r != 0) {
@@ -359,9 +360,7 @@ int32_t CFilePlayer::CloseFile() {
     int32_t next = 0;
     const int32_t r = Check(kOpCloseFile, &next);
     if (r != 0) return r;
-    // Not from a post-draw callback: the picture being drawn would go with
-    // the queue.
-    if (renderThread_.IsCurrent()) return QX_PLAYER_ERR_STATE;
+    if (InsideRunCallback()) return QX_PLAYER_ERR_STATE;
     if (threadsStarted_) StopEngine();
     ReleaseAll();
     SetState(next);
@@ -417,6 +416,14 @@ bool CFilePlayer::WaitForPausedReader() {
         shared_.fencePassed.Wait(uint32_t(until - now));
     }
     return true;
+}
+
+// A caller's callback on a thread of the run (a decoded frame on the read
+// thread, a post-draw on the render thread) cannot close the file or start
+// a new run: the thread would wait for itself, or lose the decoder or the
+// picture it is in the middle of.
+bool CFilePlayer::InsideRunCallback() const {
+    return readThread_.IsCurrent() || renderThread_.IsCurrent();
 }
 
 void CFilePlayer::OnSoundProgress() {

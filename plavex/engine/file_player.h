@@ -80,6 +80,7 @@ private:
     int32_t StopEngine();
     void ResetAfterStop();
     bool WaitForPausedReader();
+    bool InsideRunCallback() const;
 
     // Control thread (file_player_control.cpp): the read thread's asks,
     // decided against the engine's state.

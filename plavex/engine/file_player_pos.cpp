@@ -55,6 +55,8 @@ int32_t CFilePlayer::SetPlayPos(int32_t percent) {
     int32_t next = 0;
     int32_t r = Check(kOpSetPlayPos, &next);
     if (r != 0) return r;
+    // The read thread cannot wait for itself to leave its frame.
+    if (readThread_.IsCurrent()) return QX_PLAYER_ERR_STATE;
     const int32_t from = state_.load();
     const bool playing = from == QX_PLAYER_STATE_FILE_PLAYING;
     if (from == QX_PLAYER_STATE_FILE_STOPPED) {

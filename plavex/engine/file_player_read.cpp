@@ -179,6 +179,7 @@ uint32_t FileReadThread::VideoStep() {
     drain.frame = own_.frame.frame;
     drain.frame.data = nullptr;
     drain.frame.length = 0;
+    // Runs the caller's decoded-frame callback; no lock of ours is held.
     if (own_.lastDecode == 0)
         own_.lastDecode = s_.setting.videoDecode->Decode(&drain, picture, flags);
     if (own_.lastDecode != 0) {

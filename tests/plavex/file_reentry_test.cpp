@@ -1,14 +1,18 @@
 // Calls back into the file engine from a post-draw callback: it runs on the
 // render thread inside a draw, with none of the engine's locks held, so a
 // seek or a stop made there returns and the engine carries on. What would
-// end the drawing thread's own run under it (a close, a new run) is refused.
+// end the drawing thread's own run under it (a close, a new run) is refused;
+// so is, from the decoded-frame callback on the read thread, what would have
+// that thread wait for itself (a seek, a stop, a close).
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "file_test_parts.h"
 #include "platform/event.h"
+#include "player_listeners.h"
 #include "watchdog.h"
 
 namespace reentry {
@@ -56,6 +60,51 @@ TEST(FileEngineReentry, PostDrawCallsBackIntoTheEngine) {
         ASSERT_EQ(rig.engine->Play(), 0) << c.what;
         ASSERT_TRUE(called.Wait(kLong)) << c.what;
         EXPECT_EQ(result.load(), c.expected) << c.what;
+        ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong)) << c.what;
+        EXPECT_EQ(rig.states.States(), c.states) << c.what;
+        EXPECT_EQ(rig.engine->CloseFile(), 0) << c.what;
+    }
+}
+
+// Calls the engine once, from inside the fifth decoded frame.
+class CallingFrameSink : public plavex::IPlayerFrameSink {
+public:
+    std::function<void()> call;
+    int32_t DeliverFrame(QX_PLAYER_FrameInfo*, int32_t) override {
+        if (++frames_ == 5) call();
+        return 0;
+    }
+
+private:
+    int frames_ = 0;  // the read thread's own
+};
+
+TEST(FileEngineReentry, DecodedFrameCannotEndItsOwnRun) {
+    const Inside cases[] = {
+        {"Stop", [](CFilePlayer& e) { return e.Stop(); }, QX_PLAYER_ERR_STATE, {2, 3, 4}},
+        {"SetPlayPos",
+         [](CFilePlayer& e) { return e.SetPlayPos(50); },
+         QX_PLAYER_ERR_STATE,
+         {2, 3, 4}},
+        {"CloseFile", [](CFilePlayer& e) { return e.CloseFile(); }, QX_PLAYER_ERR_STATE, {2, 3, 4}},
+    };
+    qxtest::Watchdog dog(kDeadlockSeconds);
+    for (const Inside& c : cases) {
+        CallingFrameSink sink;  // outlives the engine's threads
+        EngineRig rig;
+        std::atomic<int32_t> result{-1};
+        plat::Event called{true, false};
+        sink.call = [&] {
+            result.store(c.call(*rig.engine));
+            called.Set();
+        };
+        rig.videoDecode.SetFrameSink(&sink);
+        ASSERT_EQ(rig.engine->OpenFile(FixturePath("file_alaw.avi").c_str()), 0) << c.what;
+        for (int i = 0; i < 3; ++i) rig.engine->Fast();
+        ASSERT_EQ(rig.engine->Play(), 0) << c.what;
+        ASSERT_TRUE(called.Wait(kLong)) << c.what;
+        EXPECT_EQ(result.load(), c.expected) << c.what;
+        // Refused, the run plays on to its end.
         ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong)) << c.what;
         EXPECT_EQ(rig.states.States(), c.states) << c.what;
         EXPECT_EQ(rig.engine->CloseFile(), 0) << c.what;
