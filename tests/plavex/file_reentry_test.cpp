@@ -37,6 +37,48 @@ int32_t StopThenPlay(CFilePlayer& e) {
     return r != 0 ? r : e.Play();
 }
 
+// Where the call into the engine is made from: the fifth draw, or the fifth
+// decoded frame.
+enum class From { kPostDraw, kDecodedFrame };
+
+class CallingFrameSink : public plavex::IPlayerFrameSink {
+public:
+    std::function<void()> call;
+    int32_t DeliverFrame(QX_PLAYER_FrameInfo*, int32_t) override {
+        call();
+        return 0;
+    }
+};
+
+// Plays the clip at the highest speed, making the call once from inside the
+// callback; then the run goes on to its end.
+void CallFromInside(From from, const Inside& c) {
+    CallingFrameSink sink;  // outlives the engine's threads
+    EngineRig rig;
+    std::atomic<int> calls{0};
+    std::atomic<int32_t> result{-1};
+    plat::Event called{true, false};
+    const std::function<void()> inside = [&] {
+        if (++calls != 5) return;
+        result.store(c.call(*rig.engine));
+        called.Set();
+    };
+    if (from == From::kPostDraw) {
+        rig.display.postDraw = inside;
+    } else {
+        sink.call = inside;
+        rig.videoDecode.SetFrameSink(&sink);
+    }
+    ASSERT_EQ(rig.engine->OpenFile(FixturePath("file_alaw.avi").c_str()), 0) << c.what;
+    for (int i = 0; i < 3; ++i) rig.engine->Fast();
+    ASSERT_EQ(rig.engine->Play(), 0) << c.what;
+    ASSERT_TRUE(called.Wait(kLong)) << c.what;
+    EXPECT_EQ(result.load(), c.expected) << c.what;
+    ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong)) << c.what;
+    EXPECT_EQ(rig.states.States(), c.states) << c.what;
+    EXPECT_EQ(rig.engine->CloseFile(), 0) << c.what;
+}
+
 TEST(FileEngineReentry, PostDrawCallsBackIntoTheEngine) {
     const Inside cases[] = {
         {"SetPlayPos", [](CFilePlayer& e) { return e.SetPlayPos(50); }, 0, {2, 3, 3, 4}},
@@ -45,40 +87,10 @@ TEST(FileEngineReentry, PostDrawCallsBackIntoTheEngine) {
         {"CloseFile", [](CFilePlayer& e) { return e.CloseFile(); }, QX_PLAYER_ERR_STATE, {2, 3, 4}},
     };
     qxtest::Watchdog dog(kDeadlockSeconds);
-    for (const Inside& c : cases) {
-        EngineRig rig;
-        std::atomic<int> draws{0};
-        std::atomic<int32_t> result{-1};
-        plat::Event called{true, false};
-        rig.display.postDraw = [&] {
-            if (++draws != 5) return;
-            result.store(c.call(*rig.engine));
-            called.Set();
-        };
-        ASSERT_EQ(rig.engine->OpenFile(FixturePath("file_alaw.avi").c_str()), 0) << c.what;
-        for (int i = 0; i < 3; ++i) rig.engine->Fast();
-        ASSERT_EQ(rig.engine->Play(), 0) << c.what;
-        ASSERT_TRUE(called.Wait(kLong)) << c.what;
-        EXPECT_EQ(result.load(), c.expected) << c.what;
-        ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong)) << c.what;
-        EXPECT_EQ(rig.states.States(), c.states) << c.what;
-        EXPECT_EQ(rig.engine->CloseFile(), 0) << c.what;
-    }
+    for (const Inside& c : cases) CallFromInside(From::kPostDraw, c);
 }
 
-// Calls the engine once, from inside the fifth decoded frame.
-class CallingFrameSink : public plavex::IPlayerFrameSink {
-public:
-    std::function<void()> call;
-    int32_t DeliverFrame(QX_PLAYER_FrameInfo*, int32_t) override {
-        if (++frames_ == 5) call();
-        return 0;
-    }
-
-private:
-    int frames_ = 0;  // the read thread's own
-};
-
+// Refused, the run plays on to its end.
 TEST(FileEngineReentry, DecodedFrameCannotEndItsOwnRun) {
     const Inside cases[] = {
         {"Stop", [](CFilePlayer& e) { return e.Stop(); }, QX_PLAYER_ERR_STATE, {2, 3, 4}},
@@ -89,26 +101,7 @@ TEST(FileEngineReentry, DecodedFrameCannotEndItsOwnRun) {
         {"CloseFile", [](CFilePlayer& e) { return e.CloseFile(); }, QX_PLAYER_ERR_STATE, {2, 3, 4}},
     };
     qxtest::Watchdog dog(kDeadlockSeconds);
-    for (const Inside& c : cases) {
-        CallingFrameSink sink;  // outlives the engine's threads
-        EngineRig rig;
-        std::atomic<int32_t> result{-1};
-        plat::Event called{true, false};
-        sink.call = [&] {
-            result.store(c.call(*rig.engine));
-            called.Set();
-        };
-        rig.videoDecode.SetFrameSink(&sink);
-        ASSERT_EQ(rig.engine->OpenFile(FixturePath("file_alaw.avi").c_str()), 0) << c.what;
-        for (int i = 0; i < 3; ++i) rig.engine->Fast();
-        ASSERT_EQ(rig.engine->Play(), 0) << c.what;
-        ASSERT_TRUE(called.Wait(kLong)) << c.what;
-        EXPECT_EQ(result.load(), c.expected) << c.what;
-        // Refused, the run plays on to its end.
-        ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong)) << c.what;
-        EXPECT_EQ(rig.states.States(), c.states) << c.what;
-        EXPECT_EQ(rig.engine->CloseFile(), 0) << c.what;
-    }
+    for (const Inside& c : cases) CallFromInside(From::kDecodedFrame, c);
 }
 
 // After a seek made inside a draw the pictures shown come from the target
