@@ -20,7 +20,7 @@ CFilePlayer::CFilePlayer() = default;
 
 CFilePlayer::~CFilePlayer() {
     Release();
-    if (sound_ != nullptr) sound_->SetProgressSink(nullptr);
+    if (setting_.sound != nullptr) setting_.sound->SetProgressSink(nullptr);
 }
 
 int32_t CFilePlayer::Wire(const FileEngineWiring& w) {
@@ -30,14 +30,14 @@ int32_t CFilePlayer::Wire(const FileEngineWiring& w) {
     fileAttr_ = w.file;
     videoAttr_ = w.video;
     audioAttr_ = w.audio;
-    audioDecode_ = w.audioDecode;
+    setting_.audioDecode = w.audioDecode;
     // Without a sound output, or one that cannot tell its queue, the file's
     // sound is decoded into nothing and never holds the video back.
-    if (sound_ != nullptr) sound_->SetProgressSink(nullptr);
-    sound_ = w.sound != nullptr ? w.sound : &silent_;
-    sound_->SetProgressSink(this);
-    videoDecode_ = w.videoDecode;
-    display_ = w.display;
+    if (setting_.sound != nullptr) setting_.sound->SetProgressSink(nullptr);
+    setting_.sound = w.sound != nullptr ? w.sound : &silent_;
+    setting_.sound->SetProgressSink(this);
+    setting_.videoDecode = w.videoDecode;
+    setting_.display = w.display;
     listener_ = w.listener;
     return 0;
 }
@@ -60,7 +60,9 @@ void CFilePlayer::SetState(int32_t state) {
     state_.store(state);
     if (listener_ == nullptr) return;
     // A pause at the end of a growing file is not the caller's business.
-    if (follow_.load() == 1 && waitForGrowth_.load() && state == QX_PLAYER_STATE_FILE_READY) return;
+    if (shared_.follow.load() == 1 && waitForGrowth_.load() && state == QX_PLAYER_STATE_FILE_READY)
+        return;
+    // Runs the caller's state callback; no lock of ours is held.
     listener_->ReportState(QX_PLAYER_STATE_TYPE_PLAYER, state);
 }
 
@@ -69,39 +71,40 @@ void CFilePlayer::SetState(int32_t state) {
 // waits on its timer: firing it after the post makes the command take
 // effect at once.
 void CFilePlayer::Command(ReadCommand read, RenderCommand render) {
-    commanded_ = read;
-    ++commandsGiven_;
-    readCommands_.Post(read);
-    if (!hasVideo_) return;
-    renderCommands_.Post(render);
-    if (timer_) timer_->ArmFine(0);
+    control_.commanded = read;
+    ++control_.commandsGiven;
+    shared_.readCommands.Post(read);
+    if (!setting_.hasVideo) return;
+    shared_.renderCommands.Post(render);
+    if (parts_.timer) parts_.timer->ArmFine(0);
 }
 
 int32_t CFilePlayer::OpenFile(const char* path) {
-    if (path == nullptr || videoDecode_ == nullptr || display_ == nullptr || fileAttr_ == nullptr)
+    if (path == nullptr || setting_.videoDecode == nullptr || setting_.display == nullptr ||
+        fileAttr_ == nullptr)
         return QX_PLAYER_ERR_NULL_PTR;
     int32_t next = 0;
     int32_t r = Check(kOpOpenFile, &next);
     if (r != 0) return r;
-    reader_.reset(new (std::nothrow) CReaderManager);
-    if (!reader_) return QX_PLAYER_ERR_NULL_PTR;
-    reader_->Init(fileAttr_, videoAttr_, audioAttr_);
-    r = reader_->Open(path);
+    parts_.reader.reset(new (std::nothrow) CReaderManager);
+    if (!parts_.reader) return QX_PLAYER_ERR_NULL_PTR;
+    parts_.reader->Init(fileAttr_, videoAttr_, audioAttr_);
+    r = parts_.reader->Open(path);
     if (r != 0) {
         ReleaseAll();
         return r;
     }
-    adpcm_ = audioAttr_->Type == QX_PLAYER_AUDIO_ADPCM;
-    hasAudio_ = audioAttr_->Type != QX_PLAYER_AUDIO_NONE && audioDecode_ != nullptr;
-    hasVideo_ = videoAttr_->Type != QX_PLAYER_VIDEO_NONE;
+    setting_.adpcm = audioAttr_->Type == QX_PLAYER_AUDIO_ADPCM;
+    setting_.hasAudio = audioAttr_->Type != QX_PLAYER_AUDIO_NONE && setting_.audioDecode != nullptr;
+    setting_.hasVideo = videoAttr_->Type != QX_PLAYER_VIDEO_NONE;
     openInterval_ = kDefaultInterval;
     if (videoAttr_->FrameRate >= 1 && videoAttr_->FrameRate <= 61)
         openInterval_ = -10000000 / videoAttr_->FrameRate;
     const std::string ext = plat::LowerText(plat::FileExtension(path));
     // Positions are bytes where the reader that took the file says so,
     // whatever the name.
-    byteAddressed_ = reader_->ByteAddressed();
-    streamFile_ = ext == "264";
+    setting_.byteAddressed = parts_.reader->ByteAddressed();
+    setting_.streamFile = ext == "264";
     r = SetUp();
     if (r != 0) {
         ReleaseAll();
@@ -113,99 +116,101 @@ int32_t CFilePlayer::OpenFile(const char* path) {
 
 // Decoders, queue and framer for a run, then the threads, paused.
 int32_t CFilePlayer::SetUp() {
+    if (InsideRunCallback()) return QX_PLAYER_ERR_STATE;
     JoinThreads();
-    if (hasVideo_) {
-        if (!queue_) queue_ = CFrameQueue::Create(pictureBytes_);
-        if (!queue_) return QX_PLAYER_ERR_NULL_PTR;
-        const int32_t r = videoDecode_->Open(videoAttr_, 0);
+    if (setting_.hasVideo) {
+        if (!parts_.queue) parts_.queue = CFrameQueue::Create(pictureBytes_);
+        if (!parts_.queue) return QX_PLAYER_ERR_NULL_PTR;
+        const int32_t r = setting_.videoDecode->Open(videoAttr_, 0);
         if (r != 0) return r;
     }
-    if (hasAudio_) {
-        sound_->SetThresholds(0, 2000);
-        if (!framer_) framer_.reset(new (std::nothrow) CAudioFramer);
-        if (!framer_) return QX_PLAYER_ERR_NULL_PTR;
-        framer_->Close();
+    if (setting_.hasAudio) {
+        setting_.sound->SetThresholds(0, 2000);
+        if (!parts_.framer) parts_.framer.reset(new (std::nothrow) CAudioFramer);
+        if (!parts_.framer) return QX_PLAYER_ERR_NULL_PTR;
+        parts_.framer->Close();
         // Sound the engine cannot cut or decode is left out; the video plays.
-        if (framer_->Open(audioAttr_) != 0 || audioDecode_->CreateDecoder(audioAttr_) != 0) {
-            hasAudio_ = false;
+        if (parts_.framer->Open(audioAttr_) != 0 ||
+            setting_.audioDecode->CreateDecoder(audioAttr_) != 0) {
+            setting_.hasAudio = false;
         } else {
             QX_PLAYER_AudioAttr pcm{
                 QX_PLAYER_AUDIO_PCM, audioAttr_->SampleRate, 16, 0, 0, audioAttr_->Channels, 0, 0};
             pcm.BlockAlign = pcm.Channels * 2;
             pcm.BitRate = pcm.BlockAlign * 8 * pcm.SampleRate;
-            sound_->SetFormat(&pcm);
+            setting_.sound->SetFormat(&pcm);
         }
     }
     return StartThreads();
 }
 
 int32_t CFilePlayer::StartThreads() {
-    readCommands_.Clear();
-    renderCommands_.Clear();
+    shared_.readCommands.Clear();
+    shared_.renderCommands.Clear();
+    uint32_t run = 0;
     {
         std::lock_guard<std::mutex> hold(controlLock_);
-        commanded_ = ReadCommand::kPause;
-        fencesAsked_ = 0;
-        readRun_ = ++run_;
-        commandsGiven_ = 0;
-        endClaimed_ = false;
+        control_ = ControlState{ReadCommand::kPause, 0, control_.run + 1, 0, false};
+        run = control_.run;
     }
-    fencesPassed_.store(0);
-    commandsTaken_ = 0;
-    mode_ = ReadCommand::kPause;
-    watchGrowth_ = growthPauseAsked_ = ending_ = ended_ = leave_ = false;
-    atEnd_.store(false);
-    renderMode_ = RenderCommand::kPause;
-    readEnded_.Reset();
-    interval_ = openInterval_;
+    shared_.fencesPassed.store(0);
+    shared_.atEnd.store(false);
+    shared_.readEnded.Reset();
+    shared_.renderEnded.Reset();
+    // Neither thread is running: their own state is set for the new run.
+    read_.StartRun(run);
+    render_.StartRun(openInterval_);
     const int32_t r = StartControl();
     if (r != 0) return r;
-    if (!readThread_.Start([this] { ReadLoop(); })) return QX_PLAYER_ERR_NULL_PTR;
+    if (!readThread_.Start([this] { read_.Loop(); })) return QX_PLAYER_ERR_NULL_PTR;
     threadsStarted_ = true;
-    if (hasVideo_) {
-        if (!timer_) timer_ = std::make_unique<plat::WaitableTimer>(true);
-        if (!renderThread_.Start([this] { RenderLoop(); })) return QX_PLAYER_ERR_NULL_PTR;
+    if (setting_.hasVideo) {
+        if (!parts_.timer) parts_.timer = std::make_unique<plat::WaitableTimer>(true);
+        if (!renderThread_.Start([this] { render_.Loop(); })) return QX_PLAYER_ERR_NULL_PTR;
     }
     return 0;
 }
 
 // Joins the read and render threads of the last run. The control thread
 // serves every run (a report it makes may lead back here); Release ends it.
+// Called from a post-draw callback, the render thread leaves its loop once
+// the draw returns and is joined by the next call from another thread.
 void CFilePlayer::JoinThreads() {
-    readCommands_.Post(ReadCommand::kQuit);
-    renderCommands_.Post(RenderCommand::kQuit);
-    if (timer_) timer_->ArmFine(0);
+    shared_.readCommands.Post(ReadCommand::kQuit);
+    shared_.renderCommands.Post(RenderCommand::kQuit);
+    if (parts_.timer) parts_.timer->ArmFine(0);
     readThread_.Join();
-    renderThread_.Join();
+    if (!renderThread_.IsCurrent()) renderThread_.Join();
     threadsStarted_ = false;
 }
 
 void CFilePlayer::ReleaseAll() {
     JoinThreads();
-    position_.store(0);
-    bytePosition_.store(0);
+    shared_.position.store(0);
+    shared_.bytePosition.store(0);
     waitForGrowth_.store(false);
-    if (queue_) DropHeldPicture();
-    queue_.reset();
+    if (parts_.queue) shared_.DropHeldPicture();
+    parts_.queue.reset();
     {
-        std::lock_guard<std::mutex> hold(readerLock_);
-        if (reader_) reader_->Close();
-        reader_.reset();
+        std::lock_guard<std::mutex> hold(parts_.readerLock);
+        if (parts_.reader) parts_.reader->Close();
+        parts_.reader.reset();
     }
-    framer_.reset();
-    if (videoDecode_ != nullptr) videoDecode_->Close();
-    pending_ = false;
+    parts_.framer.reset();
+    if (setting_.videoDecode != nullptr) setting_.videoDecode->Close();
+    read_.ForgetFrame();  // the read thread is gone
 }
 
 int32_t CFilePlayer::Resume() {
     if (!threadsStarted_) return QX_PLAYER_ERR_NULL_PTR;
-    if (hasAudio_ && speed_.load() == 0) {
-        const int32_t r = sound_->Start(10);
+    if (setting_.hasAudio && shared_.speed.load() == 0) {
+        const int32_t r = setting_.sound->Start(10);
         if (r != 0) return r;
     }
     std::lock_guard<std::mutex> hold(controlLock_);
     // Playing already, or the run is over.
-    if (commanded_ == ReadCommand::kPlay || readEnded_.Wait(0)) return QX_PLAYER_ERR_STATE;
+    if (control_.commanded == ReadCommand::kPlay || shared_.readEnded.Wait(0))
+        return QX_PLAYER_ERR_STATE;
     Command(ReadCommand::kPlay, RenderCommand::kPlay);
     return 0;
 }
@@ -217,8 +222,8 @@ int32_t CFilePlayer::Play() {
     if (state_.load() == QX_PLAYER_STATE_FILE_STOPPED) {
         r = SetUp();
         if (r == 0) {
-            std::lock_guard<std::mutex> hold(readerLock_);
-            r = reader_ ? reader_->Rewind() : QX_PLAYER_ERR_NULL_PTR;
+            std::lock_guard<std::mutex> hold(parts_.readerLock);
+            r = parts_.reader ? parts_.reader->Rewind() : QX_PLAYER_ERR_NULL_PTR;
         }
         if (r != 0) return r;
     }
@@ -230,10 +235,11 @@ int32_t CFilePlayer::Play() {
 
 int32_t CFilePlayer::PauseEngine(bool refuseAtEnd, ReadCommand pause) {
     if (!threadsStarted_) return QX_PLAYER_ERR_NULL_PTR;
-    if (refuseAtEnd && atEnd_.load() && (!queue_ || queue_->FillPercent() < kEndPauseFillPercent)) {
+    if (refuseAtEnd && shared_.atEnd.load() &&
+        (!parts_.queue || parts_.queue->FillPercent() < kEndPauseFillPercent)) {
         return QX_PLAYER_ERR_STATE;
     }
-    if (hasAudio_ && speed_.load() == 0) sound_->Stop();
+    if (setting_.hasAudio && shared_.speed.load() == 0) setting_.sound->Stop();
     std::lock_guard<std::mutex> hold(controlLock_);
     Command(pause, RenderCommand::kPause);
     return 0;
@@ -247,7 +253,7 @@ int32_t CFilePlayer::Pause() {
             {
                 // No longer waiting for growth: the read thread stops looking.
                 std::lock_guard<std::mutex> hold(controlLock_);
-                if (commanded_ == ReadCommand::kWatchGrowth)
+                if (control_.commanded == ReadCommand::kWatchGrowth)
                     Command(ReadCommand::kPause, RenderCommand::kPause);
             }
             SetState(state_.load());
@@ -265,9 +271,10 @@ int32_t CFilePlayer::OneByOne() {
     int32_t r = Check(kOpOneByOne, &next);
     if (r != 0) return r;
     if (!threadsStarted_) return QX_PLAYER_ERR_NULL_PTR;
-    if (atEnd_.load() && (!queue_ || queue_->FillPercent() < kEndPauseFillPercent))
+    if (shared_.atEnd.load() &&
+        (!parts_.queue || parts_.queue->FillPercent() < kEndPauseFillPercent))
         return QX_PLAYER_ERR_STATE;
-    if (hasAudio_) sound_->Stop();
+    if (setting_.hasAudio) setting_.sound->Stop();
     {
         std::lock_guard<std::mutex> hold(controlLock_);
         Command(ReadCommand::kStep, RenderCommand::kStep);
@@ -279,21 +286,21 @@ int32_t CFilePlayer::OneByOne() {
 int32_t CFilePlayer::Fast() {
     const int32_t r = Check(kOpFast, nullptr);
     if (r != 0) return r;
-    int32_t level = speed_.load();
+    int32_t level = shared_.speed.load();
     if (level >= kHighestSpeed) return 0;
-    speed_.store(level + 1);
-    if (level == 0 && hasAudio_) return sound_->Stop();
+    shared_.speed.store(level + 1);
+    if (level == 0 && setting_.hasAudio) return setting_.sound->Stop();
     return 0;
 }
 
 int32_t CFilePlayer::Slow() {
     const int32_t r = Check(kOpSlow, nullptr);
     if (r != 0) return r;
-    const int32_t level = speed_.load();
+    const int32_t level = shared_.speed.load();
     if (level <= 0) return 0;
-    speed_.store(level - 1);
-    if (level == 1 && hasAudio_ && state_.load() == QX_PLAYER_STATE_FILE_PLAYING)
-        return sound_->Start(10);
+    shared_.speed.store(level - 1);
+    if (level == 1 && setting_.hasAudio && state_.load() == QX_PLAYER_STATE_FILE_PLAYING)
+        return setting_.sound->Start(10);
     return 0;
 }
 
@@ -304,35 +311,36 @@ int32_t CFilePlayer::StopEngine() {
         return QX_PLAYER_ERR_NULL_PTR;
     {
         std::lock_guard<std::mutex> hold(controlLock_);
-        endClaimed_ = true;
+        control_.endClaimed = true;
     }
-    if (hasAudio_) sound_->Stop();
+    if (setting_.hasAudio) setting_.sound->Stop();
     JoinThreads();
     // Emptied once the read thread is gone: until then it may still queue
     // the frame it was decoding.
-    if (hasAudio_) sound_->Flush();
+    if (setting_.hasAudio) setting_.sound->Flush();
     ResetAfterStop();
     return 0;
 }
 
 void CFilePlayer::ResetAfterStop() {
-    position_.store(0);
-    bytePosition_.store(0);
-    lastDecode_ = -1;
-    pending_ = false;
-    codecReady_ = false;
+    shared_.position.store(0);
+    shared_.bytePosition.store(0);
+    read_.ForgetFrame();  // the read thread is gone
     waitForGrowth_.store(false);
-    if (hasVideo_ && queue_) {
-        DropHeldPicture();
-        if (framer_) framer_->Reset();
-        videoDecode_->Close();
+    if (setting_.hasVideo && parts_.queue) {
+        shared_.DropHeldPicture();
+        if (parts_.framer) parts_.framer->Reset();
+        setting_.videoDecode->Close();
     }
-    if (hasAudio_ && audioDecode_ != nullptr) audioDecode_->DestroyDecoder();
-    speed_.store(0);
-    follow_.store(0);
+    if (setting_.hasAudio && setting_.audioDecode != nullptr)
+        setting_.audioDecode->DestroyDecoder();
+    shared_.speed.store(0);
+    shared_.follow.store(0);
 }
 
 int32_t CFilePlayer::Stop() {
+    // The read thread cannot wait for itself, nor close the decoder it is in.
+    if (readThread_.IsCurrent()) return QX_PLAYER_ERR_STATE;
     int32_t next = 0;
     const int32_t r = Check(kOpStop, &next);
     if (r != 0) {
@@ -352,6 +360,7 @@ int32_t CFilePlayer::CloseFile() {
     int32_t next = 0;
     const int32_t r = Check(kOpCloseFile, &next);
     if (r != 0) return r;
+    if (InsideRunCallback()) return QX_PLAYER_ERR_STATE;
     if (threadsStarted_) StopEngine();
     ReleaseAll();
     SetState(next);
@@ -373,8 +382,8 @@ int32_t CFilePlayer::Release() {
 int32_t CFilePlayer::SetPlayBackAttr(int32_t length, int32_t follow) {
     const int32_t r = Check(kOpSetPlayBackAttr, nullptr);
     if (r != 0) return r;
-    followLength_.store(length);
-    follow_.store(follow);
+    shared_.followLength.store(length);
+    shared_.follow.store(follow);
     return 0;
 }
 
@@ -382,8 +391,8 @@ int32_t CFilePlayer::GetPlayBackAttr(QX_PLAYER_PlayBackAttr* out) {
     if (out == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     const int32_t r = Check(kOpGetPlayBackAttr, nullptr);
     if (r != 0) return r;
-    out->Length = followLength_.load();
-    out->Follow = follow_.load();
+    out->Length = shared_.followLength.load();
+    out->Follow = shared_.follow.load();
     return 0;
 }
 
@@ -395,21 +404,30 @@ bool CFilePlayer::WaitForPausedReader() {
     uint32_t fence = 0;
     {
         std::lock_guard<std::mutex> hold(controlLock_);
-        if (commanded_ != ReadCommand::kPause) Command(ReadCommand::kPause, RenderCommand::kPause);
-        fence = ++fencesAsked_;
-        readCommands_.Post(ReadCommand::kFence);
+        if (control_.commanded != ReadCommand::kPause)
+            Command(ReadCommand::kPause, RenderCommand::kPause);
+        fence = ++control_.fencesAsked;
+        shared_.readCommands.Post(ReadCommand::kFence);
     }
     const uint64_t until = plat::MonotonicMs() + kFenceWaitMs;
-    while (int32_t(fencesPassed_.load() - fence) < 0) {
+    while (int32_t(shared_.fencesPassed.load() - fence) < 0) {
         const uint64_t now = plat::MonotonicMs();
-        if (now >= until || readEnded_.Wait(0)) return false;
-        fencePassed_.Wait(uint32_t(until - now));
+        if (now >= until || shared_.readEnded.Wait(0)) return false;
+        shared_.fencePassed.Wait(uint32_t(until - now));
     }
     return true;
 }
 
+// A caller's callback on a thread of the run (a decoded frame on the read
+// thread, a post-draw on the render thread) cannot close the file or start
+// a new run: the thread would wait for itself, or lose the decoder or the
+// picture it is in the middle of.
+bool CFilePlayer::InsideRunCallback() const {
+    return readThread_.IsCurrent() || renderThread_.IsCurrent();
+}
+
 void CFilePlayer::OnSoundProgress() {
-    if (soundWatched_.load()) readCommands_.Wake();
+    if (shared_.soundWatched.load()) shared_.readCommands.Wake();
 }
 
 }  // namespace plavex

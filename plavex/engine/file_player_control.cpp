@@ -10,22 +10,22 @@ namespace plavex {
 
 int32_t CFilePlayer::StartControl() {
     if (controlThread_.Joinable()) return 0;
-    controlAsks_.Clear();
+    shared_.controlAsks.Clear();
     return controlThread_.Start([this] { ControlLoop(); }) ? 0 : QX_PLAYER_ERR_NULL_PTR;
 }
 
 // On the control thread itself (a release from a report) the thread is let
 // go and leaves once the report returns.
 void CFilePlayer::QuitControl() {
-    controlAsks_.Post({Ask::kQuit, 0, 0});
+    shared_.controlAsks.Post({Ask::kQuit, 0, 0});
     const bool self = controlThread_.IsCurrent();
     controlThread_.Join();
-    if (!self) controlAsks_.Clear();
+    if (!self) shared_.controlAsks.Clear();
 }
 
 void CFilePlayer::ControlLoop() {
     for (;;) {
-        for (const ControlAsk& a : controlAsks_.TakeAll()) {
+        for (const ControlAsk& a : shared_.controlAsks.TakeAll()) {
             switch (a.what) {
                 case Ask::kQuit:
                     return;
@@ -40,7 +40,7 @@ void CFilePlayer::ControlLoop() {
                     break;
             }
         }
-        controlAsks_.Wait(plat::kWaitForever);
+        shared_.controlAsks.Wait(plat::kWaitForever);
     }
 }
 
@@ -49,7 +49,7 @@ void CFilePlayer::ControlLoop() {
 // a stop): the thread asks again if it still finds the same. Under the
 // control lock.
 bool CFilePlayer::Current(const ControlAsk& a) const {
-    return a.run == run_ && a.commands == commandsGiven_;
+    return a.run == control_.run && a.commands == control_.commandsGiven;
 }
 
 // The reader has met the end of what a growing file holds so far: the
@@ -59,7 +59,7 @@ void CFilePlayer::PauseForGrowth(const ControlAsk& a) {
     {
         std::lock_guard<std::mutex> hold(controlLock_);
         if (!Current(a)) return;
-        if (hasAudio_ && speed_.load() == 0) sound_->Stop();
+        if (setting_.hasAudio && shared_.speed.load() == 0) setting_.sound->Stop();
         waitForGrowth_.store(true);
         Command(ReadCommand::kWatchGrowth, RenderCommand::kPause);
     }
@@ -73,7 +73,7 @@ void CFilePlayer::ResumeAfterGrowth(const ControlAsk& a) {
         std::lock_guard<std::mutex> hold(controlLock_);
         if (!Current(a)) return;
     }
-    if (follow_.load() != 1 || !waitForGrowth_.exchange(false)) return;
+    if (shared_.follow.load() != 1 || !waitForGrowth_.exchange(false)) return;
     Play();
 }
 
@@ -82,8 +82,8 @@ void CFilePlayer::ResumeAfterGrowth(const ControlAsk& a) {
 void CFilePlayer::ReportEnd(const ControlAsk& a) {
     {
         std::lock_guard<std::mutex> hold(controlLock_);
-        if (a.run != run_ || endClaimed_) return;
-        endClaimed_ = true;
+        if (a.run != control_.run || control_.endClaimed) return;
+        control_.endClaimed = true;
     }
     SetState(QX_PLAYER_STATE_FILE_STOPPED);
 }

@@ -15,10 +15,10 @@ int32_t PercentOf(uint64_t done, uint64_t total) {
 // The file's total: seconds, or bytes in byte-addressed files (taken from
 // the reader, 64-bit, where the record's duration word would overflow).
 uint64_t CFilePlayer::TotalUnits() {
-    if (byteAddressed_) {
+    if (setting_.byteAddressed) {
         uint64_t length = 0;
-        std::lock_guard<std::mutex> hold(readerLock_);
-        if (reader_ && reader_->GetFileLength(&length) == 0) return length;
+        std::lock_guard<std::mutex> hold(parts_.readerLock);
+        if (parts_.reader && parts_.reader->GetFileLength(&length) == 0) return length;
     }
     if (fileAttr_ == nullptr) return 0;
     const int64_t seconds = int64_t(fileAttr_->DurationHours) * 3600 +
@@ -33,16 +33,16 @@ int32_t CFilePlayer::GetPlayPos(int32_t* percent) {
     *percent = 0;
     const uint64_t total = TotalUnits();
     if (total == 0) return 0;
-    if (hasVideo_ && byteAddressed_) {
+    if (setting_.hasVideo && setting_.byteAddressed) {
         // A follow length of 0 or less follows nothing: the file's own length.
-        const int32_t follow = followLength_.load();
-        const uint64_t of = follow_.load() == 1 && follow > 0 ? uint64_t(follow) : total;
-        *percent = PercentOf(bytePosition_.load(), of);
-    } else if (hasVideo_) {
-        *percent = PercentOf(position_.load(), total * 10000000);
-    } else if (hasAudio_) {
+        const int32_t follow = shared_.followLength.load();
+        const uint64_t of = shared_.follow.load() == 1 && follow > 0 ? uint64_t(follow) : total;
+        *percent = PercentOf(shared_.bytePosition.load(), of);
+    } else if (setting_.hasVideo) {
+        *percent = PercentOf(shared_.position.load(), total * 10000000);
+    } else if (setting_.hasAudio) {
         uint64_t played = 0;
-        sound_->GetPlayedTime(&played);
+        setting_.sound->GetPlayedTime(&played);
         *percent = PercentOf(played, total * 10000000);
     }
     return 0;
@@ -55,6 +55,8 @@ int32_t CFilePlayer::SetPlayPos(int32_t percent) {
     int32_t next = 0;
     int32_t r = Check(kOpSetPlayPos, &next);
     if (r != 0) return r;
+    // The read thread cannot wait for itself to leave its frame.
+    if (readThread_.IsCurrent()) return QX_PLAYER_ERR_STATE;
     const int32_t from = state_.load();
     const bool playing = from == QX_PLAYER_STATE_FILE_PLAYING;
     if (from == QX_PLAYER_STATE_FILE_STOPPED) {
@@ -88,36 +90,33 @@ int32_t CFilePlayer::Seek(int32_t percent) {
     int32_t r;
     uint64_t targetMs = 0, bytes = 0;
     {
-        std::lock_guard<std::mutex> hold(readerLock_);
-        if (!reader_) return QX_PLAYER_ERR_NULL_PTR;
-        if (byteAddressed_) {
-            const int32_t follow = followLength_.load();
-            bytes = follow_.load() == 1 && follow > 0 ? uint64_t(follow) * percent / 100
-                                                      : total * percent / 100;
-            r = reader_->SeekBytePos(&bytes);
+        std::lock_guard<std::mutex> hold(parts_.readerLock);
+        if (!parts_.reader) return QX_PLAYER_ERR_NULL_PTR;
+        if (setting_.byteAddressed) {
+            const int32_t follow = shared_.followLength.load();
+            bytes = shared_.follow.load() == 1 && follow > 0 ? uint64_t(follow) * percent / 100
+                                                             : total * percent / 100;
+            r = parts_.reader->SeekBytePos(&bytes);
         } else {
             targetMs = total * uint64_t(percent) * 10;
-            r = reader_->SeekTime(1, targetMs);
+            r = parts_.reader->SeekTime(1, targetMs);
         }
     }
     if (r != 0) return r;
-    if (hasVideo_) {
-        if (CVideoDecoder* decoder = videoDecode_->CurrentDecoder()) decoder->Flush();
-        DropHeldPicture();
+    if (setting_.hasVideo) {
+        if (CVideoDecoder* decoder = setting_.videoDecode->CurrentDecoder()) decoder->Flush();
+        shared_.DropHeldPicture();
     }
-    if (hasAudio_) {
-        if (framer_) framer_->Reset();
-        sound_->Flush();
+    if (setting_.hasAudio) {
+        if (parts_.framer) parts_.framer->Reset();
+        setting_.sound->Flush();
     }
-    // The read thread is paused out of its frame (or gone): its state is
-    // set here for the run from the new place.
-    pending_ = false;
-    codecReady_ = false;
-    lastDecode_ = -1;
-    ending_ = false;
-    atEnd_.store(false);
-    position_.store(targetMs * 10000);
-    bytePosition_.store(bytes);
+    // The read thread is paused out of its frame (or gone): it starts again
+    // from the new place.
+    read_.ForgetFrame();
+    shared_.atEnd.store(false);
+    shared_.position.store(targetMs * 10000);
+    shared_.bytePosition.store(bytes);
     return 0;
 }
 

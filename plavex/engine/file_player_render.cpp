@@ -1,9 +1,9 @@
 // The render thread: shows the decoded pictures one by one, each held on
 // screen for the time to the next one, corrected by how much sound is
 // waiting to be played so that picture and sound stay together.
-#include <cstring>
+#include "file_player_render.h"
 
-#include "file_player.h"
+#include <cstring>
 
 namespace plavex {
 
@@ -38,25 +38,32 @@ int64_t NextInterval(uint64_t position, uint64_t next, int64_t correction, int64
     return interval;
 }
 
+void FileRenderThread::StartRun(int64_t interval) {
+    own_.mode = RenderCommand::kPause;
+    own_.interval = interval;
+}
+
 // One loop of named steps: commands, a picture, the wait for the next. A
 // command is posted, then fires the timer, so it ends the wait at once
 // whenever it comes (see WaitNext).
-void CFilePlayer::RenderLoop() {
+void FileRenderThread::Loop() {
     plat::FineTimerResolution fine;
-    while (TakeRenderCommands()) RenderStep();
+    while (TakeCommands()) Step();
+    s_.renderEnded.Set();
+    s_.readCommands.Wake();  // a read thread winding down waits for this
 }
 
 // False when the thread is to leave its loop.
-bool CFilePlayer::TakeRenderCommands() {
-    for (RenderCommand c : renderCommands_.TakeAll()) {
+bool FileRenderThread::TakeCommands() {
+    for (RenderCommand c : s_.renderCommands.TakeAll()) {
         if (c == RenderCommand::kQuit) return false;
-        renderMode_ = c;
+        own_.mode = c;
     }
     return true;
 }
 
-void CFilePlayer::RenderStep() {
-    switch (renderMode_) {
+void FileRenderThread::Step() {
+    switch (own_.mode) {
         case RenderCommand::kPlay:
             Draw(true);
             WaitNext(Correction());
@@ -64,7 +71,7 @@ void CFilePlayer::RenderStep() {
         case RenderCommand::kStep:
             // One more picture, then paused on it; until it is decoded the
             // picture shown stays.
-            if (Draw(true)) renderMode_ = RenderCommand::kPause;
+            if (Draw(true)) own_.mode = RenderCommand::kPause;
             WaitNext(0);
             break;
         default:
@@ -76,14 +83,15 @@ void CFilePlayer::RenderStep() {
 
 // Sound paces the pictures only while it is heard; otherwise the pictures
 // keep their own time.
-int64_t CFilePlayer::Correction() {
+int64_t FileRenderThread::Correction() {
     constexpr int64_t kWithoutSound = 10000;
-    if (!hasAudio_ || !sound_->IsPlaying()) return kWithoutSound;
-    return AudioCorrection(sound_->QueuedRecords());
+    const FileSetting& f = s_.setting;
+    if (!f.hasAudio || !f.sound->IsPlaying()) return kWithoutSound;
+    return AudioCorrection(f.sound->QueuedRecords());
 }
 
 // The watermark text a picture carries goes on screen with it.
-void CFilePlayer::ShowWatermark(const QX_PLAYER_FrameInfo& f) {
+void FileRenderThread::ShowWatermark(const QX_PLAYER_FrameInfo& f) {
     if (f.Watermark[0] <= 0) return;
 #if UINTPTR_MAX > 0xFFFFFFFFu
     const uint8_t* payload = f.WatermarkData;
@@ -96,53 +104,39 @@ void CFilePlayer::ShowWatermark(const QX_PLAYER_FrameInfo& f) {
         f.Watermark[0] < int32_t(sizeof text) ? size_t(f.Watermark[0]) : sizeof text - 1;
     std::memcpy(text, payload, n);
     text[n] = '\0';
-    display_->SetOsdText(text);
+    s_.setting.display->SetOsdText(text);
 }
 
 // Shows the next decoded picture (or again the one on screen); true when a
-// new one was taken.
-bool CFilePlayer::Draw(bool takeNext) {
-    std::lock_guard<std::mutex> hold(heldLock_);
-    CVideoFrameBuffer* next = takeNext && queue_ ? queue_->GetFull() : nullptr;
-    if (next != nullptr) {
-        if (held_ != nullptr) {
-            queue_->PutFree(held_);
-            readCommands_.Wake();  // a decoder waiting for room goes on
-        }
-        held_ = next;
-    }
-    if (held_ == nullptr) return false;
-    const QX_PLAYER_FrameInfo& f = held_->picture;
-    position_.store(held_->frame.timeStamp);
+// new one was taken. A picture freed wakes a decoder waiting for room.
+bool FileRenderThread::Draw(bool takeNext) {
+    CFrameQueue* queue = s_.parts.queue.get();
+    bool fresh = false, freed = false;
+    CVideoFrameBuffer* drawn = s_.held.BeginDraw(queue, takeNext, &fresh, &freed);
+    if (freed) s_.readCommands.Wake();
+    if (drawn == nullptr) return false;
+    const QX_PLAYER_FrameInfo& f = drawn->picture;
+    s_.position.store(drawn->frame.timeStamp);
     ShowWatermark(f);
-    display_->Render(f.Y, f.U, f.V, f.Width, f.Height, f.YStride, f.UVStride, f.TimeStampLow,
-                     f.TimeStampHigh, f.Layout == 1 ? 1 : 0);
-    return next != nullptr;
+    // Runs the caller's post-draw callback; no lock of ours is held.
+    s_.setting.display->Render(f.Y, f.U, f.V, f.Width, f.Height, f.YStride, f.UVStride,
+                               f.TimeStampLow, f.TimeStampHigh, f.Layout == 1 ? 1 : 0);
+    if (s_.held.EndDraw(queue, drawn)) s_.readCommands.Wake();
+    return fresh;
 }
 
-void CFilePlayer::WaitNext(int64_t correction) {
+void FileRenderThread::WaitNext(int64_t correction) {
     uint64_t next = 0;
-    if (queue_ && !queue_->PeekFullTimeStamp(&next)) next = 0;
-    interval_ = NextInterval(position_.load(), next, correction, interval_);
-    const int64_t due = interval_ >> speed_.load();
-    timer_->ArmFine(uint64_t(-due));
+    CFrameQueue* queue = s_.parts.queue.get();
+    if (queue != nullptr && !queue->PeekFullTimeStamp(&next)) next = 0;
+    own_.interval = NextInterval(s_.position.load(), next, correction, own_.interval);
+    const int64_t due = own_.interval >> s_.speed.load();
+    s_.parts.timer->ArmFine(uint64_t(-due));
     // A command posted after the commands were taken but before this arming
     // fired the timer too early to end the wait: it is in the queue, and
     // taken now. One posted later fires the timer after this arming.
-    if (renderCommands_.Pending()) return;
-    timer_->Wait(plat::kWaitForever);
-}
-
-// The picture on screen back to the queue, and everything decoded with it:
-// done under the lock the render thread draws under, so that a picture is
-// never freed while it is drawn.
-void CFilePlayer::DropHeldPicture() {
-    std::lock_guard<std::mutex> hold(heldLock_);
-    if (!queue_) return;
-    if (held_ != nullptr) queue_->PutFree(held_);
-    held_ = nullptr;
-    queue_->Reset();
-    readCommands_.Wake();
+    if (s_.renderCommands.Pending()) return;
+    s_.parts.timer->Wait(plat::kWaitForever);
 }
 
 }  // namespace plavex

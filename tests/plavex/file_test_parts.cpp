@@ -9,6 +9,12 @@ namespace plavextest {
 
 int32_t RenderLog::Render(const uint8_t* y, const uint8_t*, const uint8_t*, int32_t width,
                           int32_t height, int32_t, int32_t, uint32_t lo, uint32_t hi, int32_t) {
+    Record(y, width, height, lo, hi);
+    if (postDraw) postDraw();
+    return 0;
+}
+
+void RenderLog::Record(const uint8_t* y, int32_t width, int32_t height, uint32_t lo, uint32_t hi) {
     std::unique_lock<std::mutex> hold(mutex_);
     const Shown s{(uint64_t{hi} << 32) | lo, plat::Monotonic100ns(), y, width, height};
     calls_.push_back(s);
@@ -19,7 +25,6 @@ int32_t RenderLog::Render(const uint8_t* y, const uint8_t*, const uint8_t*, int3
     if (pictures_.size() >= gateAfter_) {
         changed_.wait_for(hold, std::chrono::seconds(10), [&] { return gateOpen_; });
     }
-    return 0;
 }
 
 void RenderLog::OpenGate() {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,8 +63,14 @@ public:
     // Open() (bounded).
     void CloseGateAfter(size_t pictures) { gateAfter_ = pictures; }
     void OpenGate();
+    // Called on the drawing thread inside each draw, after it is recorded and
+    // outside the log's lock, as a caller's post-draw callback is. Set before
+    // the engine plays.
+    std::function<void()> postDraw;
 
 private:
+    void Record(const uint8_t* y, int32_t width, int32_t height, uint32_t lo, uint32_t hi);
+
     std::vector<Shown> calls_;
     std::vector<Shown> pictures_;
     size_t gateAfter_ = SIZE_MAX;

@@ -1,7 +1,9 @@
 // ThreadSanitizer run of the file engine: its three threads against the
 // caller's through play to the end, steps, speeds, seeks while paused and
-// playing, stops at any moment, and a file that grows while it is played. Exit status 0 when every
+// playing, stops at any moment, seeks and a stop from inside draws, and a
+// file that grows while it is played. Exit status 0 when every
 // run ended as it should; the sanitizer reports any data race.
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -87,6 +89,24 @@ bool FollowGrowth(const std::string& file) {
            Check(rig.engine->CloseFile() == 0, "close growing");
 }
 
+// Seeks and a stop from inside draws, on the render thread (redraws while
+// paused count too, so the stop comes): the picture being drawn and the one
+// dropped are handed over without a race.
+bool CallsInsideDraws(const std::string& file) {
+    plavextest::EngineRig rig;
+    std::atomic<int> draws{0};
+    rig.display.postDraw = [&] {
+        const int n = ++draws;
+        if (n % 4 == 0 && n < 20) rig.engine->SetPlayPos(n * 3);
+        if (n == 24) rig.engine->Stop();
+    };
+    if (rig.engine->OpenFile(file.c_str()) != 0) return Check(false, "open");
+    for (int i = 0; i < 3; ++i) rig.engine->Fast();
+    rig.engine->Play();
+    return Check(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong), "stopped") &&
+           Check(rig.engine->CloseFile() == 0, "close");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +116,7 @@ int main(int argc, char** argv) {
     for (const char* file : {"live_baseline.264", "file_alaw.avi"}) {
         ok = PlayToEnd(dir + "/" + file) && ok;
         ok = StepSeekStop(dir + "/" + file) && ok;
+        ok = CallsInsideDraws(dir + "/" + file) && ok;
     }
     ok = FollowGrowth(dir + "/live_baseline.264") && ok;
     return ok ? 0 : 1;
