@@ -336,6 +336,49 @@ TEST(Mp4Faults, SeekModesOnSyncSamples) {
     Mp4ff_Close(h);
 }
 
+// Sync numbers of no sample (0, or past the last) are passed over: a seek
+// lands on a sample of the track, never beyond it, whatever order the table
+// lists them in; one chunk run claims far more samples than the track holds.
+TEST(Mp4Faults, SyncNumbersOutsideTheTrackAreNoSeekTargets) {
+    struct Case {
+        std::vector<uint32_t> stss;
+        int mode;
+        uint32_t reached;  // ms, and the sample read next (1-based) times 100
+    };
+    const Case cases[] = {{{1, 11, 3000000}, 1, 1000},
+                          {{3000000, 6, 21}, 0, 500},
+                          {{0, 11}, 0, 1000},
+                          {{1, 11, 3000000}, 2, 1000},
+                          {{3000000}, 1, 0}};
+    for (const Case& c : cases) {
+        TrackSpec s;
+        s.video = true;
+        s.entry = AvcEntry(4, {"\x67"}, {"\x68"});
+        for (int i = 0; i < 30; ++i) {
+            s.samples.push_back(U32(1) + std::string(1, char(i)));
+            s.sizes.push_back(5);
+        }
+        s.stts = {{30, 100}};
+        s.stss = c.stss;
+        s.stsc = {1, 0x7FFFFFFF, 1};
+        Mp4Handle h = nullptr;
+        ASSERT_EQ(OpenBytes(BuildFile(s), &h), kMp4Ok);
+        uint32_t ms = 1500;
+        EXPECT_EQ(Mp4ff_Seek(h, &ms, c.mode), kMp4Ok) << c.mode;
+        EXPECT_EQ(ms, c.reached) << c.mode;
+        uint8_t buffer[64];
+        uint32_t size = sizeof(buffer), time = 0;
+        uint8_t key = 0;
+        ASSERT_EQ(Mp4ff_ReadVideoSample(h, buffer, &size, &key, &time), kMp4Ok);  // SPS, PPS
+        size = sizeof(buffer);
+        ASSERT_EQ(Mp4ff_ReadVideoSample(h, buffer, &size, &key, &time), kMp4Ok) << c.mode;
+        EXPECT_EQ(size, 4u);
+        EXPECT_EQ(buffer[3], uint8_t(c.reached / 100)) << c.mode;
+        EXPECT_EQ(time, c.reached);
+        Mp4ff_Close(h);
+    }
+}
+
 TEST(Mp4Faults, BrandsGiveKindsAndQuickTimeIsRefused) {
     const std::pair<const char*, int32_t> brands[] = {
         {"3gp4", 1}, {"3g2a", 2}, {"isom", 0}, {"qt  ", kMp4Refused}};
