@@ -11,8 +11,9 @@ the fuzzer stops on it. Each target grows its
 own folder of a shared corpus (default <tree>/fuzz-corpus/<target>) that
 persists between runs, seeded from the target's seed folders. Crashes,
 leaks, time-outs and slow inputs are kept under --findings (default
-<tree>/fuzz-findings/<target>/); the summary lists them, and the exit status
-is 1 when any target found something.
+<tree>/fuzz-findings/<target>/); the summary lists them (a slow input counts
+when it is slow again run alone: fuzz_findings.py), and the exit status is 1
+when any target found something.
 """
 import argparse
 import concurrent.futures
@@ -20,6 +21,8 @@ import os
 import re
 import subprocess
 import sys
+
+import fuzz_findings
 
 
 # The limits of one input where the list gives none (a tree configured
@@ -69,15 +72,16 @@ def run_one(target, args):
         result = subprocess.run(command, stdout=log, stderr=subprocess.STDOUT, cwd=findings)
     with open(log_path, errors="replace") as log:
         text = log.read()
-    found = sorted(f for f in os.listdir(findings)
-                   if f.startswith(("crash-", "leak-", "timeout-", "oom-", "slow-unit-")))
+    found, quick = fuzz_findings.findings(findings, target["program"], int(target["slow"]),
+                                          int(target["timeout"]))
     rate = last(r"stat::average_exec_per_sec:\s*(\d+)", text)
     cov = last(r"cov: (\d+)", text)
     line = f"{name}: {rate} exec/s, cov {cov}, corpus {len(os.listdir(corpus))} inputs"
     bad = result.returncode != 0 or bool(found)
     if bad:
-        line += f", FOUND (exit {result.returncode}): " + ", ".join(
-            os.path.join(findings, f) for f in found) + f" (log {log_path})"
+        line += f", FOUND (exit {result.returncode}): " + ", ".join(found) + f" (log {log_path})"
+    if quick:
+        line += ", slow once but quick alone: " + ", ".join(quick)
     return name, line, bad
 
 

@@ -6,9 +6,11 @@ usage: fuzz_limits_test.py SCRATCH_DIR
 A stand-in fuzzer (this file, run with --pose) behaves as libFuzzer does
 when one input runs long: with -report_slow_units it writes the input as
 "slow-unit-..." beside the crashes and goes on (exit 0); at -timeout it
-writes "timeout-..." and stops (exit 70). The ctest runner
-(tests/support/fuzz/run_fuzzer.py) and tools/fuzz/fuzz_budget.py must both
-fail on either, pass a clean run, and hand the fuzzer both limits.
+writes "timeout-..." and stops (exit 70); given the input alone it says how
+long it took. The ctest runner (tests/support/fuzz/run_fuzzer.py) and
+tools/fuzz/fuzz_budget.py must both fail on a time-out and on a slow input
+that is slow again alone, pass a clean run and a slow input that is quick
+alone (the machine was busy), and hand the fuzzer both limits.
 """
 import os
 import shutil
@@ -25,11 +27,15 @@ STATS = "stat::number_of_executed_units: 10\nstat::average_exec_per_sec: 5\n"
 def pose(argv):
     """The stand-in fuzzer: QX_POSE says how its one input went."""
     options = dict(a.split("=", 1) for a in argv if a.startswith("-") and "=" in a)
+    kind = os.environ.get("QX_POSE", "clean")
+    if "-artifact_prefix" not in options:  # one input, run alone
+        took = 5 if kind == "slow-once" else 3000
+        print(f"Executed {argv[-1]} in {took} ms")
+        return 0
     with open(os.environ["QX_POSE_ARGS"], "w") as out:
         out.write("\n".join(argv))
-    prefix = options.get("-artifact_prefix", "./")
-    kind = os.environ.get("QX_POSE", "clean")
-    if kind == "slow":
+    prefix = options["-artifact_prefix"]
+    if kind in ("slow", "slow-once"):
         print("Slowest unit: 3 s:")
         open(prefix + "slow-unit-5eed", "w").close()
     if kind == "timeout":
@@ -79,7 +85,8 @@ def main():
     failures = 0
     cases = 0
     for runner, run in (("run_fuzzer.py", run_ctest_runner), ("fuzz_budget.py", run_budget)):
-        for kind, fails in (("clean", False), ("slow", True), ("timeout", True)):
+        for kind, fails in (("clean", False), ("slow", True), ("slow-once", False),
+                            ("timeout", True)):
             cases += 1
             os.environ["QX_POSE"] = kind
             if os.path.exists(args_file):

@@ -7,7 +7,8 @@ run_fuzzer.py --name NAME --work DIR --rates DIR [--total S --list FILE]
 The corpus, the log and the findings (crash, leak, time-out and slow inputs,
 in DIR/findings) go under --work (inside the build tree); the seed folders
 that exist are read, never written. An input slower than the fuzzer's
--report_slow_units is a finding like a crash: the run fails. Prints one line
+-report_slow_units is a finding like a crash when it is slow again run alone
+(tools/fuzz/fuzz_findings.py): the run fails. Prints one line
 with the executions per second (also kept in RATES/NAME.rate for the CI
 log); on failure the findings and the end of the fuzzer's log follow. With --total above 0
 the run takes its share of S seconds over the targets of the list FILE (at
@@ -19,6 +20,10 @@ import re
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "tools", "fuzz"))
+import fuzz_findings  # noqa: E402
 
 
 def last_match(pattern, text, default="?"):
@@ -81,11 +86,14 @@ def main():
     cov = last_match(r"cov: (\d+)", text)
     corp = last_match(r"corp: (\d+)", text)
     line = f"{args.name}: {rate} exec/s ({runs} runs, cov {cov}, corpus {corp})"
-    found = sorted(os.listdir(findings))
+    found, quick = fuzz_findings.findings(findings, command[0],
+                                          fuzz_findings.option(command, "report_slow_units", 10),
+                                          fuzz_findings.option(command, "timeout", 1200))
     failed = result.returncode != 0 or bool(found)
     if failed:
         line += f" FAILED (exit {result.returncode}, see {log_path})"
-        line += "".join(f"\n    {os.path.join(findings, f)}" for f in found)
+        line += "".join(f"\n    {path}" for path in found)
+    line += "".join(f"\n    slow once, quick alone: {path}" for path in quick)
     with open(os.path.join(args.rates, args.name + ".rate"), "w") as out:
         out.write(line + "\n")
     print(line)
