@@ -305,17 +305,24 @@ TEST(Mp4Faults, EmptyEditDelaysTheTrack) {
     Mp4ff_Close(h);
 }
 
-TEST(Mp4Faults, SeekModesOnSyncSamples) {
+// An H.264 track of n samples of one NAL unit each (its byte: the sample's
+// index), 100 ms apart at 1,000 units a second, in chunks of the given runs.
+TrackSpec AvcTrack(int n, const std::vector<uint32_t>& stss, const std::vector<uint32_t>& stsc) {
     TrackSpec s;
     s.video = true;
     s.entry = AvcEntry(4, {"\x67"}, {"\x68"});
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < n; ++i) {
         s.samples.push_back(U32(1) + std::string(1, char(i)));
         s.sizes.push_back(5);
     }
-    s.stts = {{300, 100}};  // 10 per second
-    s.stss = {1, 101, 201};
-    s.stsc = {1, 10, 1};
+    s.stts = {{uint32_t(n), 100}};
+    s.stss = stss;
+    s.stsc = stsc;
+    return s;
+}
+
+TEST(Mp4Faults, SeekModesOnSyncSamples) {
+    const TrackSpec s = AvcTrack(300, {1, 101, 201}, {1, 10, 1});
     Mp4Handle h = nullptr;
     ASSERT_EQ(OpenBytes(BuildFile(s), &h), kMp4Ok);
     struct Step {
@@ -334,6 +341,39 @@ TEST(Mp4Faults, SeekModesOnSyncSamples) {
         EXPECT_EQ(ms, step.reached) << step.ms << " " << step.mode;
     }
     Mp4ff_Close(h);
+}
+
+// Sync numbers of no sample (0, or past the last) are passed over: a seek
+// lands on a sample of the track, never beyond it, whatever order the table
+// lists them in; one chunk run claims far more samples than the track holds.
+TEST(Mp4Faults, SyncNumbersOutsideTheTrackAreNoSeekTargets) {
+    struct Case {
+        std::vector<uint32_t> stss;
+        int mode;
+        uint32_t reached;  // ms, and the sample read next (1-based) times 100
+    };
+    const Case cases[] = {{{1, 11, 3000000}, 1, 1000},
+                          {{3000000, 6, 21}, 0, 500},
+                          {{0, 11}, 0, 1000},
+                          {{1, 11, 3000000}, 2, 1000},
+                          {{3000000}, 1, 0}};
+    for (const Case& c : cases) {
+        Mp4Handle h = nullptr;
+        ASSERT_EQ(OpenBytes(BuildFile(AvcTrack(30, c.stss, {1, 0x7FFFFFFF, 1})), &h), kMp4Ok);
+        uint32_t ms = 1500;
+        EXPECT_EQ(Mp4ff_Seek(h, &ms, c.mode), kMp4Ok) << c.mode;
+        EXPECT_EQ(ms, c.reached) << c.mode;
+        uint8_t buffer[64];
+        uint32_t size = sizeof(buffer), time = 0;
+        uint8_t key = 0;
+        ASSERT_EQ(Mp4ff_ReadVideoSample(h, buffer, &size, &key, &time), kMp4Ok);  // SPS, PPS
+        size = sizeof(buffer);
+        ASSERT_EQ(Mp4ff_ReadVideoSample(h, buffer, &size, &key, &time), kMp4Ok) << c.mode;
+        EXPECT_EQ(size, 4u);
+        EXPECT_EQ(buffer[3], uint8_t(c.reached / 100)) << c.mode;
+        EXPECT_EQ(time, c.reached);
+        Mp4ff_Close(h);
+    }
 }
 
 TEST(Mp4Faults, BrandsGiveKindsAndQuickTimeIsRefused) {

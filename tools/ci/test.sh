@@ -63,7 +63,7 @@ ctest_progress() {
 }
 
 # Results per flavour, for the summary.
-declare -A passed failed skipped seconds cpu failed_names second_names
+declare -A passed failed skipped seconds cpu failed_names second_names no_start_names
 
 # cpu_now: processor seconds (user + system) of every program this shell has
 # waited for so far, so that a flavour's cost shows apart from whatever else
@@ -115,6 +115,10 @@ run_tests() {
     # program a second one): ctest's log keeps every run, its JUnit file only
     # the last.
     second_names[$preset]="$(python3 tools/ci/second_runs.py "$tree/ctest.log" 2>/dev/null || true)"
+    # Runs whose program never started (the Wine runner says so): a fault of
+    # the runner or the machine, not of the test, and never a silent pass.
+    no_start_names[$preset]="$(python3 tools/ci/second_runs.py --no-start "$tree/ctest.log" \
+        2>/dev/null || true)"
     # Fuzz targets: their executions per second, one line each.
     if [ "$preset" = fuzz ]; then cat "$tree"/fuzz-rates/*.rate 2>/dev/null || true; fi
 }
@@ -176,15 +180,19 @@ for preset in "${flavours[@]}"; do
     cpu[$preset]=$((cpu_now - cpu_start))
 done
 
-# The summary: one row per flavour, then the failed tests and those that
-# passed only on a second run, then the totals.
+# The summary: one row per flavour, then the failed tests, those with a run
+# that did not start and those that passed only on a second run, then the
+# totals.
 sum_passed=0 sum_failed=0 sum_skipped=0
 echo
 echo "=== summary"
-printf '%-14s %8s %8s %8s %9s %9s %9s\n' flavour passed failed skipped 2nd-run time processor
+printf '%-14s %8s %8s %8s %9s %9s %9s %9s\n' flavour passed failed skipped no-start 2nd-run time \
+    processor
 for preset in "${flavours[@]}"; do
-    printf '%-14s %8d %8d %8d %9d %6dm%02ds %6dm%02ds\n' "$preset" "${passed[$preset]}" \
-        "${failed[$preset]}" "${skipped[$preset]}" "$(grep -c . <<<"${second_names[$preset]:-}" || true)" \
+    printf '%-14s %8d %8d %8d %9d %9d %6dm%02ds %6dm%02ds\n' "$preset" "${passed[$preset]}" \
+        "${failed[$preset]}" "${skipped[$preset]}" \
+        "$(grep -c . <<<"${no_start_names[$preset]:-}" || true)" \
+        "$(grep -c . <<<"${second_names[$preset]:-}" || true)" \
         $((seconds[$preset] / 60)) $((seconds[$preset] % 60)) $((cpu[$preset] / 60)) $((cpu[$preset] % 60))
     sum_passed=$((sum_passed + passed[$preset]))
     sum_failed=$((sum_failed + failed[$preset]))
@@ -194,6 +202,11 @@ for preset in "${flavours[@]}"; do
     [ "${failed[$preset]}" -gt 0 ] || continue
     echo "failed in $preset:"
     sed 's/^/    /' <<<"${failed_names[$preset]}"
+done
+for preset in "${flavours[@]}"; do
+    [ -n "${no_start_names[$preset]:-}" ] || continue
+    echo "did not start in $preset:"
+    sed 's/^/    /' <<<"${no_start_names[$preset]}"
 done
 for preset in "${flavours[@]}"; do
     [ -n "${second_names[$preset]:-}" ] || continue

@@ -5,12 +5,15 @@ fuzz_budget.py [--tree build/fuzz] [--seconds 600] [--corpus DIR] [--jobs N]
                [--only SUBSTRING] [--findings DIR]
 
 The targets come from the tree's fuzz-targets.txt (written at configure
-time; build them first: cmake --build --preset fuzz). Each target grows its
+time; build them first: cmake --build --preset fuzz), with the tree's limits
+of one input: slower than its slow seconds it is a finding, at its time-out
+the fuzzer stops on it. Each target grows its
 own folder of a shared corpus (default <tree>/fuzz-corpus/<target>) that
 persists between runs, seeded from the target's seed folders. Crashes,
-leaks and time-outs are kept under --findings (default
-<tree>/fuzz-findings/<target>/); the summary lists them, and the exit status
-is 1 when any target found something.
+leaks, time-outs and slow inputs are kept under --findings (default
+<tree>/fuzz-findings/<target>/); the summary lists them (a slow input counts
+when it is slow again run alone: fuzz_findings.py), and the exit status is 1
+when any target found something.
 """
 import argparse
 import concurrent.futures
@@ -18,6 +21,14 @@ import os
 import re
 import subprocess
 import sys
+
+import fuzz_findings
+
+
+# The limits of one input where the list gives none (a tree configured
+# before it carried them).
+DEFAULT_SLOW = "2"
+DEFAULT_TIMEOUT = "10"
 
 
 def read_targets(tree):
@@ -28,10 +39,13 @@ def read_targets(tree):
     with open(path) as listed:
         for line in listed:
             parts = line.rstrip("\n").split("\t")
-            if len(parts) == 4 and parts[0]:
+            if len(parts) >= 4 and parts[0]:
                 seeds = [s for s in parts[3].split(",") if s and os.path.isdir(s)]
+                given = parts[4:6]
+                slow, timeout = given + [DEFAULT_SLOW, DEFAULT_TIMEOUT][len(given):]
                 targets.append({"name": parts[0], "program": parts[1],
-                                 "max_len": parts[2], "seeds": seeds})
+                                 "max_len": parts[2], "seeds": seeds,
+                                 "slow": slow, "timeout": timeout})
     return targets
 
 
@@ -48,7 +62,8 @@ def run_one(target, args):
     os.makedirs(findings, exist_ok=True)
     log_path = os.path.join(findings, "fuzz.log")
     command = [target["program"], f"-max_total_time={args.seconds}",
-               f"-max_len={target['max_len']}", "-rss_limit_mb=2048", "-timeout=10",
+               f"-max_len={target['max_len']}", "-rss_limit_mb=2048",
+               f"-timeout={target['timeout']}", f"-report_slow_units={target['slow']}",
                "-print_final_stats=1", "-artifact_prefix=" + findings + os.sep,
                corpus] + target["seeds"]
     if not os.path.exists(target["program"]):
@@ -57,15 +72,16 @@ def run_one(target, args):
         result = subprocess.run(command, stdout=log, stderr=subprocess.STDOUT, cwd=findings)
     with open(log_path, errors="replace") as log:
         text = log.read()
-    found = sorted(f for f in os.listdir(findings)
-                   if f.startswith(("crash-", "leak-", "timeout-", "oom-", "slow-unit-")))
+    found, quick = fuzz_findings.findings(findings, target["program"], int(target["slow"]),
+                                          int(target["timeout"]))
     rate = last(r"stat::average_exec_per_sec:\s*(\d+)", text)
     cov = last(r"cov: (\d+)", text)
     line = f"{name}: {rate} exec/s, cov {cov}, corpus {len(os.listdir(corpus))} inputs"
     bad = result.returncode != 0 or bool(found)
     if bad:
-        line += f", FOUND (exit {result.returncode}): " + ", ".join(
-            os.path.join(findings, f) for f in found) + f" (log {log_path})"
+        line += f", FOUND (exit {result.returncode}): " + ", ".join(found) + f" (log {log_path})"
+    if quick:
+        line += ", slow once but quick alone: " + ", ".join(quick)
     return name, line, bad
 
 

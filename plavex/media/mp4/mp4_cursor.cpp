@@ -1,11 +1,69 @@
 #include "mp4/mp4_cursor.h"
 
+#include <algorithm>
+
 namespace plavex::media::mp4 {
 namespace {
 
 uint64_t Field(Mp4File* f, SampleTable* table, uint32_t i, int field) {
     uint64_t v = 0;
     return table->Get(f->file.get(), i, field, &v) ? v : 0;
+}
+
+// The chunk cursor onto sample s: walks the runs of equal samples-per-chunk
+// (checked non-zero at open), then sums the sizes of the samples before s in
+// its chunk. Only samples the track has are summed: a run may claim far more
+// samples per chunk than the track holds.
+int32_t PositionChunk(Mp4File* f, TrackReader* r, uint32_t s) {
+    Track* t = r->track;
+    uint64_t first = 0;
+    const uint32_t runs = t->stsc.Count();
+    for (uint32_t e = 0; e < runs; ++e) {
+        const uint64_t firstChunk = Field(f, &t->stsc, e, 0);
+        const uint64_t perChunk = Field(f, &t->stsc, e, 1);
+        const uint64_t nextChunk =
+            e + 1 < runs ? Field(f, &t->stsc, e + 1, 0) : uint64_t(t->stco.Count()) + 1;
+        const uint64_t samples = (nextChunk - firstChunk) * perChunk;
+        if (e + 1 == runs || s < first + samples) {
+            const uint64_t within = s - first;
+            r->stscEntry = e;
+            r->chunk = uint32_t(firstChunk - 1 + within / perChunk);
+            r->inChunk = uint32_t(within % perChunk);
+            break;
+        }
+        first += samples;
+    }
+    const uint32_t end = std::min(s, t->sampleCount);
+    const uint32_t begin = s - r->inChunk;
+    if (begin >= end) return kMp4Ok;
+    if (t->fixedSize != 0) {
+        r->chunkOffset = uint64_t(end - begin) * t->fixedSize;
+        return kMp4Ok;
+    }
+    for (uint32_t k = begin; k < end; ++k) {
+        uint64_t size = 0;
+        if (!t->stsz.Get(f->file.get(), k, 0, &size)) return kMp4ReadFailed;
+        r->chunkOffset += size;
+    }
+    return kMp4Ok;
+}
+
+// The time cursor onto sample s: one walk over "stts".
+void PositionTime(Mp4File* f, TrackReader* r, uint32_t s) {
+    Track* t = r->track;
+    uint64_t done = 0;
+    for (uint32_t e = 0; e < t->stts.Count(); ++e) {
+        const uint64_t count = Field(f, &t->stts, e, 0), delta = Field(f, &t->stts, e, 1);
+        if (s < done + count) {
+            r->sttsEntry = e;
+            r->sttsUsed = uint32_t(s - done);
+            r->decodeTime += (s - done) * delta;
+            return;
+        }
+        done += count;
+        r->decodeTime += count * delta;
+        r->sttsEntry = e + 1;
+    }
 }
 
 }  // namespace
@@ -69,44 +127,9 @@ int32_t PositionOn(Mp4File* f, TrackReader* r, uint32_t s) {
     Track* t = r->track;
     *r = TrackReader();
     r->track = t;
-    // Chunk: walk the runs of equal samples-per-chunk (checked non-zero).
-    uint64_t first = 0;
-    const uint32_t runs = t->stsc.Count();
-    for (uint32_t e = 0; e < runs; ++e) {
-        const uint64_t firstChunk = Field(f, &t->stsc, e, 0);
-        const uint64_t perChunk = Field(f, &t->stsc, e, 1);
-        const uint64_t nextChunk =
-            e + 1 < runs ? Field(f, &t->stsc, e + 1, 0) : uint64_t(t->stco.Count()) + 1;
-        const uint64_t samples = (nextChunk - firstChunk) * perChunk;
-        if (e + 1 == runs || s < first + samples) {
-            const uint64_t within = s - first;
-            r->stscEntry = e;
-            r->chunk = uint32_t(firstChunk - 1 + within / perChunk);
-            r->inChunk = uint32_t(within % perChunk);
-            break;
-        }
-        first += samples;
-    }
-    for (uint32_t k = s - r->inChunk; k < s; ++k) {
-        uint32_t size = 0;
-        const int32_t res = SampleSize(f, t, k, &size);
-        if (res != kMp4Ok) return res;
-        r->chunkOffset += size;
-    }
-    // Time: walk "stts".
-    uint64_t done = 0;
-    for (uint32_t e = 0; e < t->stts.Count(); ++e) {
-        const uint64_t count = Field(f, &t->stts, e, 0), delta = Field(f, &t->stts, e, 1);
-        if (s < done + count) {
-            r->sttsEntry = e;
-            r->sttsUsed = uint32_t(s - done);
-            r->decodeTime += (s - done) * delta;
-            break;
-        }
-        done += count;
-        r->decodeTime += count * delta;
-        r->sttsEntry = e + 1;
-    }
+    const int32_t res = PositionChunk(f, r, s);
+    if (res != kMp4Ok) return res;
+    PositionTime(f, r, s);
     r->index = s;
     return kMp4Ok;
 }
@@ -114,7 +137,7 @@ int32_t PositionOn(Mp4File* f, TrackReader* r, uint32_t s) {
 uint64_t DecodeTimeOf(Mp4File* f, Track* t, uint32_t s) {
     TrackReader r;
     r.track = t;
-    PositionOn(f, &r, s);
+    PositionTime(f, &r, s);
     return r.decodeTime;
 }
 
@@ -141,6 +164,8 @@ void SyncAround(Mp4File* f, Track* t, uint32_t s, uint32_t* before, uint32_t* af
     *after = 0;
     for (uint32_t e = 0; e < t->stss.Count(); ++e) {
         const uint64_t n = Field(f, &t->stss, e, 0);
+        // A number outside the track names no sample to stand on.
+        if (n == 0 || n > t->sampleCount) continue;
         if (n <= s) *before = uint32_t(n);
         if (n > s) {
             *after = uint32_t(n);

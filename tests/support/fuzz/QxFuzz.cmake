@@ -19,6 +19,11 @@ endif()
 set(QX_FUZZ_SECONDS 30 CACHE STRING "Seconds a fuzz target runs under ctest at most")
 set(QX_FUZZ_TOTAL_SECONDS 0 CACHE STRING
     "Processor seconds all fuzz targets share under ctest (0: each its own SECONDS)")
+# One input that runs this long is a finding (a file that stalls its reader
+# is one), written beside the crashes; one that runs the time-out is killed
+# and fails the run. Either way a fuzz run with such an input fails.
+set(QX_FUZZ_SLOW_SECONDS 2 CACHE STRING "Seconds one fuzz input may run before it is a finding")
+set(QX_FUZZ_UNIT_TIMEOUT 10 CACHE STRING "Seconds one fuzz input may run before it is killed")
 set(QX_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -g)
 set(QX_FUZZ_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run_fuzzer.py)
 set(QX_FUZZ_RATES ${CMAKE_BINARY_DIR}/fuzz-rates)
@@ -30,7 +35,8 @@ if(NOT TARGET fuzz_targets)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qx_write_fuzz_list)
 endif()
 
-# One line per target: name, program, max_len, seed folders (";" apart).
+# One line per target: name, program, max_len, seed folders ("," apart), the
+# seconds of a slow input and of a time-out.
 function(qx_write_fuzz_list)
   get_property(lines GLOBAL PROPERTY QX_FUZZ_LINES)
   list(JOIN lines "\n" content)
@@ -123,14 +129,15 @@ function(qx_add_fuzzer target)
   endif()
   string(REPLACE ";" "," seed_text "${ARG_SEEDS}")
   set_property(GLOBAL APPEND PROPERTY QX_FUZZ_LINES
-               "${target}\t$<TARGET_FILE:${target}>\t${ARG_MAX_LEN}\t${seed_text}")
+               "${target}\t$<TARGET_FILE:${target}>\t${ARG_MAX_LEN}\t${seed_text}\t\
+${QX_FUZZ_SLOW_SECONDS}\t${QX_FUZZ_UNIT_TIMEOUT}")
   add_test(NAME ${ARG_TEST}
            COMMAND ${Python3_EXECUTABLE} ${QX_FUZZ_RUNNER} --name ${target}
                    --work ${CMAKE_CURRENT_BINARY_DIR}/${target} --rates ${QX_FUZZ_RATES}
                    --total ${QX_FUZZ_TOTAL_SECONDS} --list ${QX_FUZZ_LIST}
                    -- $<TARGET_FILE:${target}> -max_total_time=${ARG_SECONDS}
-                   -max_len=${ARG_MAX_LEN} -rss_limit_mb=2048 -timeout=10
-                   --seeds ${ARG_SEEDS})
+                   -max_len=${ARG_MAX_LEN} -rss_limit_mb=2048 -timeout=${QX_FUZZ_UNIT_TIMEOUT}
+                   -report_slow_units=${QX_FUZZ_SLOW_SECONDS} --seeds ${ARG_SEEDS})
   math(EXPR limit "${ARG_SECONDS} * 4 + 60")
   set_tests_properties(${ARG_TEST} PROPERTIES LABELS fuzz TIMEOUT ${limit})
 endfunction()

@@ -4,10 +4,13 @@
 run_fuzzer.py --name NAME --work DIR --rates DIR [--total S --list FILE]
               -- FUZZER [OPTION...] --seeds [DIR...]
 
-The corpus, the log and any crash input go under --work (inside the build
-tree); the seed folders that exist are read, never written. Prints one line
+The corpus, the log and the findings (crash, leak, time-out and slow inputs,
+in DIR/findings) go under --work (inside the build tree); the seed folders
+that exist are read, never written. An input slower than the fuzzer's
+-report_slow_units is a finding like a crash when it is slow again run alone
+(tools/fuzz/fuzz_findings.py): the run fails. Prints one line
 with the executions per second (also kept in RATES/NAME.rate for the CI
-log); on failure the end of the fuzzer's log follows. With --total above 0
+log); on failure the findings and the end of the fuzzer's log follow. With --total above 0
 the run takes its share of S seconds over the targets of the list FILE (at
 least 5 s, never more than its own -max_total_time).
 """
@@ -17,6 +20,10 @@ import re
 import shutil
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "tools", "fuzz"))
+import fuzz_findings  # noqa: E402
 
 
 def last_match(pattern, text, default="?"):
@@ -60,12 +67,14 @@ def main():
         command = share_of(args.total, args.list, command)
 
     corpus = os.path.join(args.work, "corpus")
-    shutil.rmtree(corpus, ignore_errors=True)
-    os.makedirs(corpus)
+    findings = os.path.join(args.work, "findings")
+    for fresh in (corpus, findings):
+        shutil.rmtree(fresh, ignore_errors=True)
+        os.makedirs(fresh)
     os.makedirs(args.rates, exist_ok=True)
     log_path = os.path.join(args.work, "fuzz.log")
     full = command + ["-print_final_stats=1",
-                      "-artifact_prefix=" + os.path.join(args.work, "crash-"),
+                      "-artifact_prefix=" + findings + os.sep,
                       corpus] + seeds
     with open(log_path, "w") as log:
         result = subprocess.run(full, stdout=log, stderr=subprocess.STDOUT, cwd=args.work)
@@ -77,14 +86,22 @@ def main():
     cov = last_match(r"cov: (\d+)", text)
     corp = last_match(r"corp: (\d+)", text)
     line = f"{args.name}: {rate} exec/s ({runs} runs, cov {cov}, corpus {corp})"
-    if result.returncode != 0:
+    found, quick = fuzz_findings.findings(findings, command[0],
+                                          fuzz_findings.option(command, "report_slow_units", 10),
+                                          fuzz_findings.option(command, "timeout", 1200))
+    failed = result.returncode != 0 or bool(found)
+    if failed:
         line += f" FAILED (exit {result.returncode}, see {log_path})"
+        line += "".join(f"\n    {path}" for path in found)
+    line += "".join(f"\n    slow once, quick alone: {path}" for path in quick)
     with open(os.path.join(args.rates, args.name + ".rate"), "w") as out:
         out.write(line + "\n")
     print(line)
-    if result.returncode != 0:
+    if failed:
         print("".join(text.splitlines(keepends=True)[-120:]))
-    return result.returncode
+    if not failed:
+        return 0
+    return result.returncode if result.returncode != 0 else 1
 
 
 if __name__ == "__main__":
