@@ -173,7 +173,8 @@ TEST_F(Talk, StopTalkFromTheSinkEndsTheTalk) {
     EXPECT_EQ(talk_->IsTalking(), 0);
     EXPECT_TRUE(talk_->OnCaptureThread() == false);
     EXPECT_EQ(sinks_.states, (std::vector<int32_t>{21, 20}));
-    while (device_->Fill(Tone(160, 0).data(), 320)) {
+    for (uint32_t i = 0;
+         i < 2 * plavex::CWaveIn::kBuffers && device_->Fill(Tone(160, 0).data(), 320); ++i) {
     }
     EXPECT_EQ(sinks_.frames.size(), 1u);
     sinks_.onFrame = nullptr;
@@ -291,7 +292,8 @@ TEST(PlayerTalk, TalkCallbackStopsTheTalk) {
     int32_t talking = -1;
     ASSERT_EQ(player->GetState(QX_PLAYER_STATE_TYPE_TALK, &talking), 0);
     EXPECT_EQ(talking, 0);
-    while (factory.device->Fill(Tone(160, 0).data(), 320)) {
+    for (uint32_t i = 0;
+         i < 2 * plavex::CWaveIn::kBuffers && factory.device->Fill(Tone(160, 0).data(), 320); ++i) {
     }
     EXPECT_EQ(call.frames, 1);
     EXPECT_EQ(player->StopTalk(), QX_PLAYER_ERR_STATE);
