@@ -97,6 +97,7 @@ void VideoRenderer::DrawOverlays(HDC dc, const Rect& client, Lock& lock) {
     const int32_t width = width_, height = height_;
     const uint32_t low = timeStampLow_, high = timeStampHigh_;
     lock.unlock();
+    // Caller's callback: runs with none of our locks held.
     fn(this, &dc, width, height, client.Width(), client.Height(), low, high, context);
     lock.lock();
 }
