@@ -34,7 +34,7 @@ int32_t ChannelManager::Forward(int32_t slot, int32_t event, void* data, int32_t
                                 int32_t otherwise) {
     const PanelCallbacks panel = Callbacks();
     if (panel.event == nullptr) return otherwise;
-    // Caller's callback: runs with none of our locks held.
+    // Runs the caller's event callback; no lock of ours is held.
     return panel.event(slot, event, data, length, panel.user);
 }
 
@@ -124,7 +124,7 @@ int32_t ChannelManager::ShowRecordOsd(int32_t slot, int32_t event) {
     // other events of it wait): the user is told on the window thread, and
     // this one goes on at once.
     const PanelCallbacks panel = Callbacks();
-    // Caller's callback: runs with none of our locks held.
+    // Runs the caller's notice callback; no lock of ours is held.
     if (panel.notice != nullptr)
         panel.notice(slot, "Record will be stoped!", "Warning", panel.noticeUser);
     return hidden;
@@ -172,7 +172,7 @@ int QX_STDCALL ChannelManager::OnSdkDraw(int32_t channel, QX_STRKIT_Rect rect,
     if (user == nullptr) return kChnmErrNullPtr;
     if (channel < 0 || channel >= kChannelSlots) return kChnmErrSlot;
     const PanelCallbacks panel = static_cast<ChannelManager*>(user)->Callbacks();
-    // Caller's callback: runs with none of our locks held.
+    // Runs the caller's draw callback; no lock of ours is held.
     if (panel.draw != nullptr) panel.draw(channel, rect, item, panel.user);
     return 0;
 }

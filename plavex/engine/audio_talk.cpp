@@ -140,7 +140,7 @@ int32_t CTalk::OnCaptured(CMediaBuffer* buffer) {
     CMediaBuffer* frame = nullptr;
     int32_t result = Encode(buffer, &sink, &frame);
     if (result != 0) return result;
-    // Caller's callback: runs with none of our locks held.
+    // Runs the caller's talk callback; no lock of ours is held.
     result = sink->DeliverTalk(frame);
     std::lock_guard<std::mutex> hold(lock_);
     if (releaseAfterDelivery_) {
