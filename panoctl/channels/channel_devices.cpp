@@ -39,19 +39,35 @@ int32_t ChannelManager::DeviceUnbound(int32_t slot) {
     return found != 0 ? found : devices_->Replace(&key);
 }
 
+DeviceRecord ChannelManager::MarkSlot(int32_t slot, int32_t live, bool* elsewhere) {
+    ChannelRecord& r = records_[slot];
+    r.IsLastVod = live;
+    *elsewhere = ShownElsewhere(slot, r.host, r.DevStream);
+    return KeyOf(slot);
+}
+
+// On the slot's event thread, while the window thread may set the slot's
+// URL and credentials: what it needs of them is copied under the lock.
 int32_t ChannelManager::OnStreamState(int32_t slot, int32_t event) {
     if (devices_ == nullptr) return kChnmErrNoList;
-    ChannelRecord& r = records_[slot];
-    DeviceRecord key = KeyOf(slot);
-    devices_->Find(&key);
-    const bool elsewhere = ShownElsewhere(slot, r.host, r.DevStream);
-    r.IsLastVod = event == QX_STRKIT_EVENT_PLAYING ? 1 : 0;
-    key.live = (event == QX_STRKIT_EVENT_PLAYING || elsewhere) ? 1 : 0;
-    if (credentials_ == 1) {
-        std::memcpy(key.user, user_text_, sizeof key.user);
-        std::memcpy(key.password, password_text_, sizeof key.password);
+    const bool playing = event == QX_STRKIT_EVENT_PLAYING;
+    bool elsewhere = false, named = false;
+    char user[sizeof user_text_], password[sizeof password_text_];
+    DeviceRecord key{};
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        key = MarkSlot(slot, playing ? 1 : 0, &elsewhere);
+        named = credentials_ == 1;
+        credentials_ = 0;
+        std::memcpy(user, user_text_, sizeof user);
+        std::memcpy(password, password_text_, sizeof password);
     }
-    credentials_ = 0;
+    devices_->Find(&key);
+    key.live = (playing || elsewhere) ? 1 : 0;
+    if (named) {
+        std::memcpy(key.user, user, sizeof key.user);
+        std::memcpy(key.password, password, sizeof key.password);
+    }
     devices_->Replace(&key);
     return 0;
 }

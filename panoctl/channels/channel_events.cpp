@@ -34,6 +34,7 @@ int32_t ChannelManager::Forward(int32_t slot, int32_t event, void* data, int32_t
                                 int32_t otherwise) {
     const PanelCallbacks panel = Callbacks();
     if (panel.event == nullptr) return otherwise;
+    // Runs the caller's event callback; no lock of ours is held.
     return panel.event(slot, event, data, length, panel.user);
 }
 
@@ -66,8 +67,10 @@ int32_t ChannelManager::RouteEvent(int32_t slot, int32_t event, void* data, int3
         case QX_STRKIT_EVENT_AUTH_FAILED:
             return Forward(slot, event, data, 0, 0);
         case QX_STRKIT_EVENT_LINK_LOST:
-        case QX_STRKIT_EVENT_CONNECT_FAILED:
+        case QX_STRKIT_EVENT_CONNECT_FAILED: {
+            std::lock_guard<std::mutex> hold(lock_);
             records_[slot].IsLastVod = 0;
+        }
             DisConnect(slot);
             return Forward(slot, event, data, 0, 0);
         default:
@@ -121,6 +124,7 @@ int32_t ChannelManager::ShowRecordOsd(int32_t slot, int32_t event) {
     // other events of it wait): the user is told on the window thread, and
     // this one goes on at once.
     const PanelCallbacks panel = Callbacks();
+    // Runs the caller's notice callback; no lock of ours is held.
     if (panel.notice != nullptr)
         panel.notice(slot, "Record will be stoped!", "Warning", panel.noticeUser);
     return hidden;
@@ -168,6 +172,7 @@ int QX_STDCALL ChannelManager::OnSdkDraw(int32_t channel, QX_STRKIT_Rect rect,
     if (user == nullptr) return kChnmErrNullPtr;
     if (channel < 0 || channel >= kChannelSlots) return kChnmErrSlot;
     const PanelCallbacks panel = static_cast<ChannelManager*>(user)->Callbacks();
+    // Runs the caller's draw callback; no lock of ours is held.
     if (panel.draw != nullptr) panel.draw(channel, rect, item, panel.user);
     return 0;
 }

@@ -137,7 +137,10 @@ int32_t ChannelManager::Connect(int32_t slot) {
         if (found != 0) return found;
     }
     const int32_t result = QX_STRKIT_Connect(handles_[slot]);
-    if (result != 0) credentials_ = 0;
+    if (result != 0) {
+        std::lock_guard<std::mutex> hold(lock_);
+        credentials_ = 0;
+    }
     return result;
 }
 
@@ -145,9 +148,13 @@ int32_t ChannelManager::DisConnect(int32_t slot) {
     if (int32_t bad = CheckSlot(slot)) return bad;
     const int32_t result = QX_STRKIT_DisConnect(handles_[slot]);
     if (devices_ == nullptr) return result;
-    records_[slot].IsLastVod = 0;
-    if (ShownElsewhere(slot, records_[slot].host, records_[slot].DevStream)) return result;
-    return MarkNotLive(KeyOf(slot));
+    bool elsewhere = false;
+    DeviceRecord key{};
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        key = MarkSlot(slot, 0, &elsewhere);
+    }
+    return elsewhere ? result : MarkNotLive(key);
 }
 
 int32_t ChannelManager::Talk(int32_t slot, int32_t) {

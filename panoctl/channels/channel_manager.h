@@ -131,11 +131,16 @@ private:
     DeviceRecord KeyOf(int32_t slot) const;
     bool ShownElsewhere(int32_t slot, const char* host, const char* stream) const;
     int32_t MarkNotLive(DeviceRecord key);
+    // Under the lock: sets the slot's live mark and gives its device key;
+    // *elsewhere says whether another slot shows that device live.
+    DeviceRecord MarkSlot(int32_t slot, int32_t live, bool* elsewhere);
     int32_t DeviceUnbound(int32_t slot);
     int32_t DrawText(int32_t slot, const char* name, int32_t top, int32_t value, const char* text,
                      bool alarm);
 
-    mutable std::mutex lock_;  // the panel's callbacks; held by no call out
+    // The panel's callbacks, the credentials and what the event threads read
+    // of the slots (their device fields and live marks); held by no call out.
+    mutable std::mutex lock_;
     PanelCallbacks callbacks_{};
     ChannelRecord records_[kChannelSlots];
     char user_text_[32];

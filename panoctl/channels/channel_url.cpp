@@ -46,7 +46,6 @@ int32_t ChannelManager::ParseCredentials(const char* url, char user[32], char pa
     if (u == std::string::npos && p == std::string::npos) return -1;
     if (u != std::string::npos) CopyField(user, 32, ValueAt(text, u));
     if (p != std::string::npos) CopyField(password, 32, ValueAt(text, p));
-    credentials_ = 1;
     return 0;
 }
 
@@ -75,30 +74,46 @@ int32_t ChannelManager::ParseHostAndPath(const char* url, char host[32], char pa
     return 0;
 }
 
+// The slot's event thread reads the credentials and the device fields: they
+// are parsed into copies and stored under the lock.
 int32_t ChannelManager::SetChannelUrl(int32_t slot, const char* url) {
     if (slot < 0 || slot >= kChannelSlots) return kChnmErrSlot;
     if (url == nullptr) return kChnmErrNullPtr;
     if (records_[slot].handleIndex >= kChannelSlots) return kChnmErrSlot;
     if (!Writable(url)) return kChnmErrBadUrl;
-    DeviceRecord old = KeyOf(slot);  // the device the slot showed before
-    CopyField(user_text_, sizeof user_text_, kDefaultAccount);
-    CopyField(password_text_, sizeof password_text_, kDefaultAccount);
-    ParseCredentials(url, user_text_, password_text_);
+    char user[sizeof user_text_], password[sizeof password_text_];
+    CopyField(user, sizeof user, kDefaultAccount);
+    CopyField(password, sizeof password, kDefaultAccount);
+    const bool named = ParseCredentials(url, user, password) == 0;
+    ChannelRecord place{};
+    DeviceRecord old{};  // the device the slot showed before
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        place = records_[slot];
+        old = KeyOf(slot);
+        std::memcpy(user_text_, user, sizeof user_text_);
+        std::memcpy(password_text_, password, sizeof password_text_);
+        if (named) credentials_ = 1;
+    }
     // The host is looked up once for each new URL, not at every call.
     if (given_[slot] != url || urls_[slot].empty()) {
         std::string resolved;
-        if (ParseHostAndPath(url, records_[slot].host, records_[slot].DevStream, lookup_,
-                             &resolved) != 0) {
-            return -1;
-        }
+        if (ParseHostAndPath(url, place.host, place.DevStream, lookup_, &resolved) != 0) return -1;
         given_[slot] = url;
         urls_[slot] = resolved;
+        std::lock_guard<std::mutex> hold(lock_);
+        std::memcpy(records_[slot].host, place.host, sizeof place.host);
+        std::memcpy(records_[slot].DevStream, place.DevStream, sizeof place.DevStream);
     }
     int32_t result = 0;  // without a handle: it takes the URL when it is made
     if (handles_[slot] != nullptr) result = QX_STRKIT_SetUrl(handles_[slot], urls_[slot].c_str());
-    if (devices_ != nullptr && result == 0 && !ShownElsewhere(slot, old.IP, old.DevStream)) {
-        MarkNotLive(old);
+    if (devices_ == nullptr || result != 0) return result;
+    bool elsewhere = false;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        elsewhere = ShownElsewhere(slot, old.IP, old.DevStream);
     }
+    if (!elsewhere) MarkNotLive(old);
     return result;
 }
 

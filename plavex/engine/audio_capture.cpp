@@ -79,9 +79,16 @@ bool CWaveIn::QueueAll() {
 
 int32_t CWaveIn::Start(ICaptureSink* sink) {
     if (sink == nullptr) return QX_PLAYER_ERR_NULL_PTR;
+    if (InCallbackHere()) return QX_PLAYER_ERR_STATE;
     std::unique_lock<std::mutex> hold(lock_);
     if (capturing_) return 0;
     if (!device_) return QX_PLAYER_ERR_NULL_PTR;
+    if (open_) {
+        // A stop from inside the sink left the device open.
+        hold.unlock();
+        Stop();
+        hold.lock();
+    }
     sink_ = sink;
     recordedBytes_ = 0;
     if (!open_ && !device_->Open(format_, this)) return QX_PLAYER_ERR_BUFFER;
@@ -97,13 +104,16 @@ int32_t CWaveIn::Start(ICaptureSink* sink) {
     return QX_PLAYER_ERR_BUFFER;
 }
 
+// Inside the sink the device cannot be reset (its callback is running):
+// the buffers only leave circulation, and the next Start or Stop from
+// elsewhere resets and closes the device.
 int32_t CWaveIn::Stop() {
-    if (InCallbackHere()) return QX_PLAYER_ERR_STATE;
     {
         std::lock_guard<std::mutex> hold(lock_);
         if (!open_) return 0;
         capturing_ = false;
     }
+    if (InCallbackHere()) return 0;
     device_->Reset();
     const bool back = outstanding_.load() == 0 || returned_.Wait(kStopWaitMs);
     const bool closed = device_->Close();

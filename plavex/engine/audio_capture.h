@@ -39,10 +39,11 @@ public:
 
     // Opens the device and starts recording; the device's failure is
     // returned (QX_PLAYER_ERR_BUFFER). A second Start while capturing
-    // changes nothing.
+    // changes nothing; refused (QX_PLAYER_ERR_STATE) from inside the sink.
     int32_t Start(ICaptureSink* sink);
-    // Returns within kStopWaitMs; refused (QX_PLAYER_ERR_STATE) from inside
-    // the sink, whose call holds the buffers Stop waits for.
+    // Returns within kStopWaitMs. From inside the sink, whose call holds a
+    // buffer Stop would wait for, it only ends the capture: the device is
+    // closed by the next Start or Stop made elsewhere.
     int32_t Stop();
     // Mixer access: 0, QX_PLAYER_ERR_NULL_PTR when the mixer has no such
     // line or control (the values read as 0), QX_PLAYER_ERR_BUFFER when the

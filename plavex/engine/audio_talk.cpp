@@ -1,17 +1,9 @@
 #include "audio_talk.h"
 
-#include <chrono>
 #include <cstring>
 #include <new>
 
 namespace plavex {
-namespace {
-
-// How long StopTalk waits for a delivery in progress before it lets the
-// encoder be.
-constexpr std::chrono::milliseconds kDeliveryWait{1000};
-
-}  // namespace
 
 CTalk::CTalk(IPlayerStateSink* listener, std::unique_ptr<CCaptureDevice> capture)
     : listener_(listener), capture_(std::move(capture)) {}
@@ -35,50 +27,90 @@ int32_t CTalk::SetTalkAttr(const QX_PLAYER_AudioAttr* audio) {
 }
 
 int32_t CTalk::StartTalk(IPlayerTalkSink* sink) {
-    if (talking_.load()) return QX_PLAYER_ERR_STATE;
+    int32_t result = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if ((result = Begin(sink)) != 0) return result;
+    }
+    SetTalkState(true);
+    return 0;
+}
+
+// Under the lock. Refused while a stop still waits for a delivery.
+int32_t CTalk::Begin(IPlayerTalkSink* sink) {
+    if (talking_.load() || stopping_) return QX_PLAYER_ERR_STATE;
     if (!capture_ || talkAttr_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     int32_t result = capture_->SetFormat(&captureFormat_);
     if (result != 0) return result;
     encoder_.reset(new (std::nothrow) CAudioEncodeManager);
     if (!encoder_) return QX_PLAYER_ERR_NULL_PTR;
     if ((result = encoder_->CreateEncoder(talkAttr_)) != 0) {
-        CleanUp();
+        Release();
         return result;
     }
     output_.reset(new (std::nothrow) CMediaBuffer(kOutputBytes));
     silent_.assign(kAudioEncodeInputMax, 0);
     if (!output_ || !output_->HasStorage() || sink == nullptr) {
-        CleanUp();
+        Release();
         return QX_PLAYER_ERR_NULL_PTR;
     }
-    sink_.store(sink);
+    sink_ = sink;
     talking_.store(true);
     if ((result = capture_->Start(this)) != 0) {
-        CleanUp();
-        return result;
+        talking_.store(false);
+        sink_ = nullptr;
+        Release();
     }
-    SetTalkState(true);
-    return 0;
+    return result;
 }
 
+// From inside the sink the capture only stops handing out buffers (the
+// device cannot be reset from its own callback; the next start or stop
+// closes it), and the delivery in flight still reads the output buffer:
+// the encoder goes when it returns. Elsewhere the stop waits for a
+// delivery in flight however long the caller's code takes.
 int32_t CTalk::StopTalk() {
-    if (!talking_.load()) return QX_PLAYER_ERR_STATE;
-    if (OnCaptureThread()) return QX_PLAYER_ERR_STATE;
-    CleanUp();
+    const bool inside = OnCaptureThread();
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!talking_.load()) {
+            // A device left open by a stop from inside the sink closes here.
+            if (!inside && !stopping_ && capture_) capture_->Stop();
+            return QX_PLAYER_ERR_STATE;
+        }
+        talking_.store(false);
+        stopping_ = true;
+        releaseAfterDelivery_ = inside;
+        sink_ = nullptr;
+    }
+    if (capture_) capture_->Stop();
+    if (!inside) {
+        plat::CallTurn::Scope turn(deliveryTurn_);
+        std::lock_guard<std::mutex> hold(lock_);
+        Release();
+        stopping_ = false;
+    }
     SetTalkState(false);
     return 0;
 }
 
 void CTalk::CleanUp() {
-    sink_.store(nullptr);
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        talking_.store(false);
+        sink_ = nullptr;
+    }
     if (capture_) capture_->Stop();
-    talking_.store(false);
-    // A delivery still running (its capture wait ran out) keeps the encoder.
-    if (!encodeLock_.try_lock_for(kDeliveryWait)) return;
+    plat::CallTurn::Scope turn(deliveryTurn_);
+    std::lock_guard<std::mutex> hold(lock_);
+    Release();
+}
+
+// Under the lock.
+void CTalk::Release() {
     if (encoder_) encoder_->DestroyEncoder();
     encoder_.reset();
     output_.reset();
-    encodeLock_.unlock();
 }
 
 int32_t CTalk::GetState(uint32_t* out) const {
@@ -101,13 +133,31 @@ void CTalk::SetTalkState(bool talking) {
     if (listener_ != nullptr) listener_->ReportState(QX_PLAYER_STATE_TYPE_TALK, talking ? 1 : 0);
 }
 
-// Muting silences the microphone's PCM before it is encoded, so that every
-// codec sends its own silence.
 int32_t CTalk::OnCaptured(CMediaBuffer* buffer) {
     if (!talking_.load()) return QX_PLAYER_ERR_STATE;
-    std::lock_guard<std::timed_mutex> hold(encodeLock_);
-    IPlayerTalkSink* sink = sink_.load();
-    if (buffer == nullptr || !encoder_ || sink == nullptr || !output_) {
+    plat::CallTurn::Scope turn(deliveryTurn_);
+    IPlayerTalkSink* sink = nullptr;
+    CMediaBuffer* frame = nullptr;
+    int32_t result = Encode(buffer, &sink, &frame);
+    if (result != 0) return result;
+    // Runs the caller's talk callback; no lock of ours is held.
+    result = sink->DeliverTalk(frame);
+    std::lock_guard<std::mutex> hold(lock_);
+    if (releaseAfterDelivery_) {
+        Release();
+        releaseAfterDelivery_ = false;
+        stopping_ = false;
+    }
+    return result;
+}
+
+// Muting silences the microphone's PCM before it is encoded, so that every
+// codec sends its own silence. Under the lock: a stop cannot take the
+// encoder away meanwhile.
+int32_t CTalk::Encode(CMediaBuffer* buffer, IPlayerTalkSink** sink, CMediaBuffer** frame) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!talking_.load()) return QX_PLAYER_ERR_STATE;
+    if (buffer == nullptr || !encoder_ || sink_ == nullptr || !output_) {
         return QX_PLAYER_ERR_NULL_PTR;
     }
     CMediaBuffer in;
@@ -116,7 +166,9 @@ int32_t CTalk::OnCaptured(CMediaBuffer* buffer) {
     output_->frame = MediaFrameRecord{};
     const int32_t result = encoder_->Encode(&in, output_.get());
     if (result != 0) return result;
-    return sink->DeliverTalk(output_.get());
+    *sink = sink_;
+    *frame = output_.get();
+    return 0;
 }
 
 int32_t CTalk::SetMicVolume(int32_t left, int32_t) {

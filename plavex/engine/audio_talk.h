@@ -12,6 +12,7 @@
 
 #include "audio_capture.h"
 #include "audio_managers.h"
+#include "platform/call_gate.h"
 #include "player_parts.h"
 
 namespace plavex {
@@ -27,7 +28,8 @@ public:
     // The capture device's failure to open or start is returned, and talk
     // stays stopped.
     int32_t StartTalk(IPlayerTalkSink* sink) override;
-    // Refused (QX_PLAYER_ERR_STATE) on the capture thread.
+    // Also from inside the talk sink: there the capture stops handing out
+    // buffers at once, and the encoder goes when that delivery returns.
     int32_t StopTalk() override;
     int32_t IsTalking() const override { return talking_.load() ? 1 : 0; }
     int32_t GetState(uint32_t* out) const;
@@ -36,7 +38,8 @@ public:
     int32_t GetMicVolume(int32_t* left, int32_t* right) override;
     int32_t SetSpeakerVolume(int32_t left, int32_t right) override;
     int32_t GetSpeakerVolume(int32_t* left, int32_t* right) override;
-    bool OnCaptureThread() const override;
+    // True on the capture thread inside a talk frame's delivery.
+    bool OnCaptureThread() const;
     void SetListener(IPlayerStateSink* listener) { listener_ = listener; }
     const QX_PLAYER_AudioAttr& CaptureFormat() const { return captureFormat_; }
 
@@ -45,7 +48,10 @@ private:
     void SetTalkState(bool talking);
     int32_t ReadVolume(int32_t (CCaptureDevice::*read)(uint32_t*, uint32_t*), int32_t* left,
                        int32_t* right);
+    int32_t Begin(IPlayerTalkSink* sink);
     void CleanUp();
+    void Release();
+    int32_t Encode(CMediaBuffer* buffer, IPlayerTalkSink** sink, CMediaBuffer** frame);
 
     IPlayerStateSink* listener_;
     std::unique_ptr<CCaptureDevice> capture_;
@@ -53,10 +59,14 @@ private:
     QX_PLAYER_AudioAttr captureFormat_{};
     std::atomic<bool> talking_{false};
     std::atomic<int32_t> mute_{0};
-    std::atomic<IPlayerTalkSink*> sink_{nullptr};
-    // Held while a captured buffer is encoded and delivered; StopTalk frees
-    // the encoder only once it has it.
-    std::timed_mutex encodeLock_;
+    // A captured buffer is encoded under the lock and delivered inside the
+    // turn, off the lock: the sink runs the caller's code, which may call
+    // back in. A stop takes the turn before it frees what a delivery uses.
+    plat::CallTurn deliveryTurn_;
+    std::mutex lock_;  // everything below
+    bool stopping_ = false;
+    bool releaseAfterDelivery_ = false;  // stopped from inside the sink
+    IPlayerTalkSink* sink_ = nullptr;
     std::unique_ptr<CAudioEncodeManager> encoder_;
     std::unique_ptr<CMediaBuffer> output_;
     std::vector<uint8_t> silent_;

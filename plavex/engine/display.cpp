@@ -115,6 +115,7 @@ int32_t CDisplay::PostDrawTrampoline(VideoRenderer* renderer, HDC* dc, int32_t p
         handle = self->postDrawHandle_;
         user = self->postDrawUser_;
     }
+    // Runs the caller's post-draw callback; no lock of ours is held.
     fn(handle, dc, pictureWidth, pictureHeight, windowWidth, windowHeight, timeStampLow,
        timeStampHigh, user);
     return 0;

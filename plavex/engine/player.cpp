@@ -160,6 +160,7 @@ int32_t CallUser(Fn&& fn) {
 int32_t CPlayer::CallStateCallBack(int32_t type, int32_t value) {
     QX_PLAYER_StateCallBackFn fn = stateFn_.load();
     if (fn == nullptr) return 0;
+    // Runs the caller's state callback; no lock of ours is held.
     return CallUser([&] { return fn(Handle(), type, value, stateUser_.load()); });
 }
 
@@ -195,6 +196,7 @@ int32_t CPlayer::ReportState(int32_t type, int32_t value) {
 int32_t CPlayer::DeliverTalk(const CMediaBuffer* buffer) {
     if (buffer == nullptr || talkFn_ == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     const uint64_t ts = buffer->frame.timeStamp;
+    // Runs the caller's talk callback; no lock of ours is held.
     return CallUser([&] {
         return talkFn_(Handle(), buffer->frame.data, static_cast<int>(buffer->frame.length),
                        static_cast<uint32_t>(ts), static_cast<uint32_t>(ts >> 32), talkUser_);
@@ -204,6 +206,7 @@ int32_t CPlayer::DeliverTalk(const CMediaBuffer* buffer) {
 int32_t CPlayer::DeliverFrame(QX_PLAYER_FrameInfo* frame, int32_t extra) {
     QX_PLAYER_DecCallBackFn fn = decFn_.load();
     if (fn == nullptr) return 0;
+    // Runs the caller's decoded-frame callback; no lock of ours is held.
     return CallUser([&] { return fn(Handle(), frame, decUser_.load(), extra); });
 }
 

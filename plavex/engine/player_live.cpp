@@ -29,9 +29,10 @@ int32_t CPlayer::Play() {
 
 // Live stop always ends idle; the part results do not change that. The
 // request and the release run under the handle guard (they take the input
-// path away); the bounded wait for the engine thread runs outside it, so a
-// callback on that thread may still call into the player meanwhile. Stop
-// from the engine thread itself (inside a callback) is refused.
+// path away); the talk's stop and the bounded wait for the engine thread run
+// outside it, so a callback on those threads may still call into the player
+// meanwhile. Stop from the engine thread itself (inside a callback) is
+// refused.
 int32_t CPlayer::StopLive() {
     {
         HandleGuard::Scope hold(guard_);
@@ -39,7 +40,12 @@ int32_t CPlayer::StopLive() {
         if (result != 0) return result;
         if (!live_) return QX_PLAYER_ERR_NULL_PTR;
         if (live_->OnEngineThread()) return QX_PLAYER_ERR_STATE;
-        if (talk_ && talk_->IsTalking() == 1) talk_->StopTalk();
+    }
+    // Outside the guard, as StopTalk; it also closes a capture device that
+    // a stop from inside the talk callback left open.
+    if (talk_) talk_->StopTalk();
+    {
+        HandleGuard::Scope hold(guard_);
         if (recorder_ && recorder_->IsRecording() == 1) recorder_->StopRecord();
         live_->RequestStop();
     }
@@ -124,15 +130,16 @@ int32_t CPlayer::StartTalk(QX_PLAYER_TalkCallBackFn fn, void* user) {
     return talk_->SetMute(talkMute_);
 }
 
-// From inside the talk callback the capture would wait for the very call
-// that is running: refused before the guard is taken.
+// The talk's stop waits for a talk frame's delivery in flight, whose
+// callback may call into the player: it runs outside the guard.
 int32_t CPlayer::StopTalk() {
-    if (talk_ && talk_->OnCaptureThread()) return QX_PLAYER_ERR_STATE;
-    HandleGuard::Scope hold(guard_);
-    const int32_t result = Check(kOpStopTalk);
-    if (result != 0) return result;
-    if (state_.load() != QX_PLAYER_STATE_LIVE) return QX_PLAYER_ERR_STATE;
-    if (!talk_) return QX_PLAYER_ERR_NULL_PTR;
+    {
+        HandleGuard::Scope hold(guard_);
+        const int32_t result = Check(kOpStopTalk);
+        if (result != 0) return result;
+        if (state_.load() != QX_PLAYER_STATE_LIVE) return QX_PLAYER_ERR_STATE;
+        if (!talk_) return QX_PLAYER_ERR_NULL_PTR;
+    }
     return talk_->StopTalk();
 }
 

@@ -202,9 +202,6 @@ public:
     virtual int32_t GetMicVolume(int32_t* left, int32_t* right) = 0;
     virtual int32_t SetSpeakerVolume(int32_t left, int32_t right) = 0;
     virtual int32_t GetSpeakerVolume(int32_t* left, int32_t* right) = 0;
-    // True on the capture thread inside a talk frame's delivery, where
-    // stopping talk would wait for itself.
-    virtual bool OnCaptureThread() const { return false; }
 };
 
 // Makes the parts of one player, in the player's creation order. NULL means

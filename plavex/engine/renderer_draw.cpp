@@ -97,6 +97,7 @@ void VideoRenderer::DrawOverlays(HDC dc, const Rect& client, Lock& lock) {
     const int32_t width = width_, height = height_;
     const uint32_t low = timeStampLow_, high = timeStampHigh_;
     lock.unlock();
+    // Runs the caller's post-draw callback; no lock of ours is held.
     fn(this, &dc, width, height, client.Width(), client.Height(), low, high, context);
     lock.lock();
 }

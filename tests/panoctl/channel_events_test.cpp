@@ -50,6 +50,44 @@ protected:
     ChannelManager m{nullptr};
 };
 
+struct UrlFromPanel {
+    ChannelManager* manager;
+    std::atomic<int32_t> result{-1};
+};
+
+int QX_STDCALL SetUrlOnPlaying(int32_t slot, int32_t event, void*, int32_t, void* user) {
+    auto* u = static_cast<UrlFromPanel*>(user);
+    if (event == QX_STRKIT_EVENT_PLAYING) {
+        u->result = u->manager->SetChannelUrl(slot, "http://10.0.0.1/1&username=next&password=pw");
+    }
+    return 0;
+}
+
+// The panel hears a stream-state event after the manager has recorded the
+// device, and may set the slot's URL from inside it: the credentials it
+// gives are the ones the next such event records.
+TEST_F(Events, ThePanelMaySetTheUrlFromAStreamStateEvent) {
+    const standin::Watchdog watchdog(30);
+    DeviceRecordList devices;
+    DeviceRecord device{};
+    std::strncpy(device.IP, "10.0.0.1", sizeof device.IP - 1);
+    std::strncpy(device.DevStream, "1", sizeof device.DevStream - 1);
+    devices.Add(device);
+    m.SetDeviceList(&devices);
+    UrlFromPanel panel{&m};
+    ASSERT_EQ(m.SetEventCallBack(&SetUrlOnPlaying, &panel), 0);
+    ASSERT_EQ(m.SetChannelUrl(2, "http://10.0.0.1/1&username=first&password=pw"), 0);
+    EXPECT_EQ(strkitfake::RaiseOnThread(2, QX_STRKIT_EVENT_PLAYING, "10.0.0.1"), 0);
+    EXPECT_EQ(panel.result.load(), 0);
+    DeviceRecord probe = device;
+    ASSERT_EQ(devices.Find(&probe), 0);
+    EXPECT_STREQ(probe.user, "first");
+    EXPECT_EQ(strkitfake::RaiseOnThread(2, QX_STRKIT_EVENT_PLAYING, "10.0.0.1"), 0);
+    ASSERT_EQ(devices.Find(&probe), 0);
+    EXPECT_STREQ(probe.user, "next");
+    m.SetDeviceList(nullptr);
+}
+
 TEST_F(Events, LinkLossDisconnectsBeforeThePanelHears) {
     int32_t count = 0;
     ChannelRecord* table = nullptr;

@@ -1,13 +1,15 @@
 // ThreadSanitizer run of the channel manager: every slot's events arrive on
 // threads of the streaming stand-in while the window thread sets callbacks,
-// draws alarms and reads states. Exit status 0 when every event reached the
-// panel.
+// draws alarms, reads states and sets the slots' URLs with and without
+// credentials (which the events write into the device list). Exit status 0
+// when every event reached the panel.
 #include <atomic>
 #include <cstdio>
 #include <thread>
 #include <vector>
 
 #include "channels/channel_manager.h"
+#include "channels/device_records.h"
 #include "strkit_fake.h"
 
 namespace {
@@ -31,6 +33,12 @@ int main() {
     using panoctl::ChannelManager;
     constexpr int kRounds = 40;
     ChannelManager m(nullptr);
+    panoctl::DeviceRecordList devices;
+    panoctl::DeviceRecord device{};
+    std::snprintf(device.IP, sizeof device.IP, "10.0.0.1");
+    std::snprintf(device.DevStream, sizeof device.DevStream, "1");
+    devices.Add(device);
+    m.SetDeviceList(&devices);
     m.SetEventCallBack(&OnEvent, nullptr);
     m.SetNoticeCallBack(&OnNotice, nullptr);
     for (int32_t s = 0; s < panoctl::kChannelSlots; ++s) {
@@ -49,6 +57,8 @@ int main() {
         m.ShowAlarmOsd(r % panoctl::kChannelSlots, QX_STRKIT_EVENT_PEA_ALARM, "person");
         int32_t state = 0;
         m.GetState(r % panoctl::kChannelSlots, 0, &state);
+        m.SetChannelUrl(r % panoctl::kChannelSlots,
+                        r % 2 ? "http://10.0.0.1/1&username=u&password=p" : "http://10.0.0.1/1");
     }
     for (std::thread& t : raisers) t.join();
     // Every kind of these reaches the panel, the record events too.

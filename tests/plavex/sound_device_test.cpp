@@ -168,8 +168,11 @@ int QX_STDCALL OnTalk(QX_PLAYER_Handle h, const uint8_t* data, int length, uint3
     std::lock_guard<std::mutex> hold(seen->lock);
     seen->frames.emplace_back(data, data + length);
     seen->stamps.push_back((uint64_t{high} << 32) | low);
-    if (seen->frames.size() == 3) seen->stopInside = QX_PLAYER_StopTalk(h);
-    if (seen->frames.size() >= 12) seen->enough.Set();
+    // The callback ends the talk it is called for.
+    if (seen->frames.size() == 12) {
+        seen->stopInside = QX_PLAYER_StopTalk(h);
+        seen->enough.Set();
+    }
     return 0;
 }
 
@@ -211,16 +214,17 @@ TEST_F(PlayerSound, CapturedToneReachesTheTalkCallback) {
     ASSERT_EQ(QX_PLAYER_GetState(h_, 2, &state), 0);
     EXPECT_EQ(state, 1);
     ASSERT_TRUE(seen.enough.Wait(20000));
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(QX_PLAYER_StopTalk(h_), 0);
-    EXPECT_LT(MsSince(t0), 3000);
-    EXPECT_EQ(seen.stopInside.load(), QX_PLAYER_ERR_STATE);
+    EXPECT_EQ(seen.stopInside.load(), 0);
     ASSERT_EQ(QX_PLAYER_GetState(h_, 2, &state), 0);
     EXPECT_EQ(state, 0);
+    // The stop from inside the callback left the device to the next stop.
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(QX_PLAYER_StopTalk(h_), QX_PLAYER_ERR_STATE);
+    EXPECT_LT(MsSince(t0), 3000);
     ASSERT_EQ(QX_PLAYER_Stop(h_), 0);
 
     std::lock_guard<std::mutex> hold(seen.lock);
-    ASSERT_GE(seen.frames.size(), 12u);
+    ASSERT_EQ(seen.frames.size(), 12u);
     // Every frame is 20 ms of the tone, exactly as written, later in the
     // tone than the frame before (the device may skip, never reorder).
     size_t next = 0;

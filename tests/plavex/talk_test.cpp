@@ -7,9 +7,14 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "../panoctl/watchdog.h"
 #include "audio_talk.h"
+#include "platform/event.h"
+#include "player.h"
+#include "player_test_parts.h"
 #include "sound_test_devices.h"
 
 namespace {
@@ -154,16 +159,53 @@ TEST_F(Talk, StartAndStopRefusals) {
     EXPECT_EQ(device_->openCount, 1);
 }
 
-// Stopping talk from the talk frame's own delivery would wait for itself.
-TEST_F(Talk, StopTalkFromTheSinkIsRefused) {
+// The talk callback may end the talk it is called for: no further frame is
+// delivered, and the capture device, which cannot be reset from its own
+// callback, is closed by the next stop or start made elsewhere.
+TEST_F(Talk, StopTalkFromTheSinkEndsTheTalk) {
+    const panoctl::standin::Watchdog watchdog(60);
     Make(kPcm8k);
-    int32_t inside = 0;
+    int32_t inside = -1;
     sinks_.onFrame = [&] { inside = talk_->StopTalk(); };
     ASSERT_EQ(talk_->StartTalk(&sinks_), 0);
     ASSERT_TRUE(device_->Fill(Tone(160, 0).data(), 320));
-    EXPECT_EQ(inside, QX_PLAYER_ERR_STATE);
+    EXPECT_EQ(inside, 0);
+    EXPECT_EQ(talk_->IsTalking(), 0);
     EXPECT_TRUE(talk_->OnCaptureThread() == false);
+    EXPECT_EQ(sinks_.states, (std::vector<int32_t>{21, 20}));
+    for (uint32_t i = 0;
+         i < 2 * plavex::CWaveIn::kBuffers && device_->Fill(Tone(160, 0).data(), 320); ++i) {
+    }
+    EXPECT_EQ(sinks_.frames.size(), 1u);
+    sinks_.onFrame = nullptr;
+    ASSERT_EQ(talk_->StartTalk(&sinks_), 0);
+    EXPECT_EQ(device_->openCount, 2);
+    ASSERT_TRUE(device_->Fill(Tone(160, 0).data(), 320));
+    EXPECT_EQ(sinks_.frames.size(), 2u);
     EXPECT_EQ(talk_->StopTalk(), 0);
+}
+
+// A stop from another thread waits for the frame being delivered, however
+// long the callback takes: the encoder and the frame stay until it returns.
+TEST_F(Talk, StopWaitsForTheDeliveryInFlight) {
+    const panoctl::standin::Watchdog watchdog(60);
+    Make(kAlaw);
+    plat::Event inSink{true, false}, stopReturned{true, false};
+    bool stoppedMeanwhile = true;
+    sinks_.onFrame = [&] {
+        inSink.Set();
+        stoppedMeanwhile = stopReturned.Wait(2500);
+    };
+    ASSERT_EQ(talk_->StartTalk(&sinks_), 0);
+    std::thread capture([&] { device_->Fill(Tone(160, 0).data(), 320); });
+    ASSERT_TRUE(inSink.Wait(10000));
+    EXPECT_EQ(talk_->StopTalk(), 0);
+    stopReturned.Set();
+    capture.join();
+    EXPECT_FALSE(stoppedMeanwhile);
+    ASSERT_EQ(sinks_.frames.size(), 1u);
+    EXPECT_EQ(sinks_.frames[0].bytes.size(), 164u);
+    EXPECT_EQ(talk_->IsTalking(), 0);
 }
 
 // A stop before any buffer came back waits for all of them, so none is
@@ -206,6 +248,57 @@ TEST_F(Talk, VolumesGoToTheCaptureDevicesMixer) {
     EXPECT_EQ(device_->lastLine, plavex::MixerLine::kSpeakers);
     ASSERT_EQ(talk_->GetSpeakerVolume(nullptr, &right), 0);
     EXPECT_EQ(right, 500);
+}
+
+// The player's talk over a capture device the test drives.
+class ScriptedTalkFactory : public plavextest::LivePartFactory {
+public:
+    std::unique_ptr<plavex::ITalk> MakeTalk(plavex::IPlayerStateSink* listener) override {
+        auto device = std::make_unique<ScriptedWaveIn>();
+        this->device = device.get();
+        return std::make_unique<CTalk>(listener,
+                                       std::make_unique<plavex::CCaptureDevice>(std::move(device)));
+    }
+    ScriptedWaveIn* device = nullptr;
+};
+
+struct TalkCall {
+    plavex::CPlayer* player = nullptr;
+    int frames = 0;
+    int32_t stopInside = -1;
+};
+
+int QX_STDCALL StopFromTalk(QX_PLAYER_Handle, const uint8_t*, int, uint32_t, uint32_t, void* user) {
+    auto* call = static_cast<TalkCall*>(user);
+    ++call->frames;
+    call->stopInside = call->player->StopTalk();
+    return 0;
+}
+
+// The caller's talk callback calls StopTalk: the talk ends at once, and
+// the player's live stop after it closes the capture device.
+TEST(PlayerTalk, TalkCallbackStopsTheTalk) {
+    const panoctl::standin::Watchdog watchdog(60);
+    ScriptedTalkFactory factory;
+    plavex::CPlayer* player = nullptr;
+    ASSERT_EQ(plavex::CPlayer::Create(factory, &player), 0);
+    ASSERT_NE(factory.device, nullptr);
+    TalkCall call;
+    call.player = player;
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_EQ(player->StartTalk(StopFromTalk, &call), 0);
+    ASSERT_TRUE(factory.device->Fill(Tone(160, 0).data(), 320));
+    EXPECT_EQ(call.stopInside, 0);
+    int32_t talking = -1;
+    ASSERT_EQ(player->GetState(QX_PLAYER_STATE_TYPE_TALK, &talking), 0);
+    EXPECT_EQ(talking, 0);
+    for (uint32_t i = 0;
+         i < 2 * plavex::CWaveIn::kBuffers && factory.device->Fill(Tone(160, 0).data(), 320); ++i) {
+    }
+    EXPECT_EQ(call.frames, 1);
+    EXPECT_EQ(player->StopTalk(), QX_PLAYER_ERR_STATE);
+    EXPECT_EQ(player->Stop(), 0);
+    EXPECT_EQ(plavex::CPlayer::Destroy(player), 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../panoctl/watchdog.h"
 #include "adapter/stream_adapter.h"
 #include "context/stream_context.h"
 #include "live_fixture.h"
@@ -401,4 +402,53 @@ TEST_F(LiveSessionTest, MalformedPacketOnRequestKeepsTheLink) {
     const std::vector<int> codes = EventCodes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), int(QX_STRKIT_EVENT_LINK_LOST)), 0);
     EXPECT_EQ(State(), QX_STRKIT_SESSION_PLAYING);
+}
+
+namespace {
+
+// What SetUrl answered from inside each stream-state event.
+struct UrlFromEvents {
+    QX_STRKIT_Handle handle = nullptr;
+    std::string url;
+    std::mutex lock;
+    std::map<int, int32_t> results;
+};
+UrlFromEvents gUrlFromEvents;
+
+int QX_STDCALL SetUrlOnStreamState(int32_t channel, int32_t event, void* data, int32_t length,
+                                   void* user) {
+    if (event == QX_STRKIT_EVENT_PLAYING || event == QX_STRKIT_EVENT_DISCONNECTED ||
+        event == QX_STRKIT_EVENT_STREAM_ENDED) {
+        const int32_t result = QX_STRKIT_SetUrl(gUrlFromEvents.handle, gUrlFromEvents.url.c_str());
+        std::lock_guard<std::mutex> hold(gUrlFromEvents.lock);
+        gUrlFromEvents.results[event] = result;
+    }
+    return OnEvent(channel, event, data, length, user);
+}
+
+}  // namespace
+
+// A stream-state event may set the handle's URL: the call returns from
+// every thread that raises one (on the connect thread a connect is still
+// under way, so it is refused there), and the URL set serves the next
+// connect.
+TEST_F(LiveSessionTest, StreamStateEventsMaySetTheUrl) {
+    const panoctl::standin::Watchdog watchdog(60);
+    ASSERT_TRUE(StartCamera());
+    gUrlFromEvents.handle = handle;
+    gUrlFromEvents.url = strevotest::StreamUrl(*camera, "tcp");
+    ASSERT_EQ(QX_STRKIT_SetEventCallBack(handle, 3, SetUrlOnStreamState, nullptr), 0);
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, gUrlFromEvents.url.c_str()), 0);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
+    EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
+    {
+        std::lock_guard<std::mutex> hold(gUrlFromEvents.lock);
+        EXPECT_EQ(gUrlFromEvents.results[QX_STRKIT_EVENT_PLAYING], QX_STRKIT_ERR_BUSY);
+        EXPECT_EQ(gUrlFromEvents.results[QX_STRKIT_EVENT_DISCONNECTED], 0);
+        EXPECT_EQ(gUrlFromEvents.results.count(QX_STRKIT_EVENT_STREAM_ENDED), 1u);
+    }
+    ASSERT_EQ(ConnectWhenIdle(), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING, 2));
+    EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
 }

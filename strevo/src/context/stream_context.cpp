@@ -161,6 +161,7 @@ int32_t StreamSdkContext::RaiseEvent(int32_t code, void* data, int32_t length) {
         user = userValue_;
     }
     if (fn == nullptr) return QX_STRKIT_ERR_NO_CALLBACK;
+    // Runs the caller's event callback; no lock of ours is held.
     fn(channel, code, data, length, user);
     return 0;
 }

@@ -62,6 +62,7 @@ void OverlayDrawer::PrepareNotice(DrawNotice& notice) const {
 // Run after the lock is released, so that the callback may call back in.
 void DrawNotice::Deliver() {
     if (fn == nullptr) return;
+    // Runs the caller's draw callback; no lock of ours is held.
     fn(channel, QX_STRKIT_Rect{item.Left, item.Top, item.Right, item.Bottom}, &item, user);
 }
 
