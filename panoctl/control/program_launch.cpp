@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 
-#include "control/com_module.h"
 #include "control/control_logic.h"
 // After the Win32 headers.
 #include <shellapi.h>
@@ -93,10 +92,6 @@ int32_t LaunchOnce(const std::string& folder, const char* program) {
     const bool started = ::ShellExecuteExA(&info) != FALSE;
     Started(path, started ? info.hProcess : nullptr);
     return started ? 0 : kCtrlErrLaunch;
-}
-
-int32_t LaunchBesideControl(const char* program) {
-    return LaunchOnce(ModuleFolder(), program);
 }
 
 }  // namespace panoctl
