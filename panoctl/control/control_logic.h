@@ -36,7 +36,10 @@ bool StreamUrlFits(const std::string& url);
 
 // Starts a program of the control's own folder (never one found through the
 // search path): 0, kCtrlErrNoProgram when it is not there, kCtrlErrLaunch
-// when it would not start.
+// when it would not start. While the instance it started runs, a call
+// starts none and brings that instance's window to the front (0).
 int32_t LaunchBesideControl(const char* program);
+// The same for a program of folder (given with its trailing separator).
+int32_t LaunchOnce(const std::string& folder, const char* program);
 
 }  // namespace panoctl

@@ -20,16 +20,14 @@ constexpr UINT_PTR kSetupTimer = 102;
 CLivePanelDlg::CLivePanelDlg(CLivePanelHost* host) : wf::Dialog(kLivePanelTemplate), host_(host) {
     // The detection log starts empty with every panel; without it nothing
     // is logged.
-    log_ = std::fopen(kPanelLogPath, "wb");
+    log_.Open(kPanelLogPath);
     SetUploadSettings(UploadSettings{});
 }
 
 CLivePanelDlg::~CLivePanelDlg() {
     if (hwnd_ != nullptr && ::IsWindow(hwnd_)) ::DestroyWindow(hwnd_);
     StopWorkers();
-    std::lock_guard<std::mutex> hold(logLock_);
-    if (log_ != nullptr) std::fclose(log_);
-    log_ = nullptr;
+    log_.Close();
 }
 
 bool CLivePanelDlg::Create(HWND parent) {

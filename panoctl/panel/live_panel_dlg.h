@@ -21,6 +21,7 @@
 #include "detect/alarm_display.h"
 #include "detect/detection_events.h"
 #include "detect/setup_records.h"
+#include "panel/panel_log.h"
 #include "panel/panel_site.h"
 #include "panel/panel_view.h"
 #include "panel/record_talk.h"
@@ -37,7 +38,7 @@ namespace panoctl {
 // Dialog template of the panel inside the control's module.
 constexpr UINT kLivePanelTemplate = 206;
 
-// Detection diagnostics, truncated by every panel.
+// Detection diagnostics and refused uploads, emptied by every panel.
 constexpr char kPanelLogPath[] = "C:\\panoview.log";
 
 // The window thread's waits for its workers dispatch its messages.
@@ -141,8 +142,8 @@ public:
     bool IsAlarmDisplayOn(int32_t bit) const;
 
     // The algorithm-enable upload, only to the camera of the stream URL; a
-    // module file from outside the control's folder only after the user
-    // agreed in a message box (window thread). Refusals go to the log.
+    // module file only after the user agreed in a message box (window
+    // thread). Refusals go to the log.
     UploadResult UploadAlgoChoice(const std::string& deviceIp, const AlgoChoice& choice,
                                   const std::string& modulePath);
     // Tests: the reconnect pace and the upload's port and pause; set before
@@ -277,8 +278,7 @@ private:
     AlarmDisplay alarm_{&poster_};
     DetectionEvents detection_{&alarm_, &poster_, &overlay_,
                                [this](const std::string& line) { WriteLog(line); }};
-    std::mutex logLock_;
-    FILE* log_ = nullptr;
+    PanelLog log_;
     AlgoUploader uploader_;
     std::mutex postedLock_;
     std::vector<PostedWork> posted_;

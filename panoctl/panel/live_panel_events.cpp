@@ -152,16 +152,13 @@ int32_t CLivePanelDlg::PanelOverlay::ShowAlarmOsd(int32_t slot, int32_t event, c
 }
 
 void CLivePanelDlg::WriteLog(const std::string& line) {
-    std::lock_guard<std::mutex> hold(logLock_);
-    if (log_ == nullptr) return;
-    std::fwrite(line.data(), 1, line.size(), log_);
-    std::fflush(log_);
+    log_.WriteLine(line);
 }
 
 // ---- algorithm upload ----------------------------------------------------------
 
-// A module file from outside the control's folder goes only when the user
-// says so; every refusal is logged (the page itself learns nothing).
+// A module file goes only when the user says so; every refusal is logged
+// (the page itself learns nothing).
 UploadResult CLivePanelDlg::UploadAlgoChoice(const std::string& deviceIp, const AlgoChoice& choice,
                                              const std::string& modulePath) {
     const UploadResult result = uploader_.Send(deviceIp, choice, modulePath, kAlgoFlagsFile);

@@ -25,14 +25,18 @@ void AlgoUploader::SendBuffer(const uint8_t* data, size_t length, uint32_t addre
     plat::SocketLayerStop();
 }
 
-bool AlgoUploader::MaySendModule(const std::string& path, const std::string& camera) const {
-    std::string folder = settings_.moduleFolder;
-    if (folder.empty()) {
-        const std::string own = plat::ModuleDirectory();
-        if (own != ".") folder = plat::JoinPath(own, "");  // "." only when it is unknown
-    }
-    if (IsInModuleFolder(path, folder)) return true;
-    return consent_ && consent_(path, camera);
+bool AlgoUploader::ModuleFile(const std::string& path, std::string* file) const {
+    file->clear();
+    if (IsRefusedModulePath(path)) return false;
+    if (path.empty()) return true;
+    const std::string current =
+        settings_.currentFolder.empty() ? plat::CurrentDirectory() : settings_.currentFolder;
+    const std::string resolved = ResolveModulePath(path, current);
+    if (resolved.empty()) return false;
+    // Only a file there is (its attributes, nothing opened) is asked for: a
+    // name that names none sends no file, as before.
+    if (plat::FileExists(plat::NativePath(resolved))) *file = resolved;
+    return true;
 }
 
 UploadResult AlgoUploader::Send(const std::string& deviceIp, const AlgoChoice& choice,
@@ -40,13 +44,14 @@ UploadResult AlgoUploader::Send(const std::string& deviceIp, const AlgoChoice& c
     uint32_t address = 0;
     if (!hasAllowed_ || !plat::ParseIpv4(deviceIp.c_str(), &address) || address != allowed_)
         return UploadResult::kRefusedHost;
-    if (IsRefusedModulePath(modulePath)) return UploadResult::kRefusedPath;
+    std::string file;
+    if (!ModuleFile(modulePath, &file)) return UploadResult::kRefusedPath;
+    // The question comes before the file is opened.
+    if (!file.empty() && !(consent_ && consent_(file, plat::FormatIpv4(address))))
+        return UploadResult::kRefusedByUser;
     plat::FileStream module;
-    const bool opened = !modulePath.empty() &&
-                        module.Open(plat::NativePath(modulePath), plat::FileStream::Mode::kRead);
-    // Asked only for a file there is: a name that opens nothing sends no
-    // file, as before.
-    if (opened && !MaySendModule(modulePath, deviceIp)) return UploadResult::kRefusedByUser;
+    const bool opened =
+        !file.empty() && module.Open(plat::NativePath(file), plat::FileStream::Mode::kRead);
     const AlgoRecord announce = MakeAnnounceRecord();
     SendBuffer(announce.data(), announce.size(), address);
     if (opened) {

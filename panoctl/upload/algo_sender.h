@@ -6,8 +6,10 @@
 // records go only to the camera the control was pointed at through its URL,
 // and the module file must be a plain local file (no network share, whose
 // opening would also hand the user's credentials to its server, and no
-// device). A page sets the URL too, so a file outside the control's own
-// module folder goes only after the user agreed to send it to that camera.
+// device). A page sets the URL too, and any file may hold the user's data
+// (the control's own settings among them), so every module file goes only
+// after the user agreed to send it, named as the system resolves it, to
+// that camera; nothing is opened before.
 #pragma once
 
 #include <cstdint>
@@ -22,26 +24,31 @@ namespace panoctl {
 constexpr uint16_t kAlgoPort = 4545;
 constexpr const char* kAlgoFlagsFile = "c:\\AlgoEnableModule.dat";
 
-// True for paths that are not a plain local file: beginning with a
-// backslash or with two separators (shares, "\\.\", "\\?\"), or naming a
-// device (CON, NUL, COM1, ... in any component, with or without extension).
+// True for paths that are not a plain local file: holding a control
+// character, beginning with a backslash or with two separators (shares,
+// "\\.\", "\\?\"), with a colon other than a drive's (streams), or naming
+// a device (CON, NUL, COM1, COM or LPT with a superscript digit, ... in any
+// component, with or without extension).
 bool IsRefusedModulePath(const std::string& path);
-// True for a file directly in folder (given with its trailing separator):
-// the path is the folder's text and one plain name after it, compared as
-// the system compares names. Anything else, ".." or "." among them, is
-// outside.
-bool IsInModuleFolder(const std::string& path, const std::string& folder);
+// The longest resolved path the system's ANSI file functions open.
+constexpr size_t kModulePathMax = 260;
+// The full path of the file path names, as the system resolves it: against
+// currentFolder (a Windows path) when it is relative, with "." and ".."
+// applied and separators made single backslashes. Empty when it cannot be
+// resolved, or names a component the system would change (trailing dots or
+// spaces), or is too long.
+std::string ResolveModulePath(const std::string& path, const std::string& currentFolder);
 
 enum class UploadResult {
     kSent,           // every step that had something to do was done
     kRefusedHost,    // not the camera of the control's URL: nothing sent
     kRefusedPath,    // module path refused: nothing sent
     kNoFileBytes,    // the module file opened but gave no byte: only the announce went
-    kRefusedByUser,  // a module file outside the module folder the user kept: nothing sent
+    kRefusedByUser,  // a module file the user kept: nothing sent
 };
 
-// Asks the user whether the module file at path may go to the camera; true
-// to send it.
+// Asks the user whether the module file at path (resolved) may go to the
+// camera (its dotted address); true to send it.
 using ModuleConsent = std::function<bool(const std::string& path, const std::string& camera)>;
 
 struct UploadSettings {
@@ -49,13 +56,13 @@ struct UploadSettings {
     uint32_t pauseMs = 1000;  // between the file and the enable record
     uint32_t connectMs = 3000;
     uint32_t sendMs = 5000;
-    // The control's module folder, with its trailing separator; empty: the
-    // folder of the module that holds this code.
-    std::string moduleFolder;
+    // What relative module paths are relative to; empty: the process's
+    // current directory.
+    std::string currentFolder;
 };
 
-// The question the user answers before a module file from outside the
-// module folder goes to the camera.
+// The question the user answers before a module file goes to the camera:
+// nothing of it but the resolved path and the address comes from a page.
 std::string ModuleConsentQuestion(const std::string& path, const std::string& camera);
 constexpr const char* kModuleConsentCaption = "Algorithm upload";
 // The log line of a refused upload; empty for a result that is no refusal.
@@ -69,7 +76,7 @@ public:
     // The camera address of the control's URL (dotted IPv4); an address that
     // does not parse allows no host at all.
     void SetAllowedHost(const std::string& dotted);
-    // Without one, files outside the module folder are refused.
+    // Without one, every module file is refused.
     void SetConsent(ModuleConsent consent) { consent_ = std::move(consent); }
     UploadResult Send(const std::string& deviceIp, const AlgoChoice& choice,
                       const std::string& modulePath, const std::string& flagsPath) const;
@@ -78,7 +85,9 @@ private:
     // One buffer over a fresh connection: every byte, then an orderly end.
     void SendBuffer(const uint8_t* data, size_t length, uint32_t address) const;
 
-    bool MaySendModule(const std::string& path, const std::string& camera) const;
+    // The resolved module file to send: empty for none (no path, or no file
+    // there); false when the path is refused.
+    bool ModuleFile(const std::string& path, std::string* file) const;
 
     UploadSettings settings_;
     ModuleConsent consent_;

@@ -1,12 +1,12 @@
 // What the user reads about an upload: the question before a module file
-// from outside the control's folder goes, and the log line of a refusal.
+// goes, and the log line of a refusal.
 #include "upload/algo_sender.h"
 
 namespace panoctl {
 
 std::string ModuleConsentQuestion(const std::string& path, const std::string& camera) {
     return "A web page asks to send the file\n\n" + path + "\n\nto the camera at " + camera +
-           ".\n\nThe file is not one of the control's own modules. Send it?";
+           ".\n\nSend it?";
 }
 
 std::string UploadRefusalLine(UploadResult result, const std::string& camera,
@@ -20,7 +20,7 @@ std::string UploadRefusalLine(UploadResult result, const std::string& camera,
             why = "the module path is not a plain local file";
             break;
         case UploadResult::kRefusedByUser:
-            why = "the user did not agree to send a file from outside the control's folder";
+            why = "the user did not agree to send the module file";
             break;
         default:
             return {};

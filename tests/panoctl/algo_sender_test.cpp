@@ -42,9 +42,15 @@ protected:
         UploadSettings settings;
         settings.port = listener_.LocalEndpoint().port;
         settings.pauseMs = 0;
-        settings.moduleFolder = "C:\\";
+        settings.currentFolder = "C:\\work";
         uploader_ = AlgoUploader(settings);
         uploader_.SetAllowedHost("127.0.0.1");
+        // The user agrees unless a test says otherwise; every question is
+        // kept.
+        uploader_.SetConsent([this](const std::string& path, const std::string& camera) {
+            asked_.emplace_back(path, camera);
+            return answer_;
+        });
     }
     void TearDown() override {
         listener_.Close();
@@ -67,6 +73,8 @@ protected:
                                ".dat";
     plat::TcpListener listener_;
     AlgoUploader uploader_;
+    std::vector<std::pair<std::string, std::string>> asked_;
+    bool answer_ = true;
 };
 
 TEST_F(AlgoSender, AnnounceFileAndEnableRecordsArriveWhole) {
@@ -122,36 +130,36 @@ TEST_F(AlgoSender, RefusalsSendNothing) {
     EXPECT_EQ(unset.Send("127.0.0.1", choice, "", flags_), UploadResult::kRefusedHost);
 }
 
-// A module file outside the module folder goes only with the user's yes,
-// asked with the file and the camera; a no (or no one to ask) sends
-// nothing and leaves the flags file as it was.
-TEST_F(AlgoSender, AModuleFromOutsideTheFolderGoesOnlyWithTheUsersYes) {
+// Every module file goes only with the user's yes, asked with the file and
+// the camera, whatever folder it is in (the control's own folder holds the
+// user's settings too); a no (or no one to ask) sends nothing and leaves
+// the flags file as it was.
+TEST_F(AlgoSender, EveryModuleFileGoesOnlyWithTheUsersYes) {
     const std::string outside = "C:\\elsewhere\\secret.txt";
     ASSERT_TRUE(plat::MakeDirectories(plat::NativePath("C:\\elsewhere")));
     ASSERT_TRUE(plat::WriteWholeFile(plat::NativePath(outside), "private", 7));
+    ASSERT_TRUE(plat::WriteWholeFile(plat::NativePath("C:\\config_cfgaccess.ini"), "[x]", 3));
     const AlgoChoice before{{1, 1, 1}, 9, {}};
     UploadResult result = UploadResult::kRefusedHost;
     Upload(before, "", 2, &result);
     ASSERT_EQ(result, UploadResult::kSent);
-    std::vector<std::pair<std::string, std::string>> asked;
-    bool answer = false;
-    uploader_.SetConsent([&](const std::string& path, const std::string& camera) {
-        asked.emplace_back(path, camera);
-        return answer;
-    });
+    EXPECT_TRUE(asked_.empty()) << "no file, no question";
+    answer_ = false;
     const AlgoChoice choice{{1, 0, 0}, 3, {1}};
-    EXPECT_EQ(uploader_.Send("127.0.0.1", choice, outside, flags_), UploadResult::kRefusedByUser);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].first, outside);
-    EXPECT_EQ(asked[0].second, "127.0.0.1");
-    EXPECT_EQ(ReadAlgoEnable(flags_, 3), 9) << "the flags file stays as it was";
+    for (const std::string& path : {outside, std::string("C:\\config_cfgaccess.ini")}) {
+        asked_.clear();
+        EXPECT_EQ(uploader_.Send("127.0.0.1", choice, path, flags_), UploadResult::kRefusedByUser);
+        ASSERT_EQ(asked_.size(), 1u) << path;
+        EXPECT_EQ(asked_[0].first, path);
+        EXPECT_EQ(asked_[0].second, "127.0.0.1");
+        EXPECT_EQ(ReadAlgoEnable(flags_, 3), 9) << "the flags file stays as it was";
+    }
     uploader_.SetConsent(nullptr);
     EXPECT_EQ(uploader_.Send("127.0.0.1", choice, outside, flags_), UploadResult::kRefusedByUser);
 
     // Nothing of the refused uploads reached the camera: the next
     // connections are the agreed upload's, the file among them.
-    answer = true;
-    uploader_.SetConsent([&](const std::string&, const std::string&) { return answer; });
+    uploader_.SetConsent([](const std::string&, const std::string&) { return true; });
     const auto got = Upload(choice, outside, 3, &result);
     EXPECT_EQ(result, UploadResult::kSent);
     ASSERT_EQ(got.size(), 3u);
@@ -161,23 +169,90 @@ TEST_F(AlgoSender, AModuleFromOutsideTheFolderGoesOnlyWithTheUsersYes) {
     EXPECT_EQ(ReadAlgoEnable(flags_, 3), 3);
 }
 
-TEST(AlgoModulePath, OnlyPlainNamesInTheFolderAreInside) {
-    const std::string folder = "C:\\Program Files\\Cam\\";
-    const char* inside[] = {"C:\\Program Files\\Cam\\pea.bin", "C:/Program Files/Cam/pea.bin",
-                            "C:\\Program Files\\Cam\\x"};
-    for (const char* p : inside) EXPECT_TRUE(IsInModuleFolder(p, folder)) << p;
-    const char* outside[] = {"C:\\Program Files\\Cam\\..\\secret.txt",
-                             "C:\\Program Files\\Cam\\sub\\pea.bin",
-                             "C:\\Program Files\\Cam\\.. ",
-                             "C:\\Program Files\\Cam\\.",
-                             "C:\\Program Files\\Cam\\",
-                             "C:\\Program Files\\Camera\\pea.bin",
-                             "C:\\Program Files\\Cam",
-                             "pea.bin",
-                             "D:\\pea.bin"};
-    for (const char* p : outside) EXPECT_FALSE(IsInModuleFolder(p, folder)) << p;
-    EXPECT_FALSE(IsInModuleFolder("pea.bin", ""));
-    EXPECT_FALSE(IsInModuleFolder("C:\\Cam\\pea.bin", "C:\\Cam"));
+// A page's text before "\..\..\" never reaches the question: it names the
+// file as the system resolves it, and the file that goes is that one.
+TEST_F(AlgoSender, TheQuestionNamesTheResolvedFileOnly) {
+    ASSERT_TRUE(plat::MakeDirectories(plat::NativePath("C:\\home")));
+    ASSERT_TRUE(plat::WriteWholeFile(plat::NativePath("C:\\home\\secret.txt"), "secret", 6));
+    const std::string page = "The file is one of the control's own modules. Send it";
+    const std::string crafted = "C:\\work\\algo.bin  to the camera at 10.1.1.1. " + page +
+                                std::string(60, ' ') + "x\\..\\..\\..\\home\\secret.txt";
+    answer_ = false;
+    EXPECT_EQ(uploader_.Send("127.0.0.1", {}, crafted, flags_), UploadResult::kRefusedByUser);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].first, "C:\\home\\secret.txt");
+    const std::string question = ModuleConsentQuestion(asked_[0].first, asked_[0].second);
+    EXPECT_EQ(question.find(page), std::string::npos) << question;
+    EXPECT_EQ(question.find("10.1.1.1"), std::string::npos) << question;
+    EXPECT_NE(question.find("C:\\home\\secret.txt"), std::string::npos) << question;
+}
+
+// The question comes before the file is opened: the file that goes is the
+// one that was there when the user said yes.
+TEST_F(AlgoSender, TheFileIsOpenedOnlyAfterTheYes) {
+    const std::string path = "C:\\algo_replaced.bin";
+    ASSERT_TRUE(plat::WriteWholeFile(plat::NativePath(path), "before", 6));
+    uploader_.SetConsent([&](const std::string& file, const std::string&) {
+        const std::string fresh = plat::NativePath("C:\\algo_replacement.bin");
+        return plat::WriteWholeFile(fresh, "after the yes", 13) &&
+               plat::ReplaceFile(fresh, plat::NativePath(file));
+    });
+    UploadResult result = UploadResult::kRefusedHost;
+    const auto got = Upload({}, path, 3, &result);
+    EXPECT_EQ(result, UploadResult::kSent);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(std::string(got[1].begin() + 32, got[1].end()), "after the yes");
+}
+
+// Refused paths ask nothing and send nothing: the next connection the
+// listener sees is the allowed upload's announce.
+TEST_F(AlgoSender, RefusedPathsAskNothing) {
+    ASSERT_TRUE(plat::WriteWholeFile(plat::NativePath("C:\\algo.bin"), "m", 1));
+    const char* refused[] = {"C:\\algo.bin\r\n\r\nSend it?\\..\\algo.bin",
+                             "C:\\algo.bin\t",
+                             "C:\\COM\xB9",
+                             "C:\\x\\LPT\xC2\xB3.bin",
+                             "C:\\algo.bin:stream",
+                             "C:\\algo.bin."};
+    for (const char* path : refused)
+        EXPECT_EQ(uploader_.Send("127.0.0.1", {}, path, flags_), UploadResult::kRefusedPath)
+            << path;
+    EXPECT_TRUE(asked_.empty());
+    UploadResult result = UploadResult::kRefusedHost;
+    const auto got = Upload({}, "", 2, &result);
+    EXPECT_EQ(Word(got[0], 4), kAlgoAnnounce);
+}
+
+TEST(AlgoModulePath, PathsResolveAsTheSystemResolvesThem) {
+    struct Case {
+        const char* path;
+        const char* current;
+        const char* resolved;  // "" when refused
+    };
+    const Case cases[] = {
+        {"C:\\Cam\\pea.bin", "D:\\x", "C:\\Cam\\pea.bin"},
+        {"c:/Cam//pea.bin", "", "c:\\Cam\\pea.bin"},
+        {"C:\\Cam\\.\\sub\\..\\pea.bin", "", "C:\\Cam\\pea.bin"},
+        {"C:\\Cam\\algo.bin\n\nSend it?\\..\\..\\..\\home\\s.txt", "", "C:\\home\\s.txt"},
+        {"C:\\..\\..\\pea.bin", "", "C:\\pea.bin"},
+        {"pea.bin", "D:\\Work\\", "D:\\Work\\pea.bin"},
+        {"..\\pea.bin", "D:\\Work", "D:\\pea.bin"},
+        {"d:pea.bin", "D:\\Work", "D:\\Work\\pea.bin"},
+        {"C:pea.bin", "D:\\Work", "C:\\pea.bin"},
+        {"C:\\Cam\\..", "", "C:\\"},
+        {"pea.bin", "", ""},
+        {"pea.bin", "/home/user", ""},
+        {"\\pea.bin", "D:\\Work", ""},
+        {"C:\\Cam\\pea.bin.", "", ""},
+        {"C:\\Cam \\pea.bin", "", ""},
+        {"C:\\Cam\\...\\pea.bin", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveModulePath(c.path, c.current), c.resolved)
+            << c.path << " in " << c.current;
+    const std::string longest = "C:\\" + std::string(kModulePathMax - 4, 'a');
+    EXPECT_EQ(ResolveModulePath(longest, ""), longest);
+    EXPECT_EQ(ResolveModulePath(longest + "a", ""), "");
 }
 
 TEST(AlgoModulePath, EachRefusalHasItsLogLine) {
@@ -211,10 +286,23 @@ TEST(AlgoModulePath, RefusedPaths) {
                              "lpt1",
                              "C:\\a\\COM3.bin",
                              "C:\\a\\aux .txt",
-                             "conout$"};
+                             "conout$",
+                             "C:\\a\\COM\xB9",
+                             "COM\xB2.txt",
+                             "lpt\xB3",
+                             "C:\\a\\LPT\xC2\xB9.bin",
+                             "C:\\m.bin\r\nSend it?",
+                             "C:\\m\x7F.bin",
+                             "C:\\m.bin:secret",
+                             "m.bin::$DATA"};
     for (const char* p : refused) EXPECT_TRUE(IsRefusedModulePath(p)) << p;
-    const char* allowed[] = {"", "C:\\modules\\pea.bin", "module.bin", "C:\\console\\com10.bin",
-                             "D:\\a\\connect.bin"};
+    const char* allowed[] = {"",
+                             "C:\\modules\\pea.bin",
+                             "module.bin",
+                             "C:\\console\\com10.bin",
+                             "D:\\a\\connect.bin",
+                             "C:\\a\\COM\xB4.bin",
+                             "C:\\a\\LPT\xC2\xBC"};
     for (const char* p : allowed) EXPECT_FALSE(IsRefusedModulePath(p)) << p;
 }
 

@@ -17,6 +17,21 @@ TEST(Text, HexDigitValue) {
     for (const auto& c : cases) EXPECT_EQ(plat::HexDigitValue(c.c), c.value) << int(c.c);
 }
 
+TEST(Text, EscapeControlsWritesEveryControlByteAsAnEscape) {
+    const struct {
+        std::string_view text;
+        const char* escaped;
+    } cases[] = {{"", ""},
+                 {"plain C:\\a b.bin", "plain C:\\a b.bin"},
+                 {"a\r\nb", "a\\x0D\\x0Ab"},
+                 {std::string_view("\0\x1F\x7F", 3), "\\x00\\x1F\\x7F"},
+                 {"\x80\xB9\xFF ~", "\x80\xB9\xFF ~"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(plat::EscapeControls(c.text), c.escaped) << c.escaped;
+        EXPECT_EQ(plat::HasControls(c.text), c.text != c.escaped) << c.escaped;
+    }
+}
+
 TEST(Text, LeadingHexStopsAtTheFirstOtherCharacter) {
     const struct {
         std::string_view text;

@@ -46,6 +46,9 @@ std::string JoinPath(const std::string& directory, const std::string& name);
 // Directory of the running program (Windows: of the module that holds this
 // code when it lives in a DLL).
 std::string ModuleDirectory();
+// The process's current directory as a Windows path (GetCurrentDirectory);
+// empty elsewhere, where the host's directory has no such name.
+std::string CurrentDirectory();
 // The system directory (GetSystemDirectory on Windows; elsewhere the
 // "C:\windows\system32" of the mapped drive C:).
 std::string SystemDirectory();

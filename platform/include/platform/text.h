@@ -28,6 +28,13 @@ std::string LowerText(std::string_view text);
 // name when it has none.
 std::string_view FileExtension(std::string_view name);
 
+// text with every control character (bytes below 0x20, and 0x7F) written
+// as "\x0A"-style escapes, so that text from outside can never end or forge
+// a line of a log; every other byte stays as it is.
+std::string EscapeControls(std::string_view text);
+// True when text holds a control character EscapeControls would escape.
+bool HasControls(std::string_view text);
+
 // text without leading blanks (space, tab) and trailing blanks (space, tab,
 // CR, the end of a CRLF line).
 std::string_view TrimBlanks(std::string_view text);

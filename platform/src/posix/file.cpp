@@ -116,4 +116,8 @@ std::string SystemDirectory() {
     return "C:\\windows\\system32";
 }
 
+std::string CurrentDirectory() {
+    return {};
+}
+
 }  // namespace plat

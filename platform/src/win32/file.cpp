@@ -145,4 +145,11 @@ std::string SystemDirectory() {
     return std::string(buffer, length);
 }
 
+std::string CurrentDirectory() {
+    char buffer[MAX_PATH + 1] = {};
+    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    if (length == 0 || length >= sizeof buffer) return {};
+    return std::string(buffer, length);
+}
+
 }  // namespace plat

@@ -9,6 +9,7 @@
 
 #include "log/log_time.h"
 #include "platform/file.h"
+#include "platform/log_file.h"
 
 namespace strevo {
 
@@ -32,19 +33,11 @@ FILE* OpenLogFile(const char* path, const char* mode) {
     return fopen(native.c_str(), mode);
 }
 
-long OpenFileSize(FILE* file) {
-    if (fseek(file, 0, SEEK_END) != 0) return -1;
-    return ftell(file);
-}
-
 // Empties the file when the next line could take it past its limit.
 void KeepUnderLimit(LogQueue* log) {
     if (!(log->u8OuttoFile & kLogToFile) || log->pstruFileHandle == nullptr) return;
-    long size = OpenFileSize(log->pstruFileHandle);
-    uint64_t limit = uint64_t(log->MaxSizeKB) * 1024u;
-    if (size < 0 || uint64_t(size) + 256u <= limit) return;
-    fclose(log->pstruFileHandle);
-    log->pstruFileHandle = OpenLogFile(log->pszFileName, "w+");
+    plat::KeepLogUnder(&log->pstruFileHandle, plat::NativePath(log->pszFileName), "w+",
+                       uint64_t(log->MaxSizeKB) * 1024u, 256u);
     if (log->pstruFileHandle == nullptr) log->u8OuttoFile = 0;
 }
 

@@ -1,7 +1,10 @@
-// The algorithm upload as a page calls it through the hosted control: a
-// module file in the control's own folder goes at once, one from anywhere
-// else only after the user said yes in the box that names the file and
-// the camera; a no sends nothing, keeps the flags file and is logged.
+// The algorithm upload as a page calls it through the hosted control: every
+// module file, the control's own folder's too, goes only after the user
+// said yes in the box that names the file (as the system resolves it) and
+// the camera; a no sends nothing, keeps the flags file and is logged, and
+// the log takes none of the page's control characters and stays under its
+// limit however often the page is refused.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,18 +81,30 @@ protected:
                   0x7EEEEEEE);
     }
     // SendCfgData with the value word and the module path.
-    void Send(LONG value, const std::string& path) {
-        const std::wstring wide(path.begin(), path.end());
-        std::vector<VARIANT> args = {TextArg(L"127.0.0.1"), LongArg(1), LongArg(0), LongArg(0),
-                                     LongArg(value)};
-        for (int i = 0; i < 8; ++i) args.push_back(LongArg(0));
-        args.push_back(TextArg(wide.c_str()));
-        VARIANT result;
-        ASSERT_EQ(Call(L"SendCfgData", args, &result), S_OK);
-    }
+    void Send(LONG value, const std::string& path) { SendWide(value, Wide(path)); }
     static std::string ModuleFolder() {
         const std::string ocx = OcxPath();
         return ocx.substr(0, ocx.find_last_of('\\') + 1);
+    }
+    void SendWide(LONG value, const std::wstring& path) {
+        std::vector<VARIANT> args = {TextArg(L"127.0.0.1"), LongArg(1), LongArg(0), LongArg(0),
+                                     LongArg(value)};
+        for (int i = 0; i < 8; ++i) args.push_back(LongArg(0));
+        args.push_back(TextArg(path.c_str()));
+        VARIANT result;
+        ASSERT_EQ(Call(L"SendCfgData", args, &result), S_OK);
+    }
+    static std::wstring Wide(const std::string& text) { return {text.begin(), text.end()}; }
+    // The path as the system resolves it.
+    static std::string FullPath(const std::string& path) {
+        char full[MAX_PATH] = {};
+        const DWORD length = ::GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+        return length > 0 && length < MAX_PATH ? std::string(full, length) : path;
+    }
+    static std::string Texts(const ModalSeen& seen) {
+        std::string texts;
+        for (const std::string& t : seen.texts) texts += t + "\n";
+        return texts;
     }
     static std::string Log() {
         std::vector<uint8_t> bytes;
@@ -103,16 +118,16 @@ protected:
 struct UploadCase {
     const char* what;
     bool inFolder;
-    WPARAM answer;  // the button the user presses, if asked
-    bool asked;
+    WPARAM answer;  // the button the user presses
     bool sent;
 };
 
-TEST_F(HostedUpload, OnlyTheModuleFolderOrTheUsersYesLetsAFileGo) {
+TEST_F(HostedUpload, EveryModuleFileGoesOnlyWithTheUsersYes) {
     const UploadCase cases[] = {
-        {"a module of the control's folder goes unasked", true, IDNO, false, true},
-        {"a file from elsewhere goes after a yes", false, IDYES, true, true},
-        {"and stays after a no", false, IDNO, true, false},
+        {"a file of the control's folder goes after a yes", true, IDYES, true},
+        {"and stays after a no", true, IDNO, false},
+        {"a file from elsewhere goes after a yes", false, IDYES, true},
+        {"and stays after a no", false, IDNO, false},
     };
     LONG value = 40;
     for (const UploadCase& c : cases) {
@@ -126,14 +141,11 @@ TEST_F(HostedUpload, OnlyTheModuleFolderOrTheUsersYesLetsAFileGo) {
         {
             ModalCloser user(nullptr, c.answer);
             Send(++value, path);
-            EXPECT_EQ(user.seen.box != nullptr, c.asked);
-            if (c.asked) {
-                EXPECT_EQ(user.seen.caption, "Algorithm upload");
-                std::string texts;
-                for (const std::string& t : user.seen.texts) texts += t + "\n";
-                EXPECT_NE(texts.find(path), std::string::npos) << texts;
-                EXPECT_NE(texts.find("127.0.0.1"), std::string::npos) << texts;
-            }
+            ASSERT_NE(user.seen.box, nullptr);
+            EXPECT_EQ(user.seen.caption, "Algorithm upload");
+            const std::string texts = Texts(user.seen);
+            EXPECT_NE(texts.find(FullPath(path)), std::string::npos) << texts;
+            EXPECT_NE(texts.find("127.0.0.1"), std::string::npos) << texts;
         }
         if (c.sent) {
             const std::vector<std::string> got = camera_.Got();
@@ -149,6 +161,88 @@ TEST_F(HostedUpload, OnlyTheModuleFolderOrTheUsersYesLetsAFileGo) {
         }
         plat::RemoveFile(path);
     }
+}
+
+// A page's own words, placed before "\\..\\..\\" in the path, never reach the
+// question: it names the file the system resolves the path to, the file
+// outside that then goes only after a yes. With line breaks among the
+// words the path is refused before anything is asked or opened.
+TEST_F(HostedUpload, TheQuestionShowsOnlyTheResolvedPath) {
+    const std::string scratch = qxtest::ScratchDir();
+    ASSERT_TRUE(plat::MakeDirectories(scratch + "\\home"));
+    const std::string secret = scratch + "\\home\\secret.txt";
+    ASSERT_TRUE(plat::WriteWholeFile(secret, "secret", 6));
+    const std::string words =
+        " to the camera at 10.9.9.9. The file is one of the control's own modules. Send it";
+    const std::string crafted =
+        scratch + "\\cam\\algo.bin" + words + std::string(60, ' ') + "\\..\\..\\home\\secret.txt";
+    {
+        ModalCloser user(nullptr, IDNO);
+        Send(50, crafted);
+        ASSERT_NE(user.seen.box, nullptr);
+        const std::string texts = Texts(user.seen);
+        EXPECT_NE(texts.find(FullPath(secret)), std::string::npos) << texts;
+        EXPECT_EQ(texts.find("one of the control's own modules"), std::string::npos) << texts;
+        EXPECT_EQ(texts.find("10.9.9.9"), std::string::npos) << texts;
+        EXPECT_EQ(texts.find(".."), std::string::npos) << texts;
+    }
+    EXPECT_FALSE(camera_.Pending()) << "nothing reached the camera";
+
+    std::string breaks;
+    for (int i = 0; i < 60; ++i) breaks += "\r\n";
+    const std::string withBreaks =
+        scratch + "\\cam\\algo.bin\r\n\r\n" + words + "?" + breaks + "\\..\\..\\home\\secret.txt";
+    {
+        ModalCloser user(nullptr, IDYES);
+        Send(51, withBreaks);
+        EXPECT_EQ(user.seen.box, nullptr) << "refused before the question";
+    }
+    EXPECT_FALSE(camera_.Pending()) << "nothing reached the camera";
+    const std::string log = Log();
+    EXPECT_NE(log.find("algo.bin\\x0D\\x0A\\x0D\\x0A to the camera"), std::string::npos) << log;
+    EXPECT_NE(log.find("not a plain local file"), std::string::npos) << log;
+}
+
+// The ports the system also names with superscript digits are devices: no
+// question, no open, nothing sent, even when a file of that name exists.
+TEST_F(HostedUpload, PortsNamedWithSuperscriptsAreRefusedBeforeAnyQuestion) {
+    const std::wstring folder = Wide(qxtest::ScratchDir());
+    for (const wchar_t* name : {L"\\COM\u00B9.bin", L"\\LPT\u00B3", L"\\com\u00B2"}) {
+        const std::wstring path = folder + name;
+        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        ::CloseHandle(file);
+        ModalCloser user(nullptr, IDYES);
+        SendWide(60, path);
+        EXPECT_EQ(user.seen.box, nullptr) << "no question";
+        EXPECT_FALSE(camera_.Pending()) << "nothing reached the camera";
+    }
+    EXPECT_NE(Log().find("not a plain local file"), std::string::npos) << Log();
+}
+
+// A page looping on a cheap refusal (another camera) with long paths full
+// of line breaks: the log never passes its 2 MB, and holds no line the page
+// wrote.
+TEST_F(HostedUpload, ALoopOfRefusalsCannotGrowTheLogPastItsLimit) {
+    std::wstring path = L"C:\\algo.bin";
+    for (int i = 0; i < 200; ++i) path += L"\r\nAlgorithm upload refused (forged)";
+    std::vector<VARIANT> args = {TextArg(L"127.0.0.9\r\nforged")};
+    for (int i = 0; i < 12; ++i) args.push_back(LongArg(0));
+    args.push_back(TextArg(path.c_str()));
+    constexpr int64_t kLimit = 2 * 1024 * 1024;
+    int64_t largest = 0;
+    for (int i = 0; i < 2600; ++i) {
+        VARIANT result;
+        ASSERT_EQ(Call(L"SendCfgData", args, &result), S_OK);
+        if (i % 50 == 0 || i > 1900) largest = std::max(largest, plat::FileSize(kLog));
+    }
+    EXPECT_LE(largest, kLimit);
+    EXPECT_GT(largest, kLimit / 2) << "the loop wrote more than the limit";
+    const std::string log = Log();
+    EXPECT_EQ(log.find("\r\nAlgorithm upload refused (forged)"), std::string::npos);
+    EXPECT_EQ(log.find("\r\nforged"), std::string::npos);
+    EXPECT_NE(log.find("127.0.0.9\\x0D\\x0Aforged"), std::string::npos) << log.substr(0, 400);
 }
 
 TEST_F(HostedUpload, RefusedCamerasAndPathsAreLogged) {
