@@ -17,6 +17,7 @@
 #include "context/stream_context.h"
 #include "live_fixture.h"
 #include "platform/file.h"
+#include "platform/socket.h"
 #include "player_standin.h"
 #include "qx_strkit.h"
 #include "test_support.h"
@@ -277,6 +278,58 @@ TEST_F(LiveSessionTest, UrlRecordAndSoundExports) {
     EXPECT_EQ(QX_STRKIT_SetVolume(handle, 0, 100), 0);
     EXPECT_EQ(QX_STRKIT_StopRec(handle), 0);
     EXPECT_EQ(QX_STRKIT_StopRec(handle), QX_STRKIT_ERR_NOT_RECORDING);
+    EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
+}
+
+// Another loopback host sends RTP to the ports of a live UDP view that is
+// being recorded: none of it reaches the player (so nothing of it is
+// decoded, shown or recorded), every datagram is counted, and the camera's
+// stream goes on into the player.
+TEST_F(LiveSessionTest, AnotherHostsDatagramsReachNeitherViewNorRecording) {
+    ASSERT_TRUE(StartCamera());
+    const std::string url = strevotest::StreamUrl(*camera, "udp");
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
+#ifndef _WIN32
+    setenv("QX_DRIVE_T", qxtest::ScratchDir().c_str(), 1);
+    const std::string drive = "T:";
+#else
+    const std::string drive = qxtest::ScratchDir();
+#endif
+    ASSERT_EQ(QX_STRKIT_Rec(handle, (drive + "\\v\\RecordAt_10_12_09_08_00_00.avi").c_str(), 4, 0),
+              0);
+    // The ports the play request advertised: video p, audio p + 2.
+    ASSERT_TRUE(camera->WaitForRequests(1, kEventWaitMs));
+    const std::string request = camera->Requests().back();
+    const size_t at = request.find("client_port=");
+    ASSERT_NE(at, std::string::npos);
+    const uint16_t video = uint16_t(std::stoi(request.substr(at + 12)));
+
+    const std::vector<uint8_t> payload = {'F', 'O', 'R', 'E', 'I', 'G', 'N'};
+    standin::WatchInput(payload);
+    plat::UdpSocket otherHost;
+    ASSERT_TRUE(otherHost.Open() && otherHost.Bind({plat::Ipv4(127, 0, 0, 2), 0}));
+    constexpr uint32_t kSent = 40;
+    for (uint32_t i = 0; i < kSent; ++i) {
+        const bool audio = i % 2 != 0;
+        std::vector<uint8_t> packet = {
+            0x80, uint8_t(audio ? 97 : 96), 0, uint8_t(i), 0, 0, 0, 9, 1, 2, 3, 4};
+        packet.insert(packet.end(), payload.begin(), payload.end());
+        const plat::Endpoint to{plat::kLoopback, uint16_t(video + (audio ? 2 : 0))};
+        ASSERT_EQ(otherHost.SendTo(packet.data(), packet.size(), to), int(packet.size()));
+    }
+    for (int i = 0; i < 1000 && Adapter()->ForeignDatagrams() < kSent; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(Adapter()->ForeignDatagrams(), kSent);
+    const int inputs = standin::CountOf("InputVideoData");
+    for (int i = 0; i < 1000 && standin::CountOf("InputVideoData") < inputs + 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(standin::CountOf("InputVideoData"), inputs + 20);
+    EXPECT_EQ(standin::WatchedInputs(), 0);
+    EXPECT_EQ(QX_STRKIT_StopRec(handle), 0);
     EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <initializer_list>
@@ -203,7 +204,7 @@ TEST(RtpReceiverUdp, DatagramsShorterThanAHeaderAreDroppedAndTheStreamGoesOn) {
     ASSERT_TRUE(plat::SocketLayerStart());
     Sink sink;
     RtpReceiver* r = nullptr;
-    ASSERT_EQ(RtpReceiver_CreateUdp(&r, 0, 0, Sink::OnVideo, &sink), 0);
+    ASSERT_EQ(RtpReceiver_CreateUdp(&r, 0, {0, 0}, Sink::OnVideo, &sink), 0);
     ASSERT_NE(r->ClientPort, 0);
     r->Mode = RTP_RX_DATAGRAM;
     r->Framing = LIVE_FRAMING_RTP;
@@ -229,9 +230,64 @@ TEST(RtpReceiverUdp, TakenPortIsABindFailureAndNothingIsKept) {
     ASSERT_TRUE(taken.Open());
     ASSERT_TRUE(taken.Bind(plat::Endpoint{0, 0}));
     RtpReceiver* r = reinterpret_cast<RtpReceiver*>(1);
-    EXPECT_EQ(RtpReceiver_CreateUdp(&r, 0, taken.LocalEndpoint().port, nullptr, nullptr), 2);
+    EXPECT_EQ(RtpReceiver_CreateUdp(&r, 0, {0, taken.LocalEndpoint().port}, nullptr, nullptr), 2);
     EXPECT_EQ(r, nullptr);
     plat::SocketLayerStop();
+}
+
+// A video packet of payload type 96 whose two payload bytes name its sender.
+std::vector<uint8_t> MarkedPacket(uint8_t mark, uint8_t sequence) {
+    return {0x80, 96, 0, sequence, 0, 0, 0, 5, 0, 0, 0, 1, mark, sequence};
+}
+
+// The camera at 127.0.0.1: datagrams from another address, and after its
+// first one from another port of its address, never reach the callback and
+// are counted; the camera's go on.
+TEST(RtpReceiverUdp, OnlyTheCamerasAddressAndFirstPortAreTaken) {
+    ASSERT_TRUE(plat::SocketLayerStart());
+    Sink sink;
+    std::atomic<uint32_t> foreign{0};
+    RtpReceiver* r = nullptr;
+    ASSERT_EQ(RtpReceiver_CreateUdp(&r, 0, {plat::kLoopback, 0}, Sink::OnVideo, &sink), 0);
+    r->Mode = RTP_RX_DATAGRAM;
+    r->Framing = LIVE_FRAMING_RTP;
+    r->PeerAddress = plat::kLoopback;
+    r->Foreign = &foreign;
+    ASSERT_EQ(RtpReceiver_Start(r), 0);
+    const plat::Endpoint to{plat::kLoopback, r->ClientPort};
+    plat::UdpSocket camera, samePlace, elsewhere;
+    ASSERT_TRUE(camera.Open() && camera.Bind({plat::kLoopback, 0}));
+    ASSERT_TRUE(samePlace.Open() && samePlace.Bind({plat::kLoopback, 0}));
+    ASSERT_TRUE(elsewhere.Open() && elsewhere.Bind({plat::Ipv4(127, 0, 0, 2), 0}));
+    // Before the camera's first datagram another host is refused already;
+    // after it, another port of the camera's address is too.
+    const struct {
+        plat::UdpSocket* from;
+        uint8_t mark;
+    } sends[] = {{&elsewhere, 0xee}, {&camera, 0xca}, {&elsewhere, 0xee},
+                 {&samePlace, 0x5a}, {&camera, 0xca}, {&elsewhere, 0xee}};
+    uint8_t sequence = 0;
+    for (const auto& send : sends) {
+        const std::vector<uint8_t> packet = MarkedPacket(send.mark, sequence++);
+        ASSERT_EQ(send.from->SendTo(packet.data(), packet.size(), to), int(packet.size()));
+    }
+    const std::vector<uint8_t> last = MarkedPacket(0xca, sequence);
+    ASSERT_EQ(camera.SendTo(last.data(), last.size(), to), int(last.size()));
+    ASSERT_TRUE(sink.WaitVideo(3));
+    EXPECT_EQ(RtpReceiver_Free(r), 0);
+    const std::vector<std::vector<uint8_t>> expected = {{0xca, 1}, {0xca, 4}, {0xca, 6}};
+    EXPECT_EQ(sink.video, expected);
+    EXPECT_EQ(foreign.load(), 4u);
+    plat::SocketLayerStop();
+}
+
+// A receiver without a camera address takes every sender, as before a
+// stream knows its camera.
+TEST(RtpReceiverUdp, TakeSenderWithoutCameraAddressTakesAll) {
+    RtpReceiver r;
+    EXPECT_TRUE(RtpReceiver_TakeSender(&r, {plat::Ipv4(10, 0, 0, 9), 4000}));
+    EXPECT_TRUE(RtpReceiver_TakeSender(&r, {plat::kLoopback, 4002}));
+    EXPECT_EQ(r.PeerPort, 0);
 }
 
 }  // namespace
