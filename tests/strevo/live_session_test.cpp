@@ -306,6 +306,13 @@ TEST_F(LiveSessionTest, AnotherHostsDatagramsReachNeitherViewNorRecording) {
     ASSERT_NE(at, std::string::npos);
     const uint16_t video = uint16_t(std::stoi(request.substr(at + 12)));
 
+    // The camera's first datagrams have arrived on both ports: a receiver
+    // knows its camera's port from then on.
+    for (int i = 0; i < 1000 && (standin::CountOf("InputVideoData") == 0 ||
+                                 standin::CountOf("InputAudioData") == 0);
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     const std::vector<uint8_t> payload = {'F', 'O', 'R', 'E', 'I', 'G', 'N'};
     standin::WatchInput(payload);
     plat::UdpSocket otherHost;

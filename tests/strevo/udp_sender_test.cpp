@@ -51,7 +51,8 @@ private:
 };
 
 // The intruders: another loopback host, and another port of the camera's
-// own address once the camera's first datagrams have arrived.
+// own address, once the camera's first datagrams have arrived (under Wine a
+// socket on 127.0.0.2 sends from 127.0.0.1, and only its port tells it).
 TEST(UdpSenders, OnlyTheCamerasDatagramsReachTheStream) {
     SocketLayer layer;
     camsim::CameraSim camera(CameraOptions());
@@ -92,17 +93,19 @@ TEST(UdpSenders, OnlyTheCamerasDatagramsReachTheStream) {
     }
 }
 
-// Before its first datagram the camera's port is not known, but another
-// host is refused already; and its datagrams do not keep a stream whose
-// camera fell silent alive.
+// Another host's datagrams do not keep a stream whose camera fell silent
+// alive, nor reach it.
 TEST(UdpSenders, AnotherHostNeitherFeedsNorKeepsASilentStream) {
     SocketLayer layer;
     camsim::Options options = CameraOptions();
-    options.fault = camsim::Fault::kSilence;  // the camera sends nothing
+    options.fault = camsim::Fault::kSilence;
+    options.faultAfter = 12;
     camsim::CameraSim camera(options);
     ASSERT_TRUE(camera.Start());
     Recorder rec;
     ASSERT_EQ(rec.Start(StreamUrl(camera, "udp")), 0);
+    ASSERT_TRUE(rec.WaitForPackets(0, 1));
+    ASSERT_TRUE(rec.WaitForPackets(1, 1));
     plat::UdpSocket otherHost;
     ASSERT_TRUE(otherHost.Open() && otherHost.Bind({plat::Ipv4(127, 0, 0, 2), 0}));
     const uint16_t ports[2] = {rec.session->MainReceiver->ClientPort,
@@ -122,8 +125,11 @@ TEST(UdpSenders, AnotherHostNeitherFeedsNorKeepsASilentStream) {
     EXPECT_TRUE(rec.WaitForStatus(LIVE_STATUS_LINK_LOST, 0, 2));
     EXPECT_GT(rec.session->ForeignDatagrams.load(), 0u);
     ASSERT_EQ(LiveClient_Stop(rec.session), 0);
-    EXPECT_TRUE(rec.Packets(0).empty());
-    EXPECT_TRUE(rec.Packets(1).empty());
+    for (int kind : {0, 1}) {
+        const std::vector<Packet> got = rec.Packets(kind);
+        for (const Packet& p : got) ASSERT_FALSE(Marked(p)) << "kind " << kind;
+        ExpectDeliveredInOrder(got, camera.Sent(kind), true);
+    }
 }
 
 }  // namespace
