@@ -106,6 +106,15 @@ protected:
         }
         return r;
     }
+    // The drive recordings go to: natively T:, a folder of this test's own.
+    static std::string RecordDrive() {
+#ifndef _WIN32
+        setenv("QX_DRIVE_T", qxtest::ScratchDir().c_str(), 1);
+        return "T:";
+#else
+        return qxtest::ScratchDir();
+#endif
+    }
     int32_t State() {
         int32_t state = -1;
         QX_STRKIT_GetState(handle, 0, &state);
@@ -150,10 +159,7 @@ TEST_F(LiveSessionTest, ConnectPlaysTheStreamIntoThePlayerAndDisconnects) {
 }
 
 TEST_F(LiveSessionTest, SilenceIsALostLinkAndAReconnectGetsASecondStream) {
-    camsim::Options options = strevotest::CameraOptions();
-    options.fault = camsim::Fault::kSilence;
-    options.faultAfter = 20;
-    ASSERT_TRUE(StartCamera(options));
+    ASSERT_TRUE(StartCamera(strevotest::SilentCameraOptions(20)));
     const std::string url = strevotest::StreamUrl(*camera, "tcp");
     ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
     ASSERT_EQ(Adapter()->SetSilenceTimeout(strevotest::kShortSilenceMs), 0);
@@ -170,10 +176,8 @@ TEST_F(LiveSessionTest, SilenceIsALostLinkAndAReconnectGetsASecondStream) {
 }
 
 TEST_F(LiveSessionTest, ConcurrentDisconnectsAndReleaseDuringLinkLossAreClean) {
-    camsim::Options options = strevotest::CameraOptions();
+    camsim::Options options = strevotest::SilentCameraOptions(30);
     options.transport = camsim::Transport::kAsRequested;
-    options.fault = camsim::Fault::kSilence;
-    options.faultAfter = 30;
     ASSERT_TRUE(StartCamera(options));
     const std::string url = strevotest::StreamUrl(*camera, "udp");
     ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
@@ -259,13 +263,7 @@ TEST_F(LiveSessionTest, UrlRecordAndSoundExports) {
               QX_STRKIT_ERR_NOT_CONNECTED);
     ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
     ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
-#ifndef _WIN32
-    // Natively drive T: is a folder of this test's own.
-    setenv("QX_DRIVE_T", qxtest::ScratchDir().c_str(), 1);
-    const std::string drive = "T:";
-#else
-    const std::string drive = qxtest::ScratchDir();
-#endif
+    const std::string drive = RecordDrive();
     const std::string name = "RecordAt_10_12_09_08_00_00.avi";
     EXPECT_EQ(QX_STRKIT_Rec(handle, (drive + "\\v\\" + name).c_str(), 4, 0), 0);
     const std::string folder = drive + "\\v\\Record\\10_12_09\\127.0.0.1\\11";
@@ -291,12 +289,7 @@ TEST_F(LiveSessionTest, AnotherHostsDatagramsReachNeitherViewNorRecording) {
     ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
     ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
     ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
-#ifndef _WIN32
-    setenv("QX_DRIVE_T", qxtest::ScratchDir().c_str(), 1);
-    const std::string drive = "T:";
-#else
-    const std::string drive = qxtest::ScratchDir();
-#endif
+    const std::string drive = RecordDrive();
     ASSERT_EQ(QX_STRKIT_Rec(handle, (drive + "\\v\\RecordAt_10_12_09_08_00_00.avi").c_str(), 4, 0),
               0);
     // The ports the play request advertised: video p, audio p + 2.

@@ -97,10 +97,7 @@ TEST(UdpSenders, OnlyTheCamerasDatagramsReachTheStream) {
 // alive, nor reach it.
 TEST(UdpSenders, AnotherHostNeitherFeedsNorKeepsASilentStream) {
     SocketLayer layer;
-    camsim::Options options = CameraOptions();
-    options.fault = camsim::Fault::kSilence;
-    options.faultAfter = 12;
-    camsim::CameraSim camera(options);
+    camsim::CameraSim camera(SilentCameraOptions(12));
     ASSERT_TRUE(camera.Start());
     Recorder rec;
     ASSERT_EQ(rec.Start(StreamUrl(camera, "udp")), 0);
