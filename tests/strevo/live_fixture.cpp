@@ -20,6 +20,13 @@ camsim::Options CameraOptions() {
     return options;
 }
 
+camsim::Options SilentCameraOptions(int packets) {
+    camsim::Options options = CameraOptions();
+    options.fault = camsim::Fault::kSilence;
+    options.faultAfter = packets;
+    return options;
+}
+
 std::string StreamUrl(const camsim::CameraSim& camera, const char* transport, int channel) {
     return "http://127.0.0.1:" + std::to_string(camera.Port()) + "/" + std::to_string(channel) +
            "?trans=" + transport + "&username=admin&password=secret";

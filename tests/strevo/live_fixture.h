@@ -20,6 +20,8 @@ constexpr uint32_t kShortSilenceMs = 300;
 
 std::string StreamFile();
 camsim::Options CameraOptions();
+// The same camera falling silent after its first packets (connections stay).
+camsim::Options SilentCameraOptions(int packets);
 std::string StreamUrl(const camsim::CameraSim& camera, const char* transport, int channel = 11);
 
 struct Packet {

@@ -18,6 +18,7 @@
 #include "context/stream_context.h"
 #include "live_fixture.h"
 #include "platform/file.h"
+#include "platform/socket.h"
 #include "player_standin.h"
 #include "qx_strkit.h"
 #include "test_support.h"
@@ -106,6 +107,15 @@ protected:
         }
         return r;
     }
+    // The drive recordings go to: natively T:, a folder of this test's own.
+    static std::string RecordDrive() {
+#ifndef _WIN32
+        setenv("QX_DRIVE_T", qxtest::ScratchDir().c_str(), 1);
+        return "T:";
+#else
+        return qxtest::ScratchDir();
+#endif
+    }
     int32_t State() {
         int32_t state = -1;
         QX_STRKIT_GetState(handle, 0, &state);
@@ -150,10 +160,7 @@ TEST_F(LiveSessionTest, ConnectPlaysTheStreamIntoThePlayerAndDisconnects) {
 }
 
 TEST_F(LiveSessionTest, SilenceIsALostLinkAndAReconnectGetsASecondStream) {
-    camsim::Options options = strevotest::CameraOptions();
-    options.fault = camsim::Fault::kSilence;
-    options.faultAfter = 20;
-    ASSERT_TRUE(StartCamera(options));
+    ASSERT_TRUE(StartCamera(strevotest::SilentCameraOptions(20)));
     const std::string url = strevotest::StreamUrl(*camera, "tcp");
     ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
     ASSERT_EQ(Adapter()->SetSilenceTimeout(strevotest::kShortSilenceMs), 0);
@@ -170,10 +177,8 @@ TEST_F(LiveSessionTest, SilenceIsALostLinkAndAReconnectGetsASecondStream) {
 }
 
 TEST_F(LiveSessionTest, ConcurrentDisconnectsAndReleaseDuringLinkLossAreClean) {
-    camsim::Options options = strevotest::CameraOptions();
+    camsim::Options options = strevotest::SilentCameraOptions(30);
     options.transport = camsim::Transport::kAsRequested;
-    options.fault = camsim::Fault::kSilence;
-    options.faultAfter = 30;
     ASSERT_TRUE(StartCamera(options));
     const std::string url = strevotest::StreamUrl(*camera, "udp");
     ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
@@ -259,13 +264,7 @@ TEST_F(LiveSessionTest, UrlRecordAndSoundExports) {
               QX_STRKIT_ERR_NOT_CONNECTED);
     ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
     ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
-#ifndef _WIN32
-    // Natively drive T: is a folder of this test's own.
-    setenv("QX_DRIVE_T", qxtest::ScratchDir().c_str(), 1);
-    const std::string drive = "T:";
-#else
-    const std::string drive = qxtest::ScratchDir();
-#endif
+    const std::string drive = RecordDrive();
     const std::string name = "RecordAt_10_12_09_08_00_00.avi";
     EXPECT_EQ(QX_STRKIT_Rec(handle, (drive + "\\v\\" + name).c_str(), 4, 0), 0);
     const std::string folder = drive + "\\v\\Record\\10_12_09\\127.0.0.1\\11";
@@ -278,6 +277,60 @@ TEST_F(LiveSessionTest, UrlRecordAndSoundExports) {
     EXPECT_EQ(QX_STRKIT_SetVolume(handle, 0, 100), 0);
     EXPECT_EQ(QX_STRKIT_StopRec(handle), 0);
     EXPECT_EQ(QX_STRKIT_StopRec(handle), QX_STRKIT_ERR_NOT_RECORDING);
+    EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
+}
+
+// Another loopback host sends RTP to the ports of a live UDP view that is
+// being recorded: none of it reaches the player (so nothing of it is
+// decoded, shown or recorded), every datagram is counted, and the camera's
+// stream goes on into the player.
+TEST_F(LiveSessionTest, AnotherHostsDatagramsReachNeitherViewNorRecording) {
+    ASSERT_TRUE(StartCamera());
+    const std::string url = strevotest::StreamUrl(*camera, "udp");
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
+    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
+    ASSERT_TRUE(WaitForEvent(QX_STRKIT_EVENT_PLAYING));
+    const std::string drive = RecordDrive();
+    ASSERT_EQ(QX_STRKIT_Rec(handle, (drive + "\\v\\RecordAt_10_12_09_08_00_00.avi").c_str(), 4, 0),
+              0);
+    // The ports the play request advertised: video p, audio p + 2.
+    ASSERT_TRUE(camera->WaitForRequests(1, kEventWaitMs));
+    const std::string request = camera->Requests().back();
+    const size_t at = request.find("client_port=");
+    ASSERT_NE(at, std::string::npos);
+    const uint16_t video = uint16_t(std::stoi(request.substr(at + 12)));
+
+    // The camera's first datagrams have arrived on both ports: a receiver
+    // knows its camera's port from then on.
+    for (int i = 0; i < 1000 && (standin::CountOf("InputVideoData") == 0 ||
+                                 standin::CountOf("InputAudioData") == 0);
+         ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::vector<uint8_t> payload = {'F', 'O', 'R', 'E', 'I', 'G', 'N'};
+    standin::WatchInput(payload);
+    plat::UdpSocket otherHost;
+    ASSERT_TRUE(otherHost.Open() && otherHost.Bind({plat::Ipv4(127, 0, 0, 2), 0}));
+    constexpr uint32_t kSent = 40;
+    for (uint32_t i = 0; i < kSent; ++i) {
+        const bool audio = i % 2 != 0;
+        std::vector<uint8_t> packet = {
+            0x80, uint8_t(audio ? 97 : 96), 0, uint8_t(i), 0, 0, 0, 9, 1, 2, 3, 4};
+        packet.insert(packet.end(), payload.begin(), payload.end());
+        const plat::Endpoint to{plat::kLoopback, uint16_t(video + (audio ? 2 : 0))};
+        ASSERT_EQ(otherHost.SendTo(packet.data(), packet.size(), to), int(packet.size()));
+    }
+    for (int i = 0; i < 1000 && Adapter()->ForeignDatagrams() < kSent; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(Adapter()->ForeignDatagrams(), kSent);
+    const int inputs = standin::CountOf("InputVideoData");
+    for (int i = 0; i < 1000 && standin::CountOf("InputVideoData") < inputs + 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GE(standin::CountOf("InputVideoData"), inputs + 20);
+    EXPECT_EQ(standin::WatchedInputs(), 0);
+    EXPECT_EQ(QX_STRKIT_StopRec(handle), 0);
     EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
 }
 

@@ -171,10 +171,7 @@ TEST(LiveStream, SilenceTimeoutIsTenSecondsUnlessSet) {
 // without waiting the full ten seconds.
 TEST(LiveStream, SilenceAsLongAsTheLimitLosesTheLink) {
     constexpr uint32_t kLimitMs = 1500;
-    camsim::Options options = CameraOptions();
-    options.fault = camsim::Fault::kSilence;
-    options.faultAfter = 5;
-    camsim::CameraSim camera(options);
+    camsim::CameraSim camera(SilentCameraOptions(5));
     ASSERT_TRUE(camera.Start());
     Recorder rec;
     ASSERT_EQ(LiveClient_SetSilenceTimeout(rec.session, kLimitMs), 0);

@@ -28,6 +28,8 @@ struct Record {
     int livePlayers = 0;
     bool reportOnUninitialize = false;
     std::vector<uint8_t> firstVideo;
+    std::vector<uint8_t> watched;
+    int watchedInputs = 0;
     std::string recordPath;
     // G.711 A-law, u-law, G.726 and AMR-NB, as the real player encodes talk.
     QX_PLAYER_AudioCaps talkCaps{{1, 1, 0, 1, 1, 0, 0, 0, 0}};
@@ -48,6 +50,13 @@ int Note(const char* name) {
     return it == r.results.end() ? 0 : it->second;
 }
 
+void NoteInput(const uint8_t* data, int length) {
+    Record& r = TheRecord();
+    std::lock_guard<std::mutex> guard(r.lock);
+    if (data == nullptr || r.watched.empty() || size_t(length) != r.watched.size()) return;
+    if (std::equal(r.watched.begin(), r.watched.end(), data)) ++r.watchedInputs;
+}
+
 Player* P(QX_PLAYER_Handle h) {
     return static_cast<Player*>(h);
 }
@@ -64,6 +73,8 @@ void Reset() {
     r.playerState = 0;
     r.reportOnUninitialize = false;
     r.firstVideo.clear();
+    r.watched.clear();
+    r.watchedInputs = 0;
     r.recordPath.clear();
     r.talkCaps = QX_PLAYER_AudioCaps{{1, 1, 0, 1, 1, 0, 0, 0, 0}};
     r.talkAttr.clear();
@@ -90,6 +101,19 @@ std::vector<uint8_t> FirstVideoInput() {
     Record& r = TheRecord();
     std::lock_guard<std::mutex> guard(r.lock);
     return r.firstVideo;
+}
+
+void WatchInput(const std::vector<uint8_t>& payload) {
+    Record& r = TheRecord();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.watched = payload;
+    r.watchedInputs = 0;
+}
+
+int WatchedInputs() {
+    Record& r = TheRecord();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.watchedInputs;
 }
 
 std::string LastRecordPath() {
@@ -265,6 +289,7 @@ int QX_STDCALL QX_PLAYER_InputVideoData(QX_PLAYER_Handle handle, const uint8_t* 
         std::lock_guard<std::mutex> guard(TheRecord().lock);
         if (TheRecord().firstVideo.empty()) TheRecord().firstVideo.assign(data, data + length);
     }
+    NoteInput(data, length);
     return data == nullptr ? QX_PLAYER_ERR_NULL_PTR : r;
 }
 
@@ -272,6 +297,7 @@ int QX_STDCALL QX_PLAYER_InputAudioData(QX_PLAYER_Handle handle, const uint8_t* 
                                         uint32_t timeStampLow, uint32_t timeStampHigh) {
     int r = Note("InputAudioData");
     NULL_CHECK(handle);
+    NoteInput(data, length);
     return data == nullptr ? QX_PLAYER_ERR_NULL_PTR : r;
 }
 

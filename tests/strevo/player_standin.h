@@ -22,6 +22,10 @@ void SetResult(const std::string& name, int result);
 void SetPlayerState(int state);
 // The payload of the first video input since the last reset.
 std::vector<uint8_t> FirstVideoInput();
+// From now on counts the video and audio inputs whose payload is exactly
+// payload (a packet a test marked as not the camera's).
+void WatchInput(const std::vector<uint8_t>& payload);
+int WatchedInputs();
 // The path of the last StartRecord.
 std::string LastRecordPath();
 // Players alive now.

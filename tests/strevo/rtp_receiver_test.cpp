@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <initializer_list>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -203,7 +205,7 @@ TEST(RtpReceiverUdp, DatagramsShorterThanAHeaderAreDroppedAndTheStreamGoesOn) {
     ASSERT_TRUE(plat::SocketLayerStart());
     Sink sink;
     RtpReceiver* r = nullptr;
-    ASSERT_EQ(RtpReceiver_CreateUdp(&r, 0, 0, Sink::OnVideo, &sink), 0);
+    ASSERT_EQ(RtpReceiver_CreateUdp(&r, 0, {0, 0}, Sink::OnVideo, &sink), 0);
     ASSERT_NE(r->ClientPort, 0);
     r->Mode = RTP_RX_DATAGRAM;
     r->Framing = LIVE_FRAMING_RTP;
@@ -229,9 +231,86 @@ TEST(RtpReceiverUdp, TakenPortIsABindFailureAndNothingIsKept) {
     ASSERT_TRUE(taken.Open());
     ASSERT_TRUE(taken.Bind(plat::Endpoint{0, 0}));
     RtpReceiver* r = reinterpret_cast<RtpReceiver*>(1);
-    EXPECT_EQ(RtpReceiver_CreateUdp(&r, 0, taken.LocalEndpoint().port, nullptr, nullptr), 2);
+    EXPECT_EQ(RtpReceiver_CreateUdp(&r, 0, {0, taken.LocalEndpoint().port}, nullptr, nullptr), 2);
     EXPECT_EQ(r, nullptr);
     plat::SocketLayerStop();
+}
+
+// A video packet of payload type 96 whose two payload bytes name its sender.
+std::vector<uint8_t> MarkedPacket(uint8_t mark, uint8_t sequence) {
+    return {0x80, 96, 0, sequence, 0, 0, 0, 5, 0, 0, 0, 1, mark, sequence};
+}
+
+// The camera at 127.0.0.1: after its first datagram, datagrams from
+// another port of its address (and so from any other address) never reach
+// the callback and are counted; the camera's go on. (Under Wine a socket on
+// 127.0.0.2 sends from 127.0.0.1, so the sockets here differ by port.)
+TEST(RtpReceiverUdp, OnlyTheCamerasFirstPortIsTaken) {
+    ASSERT_TRUE(plat::SocketLayerStart());
+    Sink sink;
+    std::atomic<uint32_t> foreign{0};
+    RtpReceiver* r = nullptr;
+    ASSERT_EQ(RtpReceiver_CreateUdp(&r, 0, {plat::kLoopback, 0}, Sink::OnVideo, &sink), 0);
+    r->Mode = RTP_RX_DATAGRAM;
+    r->Framing = LIVE_FRAMING_RTP;
+    r->PeerAddress = plat::kLoopback;
+    r->Foreign = &foreign;
+    ASSERT_EQ(RtpReceiver_Start(r), 0);
+    const plat::Endpoint to{plat::kLoopback, r->ClientPort};
+    plat::UdpSocket camera, other;
+    ASSERT_TRUE(camera.Open() && camera.Bind({plat::kLoopback, 0}));
+    ASSERT_TRUE(other.Open() && other.Bind({plat::kLoopback, 0}));
+    const struct {
+        plat::UdpSocket* from;
+        uint8_t mark;
+    } sends[] = {{&camera, 0xca}, {&other, 0xee}, {&other, 0xee}, {&camera, 0xca}, {&other, 0xee}};
+    uint8_t sequence = 0;
+    for (const auto& send : sends) {
+        const std::vector<uint8_t> packet = MarkedPacket(send.mark, sequence++);
+        ASSERT_EQ(send.from->SendTo(packet.data(), packet.size(), to), int(packet.size()));
+    }
+    const std::vector<uint8_t> last = MarkedPacket(0xca, sequence);
+    ASSERT_EQ(camera.SendTo(last.data(), last.size(), to), int(last.size()));
+    ASSERT_TRUE(sink.WaitVideo(3));
+    EXPECT_EQ(RtpReceiver_Free(r), 0);
+    const std::vector<std::vector<uint8_t>> expected = {{0xca, 0}, {0xca, 3}, {0xca, 5}};
+    EXPECT_EQ(sink.video, expected);
+    EXPECT_EQ(foreign.load(), 3u);
+    plat::SocketLayerStop();
+}
+
+// Which senders a receiver takes, in order: another host is refused before
+// the camera's first datagram too; that datagram fixes the camera's port.
+TEST(RtpReceiverUdp, TakeSenderFollowsTheCamerasAddressThenItsPort) {
+    const uint32_t cameraAddress = plat::Ipv4(192, 168, 1, 20);
+    const struct {
+        plat::Endpoint from;
+        bool taken;
+        uint16_t portAfter;
+    } steps[] = {
+        {{plat::Ipv4(192, 168, 1, 66), 6000}, false, 0},  // another host first
+        {{cameraAddress, 6000}, true, 6000},              // the camera's first
+        {{cameraAddress, 6000}, true, 6000},
+        {{cameraAddress, 6001}, false, 6000},  // its address, not its port
+        {{plat::Ipv4(192, 168, 1, 66), 6000}, false, 6000},
+    };
+    std::atomic<uint32_t> foreign{0};
+    RtpReceiver r;
+    r.PeerAddress = cameraAddress;
+    r.Foreign = &foreign;
+    uint32_t refused = 0;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(RtpReceiver_TakeSender(&r, steps[i].from), steps[i].taken) << i;
+        EXPECT_EQ(r.PeerPort, steps[i].portAfter) << i;
+        refused += steps[i].taken ? 0 : 1;
+        EXPECT_EQ(foreign.load(), refused) << i;
+    }
+    // Without a camera address (as before a stream knows its camera) every
+    // sender is taken and nothing is learnt.
+    RtpReceiver open;
+    EXPECT_TRUE(RtpReceiver_TakeSender(&open, {plat::Ipv4(10, 0, 0, 9), 4000}));
+    EXPECT_TRUE(RtpReceiver_TakeSender(&open, {plat::kLoopback, 4002}));
+    EXPECT_EQ(open.PeerPort, 0);
 }
 
 }  // namespace

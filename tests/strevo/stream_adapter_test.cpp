@@ -89,10 +89,7 @@ int QX_STDCALL OnAdapterEvent(void*, int32_t event) {
 }
 
 TEST(StreamAdapter, SilenceRaisesTheLinkLossOnAThreadOfItsOwn) {
-    camsim::Options options = strevotest::CameraOptions();
-    options.fault = camsim::Fault::kSilence;
-    options.faultAfter = 10;
-    camsim::CameraSim camera(options);
+    camsim::CameraSim camera(strevotest::SilentCameraOptions(10));
     ASSERT_TRUE(camera.Start());
     StreamAdapter adapter;
     {

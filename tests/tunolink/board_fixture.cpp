@@ -7,6 +7,13 @@
 namespace tltest {
 
 std::string StartOnFreeLoopback(boardsim::BoardSimulator& board) {
+#ifdef _WIN32
+    // Wine binds a UDP socket given any loopback address but 127.0.0.1 to
+    // all addresses, and its datagrams then leave from 127.0.0.1: a board
+    // there would answer from an address the library does not take. Under
+    // Wine the board programs take turns on the port, so 127.0.0.1 is free.
+    return board.Start(plat::kLoopback) ? std::string("127.0.0.1") : std::string();
+#else
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string name =
         info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("board");
@@ -17,6 +24,7 @@ std::string StartOnFreeLoopback(boardsim::BoardSimulator& board) {
         if (board.Start(plat::Ipv4(127, 0, 0, n))) return "127.0.0." + std::to_string(n);
     }
     return std::string();
+#endif
 }
 
 void BoardTest::SetUp() {

@@ -14,7 +14,8 @@
 namespace tltest {
 
 // Starts board on the first free 127.0.0.N:8000, N picked from the running
-// test's name. The address text, or "" when none was free.
+// test's name (under Wine on 127.0.0.1). The address text, or "" when none
+// was free.
 std::string StartOnFreeLoopback(boardsim::BoardSimulator& board);
 
 class BoardTest : public ::testing::Test {

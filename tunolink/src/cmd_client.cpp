@@ -11,10 +11,16 @@ namespace tunolink {
 
 namespace {
 
-// Pause between sending a dword request or a file chunk and waiting for the
-// reply: the board answers those only after it has done the work.
+// Pause between sending a dword request and waiting for the reply: the
+// board answers those only after it has done the work.
 constexpr uint32_t kDwordPauseMs = 10;
+// How long a request waits for its reply, in all.
+constexpr uint32_t kReplyWaitMs = 1000;
 constexpr uint32_t kWaitExtraMicroseconds = 10;
+
+bool SameEndpoint(const plat::Endpoint& a, const plat::Endpoint& b) {
+    return a.address == b.address && a.port == b.port;
+}
 
 }  // namespace
 
@@ -79,8 +85,22 @@ bool CCmdClient::OpenEndpoint(plat::UdpSocket* socket, plat::Endpoint* to) const
     return socket->Open();
 }
 
-bool CCmdClient::WaitReadable(plat::UdpSocket& socket, uint32_t microseconds) {
-    return socket.WaitReadable(1000, microseconds) == 1;
+int CCmdClient::ReceiveReply(plat::UdpSocket& socket, const plat::Endpoint& board, uint8_t* buffer,
+                             size_t capacity) {
+    // The wait is one span on the clock: datagrams of other senders do not
+    // stretch it, however many come.
+    const uint64_t deadline = plat::MonotonicMs() + kReplyWaitMs;
+    for (;;) {
+        const uint64_t now = plat::MonotonicMs();
+        const uint32_t left = now < deadline ? uint32_t(deadline - now) : 0;
+        if (socket.WaitReadable(left, kWaitExtraMicroseconds) != 1) return kTransport;
+        std::memset(buffer, 0, capacity);
+        plat::Endpoint from;
+        const int n = socket.RecvFrom(buffer, capacity, &from);
+        if (from.address != 0 && !SameEndpoint(from, board)) continue;
+        // A reply larger than the buffer is an error, as Winsock reports it.
+        return n < 0 ? kTransport : n;
+    }
 }
 
 int32_t CCmdClient::Exchange(const char* request, int32_t length, uint32_t pauseMs, uint8_t* buffer,
@@ -94,9 +114,7 @@ int32_t CCmdClient::Exchange(const char* request, int32_t length, uint32_t pause
     FillRequest(request, length, datagram.data());
     if (socket.SendTo(datagram.data(), datagram.size(), to) != length) return kTransport;
     if (pauseMs) plat::SleepMs(pauseMs);
-    if (!WaitReadable(socket, kWaitExtraMicroseconds)) return kTransport;
-    // A reply larger than the buffer is an error, as Winsock reports it.
-    const int n = socket.RecvFrom(buffer, capacity);
+    const int n = ReceiveReply(socket, to, buffer, capacity);
     if (n < 0) return kTransport;
     *received = size_t(n);
     return kOk;

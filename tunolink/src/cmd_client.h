@@ -66,8 +66,12 @@ public:
 
     // A new UDP socket and the board's destination; false when either fails.
     bool OpenEndpoint(plat::UdpSocket* socket, plat::Endpoint* to) const;
-    // True when the socket became readable within 1 s plus microseconds.
-    static bool WaitReadable(plat::UdpSocket& socket, uint32_t microseconds);
+    // The board's reply to the request just sent to board, received into
+    // buffer (zeroed before each datagram): its length, or kTransport when
+    // none came within 1 s. Only the board's address and port speak for it:
+    // a datagram from any other sender is dropped and the wait goes on.
+    static int ReceiveReply(plat::UdpSocket& socket, const plat::Endpoint& board, uint8_t* buffer,
+                            size_t capacity);
 
     // The configuration file of the board, both ways (file_transfer.cpp).
     int32_t UploadFile(const char* path);

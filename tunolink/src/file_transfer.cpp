@@ -4,7 +4,6 @@
 // transfer's own.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,10 @@ namespace tunolink {
 namespace {
 
 constexpr size_t kChunkSize = 1024;
-// "write 31 " leaves five digits of the 14-byte header for the size.
-constexpr int64_t kUploadLimit = 0x100000;
+// "write 31 " leaves five digits of the 14-byte header for the size, so no
+// board holds a configuration file this large: it got there by an upload.
+constexpr uint32_t kConfigFileLimit = 0x100000;
 constexpr uint32_t kChunkPauseMs = 10;
-constexpr uint32_t kWaitExtraMicroseconds = 10;
 constexpr char kDownloadSize[] = "read 31 fd";
 constexpr char kDownloadChunk[] = "read 31 ff";
 
@@ -29,16 +28,13 @@ bool ValidPath(const char* path) {
     return path && path[0];
 }
 
-// One request on the transfer's socket and its reply (buffer zeroed first):
-// the received length, or kTransport.
+// One request on the transfer's socket and the board's reply (buffer zeroed
+// first): the received length, or kTransport.
 int Roundtrip(plat::UdpSocket& socket, const plat::Endpoint& to, const void* data, size_t length,
               uint8_t* reply, size_t capacity) {
     if (socket.SendTo(data, length, to) != int(length)) return kTransport;
     plat::SleepMs(kChunkPauseMs);
-    if (!CCmdClient::WaitReadable(socket, kWaitExtraMicroseconds)) return kTransport;
-    std::memset(reply, 0, capacity);
-    const int n = socket.RecvFrom(reply, capacity);
-    return n < 0 ? kTransport : n;
+    return CCmdClient::ReceiveReply(socket, to, reply, capacity);
 }
 
 // Collects the board's file into an open local file.
@@ -74,7 +70,7 @@ int32_t CCmdClient::UploadFile(const char* path) {
     const std::string local = plat::NativePath(path);
     const int64_t size = plat::FileSize(local);
     // A size that the header cannot carry would announce the wrong length.
-    if (size < 0 || size >= kUploadLimit) return kBadArgument;
+    if (size < 0 || size >= int64_t(kConfigFileLimit)) return kBadArgument;
     std::vector<uint8_t> content;
     if (!plat::ReadWholeFile(local, &content) || int64_t(content.size()) != size)
         return kBadArgument;
@@ -111,6 +107,9 @@ int32_t CCmdClient::DownloadFile(const char* path) {
     uint32_t size = 0;
     const int32_t rc = TransactDword(kDownloadSize, kRegisterRequestLength, &size);
     if (rc < 0) return rc;
+    // A size no board's file can have is refused before a byte is written:
+    // it would otherwise fill the disk with whatever the chunks carry.
+    if (size >= kConfigFileLimit) return kBadArgument;
 
     if (size > 0) {
         plat::UdpSocket socket;

@@ -128,6 +128,10 @@ int32_t StreamAdapter::SetSilenceTimeout(uint32_t milliseconds) {
     return LiveClient_SetSilenceTimeout(live_, milliseconds);
 }
 
+uint32_t StreamAdapter::ForeignDatagrams() const {
+    return live_ != nullptr ? live_->ForeignDatagrams.load() : 0;
+}
+
 int32_t StreamAdapter::TalkOffer(const int32_t talkCaps[9], QX_NET_TalkAbility offer[4]) {
     // {player caps entry, offered type, bit rate offered}
     static const int32_t kOrder[4][3] = {

@@ -41,6 +41,9 @@ public:
 
     // Silence that counts as a lost link for the streams started from now.
     int32_t SetSilenceTimeout(uint32_t milliseconds);
+    // Datagrams of other senders dropped on the ports of the stream started
+    // last (0 before the first start).
+    uint32_t ForeignDatagrams() const;
     void QuietEvents() override;
     bool Stopped() const override { return stopped_.load(); }
 

@@ -61,6 +61,15 @@ void Configure(LiveClientSession* s, RtpReceiver* r, int32_t mode) {
     r->Framing = s->Framing;
     r->StatusFn = s->StatusFn;
     r->SilenceTimeoutMs = s->SilenceTimeoutMs;
+    // Datagrams count only from the host the stream was asked of.
+    r->PeerAddress = s->Socket.PeerEndpoint().address;
+    r->Foreign = &s->ForeignDatagrams;
+}
+
+// The UDP receivers on the interface the camera's connection runs on.
+int BindReceivers(LiveClientSession* s) {
+    return BindUdpReceivers(s->Socket.LocalEndpoint().address, s->VideoFn, s->AudioFn, s->Owner,
+                            &s->MainReceiver, &s->AudioReceiver);
 }
 
 // Over UDP the receivers exist before the request, bound to the ports it
@@ -84,10 +93,7 @@ int StartReceivers(LiveClientSession* s) {
         if (s->MainReceiver) RtpReceiver_Free(s->MainReceiver);
         if (s->AudioReceiver) RtpReceiver_Free(s->AudioReceiver);
         s->MainReceiver = s->AudioReceiver = nullptr;
-        if (BindUdpReceivers(s->VideoFn, s->AudioFn, s->Owner, &s->MainReceiver,
-                             &s->AudioReceiver) != 0) {
-            return LIVE_ERR_TRANSPORT;
-        }
+        if (BindReceivers(s) != 0) return LIVE_ERR_TRANSPORT;
     }
     Configure(s, s->AudioReceiver, RTP_RX_DATAGRAM);
     Configure(s, s->MainReceiver, RTP_RX_DATAGRAM);
@@ -121,10 +127,7 @@ int OpenStream(LiveClientSession* s, int32_t mask) {
     if (s->Reader == nullptr) return LIVE_ERR_NO_MEMORY;
     uint16_t clientPort = 0;
     if (s->Transport == LIVE_TRANSPORT_UDP) {
-        if (int r = BindUdpReceivers(s->VideoFn, s->AudioFn, s->Owner, &s->MainReceiver,
-                                     &s->AudioReceiver)) {
-            return r;
-        }
+        if (int r = BindReceivers(s)) return r;
         clientPort = s->MainReceiver->ClientPort;
     }
     if (!BuildLiveRequest(s, LiveAction::kPlay, mask, clientPort)) return LIVE_ERR_IO;

@@ -3,6 +3,7 @@
 // receivers; later pauses and resumes single media and stops the stream.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -57,6 +58,9 @@ struct LiveClientSession {
     uint32_t SilenceTimeoutMs = kLiveSilenceTimeoutMs;
     // Receives the last play reply took from the connection.
     uint64_t ReplyReceives = 0;
+    // Datagrams of the stream's UDP ports that came from another sender than
+    // the camera and were dropped; counted by the receive threads.
+    std::atomic<uint32_t> ForeignDatagrams{0};
 };
 
 int LiveClient_Create(void* owner, LiveClientSession** out);

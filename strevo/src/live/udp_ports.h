@@ -11,10 +11,11 @@ namespace strevo {
 
 struct RtpReceiver;
 
-// Binds both receivers: 0, or LIVE_ERR_IO when no pair could be bound
-// (nothing is kept then).
-int BindUdpReceivers(LiveClientFrameFn videoFn, LiveClientFrameFn audioFn, void* owner,
-                     RtpReceiver** video, RtpReceiver** audio);
+// Binds both receivers to the local address local (the one the camera's
+// connection runs on, so that no other interface reaches them; 0: any):
+// 0, or LIVE_ERR_IO when no pair could be bound (nothing is kept then).
+int BindUdpReceivers(uint32_t local, LiveClientFrameFn videoFn, LiveClientFrameFn audioFn,
+                     void* owner, RtpReceiver** video, RtpReceiver** audio);
 // The base the next stream tries first (0 before the first UDP stream).
 uint16_t UdpClientPortBase();
 // Called after every started UDP stream whose video port was p.

@@ -31,23 +31,24 @@ int WaitReadableOnce(RtpReceiver* r, const ReadAheadSource* ahead, uint32_t ms) 
 }
 
 // Waits until a packet can be read. Silence counts only while running; a
-// paused receiver keeps waiting. The silence is measured on the clock, not
-// as a sum of slices: on a busy machine every wait overruns its slice, and
-// the sum would stretch the limit.
-WaitResult WaitForPacket(RtpReceiver* r, const ReadAheadSource* ahead) {
-    uint64_t silentSince = plat::MonotonicMs();
+// paused receiver keeps waiting. The silence is measured on the clock from
+// the camera's last packet (silentSince), not as a sum of slices: on a busy
+// machine every wait overruns its slice, and the sum would stretch the limit.
+// It is checked before every wait, not only after a quiet one: datagrams of
+// other senders keep the socket readable without ending the camera's silence.
+WaitResult WaitForPacket(RtpReceiver* r, const ReadAheadSource* ahead, uint64_t& silentSince) {
     for (;;) {
         if (!Active(r)) return WaitResult::kStopped;
+        const uint64_t now = plat::MonotonicMs();
+        if (r->State.load() == RTP_RX_PAUSED) {
+            silentSince = now;
+        } else if (now - silentSince >= r->SilenceTimeoutMs) {
+            return WaitResult::kSilent;
+        }
         uint32_t slice = std::min(kWaitSliceMs, std::max<uint32_t>(1, r->SilenceTimeoutMs));
         int ready = WaitReadableOnce(r, ahead, slice);
         if (ready > 0) return WaitResult::kReadable;
         if (ready < 0) return WaitResult::kFailed;
-        const uint64_t now = plat::MonotonicMs();
-        if (r->State.load() == RTP_RX_PAUSED) {
-            silentSince = now;
-            continue;
-        }
-        if (now - silentSince >= r->SilenceTimeoutMs) return WaitResult::kSilent;
     }
 }
 
@@ -61,18 +62,23 @@ bool ReadStreamPacket(RtpReceiver* r, ReadAheadSource& source, std::vector<uint8
     return true;
 }
 
-bool ReadDatagram(RtpReceiver* r, std::vector<uint8_t>& buffer) {
-    int n = r->Udp.RecvFrom(buffer.data(), buffer.size());
+// One datagram: false when the socket failed. *heard: whether it came from
+// the camera, so that other senders cannot keep a silent stream alive.
+bool ReadDatagram(RtpReceiver* r, std::vector<uint8_t>& buffer, bool* heard) {
+    plat::Endpoint from;
+    int n = r->Udp.RecvFrom(buffer.data(), buffer.size(), &from);
     if (n == plat::kSocketTruncated) return true;  // cannot be a camera packet; dropped
     if (n < 1) return false;
-    RtpReceiver_HandOn(r, buffer.data(), size_t(n));
+    *heard = RtpReceiver_TakeSender(r, from);
+    if (*heard) RtpReceiver_HandOn(r, buffer.data(), size_t(n));
     return true;
 }
 
 // ahead: the stream connection's reader (stream mode only).
 int32_t ReceiveLoop(RtpReceiver* r, ReadAheadSource* ahead, std::vector<uint8_t>& buffer) {
+    uint64_t heardAt = plat::MonotonicMs();
     for (;;) {
-        switch (WaitForPacket(r, ahead)) {
+        switch (WaitForPacket(r, ahead, heardAt)) {
             case WaitResult::kStopped:
                 return LIVE_STATUS_STOPPED;
             case WaitResult::kSilent:
@@ -81,8 +87,11 @@ int32_t ReceiveLoop(RtpReceiver* r, ReadAheadSource* ahead, std::vector<uint8_t>
             case WaitResult::kReadable:
                 break;
         }
-        bool ok = ahead != nullptr ? ReadStreamPacket(r, *ahead, buffer) : ReadDatagram(r, buffer);
+        bool heard = true;
+        bool ok = ahead != nullptr ? ReadStreamPacket(r, *ahead, buffer)
+                                   : ReadDatagram(r, buffer, &heard);
         if (!ok) return Active(r) ? LIVE_STATUS_LINK_LOST : LIVE_STATUS_STOPPED;
+        if (heard) heardAt = plat::MonotonicMs();
     }
 }
 
@@ -135,6 +144,18 @@ bool ReadFramedPacket(ByteSource& source, int32_t framing, uint8_t* buffer, size
     return *length == 0 || source.RecvExact(buffer, *length, kLiveIoTimeoutMs) == int(*length);
 }
 
+bool RtpReceiver_TakeSender(RtpReceiver* r, const plat::Endpoint& from) {
+    if (r->PeerAddress == 0) return true;
+    const bool camera =
+        from.address == r->PeerAddress && (r->PeerPort == 0 || from.port == r->PeerPort);
+    if (!camera) {
+        if (r->Foreign != nullptr) r->Foreign->fetch_add(1);
+        return false;
+    }
+    r->PeerPort = from.port;
+    return true;
+}
+
 void RtpReceiver_HandOn(RtpReceiver* r, const uint8_t* packet, size_t length) {
     RtpPacketView view;
     if (!ParseRtpPacket(packet, length, &view)) return;
@@ -155,7 +176,7 @@ void RtpReceiver_HandOn(RtpReceiver* r, const uint8_t* packet, size_t length) {
     if (fn != nullptr) fn(view.payload, int32_t(view.payloadLength), view.timeStamp, r->Owner);
 }
 
-int RtpReceiver_CreateUdp(RtpReceiver** out, int kind, uint16_t port, LiveClientFrameFn fn,
+int RtpReceiver_CreateUdp(RtpReceiver** out, int kind, plat::Endpoint local, LiveClientFrameFn fn,
                           void* owner) {
     if (out == nullptr) return LIVE_ERR_NULL_ARG;
     *out = nullptr;
@@ -171,7 +192,7 @@ int RtpReceiver_CreateUdp(RtpReceiver** out, int kind, uint16_t port, LiveClient
     }
     // No address reuse: the port must be ours alone, or the camera's
     // datagrams could reach another socket.
-    if (!r->Udp.Bind(plat::Endpoint{0, port})) {
+    if (!r->Udp.Bind(local)) {
         delete r;
         return 2;
     }

@@ -38,13 +38,25 @@ struct RtpReceiver {
     int32_t Framing = LIVE_FRAMING_RTP;
     void* Owner = nullptr;
     uint32_t SilenceTimeoutMs = kLiveSilenceTimeoutMs;
+    // Datagram mode: only the camera speaks for the camera. Its address (the
+    // one its connection answered from) is set before the start; its source
+    // port is the one of the first datagram from that address. Datagrams of
+    // any other sender are dropped and counted in *Foreign (when set, which
+    // outlives the receiver). No address: every sender is taken.
+    uint32_t PeerAddress = 0;
+    uint16_t PeerPort = 0;  // the receive thread's alone once started
+    std::atomic<uint32_t>* Foreign = nullptr;
 };
 
-// kind 0 video, 1 audio, 2 data; port 0 binds any free port (see ClientPort).
+// kind 0 video, 1 audio, 2 data; bound to local.address (0: any) at
+// local.port (0: any free port, see ClientPort).
 // 0; 1 no memory; LIVE_ERR_IO no socket; 2 bind failed. Nothing is kept on
 // failure.
-int RtpReceiver_CreateUdp(RtpReceiver** out, int kind, uint16_t port, LiveClientFrameFn fn,
+int RtpReceiver_CreateUdp(RtpReceiver** out, int kind, plat::Endpoint local, LiveClientFrameFn fn,
                           void* owner);
+// Whether a datagram from the sender is the camera's (learning the camera's
+// port from its first one); counts it in *Foreign when it is not.
+bool RtpReceiver_TakeSender(RtpReceiver* receiver, const plat::Endpoint& from);
 int RtpReceiver_CreateTcp(RtpReceiver** out, plat::TcpSocket* socket, LiveClientFrameFn videoFn,
                           LiveClientFrameFn audioFn, LiveClientFrameFn dataFn, void* owner);
 int RtpReceiver_Start(RtpReceiver* receiver);

@@ -8,9 +8,12 @@
 namespace tunora_test {
 namespace {
 
-// The loopback addresses the board may take: 127.0.0.41 and the next ones.
-constexpr uint8_t kFirstHost = 41;
-constexpr uint8_t kHosts = 20;
+// The board's loopback address, 127.0.0.1: Wine binds a UDP socket given
+// any other loopback address to all addresses, and its datagrams then leave
+// from 127.0.0.1, so a board there would answer from an address the library
+// does not take.
+constexpr uint8_t kFirstHost = 1;
+constexpr uint8_t kHosts = 1;
 
 // The pauses the pages asked for, of the test that runs.
 std::vector<uint32_t>* gRereadPauses = nullptr;

@@ -363,7 +363,10 @@ public:
     PacketSender(const Options& options, plat::TcpSocket& socket, const StreamRequest& request)
         : options_(options), socket_(socket), request_(request) {
         if (request.udp) {
+            // A camera's media come from its own address, the one its
+            // connection answered on, as a client checks.
             udp_.Open();
+            udp_.Bind(plat::Endpoint{socket.LocalEndpoint().address, 0});
             peer_ = socket.PeerEndpoint();
         }
     }

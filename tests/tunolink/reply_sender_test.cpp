@@ -1,0 +1,189 @@
+// Only the board speaks for the board: replies from any other sender are
+// dropped, however early they come; and a download takes no size that no
+// board's configuration file can have.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "board_fixture.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "platform/socket.h"
+#include "test_support.h"
+
+namespace {
+
+using boardsim::Fault;
+
+std::string DwordReplyText(uint32_t value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "read_result:%12s%08x", "", value);
+    return text;
+}
+
+std::string ByteReplyText(uint32_t value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "read_result:%13s%02x", "", value & 0xffu);
+    return text;
+}
+
+// A host beside the board that answers every request the board receives
+// before the board does, to the port the request came from.
+class Forger {
+public:
+    bool Open(const plat::Endpoint& local) {
+        return socket_.Open() && socket_.Bind(local) && socket_.LocalEndpoint().port != 0;
+    }
+    void SetReply(std::string reply) {
+        std::lock_guard<std::mutex> guard(lock_);
+        reply_ = std::move(reply);
+    }
+    // The board's log line "#N from A.B.C.D:P: ..." of a received request.
+    void OnBoardLog(const std::string& line) {
+        const size_t from = line.find(" from ");
+        if (from == std::string::npos) return;
+        unsigned a = 0, b = 0, c = 0, d = 0, port = 0;
+        if (std::sscanf(line.c_str() + from, " from %u.%u.%u.%u:%u", &a, &b, &c, &d, &port) != 5)
+            return;
+        std::lock_guard<std::mutex> guard(lock_);
+        const plat::Endpoint to{plat::Ipv4(uint8_t(a), uint8_t(b), uint8_t(c), uint8_t(d)),
+                                uint16_t(port)};
+        if (socket_.SendTo(reply_.data(), reply_.size(), to) == int(reply_.size())) ++sent_;
+    }
+    int Sent() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return sent_;
+    }
+
+private:
+    std::mutex lock_;
+    plat::UdpSocket socket_;
+    std::string reply_;
+    int sent_ = 0;
+};
+
+// Another loopback address, or the board's own address on another port.
+enum class Stranger { kOtherAddress, kBoardAddressOtherPort };
+
+class OnlyTheBoardSpeaks : public tltest::BoardTest,
+                           public ::testing::WithParamInterface<Stranger> {
+protected:
+    void SetUp() override {
+        tltest::BoardTest::SetUp();
+        ASSERT_TRUE(plat::ParseIpv4(address.c_str(), &boardAddress));
+        // 127.0.0.1 is never a board of the fixture (it starts at .2).
+        const plat::Endpoint local{
+            GetParam() == Stranger::kOtherAddress ? plat::kLoopback : boardAddress, 0};
+        ASSERT_TRUE(forger.Open(local));
+        board.SetLog([this](const std::string& line) { forger.OnBoardLog(line); });
+        dir = qxtest::ScratchDir();
+        file = plat::JoinPath(dir, "ispconfig.ini");
+    }
+    void TearDown() override {
+        board.Stop();
+        tltest::BoardTest::TearDown();
+    }
+
+    uint32_t boardAddress = 0;
+    Forger forger;
+    std::string dir, file;
+};
+
+TEST_P(OnlyTheBoardSpeaks, EarlierRepliesOfOthersAreDropped) {
+    board.SetDword(0x20001000, 0x600dcafe);
+    forger.SetReply(DwordReplyText(0xbad0bad0));
+    uint32_t value = 0;
+    ASSERT_EQ(QORA_Config_GetReg(handle, 0x20001000, &value), 0);
+    EXPECT_EQ(value, 0x600dcafeu);
+
+    board.SetRegister(0x8e, 0, 0, 0x5a);
+    forger.SetReply(ByteReplyText(0xee));
+    EXPECT_EQ(QORA_SendCmd(handle, "write 38 8e 0", 14), 0);
+    EXPECT_EQ(QORA_SendCmd(handle, "read 38 0", 14), 0x5a);
+    forger.SetReply("success");
+    FaultAt(1, {Fault::kFailure, {}});
+    EXPECT_EQ(QORA_SendCmd(handle, "write 38 0 1", 14), -6);
+    EXPECT_GE(forger.Sent(), 4);
+}
+
+TEST_P(OnlyTheBoardSpeaks, ASilentBoardIsNotAnsweredForByOthers) {
+    forger.SetReply(DwordReplyText(0xbad0bad0));
+    board.InjectFaultFrom(1, {Fault::kSilence, {}});
+    uint32_t value = 0x1234;
+    const uint64_t start = plat::MonotonicMs();
+    EXPECT_EQ(QORA_Config_GetReg(handle, 4, &value), -3);
+    EXPECT_EQ(value, 0x1234u);
+    forger.SetReply(ByteReplyText(0xee));
+    EXPECT_EQ(QORA_SendCmd(handle, "read 38 0", 14), -3);
+    // Each call still waits its one second and no more.
+    EXPECT_LT(plat::MonotonicMs() - start, 4000u);
+    EXPECT_EQ(forger.Sent(), 2);
+}
+
+TEST_P(OnlyTheBoardSpeaks, DownloadTakesSizeAndChunksFromTheBoardOnly) {
+    std::vector<uint8_t> content(2500);
+    for (size_t i = 0; i < content.size(); ++i) content[i] = uint8_t(i * 13);
+    board.SetConfigFile(content);
+    // Before every reply of the board comes a forged one: a huge size for
+    // the size request, stray bytes for each chunk.
+    forger.SetReply(DwordReplyText(0x7ffffff0));
+    ASSERT_EQ(QORA_Config_DownLoadFile(handle, file.c_str()), 0);
+    std::vector<uint8_t> got;
+    ASSERT_TRUE(plat::ReadWholeFile(file, &got));
+    EXPECT_EQ(got, content);
+    EXPECT_EQ(forger.Sent(), 4);
+}
+
+TEST_P(OnlyTheBoardSpeaks, UploadChunksAreAcknowledgedByTheBoardOnly) {
+    const std::vector<uint8_t> content(2500, 'q');
+    ASSERT_TRUE(plat::WriteWholeFile(file, content.data(), content.size()));
+    forger.SetReply("success");
+    FaultAt(3, {Fault::kFailure, {}});  // the second chunk's reply
+    EXPECT_EQ(QORA_Config_UpLoadFile(handle, file.c_str()), -6);
+    EXPECT_EQ(board.ReceivedCount(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strangers, OnlyTheBoardSpeaks,
+                         ::testing::Values(Stranger::kOtherAddress,
+                                           Stranger::kBoardAddressOtherPort),
+                         [](const ::testing::TestParamInfo<Stranger>& info) {
+                             return info.param == Stranger::kOtherAddress
+                                        ? std::string("OtherAddress")
+                                        : std::string("BoardAddressOtherPort");
+                         });
+
+// Files left in a folder, apart from the one named.
+std::vector<std::string> OtherFiles(const std::string& dir, const std::string& kept) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != kept) names.push_back(name);
+    }
+    return names;
+}
+
+class DownloadSizeBound : public tltest::BoardTest {};
+
+TEST_F(DownloadSizeBound, SizesNoBoardFileHasAreRefusedBeforeAnythingIsWritten) {
+    const std::string dir = qxtest::ScratchDir();
+    const std::string file = plat::JoinPath(dir, "ispconfig.ini");
+    const std::string old = "previous contents";
+    for (uint32_t size : {0x100000u, 0x100001u, 0x7fffffffu, 0xffffffffu}) {
+        ASSERT_TRUE(plat::WriteWholeFile(file, old.data(), old.size()));
+        board.ClearReceived();
+        FaultAt(1, Fault::Custom(DwordReplyText(size)));
+        EXPECT_EQ(QORA_Config_DownLoadFile(handle, file.c_str()), -1) << size;
+        // No chunk was asked for, the target is untouched, no copy is left.
+        EXPECT_EQ(board.ReceivedTexts(), std::vector<std::string>{"read 31 fd"}) << size;
+        std::vector<uint8_t> got;
+        ASSERT_TRUE(plat::ReadWholeFile(file, &got));
+        EXPECT_EQ(std::string(got.begin(), got.end()), old) << size;
+        EXPECT_TRUE(OtherFiles(dir, "ispconfig.ini").empty()) << size;
+    }
+}
+
+}  // namespace
