@@ -3,9 +3,9 @@
 #include <string>
 
 #include "language.h"
-#include "menu_hook.h"
 #include "plavista/resource.h"
 #include "player_dlg.h"
+#include "videoarea/menu_hook.h"
 
 namespace plavista {
 namespace {
@@ -39,7 +39,7 @@ bool IsEscapeKey(const MSG& msg) {
 }  // namespace
 
 CVideoPane::CVideoPane(int index, HWND parent, CPaneManager* manager)
-    : widgets::CVideoPaneBase("PlavistaVideoPane", index, parent, manager) {}
+    : videoarea::CVideoPaneBase("PlavistaVideoPane", index, parent, manager) {}
 
 int CVideoPane::MovePane(int left, int top, int right, int bottom) {
     ::SetWindowPos(hwnd_, HWND_BOTTOM, left, top, right - left, bottom - top, SWP_SHOWWINDOW);
@@ -78,7 +78,7 @@ void CVideoPane::OnPanePaint(int32_t) {
 }
 
 bool CVideoPane::OnMessage(wf::Message& m) {
-    if (m.id != WM_DROPFILES) return widgets::CVideoPaneBase::OnMessage(m);
+    if (m.id != WM_DROPFILES) return videoarea::CVideoPaneBase::OnMessage(m);
     // Dropped on the picture: the main window opens it and finishes the
     // drop.
     m.result = ::SendMessageA(::GetAncestor(hwnd_, GA_ROOT), WM_DROPFILES, m.wParam, 0);
@@ -127,11 +127,11 @@ bool CPaneManager::PreTranslateMessage(MSG* msg) {
 }
 
 CVideoAreaWnd::CVideoAreaWnd() {
-    InstallMenuHook();
+    videoarea::InstallMenuHook();
 }
 
 CVideoAreaWnd::~CVideoAreaWnd() {
-    RemoveMenuHook();
+    videoarea::RemoveMenuHook();
 }
 
 void CVideoAreaWnd::ShowContextMenu(int x, int y) {

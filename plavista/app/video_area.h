@@ -6,7 +6,7 @@
 
 #include <mutex>
 
-#include "widgets/video_pane_base.h"
+#include "videoarea/video_pane_base.h"
 #include "winframe/window.h"
 
 namespace plavista {
@@ -18,7 +18,7 @@ class CPaneManager;
 
 // The player's one pane: it has no full screen of its own; a press makes it
 // active, a double click asks the area for full screen.
-class CVideoPane : public widgets::CVideoPaneBase {
+class CVideoPane : public videoarea::CVideoPaneBase {
 public:
     CVideoPane(int index, HWND parent, CPaneManager* manager);
     int MovePane(int left, int top, int right, int bottom);
@@ -40,7 +40,7 @@ private:
     RECT rect_{};
 };
 
-class CPaneManager : public widgets::PaneSelector {
+class CPaneManager : public videoarea::PaneSelector {
 public:
     CPaneManager() = default;
     virtual ~CPaneManager();

@@ -1,11 +1,11 @@
 // Pane layouts and frames as arithmetic: the grid's rectangles, the frames
 // around the active pane's neighbours, the caption's font, the index and
 // mouse-position rules.
-#include "panel/pane_geometry.h"
+#include "videoarea/pane_geometry.h"
 
 #include <gtest/gtest.h>
 
-namespace panoctl {
+namespace videoarea {
 namespace {
 
 TEST(PaneGeometry, FourPanesShareAnEvenArea) {
@@ -113,4 +113,4 @@ TEST(PaneGeometry, MousePositionsAreSigned) {
 }
 
 }  // namespace
-}  // namespace panoctl
+}  // namespace videoarea

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace panoctl {
+namespace videoarea {
 
 constexpr int32_t kPaneCount = 16;
 constexpr int32_t kPaneErrKind = int32_t(0xA1878010);
@@ -75,4 +75,4 @@ int32_t PointY(intptr_t lParam);
 // x in the low 16 bits, y in the high 16 bits.
 intptr_t PackPoint(int32_t x, int32_t y);
 
-}  // namespace panoctl
+}  // namespace videoarea

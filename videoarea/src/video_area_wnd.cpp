@@ -1,8 +1,8 @@
-#include "panel/video_area_wnd.h"
+#include "videoarea/video_area_wnd.h"
 
-#include "panel/panel_messages.h"
+#include "videoarea/pane_messages.h"
 
-namespace panoctl {
+namespace videoarea {
 
 std::string CVideoAreaWnd::ItemText(UINT command) const {
     auto it = texts_.find(command);
@@ -61,16 +61,7 @@ void CVideoAreaWnd::DrawItem(const DRAWITEMSTRUCT& item) const {
 }
 
 bool CVideoAreaWnd::OnCommand(UINT id, UINT, HWND) {
-    switch (id) {
-        case ID_MENU_RECORD:
-        case ID_MENU_CAPTURE:
-        case ID_MENU_TALK:
-        case ID_MENU_CONNECT:
-            if (owner_ != nullptr && Parent() != nullptr) owner_->OnContextCommand(id);
-            return true;
-        default:
-            return false;
-    }
+    return owner_ != nullptr && Parent() != nullptr && owner_->OnContextCommand(id);
 }
 
 bool CVideoAreaWnd::OnMessage(wf::Message& m) {
@@ -114,4 +105,4 @@ bool CVideoAreaWnd::OnMessage(wf::Message& m) {
     return wf::Static::OnMessage(m);
 }
 
-}  // namespace panoctl
+}  // namespace videoarea

@@ -9,7 +9,7 @@
 
 #include "winframe/controls.h"
 
-namespace panoctl {
+namespace videoarea {
 
 // What the video area asks of the panel that holds it.
 class VideoAreaOwner {
@@ -17,7 +17,9 @@ public:
     virtual ~VideoAreaOwner() = default;
     // Fills menu for the active channel; -1 when no menu is to be shown.
     virtual int32_t BuildContextMenu(HMENU menu) = 0;
-    virtual void OnContextCommand(UINT command) = 0;
+    // Carries out a command of the menu; false for a command that is not
+    // the menu's.
+    virtual bool OnContextCommand(UINT command) = 0;
     virtual void OnPaneSelected() = 0;
 };
 
@@ -44,4 +46,4 @@ private:
     std::map<UINT, std::string> texts_;
 };
 
-}  // namespace panoctl
+}  // namespace videoarea

@@ -1,6 +1,6 @@
-#include "widgets/video_pane_base.h"
+#include "videoarea/video_pane_base.h"
 
-namespace widgets {
+namespace videoarea {
 namespace {
 
 // Signed client coordinates of a mouse message (a drag may leave the pane).
@@ -77,4 +77,4 @@ bool CVideoPaneBase::OnMessage(wf::Message& m) {
     return wf::Window::OnMessage(m);
 }
 
-}  // namespace widgets
+}  // namespace videoarea

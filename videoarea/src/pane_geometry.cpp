@@ -1,8 +1,8 @@
-#include "panel/pane_geometry.h"
+#include "videoarea/pane_geometry.h"
 
 #include <algorithm>
 
-namespace panoctl {
+namespace videoarea {
 
 int32_t PanesOfKind(int32_t kind) {
     switch (kind) {
@@ -143,4 +143,4 @@ intptr_t PackPoint(int32_t x, int32_t y) {
     return static_cast<intptr_t>(packed);
 }
 
-}  // namespace panoctl
+}  // namespace videoarea

@@ -1,10 +1,10 @@
-#include "panel/video_pane.h"
+#include "videoarea/video_pane.h"
 
-#include "panel/pane_manager.h"
-#include "panel/panel_messages.h"
-#include "window_place.h"
+#include "videoarea/pane_manager.h"
+#include "videoarea/pane_messages.h"
+#include "videoarea/window_place.h"
 
-namespace panoctl {
+namespace videoarea {
 namespace {
 
 constexpr const char* kPaneClass = "QxPanoctlVideoPane";
@@ -12,7 +12,7 @@ constexpr const char* kPaneClass = "QxPanoctlVideoPane";
 }  // namespace
 
 CVideoPane::CVideoPane(int32_t index, HWND parent, CPaneManager* manager)
-    : widgets::CVideoPaneBase(kPaneClass, index, parent, manager) {}
+    : CVideoPaneBase(kPaneClass, index, parent, manager) {}
 
 int32_t CVideoPane::MovePane(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     PlaceWindow(hwnd_, HWND_BOTTOM, left, top, right - left, bottom - top, SWP_SHOWWINDOW);
@@ -130,4 +130,4 @@ bool CVideoPane::PreTranslateMessage(MSG* msg) {
     return true;
 }
 
-}  // namespace panoctl
+}  // namespace videoarea

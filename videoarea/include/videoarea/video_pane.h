@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string>
 
-#include "panel/pane_geometry.h"
-#include "widgets/video_pane_base.h"
+#include "videoarea/pane_geometry.h"
+#include "videoarea/video_pane_base.h"
 
-namespace panoctl {
+namespace videoarea {
 
 class CPaneManager;
 
-class CVideoPane : public widgets::CVideoPaneBase {
+class CVideoPane : public CVideoPaneBase {
 public:
     CVideoPane(int32_t index, HWND parent, CPaneManager* manager);
 
@@ -53,4 +53,4 @@ private:
     int32_t drawingMode_ = 0;
 };
 
-}  // namespace panoctl
+}  // namespace videoarea

@@ -1,8 +1,8 @@
-#include "panel/pane_manager.h"
+#include "videoarea/pane_manager.h"
 
 #include "winframe/gdi.h"
 
-namespace panoctl {
+namespace videoarea {
 namespace {
 
 void DrawLines(HDC dc, const FrameLines& f) {
@@ -165,4 +165,4 @@ BOOL CPaneManager::ForwardToActivePane(MSG* msg) {
     return pane != nullptr && pane->PreTranslateMessage(msg) ? TRUE : FALSE;
 }
 
-}  // namespace panoctl
+}  // namespace videoarea

@@ -8,12 +8,12 @@
 #include <memory>
 #include <mutex>
 
-#include "panel/pane_geometry.h"
-#include "panel/video_pane.h"
+#include "videoarea/pane_geometry.h"
+#include "videoarea/video_pane.h"
 
-namespace panoctl {
+namespace videoarea {
 
-class CPaneManager : public widgets::PaneSelector {
+class CPaneManager : public PaneSelector {
 public:
     CPaneManager();
     virtual ~CPaneManager();
@@ -51,4 +51,4 @@ private:
     int32_t first_ = 0;
 };
 
-}  // namespace panoctl
+}  // namespace videoarea
