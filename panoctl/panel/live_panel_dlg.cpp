@@ -46,7 +46,7 @@ bool CLivePanelDlg::OnInitDialog() {
     initialised_ = true;
     closing_ = false;
     config_ = std::make_unique<ConfigWrapper>();
-    panes_ = std::make_unique<videoarea::CPaneManager>();
+    panes_ = std::make_unique<videoarea::CPaneManager>(videoarea::kControlArea);
     channels_ = std::make_unique<ChannelManager>(config_.get());
     channels_->SetDrawCallBack(&CLivePanelDlg::DrawThunk, this);
     channels_->SetEventCallBack(&CLivePanelDlg::EventThunk, this);

@@ -227,6 +227,7 @@ private:
     int32_t BuildContextMenu(HMENU menu) override;
     bool OnContextCommand(UINT command) override;
     void OnPaneSelected() override {}
+    void OnPaneDoubleClick() override {}
 
     // PanelSite.
     HWND PanelWindow() const override { return hwnd_; }

@@ -62,7 +62,7 @@ private:
     int32_t devType_ = 0;
     bool hideCallAndMute_ = false;
     std::string statusTexts_[3];
-    videoarea::CVideoAreaWnd area_;
+    videoarea::CVideoAreaWnd area_{videoarea::kControlArea};
     std::unique_ptr<CSkinButton> leave_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "pane_host.h"
 #include "videoarea/pane_manager.h"
 #include "videoarea/pane_messages.h"
 #include "videoarea/video_area_wnd.h"
@@ -14,28 +15,9 @@
 namespace videoarea {
 namespace {
 
-// A panel stand-in (a plain top-level window) holding a video area.
-struct PaneHost {
-    PaneHost() {
-        panel = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 10, 10, 420, 320, nullptr, nullptr,
-                                  nullptr, nullptr);
-        area = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10,
-                                 400, 300, panel, nullptr, nullptr, nullptr);
-    }
-    ~PaneHost() { ::DestroyWindow(panel); }
-    // The messages the panes posted to the panel, in order.
-    std::vector<MSG> Posted() {
-        std::vector<MSG> out;
-        MSG msg;
-        while (::PeekMessageA(&msg, panel, 0x2900, 0x29FF, PM_REMOVE)) out.push_back(msg);
-        return out;
-    }
-    HWND panel, area;
-};
-
 TEST(PaneWindows, LayoutsPlaceThePaneWindows) {
     PaneHost host;
-    CPaneManager panes;
+    CPaneManager panes(kControlArea);
     ASSERT_EQ(panes.SetLayout(1, host.area, 0), 0);
     for (int k = 0; k < 4; ++k) {
         HWND w = nullptr;
@@ -60,7 +42,7 @@ TEST(PaneWindows, LayoutsPlaceThePaneWindows) {
 
 TEST(PaneWindows, ActivePaneStaysAmongTheSixteen) {
     PaneHost host;
-    CPaneManager panes;
+    CPaneManager panes(kControlArea);
     ASSERT_EQ(panes.SetLayout(3, host.area, 0), 0);
     int32_t active = -1;
     const int cases[][2] = {{5, 5}, {-1, 5}, {99, 15}, {-7, 0}};
@@ -77,7 +59,7 @@ TEST(PaneWindows, ActivePaneStaysAmongTheSixteen) {
 
 TEST(PaneWindows, OnlyTheEscapeKeyIsSwallowed) {
     PaneHost host;
-    CPaneManager panes;
+    CPaneManager panes(kControlArea);
     ASSERT_EQ(panes.SetLayout(0, host.area, 0), 0);
     HWND pane = nullptr;
     panes.GetPaneWindow(0, &pane);
@@ -100,7 +82,7 @@ TEST(PaneWindows, OnlyTheEscapeKeyIsSwallowed) {
 
 TEST(PaneWindows, PanesPostSignedPositions) {
     PaneHost host;
-    CPaneManager panes;
+    CPaneManager panes(kControlArea);
     ASSERT_EQ(panes.SetLayout(1, host.area, 0), 0);
     HWND pane0 = nullptr, pane1 = nullptr;
     panes.GetPaneWindow(0, &pane0);
@@ -130,24 +112,9 @@ TEST(PaneWindows, PanesPostSignedPositions) {
     }
 }
 
-// Two commands as the control's panel puts them in its menu.
-constexpr UINT kRecord = 32771, kConnect = 32775;
-
-class MenuOwner : public VideoAreaOwner {
-public:
-    int32_t BuildContextMenu(HMENU) override { return -1; }
-    bool OnContextCommand(UINT command) override {
-        commands.push_back(command);
-        return true;
-    }
-    void OnPaneSelected() override { ++selected; }
-    std::vector<UINT> commands;
-    int selected = 0;
-};
-
 TEST(PaneWindows, OwnerDrawnMenuKeepsItsTexts) {
     PaneHost host;
-    CVideoAreaWnd area;
+    CVideoAreaWnd area(kControlArea);
     ASSERT_TRUE(area.Subclass(host.area));
     MenuOwner owner;
     area.SetOwner(&owner);

@@ -38,11 +38,13 @@ TEST(PaneGeometry, SixteenPanesFromPaneFourLeaveTheLastRowEmpty) {
 }
 
 TEST(PaneGeometry, OnePaneFillsTheAreaAtTheKeptIndex) {
-    const PanePlan plan = PlanSingle({10, 20, 330, 260}, 5);
+    const PanePlan plan = PlanSingle({10, 20, 330, 260}, 5, 2);
     EXPECT_EQ(plan.rects[5], (PaneRect{12, 22, 328, 258}));
     EXPECT_TRUE(plan.shown[5]);
     EXPECT_FALSE(plan.shown[0]);
-    EXPECT_FALSE(PlanSingle({0, 0, 9, 9}, 16).shown[15]);
+    EXPECT_FALSE(PlanSingle({0, 0, 9, 9}, 16, 2).shown[15]);
+    // The player's one pane keeps 3 pixels from the area's edges.
+    EXPECT_EQ(PlanSingle({0, 0, 400, 300}, 0, 3).rects[0], (PaneRect{3, 3, 397, 297}));
 }
 
 TEST(PaneGeometry, KindsAndGridSides) {

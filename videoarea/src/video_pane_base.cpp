@@ -1,18 +1,8 @@
 #include "videoarea/video_pane_base.h"
 
+#include "videoarea/pane_geometry.h"
+
 namespace videoarea {
-namespace {
-
-// Signed client coordinates of a mouse message (a drag may leave the pane).
-int32_t PointX(LPARAM lParam) {
-    return static_cast<int16_t>(static_cast<uint16_t>(lParam & 0xFFFF));
-}
-
-int32_t PointY(LPARAM lParam) {
-    return static_cast<int16_t>(static_cast<uint16_t>((lParam >> 16) & 0xFFFF));
-}
-
-}  // namespace
 
 CVideoPaneBase::CVideoPaneBase(const char* windowClass, int32_t index, HWND parent,
                                PaneSelector* selector)

@@ -30,8 +30,8 @@ struct PanePlan {
     std::array<bool, kPaneCount> shown{};
 };
 
-// One pane at first, 2 pixels inside the client rectangle.
-PanePlan PlanSingle(const PaneRect& client, int32_t first);
+// One pane at first, margin pixels inside the client rectangle.
+PanePlan PlanSingle(const PaneRect& client, int32_t first, int32_t margin);
 // An n x n grid of count panes from pane first on (rows end at pane 15),
 // 2 pixels apart with a 2-pixel margin; the first columns and rows take the
 // pixels that do not divide evenly.

@@ -8,6 +8,7 @@
 namespace videoarea {
 
 constexpr UINT WM_PANE_SELECTED = 0x295F;
+constexpr UINT WM_PANE_DBLCLK = 0x2960;
 constexpr UINT WM_PANE_DRAW_BEGIN = 0x2969;
 constexpr UINT WM_PANE_DRAW_END = 0x296B;
 constexpr UINT WM_PANE_DRAW_MOVE = 0x296C;
