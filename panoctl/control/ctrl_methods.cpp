@@ -4,7 +4,7 @@
 #include "control/control_logic.h"
 #include "control/panoview_ctrl.h"
 #include "panel/live_snapshot_dlg.h"
-#include "window_place.h"
+#include "videoarea/window_place.h"
 #include "winframe/dialog.h"
 
 namespace panoctl {
@@ -117,8 +117,8 @@ void CPanoviewCtrl::FullScreen() {
     ::SetWindowLongPtrA(hwnd, GWL_STYLE, (window_.Style() & ~WS_CHILD) | WS_POPUP);
     ::SetParent(hwnd, nullptr);
     ::SetForegroundWindow(hwnd);
-    PlaceWindow(hwnd, HWND_TOPMOST, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
-                ::GetSystemMetrics(SM_CYSCREEN), SWP_FRAMECHANGED);
+    videoarea::PlaceWindow(hwnd, HWND_TOPMOST, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                           ::GetSystemMetrics(SM_CYSCREEN), SWP_FRAMECHANGED);
     panel_.EnterFullScreen();
     fullScreen_ = 1;
     PlacePanel();
@@ -132,15 +132,16 @@ void CPanoviewCtrl::OnPanelLeaveFullScreen() {
     fullScreen_ = 0;
     ::SetWindowLongPtrA(hwnd, GWL_STYLE, (window_.Style() & ~WS_POPUP) | WS_CHILD);
     ::SetParent(hwnd, fullScreenParent_);
-    PlaceWindow(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
+    videoarea::PlaceWindow(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
     int width = lastWidth_, height = lastHeight_;
     if (lastWidth_ == 0 && lastHeight_ == 0) {
         width = Width(restoreRect_) > 336 ? Width(restoreRect_) - 16 : kMinWidth;
         height = Height(restoreRect_) - 46;
     }
     panel_.SetAreaSize(height, width);
-    PlaceWindow(hwnd, restoreRect_.left, restoreRect_.top, Width(restoreRect_),
-                Height(restoreRect_));
+    videoarea::PlaceWindow(hwnd, restoreRect_.left, restoreRect_.top, Width(restoreRect_),
+                           Height(restoreRect_));
     PlacePanel();
     SetContainerRect(restoreRect_);
 }
@@ -181,7 +182,7 @@ void CPanoviewCtrl::SetContainerRect(const RECT& rect) {
 void CPanoviewCtrl::MoveParent(const RECT& rect, int extraHeight) {
     HWND parent = window_.Handle() != nullptr ? ::GetParent(window_.Handle()) : nullptr;
     if (parent == nullptr) return;
-    PlaceWindow(parent, rect.left, rect.top, Width(rect), Height(rect) + extraHeight);
+    videoarea::PlaceWindow(parent, rect.left, rect.top, Width(rect), Height(rect) + extraHeight);
 }
 
 }  // namespace panoctl

@@ -2,7 +2,7 @@
 // extents and keyboard hand-over to the panel.
 #include "control/com_module.h"
 #include "control/panoview_ctrl.h"
-#include "window_place.h"
+#include "videoarea/window_place.h"
 
 namespace panoctl {
 
@@ -148,8 +148,8 @@ STDMETHODIMP CPanoviewCtrl::SetObjectRects(LPCRECT pos, LPCRECT) {
     if (pos == nullptr) return E_POINTER;
     posRect_ = *pos;
     if (window_.Handle() != nullptr && !fullScreen_)
-        PlaceWindow(window_.Handle(), pos->left, pos->top, pos->right - pos->left,
-                    pos->bottom - pos->top);
+        videoarea::PlaceWindow(window_.Handle(), pos->left, pos->top, pos->right - pos->left,
+                               pos->bottom - pos->top);
     return S_OK;
 }
 

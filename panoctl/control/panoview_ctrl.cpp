@@ -5,7 +5,7 @@
 #include "control/com_object.h"
 #include "control/control_logic.h"
 #include "control/event_point.h"
-#include "window_place.h"
+#include "videoarea/window_place.h"
 
 namespace panoctl {
 
@@ -177,7 +177,7 @@ void CPanoviewCtrl::PlacePanel() {
     if (!panelCreated_ || panel_.Handle() == nullptr) return;
     const RECT client = window_.ClientRect();
     const int width = client.right - client.left, height = client.bottom - client.top;
-    PlaceWindow(panel_.Handle(), 0, 0, width, height);
+    videoarea::PlaceWindow(panel_.Handle(), 0, 0, width, height);
     // Rounded corners except in full screen; the window owns the region.
     HRGN region = fullScreen_ ? nullptr : ::CreateRoundRectRgn(0, 0, width + 1, height + 1, 20, 20);
     // Without the region change's own redraw, which copies the window's

@@ -5,9 +5,9 @@
 #include "channels/channel_manager.h"
 #include "detect/detection_parse.h"
 #include "panel/live_panel_dlg.h"
-#include "panel/pane_manager.h"
 #include "panel/panel_messages.h"
 #include "panel/panel_texts.h"
+#include "videoarea/pane_manager.h"
 
 namespace panoctl {
 

@@ -7,9 +7,9 @@
 
 #include "channels/channel_manager.h"
 #include "config/config_wrapper.h"
-#include "panel/pane_manager.h"
 #include "panel/panel_messages.h"
 #include "panel/panel_resource.h"
+#include "videoarea/pane_manager.h"
 #include "winframe/app.h"
 #include "winframe/prompts.h"
 
@@ -44,7 +44,7 @@ bool CLivePanelDlg::OnInitDialog() {
     initialised_ = true;
     closing_ = false;
     config_ = std::make_unique<ConfigWrapper>();
-    panes_ = std::make_unique<CPaneManager>();
+    panes_ = std::make_unique<videoarea::CPaneManager>(videoarea::kControlArea);
     channels_ = std::make_unique<ChannelManager>(config_.get());
     channels_->SetDrawCallBack(&CLivePanelDlg::DrawThunk, this);
     channels_->SetEventCallBack(&CLivePanelDlg::EventThunk, this);
@@ -136,16 +136,16 @@ bool CLivePanelDlg::OnMessage(wf::Message& m) {
             if (supervisor_) OnChannelDisconnected(slot, supervisor_->Generation(slot));
             return true;
         }
-        case WM_PANE_DRAW_BEGIN:
-        case WM_PANE_DRAW_MOVE:
-        case WM_PANE_DRAW_END:
+        case videoarea::WM_PANE_DRAW_BEGIN:
+        case videoarea::WM_PANE_DRAW_MOVE:
+        case videoarea::WM_PANE_DRAW_END:
             setup_.OnPaneDraw(m.id, m.wParam, m.lParam);
             return true;
         case WM_PICTURE_ATTRS:
             OnPictureAttrs(static_cast<int32_t>(m.wParam), static_cast<int32_t>(m.lParam));
             return true;
         case WM_DETECTION_RESULT:
-        case WM_PANE_SELECTED:
+        case videoarea::WM_PANE_SELECTED:
             // Alarm regions travel as notices with their own copy.
             return true;
         case WM_TIMER:
@@ -165,7 +165,8 @@ bool CLivePanelDlg::OnMessage(wf::Message& m) {
             return view_.ColourStatic(m);
         case WM_LBUTTONDOWN:
             if (channels_) {
-                channels_->SelectPic(GetActiveChannel(), PointX(m.lParam), PointY(m.lParam));
+                channels_->SelectPic(GetActiveChannel(), videoarea::PointX(m.lParam),
+                                     videoarea::PointY(m.lParam));
             }
             return true;
         case WM_DESTROY:
@@ -207,8 +208,8 @@ bool CLivePanelDlg::OnCommand(UINT id, UINT code, HWND control) {
 }
 
 bool CLivePanelDlg::PreTranslateMessage(MSG* msg) {
-    if (!IsKeyMessage(msg->message)) return false;
-    if (msg->wParam == kKeyEscape) {
+    if (!videoarea::IsKeyMessage(msg->message)) return false;
+    if (msg->wParam == videoarea::kKeyEscape) {
         if (panes_) panes_->ForwardToActivePane(msg);
         // Escape also ends the control's full screen.
         if (view_.FullScreen() && msg->message == WM_KEYDOWN) LeaveFullScreen();

@@ -26,10 +26,10 @@
 #include "panel/panel_view.h"
 #include "panel/record_talk.h"
 #include "panel/setup_page.h"
-#include "panel/video_area_wnd.h"
 #include "qx_strkit.h"
 #include "reconnect/reconnect_supervisor.h"
 #include "upload/algo_sender.h"
+#include "videoarea/video_area_wnd.h"
 #include "widgets/bitmap_slider.h"
 #include "winframe/dialog.h"
 
@@ -58,7 +58,7 @@ protected:
     ~CLivePanelHost() = default;
 };
 
-class CLivePanelDlg : public wf::Dialog, private VideoAreaOwner, private PanelSite {
+class CLivePanelDlg : public wf::Dialog, private videoarea::VideoAreaOwner, private PanelSite {
 public:
     explicit CLivePanelDlg(CLivePanelHost* host);
     ~CLivePanelDlg() override;
@@ -171,7 +171,7 @@ public:
     // thread.
     int32_t OnStreamEvent(int32_t channel, int32_t event, void* data, int32_t length);
     // The pane manager, for the set-up pages and tests; null without panel.
-    CPaneManager* Panes() const override { return panes_.get(); }
+    videoarea::CPaneManager* Panes() const override { return panes_.get(); }
     ChannelManager* Channels() const override { return channels_.get(); }
     int32_t GetConnected(int32_t slot) const override;
     int32_t GetResumeWord(int32_t slot) const;
@@ -226,8 +226,9 @@ private:
 
     // VideoAreaOwner.
     int32_t BuildContextMenu(HMENU menu) override;
-    void OnContextCommand(UINT command) override;
+    bool OnContextCommand(UINT command) override;
     void OnPaneSelected() override {}
+    void OnPaneDoubleClick() override {}
 
     // PanelSite.
     HWND PanelWindow() const override { return hwnd_; }
@@ -283,7 +284,7 @@ private:
     std::mutex postedLock_;
     std::vector<PostedWork> posted_;
     std::unique_ptr<ConfigWrapper> config_;
-    std::unique_ptr<CPaneManager> panes_;
+    std::unique_ptr<videoarea::CPaneManager> panes_;
     std::unique_ptr<ChannelManager> channels_;
     // The parts, gone before the managers they use.
     PanelView view_{this};

@@ -3,9 +3,9 @@
 // the overlay calls, the "Scene Changed" timer, and the algorithm upload.
 #include "channels/channel_manager.h"
 #include "panel/live_panel_dlg.h"
-#include "panel/pane_manager.h"
 #include "panel/panel_messages.h"
 #include "reconnect/channel_manager_port.h"
+#include "videoarea/pane_manager.h"
 #include "winframe/app.h"
 #include "winframe/prompts.h"
 
@@ -93,7 +93,7 @@ void CLivePanelDlg::HandleNotice(PanelNotice& notice) {
             detection_.DrawRegions(slot, notice.a, notice.regions.get());
             break;
         case NoticeKind::kPaneDrawBegin:
-            setup_.OnPaneDraw(WM_PANE_DRAW_BEGIN, 0, 0);
+            setup_.OnPaneDraw(videoarea::WM_PANE_DRAW_BEGIN, 0, 0);
             break;
         case NoticeKind::kSetupRequest:
             if (setup_.RequestPending() && slot == GetActiveChannel()) RequestSetup(1);

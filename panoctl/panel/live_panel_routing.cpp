@@ -3,10 +3,10 @@
 // talk, the set-up page, and the channel menu that draws on all three.
 #include "channels/channel_manager.h"
 #include "panel/live_panel_dlg.h"
-#include "panel/pane_manager.h"
 #include "panel/panel_messages.h"
 #include "panel/panel_resource.h"
 #include "panel/panel_texts.h"
+#include "videoarea/pane_manager.h"
 #include "winframe/prompts.h"
 #include "winframe/text.h"
 
@@ -213,7 +213,7 @@ int32_t CLivePanelDlg::BuildContextMenu(HMENU menu) {
     return 0;
 }
 
-void CLivePanelDlg::OnContextCommand(UINT command) {
+bool CLivePanelDlg::OnContextCommand(UINT command) {
     const int32_t slot = GetActiveChannel();
     switch (command) {
         case ID_MENU_RECORD:
@@ -236,8 +236,9 @@ void CLivePanelDlg::OnContextCommand(UINT command) {
             }
             break;
         default:
-            break;
+            return false;
     }
+    return true;
 }
 
 }  // namespace panoctl

@@ -1,19 +1,16 @@
-// The private window messages between the panes, the video area and the
-// live panel (numbers fixed by the control's message range).
+// The live panel's private window messages (numbers fixed by the control's
+// message range; the panes' own are the video area's).
 #pragma once
 
+#include "videoarea/pane_messages.h"
 #include "winframe/win.h"
 
 namespace panoctl {
 
-constexpr UINT WM_PANE_SELECTED = 0x295F;
 constexpr UINT WM_PICTURE_ATTRS = 0x2961;
 constexpr UINT WM_DETECTION_RESULT = 0x2962;
 constexpr UINT WM_CONNECT_RESULT = 0x2963;
 constexpr UINT WM_CHANNEL_DISCONNECTED = 0x2964;
-constexpr UINT WM_PANE_DRAW_BEGIN = 0x2969;
-constexpr UINT WM_PANE_DRAW_END = 0x296B;
-constexpr UINT WM_PANE_DRAW_MOVE = 0x296C;
 // Texts and window changes that other threads ask of the panel: they only
 // post, the window thread applies (see CLivePanelDlg::FlushPosted).
 constexpr UINT WM_PANEL_POSTED_WORK = 0x2970;
@@ -28,12 +25,7 @@ constexpr UINT ID_MENU_CAPTURE = 32772;
 constexpr UINT ID_MENU_TALK = 32773;
 constexpr UINT ID_MENU_CONNECT = 32775;
 
-// Key codes the panes and the panel react to.
-constexpr WPARAM kKeyEscape = 27;
+// The key the panel reacts to besides the panes' Escape.
 constexpr WPARAM kKeyEnter = 13;
-
-inline bool IsKeyMessage(UINT message) {
-    return message >= WM_KEYFIRST && message <= WM_KEYLAST;
-}
 
 }  // namespace panoctl

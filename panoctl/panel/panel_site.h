@@ -9,6 +9,10 @@
 
 #include "winframe/win.h"
 
+namespace videoarea {
+class CPaneManager;
+}
+
 namespace panoctl {
 
 // Codes the panel answers with besides 0 and the channel manager's own.
@@ -21,7 +25,6 @@ constexpr int32_t kPanelErrTimerKill = int32_t(0xA1888020);
 constexpr int32_t kPanelErrCancelled = int32_t(0xA1888013);
 
 class ChannelManager;
-class CPaneManager;
 
 class PanelSite {
 public:
@@ -31,7 +34,7 @@ public:
     virtual bool Initialised() const = 0;
     // Null outside the window's life.
     virtual ChannelManager* Channels() const = 0;
-    virtual CPaneManager* Panes() const = 0;
+    virtual videoarea::CPaneManager* Panes() const = 0;
     // Slot of the active pane; -1 without panes.
     virtual int32_t GetActiveChannel() const = 0;
     // Status slot 0..2 under the video, from any thread.

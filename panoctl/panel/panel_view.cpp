@@ -3,17 +3,17 @@
 #include "panel/panel_view.h"
 
 #include "channels/channel_manager.h"
-#include "panel/pane_manager.h"
 #include "panel/panel_resource.h"
 #include "panel/skin_buttons.h"
-#include "window_place.h"
+#include "videoarea/pane_manager.h"
+#include "videoarea/window_place.h"
 
 namespace panoctl {
 
 namespace {
 
 void Place(HWND dialog, UINT id, int x, int y, int w, int h) {
-    PlaceWindow(::GetDlgItem(dialog, id), x, y, w, h);
+    videoarea::PlaceWindow(::GetDlgItem(dialog, id), x, y, w, h);
 }
 
 void ShowItem(HWND dialog, UINT id, bool show) {
@@ -34,7 +34,7 @@ PanelView::PanelView(PanelSite* site) : site_(site) {
 
 PanelView::~PanelView() = default;
 
-void PanelView::Attach(HWND dialog, VideoAreaOwner* owner) {
+void PanelView::Attach(HWND dialog, videoarea::VideoAreaOwner* owner) {
     areaBackground_.LoadResource(IDB_AREA_BACKGROUND);
     separator_.LoadResource(IDB_SEPARATOR);
     statusBar_.LoadResource(IDB_STATUS_BAR);
@@ -57,7 +57,7 @@ void PanelView::Layout(int32_t pageHeight) {
     HWND leave = ::GetDlgItem(dialog, IDC_LEAVE_FULL_SCREEN);
     if (fullScreen_) {
         ::EnableWindow(leave, TRUE);
-        PlaceWindow(leave, c.right - 19, c.top + 3, 15, 15);
+        videoarea::PlaceWindow(leave, c.right - 19, c.top + 3, 15, 15);
         ::ShowWindow(leave, SW_SHOW);
         top += 21;
     } else {
@@ -71,8 +71,8 @@ void PanelView::Layout(int32_t pageHeight) {
     } else if (!fullScreen_ && areaHeight_ > 0 && areaWidth_ > 0) {
         area = {c.left, c.top, c.left + areaWidth_ + 4, c.top + areaHeight_ + 4};
     }
-    PlaceWindow(area_.Handle(), area.left, area.top, area.right - area.left,
-                area.bottom - area.top);
+    videoarea::PlaceWindow(area_.Handle(), area.left, area.top, area.right - area.left,
+                           area.bottom - area.top);
     const int b = c.bottom - page;
     Place(dialog, IDC_STATUS_STATE, c.left + 16, b - 28, 112, 28);
     Place(dialog, IDC_STATUS_RATE, c.left + 128, b - 26, 110, 26);
@@ -91,7 +91,7 @@ void PanelView::Layout(int32_t pageHeight) {
 }
 
 int32_t PanelView::ApplyLayout(int32_t kind) {
-    CPaneManager* panes = site_->Panes();
+    videoarea::CPaneManager* panes = site_->Panes();
     ChannelManager* channels = site_->Channels();
     if (panes == nullptr || channels == nullptr) return -1;
     int32_t active = 0;
@@ -99,9 +99,9 @@ int32_t PanelView::ApplyLayout(int32_t kind) {
     const int32_t first = kind == 0 ? active : 0;
     const int32_t result = panes->SetLayout(kind, area_.Handle(), first);
     if (result != 0) return result;
-    const int32_t count = PanesOfKind(kind);
+    const int32_t count = videoarea::PanesOfKind(kind);
     if (kind == 0) {
-        for (int32_t slot = 0; slot < kPaneCount; ++slot) {
+        for (int32_t slot = 0; slot < videoarea::kPaneCount; ++slot) {
             if (slot != first) channels->BindChannelWindow(slot, nullptr);
         }
         HWND window = nullptr;
@@ -109,7 +109,7 @@ int32_t PanelView::ApplyLayout(int32_t kind) {
         channels->BindChannelWindow(first, window);
     } else {
         panes->SelectPane(0);
-        for (int32_t slot = count; slot < kPaneCount; ++slot) {
+        for (int32_t slot = count; slot < videoarea::kPaneCount; ++slot) {
             channels->BindChannelWindow(slot, nullptr);
         }
         for (int32_t slot = 0; slot < count; ++slot) {

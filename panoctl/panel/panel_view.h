@@ -9,7 +9,7 @@
 #include <string>
 
 #include "panel/panel_site.h"
-#include "panel/video_area_wnd.h"
+#include "videoarea/video_area_wnd.h"
 #include "winframe/gdi.h"
 
 class CSkinButton;
@@ -25,7 +25,7 @@ public:
 
     // Takes over the dialog's video area (its menu asks owner) and leave
     // button, and loads the bitmaps.
-    void Attach(HWND dialog, VideoAreaOwner* owner);
+    void Attach(HWND dialog, videoarea::VideoAreaOwner* owner);
     void Release();
 
     // Places the video area and the status bar above a set-up page of
@@ -62,7 +62,7 @@ private:
     int32_t devType_ = 0;
     bool hideCallAndMute_ = false;
     std::string statusTexts_[3];
-    CVideoAreaWnd area_;
+    videoarea::CVideoAreaWnd area_{videoarea::kControlArea};
     std::unique_ptr<CSkinButton> leave_;
 };
 

@@ -4,13 +4,13 @@
 #include "panel/setup_page.h"
 
 #include "channels/channel_manager.h"
-#include "panel/pane_geometry.h"
-#include "panel/pane_manager.h"
 #include "panel/panel_messages.h"
 #include "panel/panel_resource.h"
 #include "panel/skin_buttons.h"
-#include "panel/video_pane.h"
-#include "window_place.h"
+#include "videoarea/pane_geometry.h"
+#include "videoarea/pane_manager.h"
+#include "videoarea/video_pane.h"
+#include "videoarea/window_place.h"
 
 namespace panoctl {
 namespace {
@@ -72,7 +72,7 @@ void ShowControl(HWND dialog, UINT id, bool show) {
 }
 
 void Place(HWND dialog, UINT id, int x, int y, int w, int h) {
-    PlaceWindow(::GetDlgItem(dialog, int(id)), x, y, w, h);
+    videoarea::PlaceWindow(::GetDlgItem(dialog, int(id)), x, y, w, h);
 }
 
 int TextWidth(HWND control) {
@@ -157,7 +157,7 @@ int32_t SetupPage::Show(int32_t kind) {
     if (kind == 2) alarm_->Toggle(1);
     height_ = shape.height;
     const int32_t active = site_->GetActiveChannel();
-    CPaneManager* panes = site_->Panes();
+    videoarea::CPaneManager* panes = site_->Panes();
     if (panes != nullptr && active >= 0)
         panes->SetPaneDrawingMode(active, kind >= 1 && kind <= 7 ? 1 : 0);
     return shape.height;
@@ -205,7 +205,7 @@ int32_t SetupPage::Request(int32_t open) {
         readRecords_ = {};
         channels->GetDetectedAttr(active, kind_, readRecords_.data(), &readCount_);
         requestPending_ = false;
-        if (CPaneManager* panes = site_->Panes()) panes->SetPaneDrawingMode(active, 1);
+        if (videoarea::CPaneManager* panes = site_->Panes()) panes->SetPaneDrawingMode(active, 1);
     }
     ::InvalidateRect(dialog, nullptr, TRUE);
     return 0;
@@ -278,16 +278,16 @@ void SetupPage::OnPaneDraw(UINT message, WPARAM pane, LPARAM point) {
     ChannelManager* channels = site_->Channels();
     if (!drawing_ || channels == nullptr) return;
     const int32_t slot = static_cast<int32_t>(pane);
-    if (message == WM_PANE_DRAW_BEGIN) {
-        channels->SelectPic(slot, PointX(point), PointY(point));
-    } else if (message == WM_PANE_DRAW_MOVE) {
+    if (message == videoarea::WM_PANE_DRAW_BEGIN) {
+        channels->SelectPic(slot, videoarea::PointX(point), videoarea::PointY(point));
+    } else if (message == videoarea::WM_PANE_DRAW_MOVE) {
         RECT client{};
         HWND window = nullptr;
-        if (CPaneManager* panes = site_->Panes())
+        if (videoarea::CPaneManager* panes = site_->Panes())
             panes->GetPaneWindow(site_->GetActiveChannel(), &window);
         if (window != nullptr) ::GetClientRect(window, &client);
         const QX_STRKIT_Rect rect{client.left, client.top, client.right, client.bottom};
-        channels->MouseMove(slot, 1, PointX(point), PointY(point), rect);
+        channels->MouseMove(slot, 1, videoarea::PointX(point), videoarea::PointY(point), rect);
     }
 }
 

@@ -17,7 +17,9 @@
 namespace plavista {
 
 CPlayerDlg::CPlayerDlg(PlayerApi& player)
-    : wf::Dialog(IDD_PLAYER), api_(player), panes_(std::make_unique<CPaneManager>()) {
+    : wf::Dialog(IDD_PLAYER),
+      api_(player),
+      panes_(std::make_unique<videoarea::CPaneManager>(videoarea::kPlayerArea)) {
     TIMECAPS caps{};
     if (::timeGetDevCaps(&caps, sizeof caps) == TIMERR_NOERROR) {
         timerRes_ = std::min(std::max<UINT>(caps.wPeriodMin, 1), caps.wPeriodMax);
@@ -74,7 +76,7 @@ bool CPlayerDlg::PreTranslateMessage(MSG* msg) {
         msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR;
     if (key && msg->wParam == VK_ESCAPE) {
         if (msg->message == WM_KEYDOWN && fullScreen_) ToggleFullScreen();
-        return panes_ == nullptr || panes_->PreTranslateMessage(msg);
+        return panes_ == nullptr || panes_->ForwardToActivePane(msg) != FALSE;
     }
     if (key && msg->wParam == VK_RETURN) return true;
     return wf::Dialog::PreTranslateMessage(msg);
@@ -232,6 +234,15 @@ void CPlayerDlg::GetWatermarkSettings(int* enable, int* osd, int* log, std::stri
 void CPlayerDlg::AppendContextMenuItems(HMENU* menu) const {
     if (menu == nullptr) return;
     *menu = ::CreatePopupMenu();
+    FillContextMenu(*menu);
+}
+
+int32_t CPlayerDlg::BuildContextMenu(HMENU menu) {
+    FillContextMenu(menu);
+    return 0;
+}
+
+void CPlayerDlg::FillContextMenu(HMENU menu) const {
     const struct {
         const char* key;
         UINT id;
@@ -240,7 +251,19 @@ void CPlayerDlg::AppendContextMenuItems(HMENU* menu) const {
                  {"IDS_MENU_FULLSCREEN", ID_MENU_FULLSCREEN},
                  {"IDS_TIP_LANGUAGE", ID_MENU_LANGUAGE}};
     for (const auto& item : items)
-        ::AppendMenuA(*menu, MF_STRING, item.id, GetLangText(item.key).c_str());
+        ::AppendMenuA(menu, MF_STRING, item.id, GetLangText(item.key).c_str());
+}
+
+bool CPlayerDlg::OnContextCommand(UINT command) {
+    switch (command) {
+        case ID_MENU_OPEN:
+        case ID_MENU_SETTINGS:
+        case ID_MENU_LANGUAGE:
+        case ID_MENU_FULLSCREEN:
+            return OnCommand(command, 0, nullptr);
+        default:
+            return false;
+    }
 }
 
 void CPlayerDlg::BrowseAndOpen() {

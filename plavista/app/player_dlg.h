@@ -18,7 +18,8 @@
 #include "plavista/snap_bmp.h"
 #include "player_api.h"
 #include "player_settings.h"
-#include "video_area.h"
+#include "videoarea/pane_manager.h"
+#include "videoarea/video_area_wnd.h"
 #include "widgets/bitmap_slider.h"
 #include "widgets/skin_button.h"
 #include "winframe/dialog.h"
@@ -37,7 +38,7 @@ constexpr UINT WM_PLAYER_STATE_REPORT = WM_APP + 0x10;
 // A position (wParam, 0..100) read by the position poll.
 constexpr UINT WM_PLAYER_POSITION = WM_APP + 0x11;
 
-class CPlayerDlg : public wf::Dialog, public PlayerSettings {
+class CPlayerDlg : public wf::Dialog, public PlayerSettings, private videoarea::VideoAreaOwner {
 public:
     explicit CPlayerDlg(PlayerApi& player);
     ~CPlayerDlg() override;
@@ -70,7 +71,7 @@ public:
     CBitmapSlider& VolumeSlider() { return volume_; }
     CSkinButton& Buttons(UINT id) { return buttons_.at(id); }
     CTextButton& LanguageButton() { return languageButton_; }
-    CPaneManager& Panes() { return *panes_; }
+    videoarea::CPaneManager& Panes() { return *panes_; }
     const std::vector<uint8_t>& LastSnapshot() const { return lastSnapshot_; }
     bool PreTranslateMessage(MSG* msg) override;
 
@@ -80,6 +81,13 @@ protected:
     bool OnCommand(UINT id, UINT code, HWND control) override;
 
 private:
+    // The video area's menu and notices.
+    int32_t BuildContextMenu(HMENU menu) override;
+    bool OnContextCommand(UINT command) override;
+    void OnPaneSelected() override {}
+    void OnPaneDoubleClick() override { ToggleFullScreen(); }
+    void FillContextMenu(HMENU menu) const;
+
     // Playback (player_playback.cpp).
     int State() const;
     void StopAndClose();
@@ -128,8 +136,8 @@ private:
 
     PlayerApi& api_;
     QX_PLAYER_Handle player_h_ = nullptr;
-    std::unique_ptr<CPaneManager> panes_;
-    CVideoAreaWnd area_;
+    std::unique_ptr<videoarea::CPaneManager> panes_;
+    videoarea::CVideoAreaWnd area_{videoarea::kPlayerArea};
     HICON icon_ = nullptr;
     bool maximized_ = false;
     bool fullScreen_ = false;

@@ -66,6 +66,7 @@ void CPlayerDlg::InitUi() {
     volume_.SubclassDlgItem(IDC_VOLUME, hwnd_);
     position_.SubclassDlgItem(IDC_POSITION, hwnd_);
     area_.SubclassDlgItem(IDC_VIDEO_AREA, hwnd_);
+    area_.SetOwner(this);
     for (const auto& p : kPictures) pictures_[p.id].LoadResource(p.bitmap);
     // Fonts made once, for the window's life.
     titleFont_.Reset(
@@ -84,7 +85,7 @@ void CPlayerDlg::InitUi() {
     SetText("DeVizozi");
     SetItemText(IDC_TITLE, GetLangText("IDS_PLAYER_TITLE"));
     ::ShowWindow(Item(IDC_TITLE), SW_SHOW);
-    panes_->SetLayout(0, area_);
+    panes_->SetLayout(0, area_, 0);
     SetOutline();
 }
 
@@ -279,7 +280,7 @@ void CPlayerDlg::ToggleFullScreen() {
     Move(desk.left, desk.top, desk.right - desk.left + 10, desk.bottom - desk.top + 10);
     const int w = desk.right - desk.left, h = desk.bottom - desk.top;
     ::SetWindowPos(area_, HWND_BOTTOM, desk.left, desk.top, w, h, SWP_SHOWWINDOW);
-    panes_->SetLayout(0, area_);
+    panes_->SetLayout(0, area_, 0);
     ::SetWindowPos(Item(IDC_VIDEO), HWND_BOTTOM, desk.left, desk.top, w, h, SWP_SHOWWINDOW);
     SetOutline();
 }

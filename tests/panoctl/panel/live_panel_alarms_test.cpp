@@ -18,9 +18,9 @@
 #include "camsim/camera_sim.h"
 #include "live_panel_fixture.h"
 #include "panel/live_panel_dlg.h"
-#include "panel/pane_manager.h"
 #include "panel_test_support.h"
 #include "test_support.h"
+#include "videoarea/pane_manager.h"
 #include "window_shots.h"
 
 namespace panoctl {

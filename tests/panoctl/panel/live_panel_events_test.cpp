@@ -24,7 +24,6 @@
 #include "channels/channel_manager.h"
 #include "live_panel_fixture.h"
 #include "panel/live_panel_dlg.h"
-#include "panel/pane_manager.h"
 #include "panel/panel_messages.h"
 #include "panel_test_support.h"
 #include "platform/clock.h"
@@ -32,6 +31,7 @@
 #include "platform/thread.h"
 #include "slot_trace_recorder.h"
 #include "test_support.h"
+#include "videoarea/pane_manager.h"
 #include "window_shots.h"
 
 namespace panoctl {
@@ -330,8 +330,8 @@ TEST_F(PanelEvents, DetectionRegionsReachTheOverlay) {
     // press finds nothing.
     ASSERT_TRUE(PumpUntil(
         [&] {
-            ::PostMessageA(panel_->Handle(), WM_PANE_DRAW_BEGIN, 0, at(48, 56));
-            ::PostMessageA(panel_->Handle(), WM_PANE_DRAW_MOVE, 0, at(56, 60));
+            ::PostMessageA(panel_->Handle(), videoarea::WM_PANE_DRAW_BEGIN, 0, at(48, 56));
+            ::PostMessageA(panel_->Handle(), videoarea::WM_PANE_DRAW_MOVE, 0, at(56, 60));
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
             return region.Left != 16;
         },

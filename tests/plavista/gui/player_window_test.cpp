@@ -12,11 +12,11 @@
 
 #include "gui_support.h"
 #include "language.h"
-#include "menu_hook.h"
 #include "plavista/resource.h"
 #include "player_dlg.h"
 #include "recording_player.h"
 #include "test_support.h"
+#include "videoarea/pane_messages.h"
 #include "winframe/app.h"
 #include "winframe/prompts.h"
 
@@ -253,7 +253,7 @@ TEST_F(PlayerWindowTest, FullScreenFromTheMenuAndThePicture) {
     ::SendMessageA(area, WM_COMMAND, ID_MENU_FULLSCREEN, 0);
     EXPECT_TRUE(dialog_->IsFullScreen());
     EXPECT_FALSE(::IsWindowVisible(dialog_->Buttons(IDC_PLAY)));
-    ::SendMessageA(area, WM_PANE_DBLCLK, 0, 0);
+    ::SendMessageA(area, videoarea::WM_PANE_DBLCLK, 0, 0);
     EXPECT_FALSE(dialog_->IsFullScreen());
     EXPECT_TRUE(::IsWindowVisible(dialog_->Buttons(IDC_PLAY)));
 }

@@ -1,4 +1,5 @@
-// Moving and sizing the control's windows on the user-interface thread.
+// Moving and sizing the windows around video panes, and the panes, on the
+// user-interface thread.
 //
 // The video panes are painted by the players' drawing threads. A move
 // copies none of the old pixels (the next picture or a repaint fills the
@@ -10,7 +11,7 @@
 
 #include <windows.h>
 
-namespace panoctl {
+namespace videoarea {
 
 inline bool PlaceWindow(HWND window, int x, int y, int width, int height) {
     return ::SetWindowPos(window, nullptr, x, y, width, height,
@@ -22,4 +23,4 @@ inline bool PlaceWindow(HWND window, HWND after, int x, int y, int width, int he
     return ::SetWindowPos(window, after, x, y, width, height, flags | SWP_NOCOPYBITS) != 0;
 }
 
-}  // namespace panoctl
+}  // namespace videoarea

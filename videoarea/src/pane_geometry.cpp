@@ -1,8 +1,8 @@
-#include "panel/pane_geometry.h"
+#include "videoarea/pane_geometry.h"
 
 #include <algorithm>
 
-namespace panoctl {
+namespace videoarea {
 
 int32_t PanesOfKind(int32_t kind) {
     switch (kind) {
@@ -25,10 +25,11 @@ int32_t GridSide(int32_t count) {
     return n;
 }
 
-PanePlan PlanSingle(const PaneRect& client, int32_t first) {
+PanePlan PlanSingle(const PaneRect& client, int32_t first, int32_t margin) {
     PanePlan plan;
     if (first < 0 || first >= kPaneCount) return plan;
-    plan.rects[first] = {client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
+    plan.rects[first] = {client.left + margin, client.top + margin, client.right - margin,
+                         client.bottom - margin};
     plan.shown[first] = true;
     return plan;
 }
@@ -143,4 +144,4 @@ intptr_t PackPoint(int32_t x, int32_t y) {
     return static_cast<intptr_t>(packed);
 }
 
-}  // namespace panoctl
+}  // namespace videoarea

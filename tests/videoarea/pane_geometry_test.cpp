@@ -1,11 +1,11 @@
 // Pane layouts and frames as arithmetic: the grid's rectangles, the frames
 // around the active pane's neighbours, the caption's font, the index and
 // mouse-position rules.
-#include "panel/pane_geometry.h"
+#include "videoarea/pane_geometry.h"
 
 #include <gtest/gtest.h>
 
-namespace panoctl {
+namespace videoarea {
 namespace {
 
 TEST(PaneGeometry, FourPanesShareAnEvenArea) {
@@ -38,11 +38,13 @@ TEST(PaneGeometry, SixteenPanesFromPaneFourLeaveTheLastRowEmpty) {
 }
 
 TEST(PaneGeometry, OnePaneFillsTheAreaAtTheKeptIndex) {
-    const PanePlan plan = PlanSingle({10, 20, 330, 260}, 5);
+    const PanePlan plan = PlanSingle({10, 20, 330, 260}, 5, 2);
     EXPECT_EQ(plan.rects[5], (PaneRect{12, 22, 328, 258}));
     EXPECT_TRUE(plan.shown[5]);
     EXPECT_FALSE(plan.shown[0]);
-    EXPECT_FALSE(PlanSingle({0, 0, 9, 9}, 16).shown[15]);
+    EXPECT_FALSE(PlanSingle({0, 0, 9, 9}, 16, 2).shown[15]);
+    // The player's one pane keeps 3 pixels from the area's edges.
+    EXPECT_EQ(PlanSingle({0, 0, 400, 300}, 0, 3).rects[0], (PaneRect{3, 3, 397, 297}));
 }
 
 TEST(PaneGeometry, KindsAndGridSides) {
@@ -113,4 +115,4 @@ TEST(PaneGeometry, MousePositionsAreSigned) {
 }
 
 }  // namespace
-}  // namespace panoctl
+}  // namespace videoarea

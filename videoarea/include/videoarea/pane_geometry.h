@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace panoctl {
+namespace videoarea {
 
 constexpr int32_t kPaneCount = 16;
 constexpr int32_t kPaneErrKind = int32_t(0xA1878010);
@@ -30,8 +30,8 @@ struct PanePlan {
     std::array<bool, kPaneCount> shown{};
 };
 
-// One pane at first, 2 pixels inside the client rectangle.
-PanePlan PlanSingle(const PaneRect& client, int32_t first);
+// One pane at first, margin pixels inside the client rectangle.
+PanePlan PlanSingle(const PaneRect& client, int32_t first, int32_t margin);
 // An n x n grid of count panes from pane first on (rows end at pane 15),
 // 2 pixels apart with a 2-pixel margin; the first columns and rows take the
 // pixels that do not divide evenly.
@@ -75,4 +75,4 @@ int32_t PointY(intptr_t lParam);
 // x in the low 16 bits, y in the high 16 bits.
 intptr_t PackPoint(int32_t x, int32_t y);
 
-}  // namespace panoctl
+}  // namespace videoarea

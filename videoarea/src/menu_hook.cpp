@@ -1,10 +1,10 @@
-#include "menu_hook.h"
+#include "videoarea/menu_hook.h"
 
 #include <cstring>
 #include <map>
 #include <mutex>
 
-namespace plavista {
+namespace videoarea {
 namespace {
 
 std::mutex gHooksLock;
@@ -93,4 +93,4 @@ LRESULT CALLBACK FlatMenuWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return ::CallWindowProcA(old, hwnd, message, wParam, lParam);
 }
 
-}  // namespace plavista
+}  // namespace videoarea

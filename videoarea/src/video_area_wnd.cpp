@@ -1,8 +1,18 @@
-#include "panel/video_area_wnd.h"
+#include "videoarea/video_area_wnd.h"
 
-#include "panel/panel_messages.h"
+#include "videoarea/menu_hook.h"
+#include "videoarea/pane_messages.h"
+#include "winframe/gdi.h"
 
-namespace panoctl {
+namespace videoarea {
+
+CVideoAreaWnd::CVideoAreaWnd(const AreaBehaviour& behaviour) : behaviour_(behaviour) {
+    if (behaviour_.flatMenus) InstallMenuHook();
+}
+
+CVideoAreaWnd::~CVideoAreaWnd() {
+    if (behaviour_.flatMenus) RemoveMenuHook();
+}
 
 std::string CVideoAreaWnd::ItemText(UINT command) const {
     auto it = texts_.find(command);
@@ -38,39 +48,38 @@ void CVideoAreaWnd::MakeOwnerDrawn(HMENU menu) {
     }
 }
 
+MenuColours CVideoAreaWnd::Colours() const {
+    if (!behaviour_.systemMenuColours) return behaviour_.menuColours;
+    return {::GetSysColor(COLOR_MENU), ::GetSysColor(COLOR_HIGHLIGHT),
+            ::GetSysColor(COLOR_MENUTEXT), ::GetSysColor(COLOR_CAPTIONTEXT)};
+}
+
+// An item ends plain, or highlighted when this draw is its selection; a full
+// redraw draws every item plain.
 void CVideoAreaWnd::DrawItem(const DRAWITEMSTRUCT& item) const {
+    if (item.itemID == 0 && !behaviour_.fillsSeparators) return;
     HDC dc = item.hDC;
     ::SetBkMode(dc, TRANSPARENT);
     const RECT r = item.rcItem;
     RECT inner = r;
     ::InflateRect(&inner, -(::GetSystemMetrics(SM_CXBORDER) + 1),
                   -(::GetSystemMetrics(SM_CYBORDER) + 1));
-    if (item.itemID == 0) return;
-    HBRUSH menuBrush = ::GetSysColorBrush(COLOR_MENU);
-    if (item.itemAction & ODA_SELECT) {
-        ::FillRect(dc, &r, menuBrush);
-        ::FillRect(dc, &inner, ::GetSysColorBrush(COLOR_HIGHLIGHT));
-        ::SetTextColor(dc, ::GetSysColor(COLOR_CAPTIONTEXT));
+    const MenuColours colours = Colours();
+    const wf::Brush plain = wf::Brush::Solid(colours.plain);
+    ::FillRect(dc, &r, plain);
+    const bool selected = (item.itemAction & ODA_SELECT) && (item.itemState & ODS_SELECTED);
+    if (selected) {
+        const wf::Brush highlight = wf::Brush::Solid(colours.highlight);
+        ::FillRect(dc, &inner, highlight);
     }
-    if (!((item.itemAction & ODA_SELECT) && (item.itemState & ODS_SELECTED))) {
-        ::FillRect(dc, &r, menuBrush);
-        ::SetTextColor(dc, ::GetSysColor(COLOR_MENUTEXT));
-    }
+    ::SetTextColor(dc, selected ? colours.selectedText : colours.text);
     const std::string text = ItemText(item.itemID);
-    ::TextOutA(dc, r.left + 10, r.top + 2, text.c_str(), static_cast<int>(text.size()));
+    ::TextOutA(dc, r.left + 10, r.top + behaviour_.menuTextTop, text.c_str(),
+               static_cast<int>(text.size()));
 }
 
 bool CVideoAreaWnd::OnCommand(UINT id, UINT, HWND) {
-    switch (id) {
-        case ID_MENU_RECORD:
-        case ID_MENU_CAPTURE:
-        case ID_MENU_TALK:
-        case ID_MENU_CONNECT:
-            if (owner_ != nullptr && Parent() != nullptr) owner_->OnContextCommand(id);
-            return true;
-        default:
-            return false;
-    }
+    return owner_ != nullptr && Parent() != nullptr && owner_->OnContextCommand(id);
 }
 
 bool CVideoAreaWnd::OnMessage(wf::Message& m) {
@@ -85,7 +94,7 @@ bool CVideoAreaWnd::OnMessage(wf::Message& m) {
             auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(m.lParam);
             if (mi->CtlType == ODT_MENU) {
                 mi->itemHeight = mi->itemID != 0 ? kItemHeight : 1;
-                mi->itemWidth = kItemWidth;
+                mi->itemWidth = static_cast<UINT>(behaviour_.menuItemWidth);
                 m.result = TRUE;
                 return true;
             }
@@ -108,10 +117,14 @@ bool CVideoAreaWnd::OnMessage(wf::Message& m) {
                 m.result = 0;
             }
             return true;
+        case WM_PANE_DBLCLK:
+            if (owner_ != nullptr) owner_->OnPaneDoubleClick();
+            m.result = 0;
+            return true;
         default:
             break;
     }
     return wf::Static::OnMessage(m);
 }
 
-}  // namespace panoctl
+}  // namespace videoarea

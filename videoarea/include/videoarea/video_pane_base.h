@@ -8,7 +8,7 @@
 
 #include "winframe/window.h"
 
-namespace widgets {
+namespace videoarea {
 
 // What a pane asks of the manager that holds it.
 class PaneSelector {
@@ -58,4 +58,4 @@ private:
     PaneSelector* selector_;
 };
 
-}  // namespace widgets
+}  // namespace videoarea

@@ -2,7 +2,7 @@
 // callbacks with its index and signed points, a press makes it the active
 // pane of its manager, and a paint calls the pane's two paint steps in
 // order.
-#include "widgets/video_pane_base.h"
+#include "videoarea/video_pane_base.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace widgets {
+namespace videoarea {
 namespace {
 
 // A manager stand-in: the active index and every index selected.
@@ -33,7 +33,7 @@ struct Selector : PaneSelector {
 class RecordingPane : public CVideoPaneBase {
 public:
     RecordingPane(int32_t index, HWND parent, PaneSelector* selector)
-        : CVideoPaneBase("QxWidgetsTestPane", index, parent, selector) {}
+        : CVideoPaneBase("QxVideoAreaTestPane", index, parent, selector) {}
 
     void OnPaneLButtonDown(int32_t index, UINT, int32_t x, int32_t y) override {
         Note("down", index, x, y);
@@ -134,4 +134,4 @@ TEST(VideoPaneBase, APaintCallsThePaneThenWhatIsDrawnOverIt) {
 }
 
 }  // namespace
-}  // namespace widgets
+}  // namespace videoarea

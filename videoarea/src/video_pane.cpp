@@ -1,18 +1,13 @@
-#include "panel/video_pane.h"
+#include "videoarea/video_pane.h"
 
-#include "panel/pane_manager.h"
-#include "panel/panel_messages.h"
-#include "window_place.h"
+#include "videoarea/pane_messages.h"
+#include "videoarea/window_place.h"
 
-namespace panoctl {
-namespace {
+namespace videoarea {
 
-constexpr const char* kPaneClass = "QxPanoctlVideoPane";
-
-}  // namespace
-
-CVideoPane::CVideoPane(int32_t index, HWND parent, CPaneManager* manager)
-    : widgets::CVideoPaneBase(kPaneClass, index, parent, manager) {}
+CVideoPane::CVideoPane(const AreaBehaviour& behaviour, int32_t index, HWND parent,
+                       PaneSelector* manager)
+    : CVideoPaneBase(behaviour.paneClass, index, parent, manager), behaviour_(behaviour) {}
 
 int32_t CVideoPane::MovePane(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     PlaceWindow(hwnd_, HWND_BOTTOM, left, top, right - left, bottom - top, SWP_SHOWWINDOW);
@@ -62,9 +57,17 @@ int32_t CVideoPane::Select() {
     return fullScreen_ ? 0 : SelectThis();
 }
 
+void CVideoPane::TellSelected(int32_t previous) const {
+    if (previous != index_ && parent_ != nullptr && !fullScreen_) {
+        ::PostMessageA(parent_, WM_PANE_SELECTED, 0, 0);
+    }
+}
+
 void CVideoPane::OnPaneLButtonDown(int32_t index, UINT, int32_t x, int32_t y) {
     const int32_t previous = Select();
-    if (previous == index) {
+    if (!behaviour_.reportsDrawing) {
+        TellSelected(previous);
+    } else if (previous == index) {
         drag_ = 1;
         PostToPanel(WM_PANE_DRAW_BEGIN, static_cast<WPARAM>(index), PackPoint(x, y));
     } else if (parent_ != nullptr && !fullScreen_) {
@@ -85,15 +88,16 @@ void CVideoPane::OnPaneMouseMove(int32_t index, UINT, int32_t x, int32_t y) {
     }
 }
 
-void CVideoPane::OnPaneRButtonDown(int32_t index, UINT, int32_t, int32_t) {
-    const int32_t previous = Select();
-    if (previous != index && parent_ != nullptr && !fullScreen_) {
-        ::PostMessageA(parent_, WM_PANE_SELECTED, 0, 0);
-    }
+void CVideoPane::OnPaneRButtonDown(int32_t, UINT, int32_t, int32_t) {
+    TellSelected(Select());
 }
 
 void CVideoPane::OnPaneLButtonDblClk(int32_t, UINT, int32_t, int32_t) {
-    if (drawingMode_ != 1) TogglePaneFullScreen();
+    if (!behaviour_.paneFullScreen) {
+        if (parent_ != nullptr) ::PostMessageA(parent_, WM_PANE_DBLCLK, 0, 0);
+    } else if (drawingMode_ != 1) {
+        TogglePaneFullScreen();
+    }
 }
 
 void CVideoPane::OnPanePaint(int32_t) {
@@ -122,6 +126,14 @@ void CVideoPane::TogglePaneFullScreen() {
     fullScreen_ = 0;
 }
 
+bool CVideoPane::OnMessage(wf::Message& m) {
+    if (m.id != WM_DROPFILES || !behaviour_.dropsToTopWindow) return CVideoPaneBase::OnMessage(m);
+    // Dropped on the picture: the main window opens it and finishes the
+    // drop.
+    m.result = ::SendMessageA(::GetAncestor(hwnd_, GA_ROOT), WM_DROPFILES, m.wParam, 0);
+    return true;
+}
+
 bool CVideoPane::PreTranslateMessage(MSG* msg) {
     // Only the Escape key is taken; a mouse or other message whose wParam
     // happens to be 27 goes on its way.
@@ -130,4 +142,4 @@ bool CVideoPane::PreTranslateMessage(MSG* msg) {
     return true;
 }
 
-}  // namespace panoctl
+}  // namespace videoarea

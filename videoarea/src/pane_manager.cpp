@@ -1,8 +1,8 @@
-#include "panel/pane_manager.h"
+#include "videoarea/pane_manager.h"
 
 #include "winframe/gdi.h"
 
-namespace panoctl {
+namespace videoarea {
 namespace {
 
 void DrawLines(HDC dc, const FrameLines& f) {
@@ -18,7 +18,7 @@ PaneRect Enlarged(const PaneRect& r) {
 
 }  // namespace
 
-CPaneManager::CPaneManager() = default;
+CPaneManager::CPaneManager(const AreaBehaviour& behaviour) : behaviour_(behaviour) {}
 
 CPaneManager::~CPaneManager() {
     for (auto& pane : panes_) {
@@ -35,8 +35,12 @@ CVideoPane* CPaneManager::Pane(int32_t index) const {
     return index >= 0 && index < kPaneCount ? panes_[index].get() : nullptr;
 }
 
+int32_t CPaneManager::PaneLimit() const {
+    return PanesOfKind(behaviour_.layouts - 1);
+}
+
 CVideoPane* CPaneManager::MakePane(int32_t index) {
-    auto pane = std::make_unique<CVideoPane>(index, parent_, this);
+    auto pane = std::make_unique<CVideoPane>(behaviour_, index, parent_, this);
     if (pane->Handle() == nullptr) return nullptr;
     pane->MovePane(0, 0, 0, 0);
     panes_[index] = std::move(pane);
@@ -59,8 +63,8 @@ void CPaneManager::Apply(const PanePlan& plan) {
 }
 
 int32_t CPaneManager::SetLayout(int32_t kind, HWND parent, int32_t first) {
-    if (kind < 0 || kind >= 4) return kPaneErrKind;
-    if (parent == nullptr || !::IsWindow(parent)) return kPaneErrArgument;
+    if (kind < 0 || kind >= behaviour_.layouts) return behaviour_.errKind;
+    if (parent == nullptr || !::IsWindow(parent)) return behaviour_.errArgument;
     parent_ = parent;
     RECT c{};
     ::GetClientRect(parent, &c);
@@ -69,8 +73,8 @@ int32_t CPaneManager::SetLayout(int32_t kind, HWND parent, int32_t first) {
     EnsurePanes(count);
     PanePlan plan;
     if (kind == 0) {
-        if (Pane(first) == nullptr) return kPaneErrLayout;
-        plan = PlanSingle(client, first);
+        if (Pane(first) == nullptr) return behaviour_.errLayout;
+        plan = PlanSingle(client, first, behaviour_.singleMargin);
     } else {
         plan = PlanGrid(count, client, first);
     }
@@ -82,13 +86,13 @@ int32_t CPaneManager::SetLayout(int32_t kind, HWND parent, int32_t first) {
 }
 
 int32_t CPaneManager::GetLayout(int32_t* kind) const {
-    if (kind == nullptr) return kPaneErrArgument;
+    if (kind == nullptr) return behaviour_.errArgument;
     *kind = kind_;
     return 0;
 }
 
 int32_t CPaneManager::GetActivePane(int32_t* index) const {
-    if (index == nullptr) return kPaneErrArgument;
+    if (index == nullptr) return behaviour_.errArgument;
     *index = active_;
     return 0;
 }
@@ -96,10 +100,11 @@ int32_t CPaneManager::GetActivePane(int32_t* index) const {
 int32_t CPaneManager::SelectPane(int32_t index) {
     if (parent_ == nullptr) return -1;
     if (index != -1) active_ = ClampPaneIndex(index);
+    if (!behaviour_.drawsFrames) return 0;
     HDC dc = ::GetDC(parent_);
     if (dc == nullptr) return -1;
     HGDIOBJ brush = ::SelectObject(dc, ::GetStockObject(HOLLOW_BRUSH));
-    int32_t result = kPaneErrLayout;
+    int32_t result = behaviour_.errLayout;
     if (kind_ >= 0 && kind_ <= 3) {
         std::lock_guard<std::mutex> hold(lock_);
         DrawFrames(dc);
@@ -131,7 +136,7 @@ void CPaneManager::DrawFrames(HDC dc) {
 }
 
 int32_t CPaneManager::GetPaneWindow(int32_t index, HWND* out) {
-    if (index < 0 || index >= kPaneCount || out == nullptr) return -1;
+    if (index < 0 || index >= PaneLimit() || out == nullptr) return -1;
     CVideoPane* pane = Pane(index);
     if (pane == nullptr) {
         if (parent_ == nullptr) return -1;
@@ -165,4 +170,4 @@ BOOL CPaneManager::ForwardToActivePane(MSG* msg) {
     return pane != nullptr && pane->PreTranslateMessage(msg) ? TRUE : FALSE;
 }
 
-}  // namespace panoctl
+}  // namespace videoarea

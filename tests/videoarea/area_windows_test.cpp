@@ -1,59 +1,23 @@
-// The panes, the video area's menu and the snapshot preview as real windows
-// under Wine: layouts applied to windows, the active pane kept among the
-// sixteen, only the Escape key swallowed, signed mouse positions in what the
-// panes post, menu texts kept by the area, and the preview's checks and
-// saving.
+// The panes and the video area's menu as real windows under Wine: layouts
+// applied to windows, the active pane kept among the sixteen, only the
+// Escape key swallowed, signed mouse positions in what the panes post, and
+// menu texts kept by the area.
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
+#include <vector>
 
-#include "bmp_file.h"
-#include "panel/live_snapshot_dlg.h"
-#include "panel/pane_manager.h"
-#include "panel/panel_messages.h"
-#include "panel/video_area_wnd.h"
-#include "panel_test_support.h"
-#include "test_support.h"
+#include "pane_host.h"
+#include "videoarea/pane_manager.h"
+#include "videoarea/pane_messages.h"
+#include "videoarea/video_area_wnd.h"
 
-namespace panoctl_test {
-
-std::vector<uint8_t> BmpFile(int w, int h) {
-    const qxbmp::BmpShape shape{w, h, 24, false};
-    std::vector<uint8_t> rows(qxbmp::BmpImageBytes(shape));
-    for (size_t i = 0; i < rows.size(); ++i) rows[i] = uint8_t((qxbmp::kBmpHeaderBytes + i) * 7);
-    return qxbmp::BmpFile(shape, rows.data());
-}
-
-}  // namespace panoctl_test
-
-namespace panoctl {
+namespace videoarea {
 namespace {
-
-using panoctl_test::AnsweringPrompts;
-
-// A panel stand-in (a plain top-level window) holding a video area.
-struct PaneHost {
-    PaneHost() {
-        panel = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 10, 10, 420, 320, nullptr, nullptr,
-                                  nullptr, nullptr);
-        area = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10,
-                                 400, 300, panel, nullptr, nullptr, nullptr);
-    }
-    ~PaneHost() { ::DestroyWindow(panel); }
-    // The messages the panes posted to the panel, in order.
-    std::vector<MSG> Posted() {
-        std::vector<MSG> out;
-        MSG msg;
-        while (::PeekMessageA(&msg, panel, 0x2900, 0x29FF, PM_REMOVE)) out.push_back(msg);
-        return out;
-    }
-    HWND panel, area;
-};
 
 TEST(PaneWindows, LayoutsPlaceThePaneWindows) {
     PaneHost host;
-    CPaneManager panes;
+    CPaneManager panes(kControlArea);
     ASSERT_EQ(panes.SetLayout(1, host.area, 0), 0);
     for (int k = 0; k < 4; ++k) {
         HWND w = nullptr;
@@ -78,7 +42,7 @@ TEST(PaneWindows, LayoutsPlaceThePaneWindows) {
 
 TEST(PaneWindows, ActivePaneStaysAmongTheSixteen) {
     PaneHost host;
-    CPaneManager panes;
+    CPaneManager panes(kControlArea);
     ASSERT_EQ(panes.SetLayout(3, host.area, 0), 0);
     int32_t active = -1;
     const int cases[][2] = {{5, 5}, {-1, 5}, {99, 15}, {-7, 0}};
@@ -95,7 +59,7 @@ TEST(PaneWindows, ActivePaneStaysAmongTheSixteen) {
 
 TEST(PaneWindows, OnlyTheEscapeKeyIsSwallowed) {
     PaneHost host;
-    CPaneManager panes;
+    CPaneManager panes(kControlArea);
     ASSERT_EQ(panes.SetLayout(0, host.area, 0), 0);
     HWND pane = nullptr;
     panes.GetPaneWindow(0, &pane);
@@ -118,7 +82,7 @@ TEST(PaneWindows, OnlyTheEscapeKeyIsSwallowed) {
 
 TEST(PaneWindows, PanesPostSignedPositions) {
     PaneHost host;
-    CPaneManager panes;
+    CPaneManager panes(kControlArea);
     ASSERT_EQ(panes.SetLayout(1, host.area, 0), 0);
     HWND pane0 = nullptr, pane1 = nullptr;
     panes.GetPaneWindow(0, &pane0);
@@ -148,35 +112,26 @@ TEST(PaneWindows, PanesPostSignedPositions) {
     }
 }
 
-class MenuOwner : public VideoAreaOwner {
-public:
-    int32_t BuildContextMenu(HMENU) override { return -1; }
-    void OnContextCommand(UINT command) override { commands.push_back(command); }
-    void OnPaneSelected() override { ++selected; }
-    std::vector<UINT> commands;
-    int selected = 0;
-};
-
 TEST(PaneWindows, OwnerDrawnMenuKeepsItsTexts) {
     PaneHost host;
-    CVideoAreaWnd area;
+    CVideoAreaWnd area(kControlArea);
     ASSERT_TRUE(area.Subclass(host.area));
     MenuOwner owner;
     area.SetOwner(&owner);
     HMENU menu = ::CreatePopupMenu();
-    ::AppendMenuA(menu, MF_STRING, ID_MENU_RECORD, "Rec");
+    ::AppendMenuA(menu, MF_STRING, kRecord, "Rec");
     ::AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuA(menu, MF_STRING, ID_MENU_CONNECT, "Connect");
+    ::AppendMenuA(menu, MF_STRING, kConnect, "Connect");
     ::SendMessageA(host.area, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
     EXPECT_NE(::GetMenuState(menu, 0, MF_BYPOSITION) & MF_OWNERDRAW, 0u);
-    EXPECT_EQ(area.ItemText(ID_MENU_RECORD), "Rec");
-    EXPECT_EQ(area.ItemText(ID_MENU_CONNECT), "Connect");
+    EXPECT_EQ(area.ItemText(kRecord), "Rec");
+    EXPECT_EQ(area.ItemText(kConnect), "Connect");
     // A second opening of the same menu keeps the texts taken the first time.
     ::SendMessageA(host.area, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-    EXPECT_EQ(area.ItemText(ID_MENU_CONNECT), "Connect");
+    EXPECT_EQ(area.ItemText(kConnect), "Connect");
     MEASUREITEMSTRUCT item{};
     item.CtlType = ODT_MENU;
-    item.itemID = ID_MENU_RECORD;
+    item.itemID = kRecord;
     ::SendMessageA(host.area, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(item.itemWidth, 120u);
     EXPECT_EQ(item.itemHeight, 20u);
@@ -185,50 +140,12 @@ TEST(PaneWindows, OwnerDrawnMenuKeepsItsTexts) {
     ::SendMessageA(host.area, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&separator));
     EXPECT_EQ(separator.itemHeight, 1u);
     ::DestroyMenu(menu);
-    ::SendMessageA(host.area, WM_COMMAND, ID_MENU_CONNECT, 0);
+    ::SendMessageA(host.area, WM_COMMAND, kConnect, 0);
     ::SendMessageA(host.area, WM_PANE_SELECTED, 0, 0);
-    EXPECT_EQ(owner.commands, std::vector<UINT>{ID_MENU_CONNECT});
+    EXPECT_EQ(owner.commands, std::vector<UINT>{kConnect});
     EXPECT_EQ(owner.selected, 1);
     area.Detach();
 }
 
-TEST(SnapshotPreview, RefusesHeadersThatPointOutside) {
-    CLiveSnapshotDlg dialog;
-    std::vector<uint8_t> good = panoctl_test::BmpFile(176, 144);
-    EXPECT_EQ(dialog.SetImage(good.data(), int32_t(good.size())), 0);
-    EXPECT_EQ(dialog.SetImage(good.data(), 54), -1);
-    EXPECT_EQ(dialog.SetImage(nullptr, 100), -1);
-    std::vector<uint8_t> bad = good;
-    bad[10] = 0xF0, bad[11] = 0xFF, bad[12] = 0xFF;  // pixels far past the end
-    EXPECT_EQ(dialog.SetImage(bad.data(), int32_t(bad.size())), -1);
-    bad = good;
-    bad[22] = 0xFF, bad[23] = 0x3F;  // rows past the end
-    EXPECT_EQ(dialog.SetImage(bad.data(), int32_t(bad.size())), -1);
-    EXPECT_EQ(dialog.DefaultName().size(), std::string("2011_07_05_09_03_07_045.jpg").size());
-}
-
-TEST(SnapshotPreview, FailedSaveIsToldAndTheDialogStays) {
-    AnsweringPrompts prompts;
-    wf::SetPrompts(&prompts);
-    const std::string dir = qxtest::ScratchDir();
-    prompts.answers = {dir + "\\missing\\a.jpg", dir + "\\shot.jpg"};
-    CLiveSnapshotDlg dialog;
-    std::vector<uint8_t> picture = panoctl_test::BmpFile(176, 144);
-    ASSERT_EQ(dialog.SetImage(picture.data(), int32_t(picture.size())), 0);
-    ASSERT_TRUE(dialog.CreateModeless(nullptr));
-    ::SendMessageA(dialog.Handle(), WM_COMMAND, 228, 0);
-    EXPECT_EQ(prompts.messages.size(), 1u);
-    EXPECT_TRUE(::IsWindow(dialog.Handle()));
-    ::SendMessageA(dialog.Handle(), WM_COMMAND, 228, 0);
-    EXPECT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(dialog.Handle(), nullptr);  // closed after the save
-    std::ifstream saved(dir + "\\shot.jpg", std::ios::binary);
-    char soi[2] = {};
-    saved.read(soi, 2);
-    EXPECT_EQ(uint8_t(soi[0]), 0xFF);
-    EXPECT_EQ(uint8_t(soi[1]), 0xD8);
-    wf::SetPrompts(nullptr);
-}
-
 }  // namespace
-}  // namespace panoctl
+}  // namespace videoarea

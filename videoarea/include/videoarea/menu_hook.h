@@ -4,7 +4,7 @@
 
 #include "winframe/win.h"
 
-namespace plavista {
+namespace videoarea {
 
 // Per thread; a second install on the same thread is ignored.
 void InstallMenuHook();
@@ -15,4 +15,4 @@ LRESULT CALLBACK FlatMenuWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 // The property that holds a subclassed menu window's previous procedure.
 constexpr const char* kMenuOldProc = "CoolMenu_oldProc";
 
-}  // namespace plavista
+}  // namespace videoarea

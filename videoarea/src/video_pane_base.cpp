@@ -1,18 +1,8 @@
-#include "widgets/video_pane_base.h"
+#include "videoarea/video_pane_base.h"
 
-namespace widgets {
-namespace {
+#include "videoarea/pane_geometry.h"
 
-// Signed client coordinates of a mouse message (a drag may leave the pane).
-int32_t PointX(LPARAM lParam) {
-    return static_cast<int16_t>(static_cast<uint16_t>(lParam & 0xFFFF));
-}
-
-int32_t PointY(LPARAM lParam) {
-    return static_cast<int16_t>(static_cast<uint16_t>((lParam >> 16) & 0xFFFF));
-}
-
-}  // namespace
+namespace videoarea {
 
 CVideoPaneBase::CVideoPaneBase(const char* windowClass, int32_t index, HWND parent,
                                PaneSelector* selector)
@@ -77,4 +67,4 @@ bool CVideoPaneBase::OnMessage(wf::Message& m) {
     return wf::Window::OnMessage(m);
 }
 
-}  // namespace widgets
+}  // namespace videoarea

@@ -1,21 +1,21 @@
-// One video pane of the live panel: the shared pane window, reporting
-// clicks, drags and double-clicks to the live panel by posting; it shows a
-// caption over the picture and can fill the screen on its own.
+// One video pane: the shared pane window, reporting clicks, drags and double
+// clicks by posting to the window that holds it or to the panel around
+// that, as its area's behaviour says; it shows a caption over the picture
+// and can fill the screen on its own.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "panel/pane_geometry.h"
-#include "widgets/video_pane_base.h"
+#include "videoarea/area_behaviour.h"
+#include "videoarea/pane_geometry.h"
+#include "videoarea/video_pane_base.h"
 
-namespace panoctl {
+namespace videoarea {
 
-class CPaneManager;
-
-class CVideoPane : public widgets::CVideoPaneBase {
+class CVideoPane : public CVideoPaneBase {
 public:
-    CVideoPane(int32_t index, HWND parent, CPaneManager* manager);
+    CVideoPane(const AreaBehaviour& behaviour, int32_t index, HWND parent, PaneSelector* manager);
 
     int32_t MovePane(int32_t left, int32_t top, int32_t right, int32_t bottom);
     int32_t GetPaneRect(PaneRect* rect) const;
@@ -37,15 +37,19 @@ public:
     bool PreTranslateMessage(MSG* msg) override;
 
 protected:
+    bool OnMessage(wf::Message& m) override;
     void OnPanePainted() override { DrawCaption(); }
 
 private:
     // Makes this pane active; the index that was active before.
     int32_t Select();
-    // The live panel: the parent of the window that holds the pane.
+    // Tells the window that holds the pane that another pane became active.
+    void TellSelected(int32_t previous) const;
+    // The panel: the parent of the window that holds the pane.
     HWND Panel() const;
     void PostToPanel(UINT message, WPARAM wParam, LPARAM lParam) const;
 
+    AreaBehaviour behaviour_;
     PaneRect rect_{};
     int32_t drag_ = 0;
     std::string caption_;
@@ -53,4 +57,4 @@ private:
     int32_t drawingMode_ = 0;
 };
 
-}  // namespace panoctl
+}  // namespace videoarea
