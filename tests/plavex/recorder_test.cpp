@@ -42,16 +42,23 @@ public:
     int32_t ReportState(int32_t type, int32_t value) override {
         std::lock_guard<std::mutex> hold(lock_);
         if (type == QX_PLAYER_STATE_TYPE_RECORD) values_.push_back(value);
+        all_.push_back(type * 10 + value);
         return 0;
     }
+    // The record states.
     std::vector<int32_t> Values() {
         std::lock_guard<std::mutex> hold(lock_);
         return values_;
     }
+    // Every report in order, as type * 10 + value.
+    std::vector<int32_t> All() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return all_;
+    }
 
 private:
     std::mutex lock_;
-    std::vector<int32_t> values_;
+    std::vector<int32_t> values_, all_;
 };
 
 Bytes Frame(int n, size_t size) {
@@ -313,31 +320,11 @@ TEST(Recorder, StopsWhenTheDiskRunsShort) {
     }
 }
 
-// Every report in order, as type * 10 + value.
-class AllStates : public plavex::IPlayerStateSink {
-public:
-    int32_t ReportState(int32_t type, int32_t value) override {
-        std::lock_guard<std::mutex> hold(lock_);
-        seen_.push_back(type * 10 + value);
-        return 0;
-    }
-    std::vector<int32_t> Seen() {
-        std::lock_guard<std::mutex> hold(lock_);
-        return seen_;
-    }
-
-private:
-    std::mutex lock_;
-    std::vector<int32_t> seen_;
-};
-
 // Large pictures reach the disk faster than a hundred writes: the free
 // space is asked again once a few mebibytes went out, however few the
 // writes. The stop says why before it says that it stopped.
 TEST(Recorder, LargePicturesAskForTheFreeSpaceSooner) {
     Fixture f;
-    AllStates states;
-    f.recorder.SetListener(&states);
     f.recorder.SetFreeSpaceQuery([](const std::string&, uint64_t* bytes) {
         *bytes = plavex::kRecordFloorBytes;
         return true;
@@ -350,7 +337,7 @@ TEST(Recorder, LargePicturesAskForTheFreeSpaceSooner) {
     }
     EXPECT_EQ(written, 8);
     constexpr int32_t kLow = QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW * 10 + 1;
-    EXPECT_EQ(states.Seen(), (std::vector<int32_t>{11, kLow, 10}));
+    EXPECT_EQ(f.log.All(), (std::vector<int32_t>{11, kLow, 10}));
     EXPECT_EQ(ReadAvi(f.Path("large.avi")).size(), size_t(written));
 }
 

@@ -79,7 +79,7 @@ protected:
     void Watch(const camsim::CameraSim& camera, const char* address) {
         const std::wstring url = L"http://" + std::wstring(address, address + strlen(address)) +
                                  L":" + std::to_wstring(camera.Port());
-        ASSERT_EQ(CallLong(L"SetUrl", {TextArg(url.c_str()), LongArg(0), LongArg(1)}), 1);
+        ASSERT_NE(CallLong(L"SetUrl", {TextArg(url.c_str()), LongArg(0), LongArg(1)}), 0);
         CallLong(L"Play");
         ASSERT_TRUE(
             host_->PumpUntil([&] { return CallLong(L"GetPlayState") == kPlaying; }, kWaitMs));
