@@ -113,7 +113,7 @@ bool CPanoviewCtrl::ForwardToPanel(DISPID id, const std::vector<DispArg>& args, 
         case 15: if (panel) *value = panel_.PauseAudio(arg(0)); return true;
         case 16: if (panel) panel_.ShowLayout(arg(0)); return true;
         case 19: if (panel) panel_.SetMaxChannels(arg(0)); return true;
-        case 20: if (panel) panel_.ToggleTalk(); return true;
+        case 20: if (panel) panel_.ToggleTalkForScript(); return true;
         case 22: if (panel) panel_.SetDevType(arg(0)); return true;
         case 23: if (panel) panel_.HideCallAndMute(arg(0)); return true;
         default: return false;

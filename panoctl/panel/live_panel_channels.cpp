@@ -37,10 +37,7 @@ int32_t CLivePanelDlg::SetUrl(const char* url, int32_t port, int32_t channel) {
 // The algorithm upload goes only to the camera the stream URL names (its
 // address as the channel manager resolved it).
 void CLivePanelDlg::AllowUploadTo(int32_t slot) {
-    int32_t count = 0;
-    ChannelRecord* table = nullptr;
-    if (channels_->GetChannelTable(&count, &table) != 0 || slot >= count) return;
-    uploader_.SetAllowedHost(std::string(table[slot].host, strnlen(table[slot].host, 32)));
+    uploader_.SetAllowedHost(SlotHost(channels_.get(), slot));
 }
 
 int32_t CLivePanelDlg::GetPlayState(int32_t channel) {
@@ -102,6 +99,11 @@ int32_t CLivePanelDlg::OnStreamEvent(int32_t channel, int32_t event, void* data,
             return detection_.OnEvent(channel, event, data, length, kTargetBlockBytes);
         case QX_STRKIT_EVENT_VFD_FACES:
             return detection_.OnEvent(channel, event, data, length, kFaceBlockBytes);
+        case QX_STRKIT_EVENT_RECORD_DISK_LOW:
+            // The user learns why the recording ended (its own stop notice
+            // follows).
+            Post({PostedWork::kNotice, channel, RecordDiskLowNotice(channel), "Warning"});
+            return 0;
         default:
             return supervisor_->OnStreamEvent(channel, event, length);
     }

@@ -150,6 +150,7 @@ bool CLivePanelDlg::OnMessage(wf::Message& m) {
             return true;
         case WM_TIMER:
             if (m.wParam == kRateTimer) recorder_.OnRateTick();
+            if (m.wParam == kTalkTimer) view_.ShowTalking(recorder_.OnTalkTick());
             if (m.wParam == kSetupTimer) OnSceneTimer();
             return true;
         case WM_SIZE:

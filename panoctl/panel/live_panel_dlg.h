@@ -93,7 +93,11 @@ public:
     // buffer's capacity on entry and the picture's length on return.
     int32_t Snap(uint8_t* buffer, int32_t* size);
 
+    // Talk of the active slot: the user's own button and menu item, and a
+    // page's script, whose talk starts only after the user agreed for the
+    // camera. While talk runs the talk button shows, hidden or not.
     int32_t ToggleTalk();
+    int32_t ToggleTalkForScript();
     int32_t ToggleMute();
     // 0 resumes, any other value pauses the active slot's video / audio.
     int32_t PauseVideo(int32_t tag);
@@ -234,6 +238,7 @@ private:
     HWND PanelWindow() const override { return hwnd_; }
     bool Initialised() const override { return initialised_.load(); }
     bool ResumingRecord(int32_t slot) const override;
+    void Log(const std::string& line) override { WriteLog(line); }
 
     bool OnUiThread() const;
     void Post(PostedWork work);

@@ -129,7 +129,15 @@ int32_t CLivePanelDlg::Snap(uint8_t* buffer, int32_t* size) {
 }
 
 int32_t CLivePanelDlg::ToggleTalk() {
-    return recorder_.ToggleTalk();
+    const int32_t result = recorder_.ToggleTalk(TalkBy::kUser);
+    view_.ShowTalking(recorder_.Talking());
+    return result;
+}
+
+int32_t CLivePanelDlg::ToggleTalkForScript() {
+    const int32_t result = recorder_.ToggleTalk(TalkBy::kScript);
+    view_.ShowTalking(recorder_.Talking());
+    return result;
 }
 
 int32_t CLivePanelDlg::ToggleMute() {

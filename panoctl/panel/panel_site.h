@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "winframe/win.h"
 
@@ -23,6 +24,9 @@ constexpr int32_t kPanelErrTimerSet = int32_t(0xA1888019);
 constexpr int32_t kPanelErrTimerKill = int32_t(0xA1888020);
 // The user closed the record dialog without choosing a file.
 constexpr int32_t kPanelErrCancelled = int32_t(0xA1888013);
+// The user said no to talk a page's script asked for, or was still being
+// asked.
+constexpr int32_t kPanelErrRefused = int32_t(0xA1888015);
 
 class ChannelManager;
 
@@ -43,6 +47,8 @@ public:
     virtual int32_t GetConnected(int32_t slot) const = 0;
     // The slot's recording is to start again after a reconnect.
     virtual bool ResumingRecord(int32_t slot) const = 0;
+    // A line (with its line break) for the control's log.
+    virtual void Log(const std::string& line) = 0;
 
 protected:
     ~PanelSite() = default;

@@ -64,6 +64,11 @@ bool StatusTextFits(const char* text) {
     return text == nullptr || std::strlen(text) <= 31;
 }
 
+std::string RecordDiskLowNotice(int32_t slot) {
+    return "The recording of channel " + std::to_string(slot + 1) +
+           " stopped: its disk is nearly full. The file keeps everything recorded until now.";
+}
+
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('\\');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);

@@ -79,9 +79,7 @@ void PanelView::Layout(int32_t pageHeight) {
     Place(dialog, IDC_STATUS_REC, c.right - 112, b - 26, 30, 26);
     Place(dialog, IDC_TALK, c.right - 81, b - 28, 32, 22);
     Place(dialog, IDC_MUTE, c.right - 48, b - 28, 32, 22);
-    const bool buttons = devType_ != 1 && !hideCallAndMute_;
-    ShowItem(dialog, IDC_TALK, buttons);
-    ShowItem(dialog, IDC_MUTE, buttons);
+    ShowButtons(dialog);
     Place(dialog, IDC_APPLY, c.right - 118, b + 13, 88, 30);
     const bool wide = c.right - c.left >= 320;
     ShowItem(dialog, IDC_STATUS_RATE, wide);
@@ -167,9 +165,24 @@ bool PanelView::ColourStatic(wf::Message& m) const {
 void PanelView::HideCallAndMute(int32_t hide) {
     hideCallAndMute_ = hide != 0;
     HWND dialog = Dialog();
-    if (dialog == nullptr) return;
-    ShowItem(dialog, IDC_TALK, !hideCallAndMute_ && devType_ != 1);
-    ShowItem(dialog, IDC_MUTE, !hideCallAndMute_ && devType_ != 1);
+    if (dialog != nullptr) ShowButtons(dialog);
+}
+
+void PanelView::ShowTalking(bool talking) {
+    talking_ = talking;
+    HWND dialog = Dialog();
+    if (dialog != nullptr) ShowButtons(dialog);
+}
+
+void PanelView::ShowButtons(HWND dialog) const {
+    const bool buttons = devType_ != 1 && !hideCallAndMute_;
+    ShowItem(dialog, IDC_TALK, buttons || talking_);
+    // Over the video area, which a multi-pane device stretches under it.
+    if (talking_) {
+        PlaceWindow(::GetDlgItem(dialog, IDC_TALK), HWND_TOP, 0, 0, 0, 0,
+                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    ShowItem(dialog, IDC_MUTE, buttons);
 }
 
 bool PanelView::SetAreaSize(int32_t height, int32_t width) {

@@ -44,6 +44,9 @@ public:
     void SetDevType(int32_t flag) { devType_ = flag != 0 ? 1 : 0; }
     bool MultiPane() const { return devType_ == 1; }
     void HideCallAndMute(int32_t hide);
+    // Running talk shows the talk button (on top of the video) whatever
+    // the page hid: the user sees the microphone is in use and can stop it.
+    void ShowTalking(bool talking);
     // False (nothing kept) unless both are > 0.
     bool SetAreaSize(int32_t height, int32_t width);
     bool FullScreen() const { return fullScreen_; }
@@ -53,6 +56,7 @@ public:
 
 private:
     HWND Dialog() const { return site_->PanelWindow(); }
+    void ShowButtons(HWND dialog) const;
 
     PanelSite* site_;
     wf::Bitmap areaBackground_, separator_, statusBar_;
@@ -61,6 +65,7 @@ private:
     int32_t layoutKind_ = 0;
     int32_t devType_ = 0;
     bool hideCallAndMute_ = false;
+    bool talking_ = false;
     std::string statusTexts_[3];
     videoarea::CVideoAreaWnd area_{videoarea::kControlArea};
     std::unique_ptr<CSkinButton> leave_;

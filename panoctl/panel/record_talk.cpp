@@ -4,6 +4,7 @@
 
 #include <shlwapi.h>
 
+#include <cstring>
 #include <ctime>
 
 #include "channels/channel_manager.h"
@@ -33,6 +34,16 @@ bool SlotRecording(ChannelManager* channels, int32_t slot) {
     return channels != nullptr && channels->GetState(slot, 1, &state) == 0 && state == 0;
 }
 
+std::string SlotHost(ChannelManager* channels, int32_t slot) {
+    int32_t count = 0;
+    ChannelRecord* table = nullptr;
+    if (channels == nullptr || channels->GetChannelTable(&count, &table) != 0 || slot < 0 ||
+        slot >= count) {
+        return {};
+    }
+    return std::string(table[slot].host, strnlen(table[slot].host, sizeof table[slot].host));
+}
+
 bool SlotConnected(ChannelManager* channels, int32_t slot) {
     int32_t state = 5;
     return channels != nullptr && channels->GetState(slot, 0, &state) == 0 && state >= 0 &&
@@ -51,6 +62,9 @@ void RecordTalk::Attach(HWND dialog) {
 void RecordTalk::Release() {
     if (rateTimer_) ::KillTimer(site_->PanelWindow(), kRateTimer);
     rateTimer_ = false;
+    if (talkTimer_) ::KillTimer(site_->PanelWindow(), kTalkTimer);
+    talkTimer_ = false;
+    talkingSlots_ = 0;
     mute_.reset();
     talk_.reset();
 }
@@ -146,30 +160,79 @@ int32_t RecordTalk::Snap(uint8_t* buffer, int32_t* size) {
     return site_->Channels()->Snap(site_->GetActiveChannel(), 1, buffer, size, 0);
 }
 
-int32_t RecordTalk::ToggleTalk() {
+int32_t RecordTalk::ToggleTalk(TalkBy by) {
     if (!Ready()) return kPanelErrNoPanel;
-    ChannelManager* channels = site_->Channels();
     const int32_t slot = site_->GetActiveChannel();
     int32_t state = 1;
-    if (channels->GetState(slot, 2, &state) != 0) {
+    if (site_->Channels()->GetState(slot, 2, &state) != 0) {
         SetImageFaces(talk_.get(), IDB_TALK, IDB_TALK_DOWN);
         return kPanelErrNotConnected;
     }
-    int32_t result;
-    bool talking;
-    if (state != 0) {
-        result = channels->Talk(slot, 0);
-        talking = result == 0;
-    } else {
-        result = channels->CloseTalk(slot);
-        talking = result != 0;
+    if (state == 0) return StopTalk(slot);
+    if (by == TalkBy::kScript) {
+        if (const int32_t refused = ScriptTalkAllowed(slot)) return refused;
     }
-    if (talking) {
-        SetImageFaces(talk_.get(), IDB_TALKING, IDB_TALKING_DOWN);
-    } else {
-        SetImageFaces(talk_.get(), IDB_TALK, IDB_TALK_DOWN);
-    }
+    return StartTalk(slot);
+}
+
+// The question's modal loop lets the page go on: after it the panel, its
+// active slot or the slot's camera may have changed, and the answer was
+// about the camera named.
+int32_t RecordTalk::ScriptTalkAllowed(int32_t slot) {
+    const std::string camera = SlotHost(site_->Channels(), slot);
+    const TalkConsent::Answer answer = consent_.Ask(camera, [this](const std::string& question) {
+        return wf::ShowMessage(site_->PanelWindow(), question, MB_YESNO | MB_ICONQUESTION,
+                               kTalkConsentCaption) == IDYES;
+    });
+    if (answer == TalkConsent::Answer::kRefused) site_->Log(TalkRefusalLine(camera));
+    if (answer != TalkConsent::Answer::kAgreed) return kPanelErrRefused;
+    if (!Ready() || site_->GetActiveChannel() != slot ||
+        SlotHost(site_->Channels(), slot) != camera)
+        return kPanelErrNotConnected;
+    return 0;
+}
+
+int32_t RecordTalk::StartTalk(int32_t slot) {
+    const int32_t result = site_->Channels()->Talk(slot, 0);
+    MarkTalking(slot, result == 0);
     return result;
+}
+
+int32_t RecordTalk::StopTalk(int32_t slot) {
+    const int32_t result = site_->Channels()->CloseTalk(slot);
+    MarkTalking(slot, result != 0);
+    return result;
+}
+
+// The button's face follows the active slot; the talk timer runs while any
+// slot talks, so that talk the camera ended stops showing.
+void RecordTalk::MarkTalking(int32_t slot, bool talking) {
+    const uint32_t bit = 1u << (uint32_t(slot) & 31u);
+    talkingSlots_ = talking ? talkingSlots_ | bit : talkingSlots_ & ~bit;
+    if (slot == site_->GetActiveChannel()) {
+        if (talking) {
+            SetImageFaces(talk_.get(), IDB_TALKING, IDB_TALKING_DOWN);
+        } else {
+            SetImageFaces(talk_.get(), IDB_TALK, IDB_TALK_DOWN);
+        }
+    }
+    if (talkingSlots_ != 0 && !talkTimer_) {
+        talkTimer_ = ::SetTimer(site_->PanelWindow(), kTalkTimer, kTalkFollowMs, nullptr) != 0;
+    } else if (talkingSlots_ == 0 && talkTimer_) {
+        ::KillTimer(site_->PanelWindow(), kTalkTimer);
+        talkTimer_ = false;
+    }
+}
+
+bool RecordTalk::OnTalkTick() {
+    ChannelManager* channels = site_->Channels();
+    for (int32_t slot = 0; slot < 16; ++slot) {
+        if ((talkingSlots_ & (1u << uint32_t(slot))) == 0) continue;
+        int32_t state = 1;
+        if (channels == nullptr || channels->GetState(slot, 2, &state) != 0 || state != 0)
+            MarkTalking(slot, false);
+    }
+    return Talking();
 }
 
 int32_t RecordTalk::ToggleMute() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "panel/panel_site.h"
+#include "panel/talk_consent.h"
 
 class CSkinButton;
 
@@ -17,10 +18,21 @@ namespace panoctl {
 
 // Timer of the rate display on the panel's window.
 constexpr UINT_PTR kRateTimer = 101;
+// Timer that follows running talk, which may end without a click (the
+// camera hangs up).
+constexpr UINT_PTR kTalkTimer = 103;
+constexpr UINT kTalkFollowMs = 500;
+
+// Who starts talk: the user's own button or menu item, or a page's script
+// (which first needs the user's yes for the camera).
+enum class TalkBy { kUser, kScript };
 
 // Channel states read through the channel manager (false without one).
 bool SlotRecording(ChannelManager* channels, int32_t slot);
 bool SlotConnected(ChannelManager* channels, int32_t slot);
+// The slot's camera address as the channel manager resolved it from the
+// URL; empty when it has none.
+std::string SlotHost(ChannelManager* channels, int32_t slot);
 
 class RecordTalk {
 public:
@@ -46,7 +58,13 @@ public:
     void ClearRecStatusIfActive(int32_t slot);
 
     int32_t Snap(uint8_t* buffer, int32_t* size);
-    int32_t ToggleTalk();
+    // Starts or stops talk of the active slot. Stopping never asks.
+    int32_t ToggleTalk(TalkBy by);
+    // True while talk that this panel started runs on any slot.
+    bool Talking() const { return talkingSlots_ != 0; }
+    // The talk timer's tick: slots whose talk ended drop out; false (and the
+    // timer stopped) once none talks.
+    bool OnTalkTick();
     int32_t ToggleMute();
     // The start-up look: the active slot muted, "Rec" when it records.
     void RefreshIndicators();
@@ -59,6 +77,12 @@ public:
 private:
     int32_t ChooseRecordPath(const std::string& name, std::string* path);
     int32_t StartRecord(int32_t slot, const std::string& path, int32_t mode);
+    // 0 when the user agrees to talk with slot's camera (asked once per
+    // camera), else why not.
+    int32_t ScriptTalkAllowed(int32_t slot);
+    int32_t StartTalk(int32_t slot);
+    int32_t StopTalk(int32_t slot);
+    void MarkTalking(int32_t slot, bool talking);
     // Both managers exist (the panel's window lives).
     bool Ready() const;
 
@@ -66,6 +90,9 @@ private:
     std::string recordPath_, recordFolder_;
     std::atomic<bool> stopAllRunning_{false};
     bool rateTimer_ = false;
+    TalkConsent consent_;
+    uint32_t talkingSlots_ = 0;  // bit n: slot n talks
+    bool talkTimer_ = false;
     std::unique_ptr<CSkinButton> mute_, talk_;
 };
 

@@ -71,6 +71,7 @@ int32_t CRecorder::SetMediaAttr(const QX_PLAYER_VideoAttr* video,
     video_ = video;
     audio_ = audio;
     writes_ = 0;
+    bytesSinceCheck_ = 0;
     // The player hands its records again before every recording: the kept
     // sets go only when another kind or size of stream follows (its own key
     // frames bring its sets).
@@ -211,7 +212,7 @@ int32_t CRecorder::Write(uint32_t stream, const uint8_t* data, uint32_t length, 
         StopAfterFailure();
         return result;
     }
-    AfterWrite();
+    AfterWrite(length);
     return 0;
 }
 
@@ -235,13 +236,24 @@ int32_t CRecorder::WriteFirstPicture(const uint8_t* data, uint32_t length, uint3
     return result;
 }
 
-// Marks a split as due, and checks the free space every so many writes.
-void CRecorder::AfterWrite() {
+// Marks a split as due, and checks the free space every so many writes or
+// bytes.
+void CRecorder::AfterWrite(uint32_t length) {
     if (writer_ && writer_->FileBytes() >= limits_.splitBytes) splitDue_ = true;
-    if (limits_.freeCheckEvery == 0 || ++writes_ % limits_.freeCheckEvery != 0) return;
+    bytesSinceCheck_ += length;
+    const bool byCount = limits_.freeCheckEvery != 0 && ++writes_ % limits_.freeCheckEvery == 0;
+    const bool byBytes = limits_.freeCheckBytes != 0 && bytesSinceCheck_ >= limits_.freeCheckBytes;
+    if (!byCount && !byBytes) return;
+    bytesSinceCheck_ = 0;
+    if (RoomFor(path_)) return;
+    guard_.Defer(QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW, 1);
+    StopRecordLocked();
+}
+
+bool CRecorder::RoomFor(const std::string& path) const {
     uint64_t free = 0;
-    const std::string folder = plat::DirName(plat::NativePath(path_));
-    if (freeSpace_ && freeSpace_(folder, &free) && free <= limits_.minFreeBytes) StopRecordLocked();
+    const std::string folder = plat::DirName(plat::NativePath(path));
+    return !freeSpace_ || !freeSpace_(folder, &free) || free > limits_.minFreeBytes;
 }
 
 // Closes the current file and goes on in a new one named after the local
@@ -294,6 +306,7 @@ void CRecorder::ResetLocked() {
     SetRecordState(0);
     videoStream_ = audioStream_ = 0;
     writes_ = 0;
+    bytesSinceCheck_ = 0;
     splitDue_ = false;
     path_.clear();
 }

@@ -21,6 +21,11 @@
 
 namespace plavex {
 
+// Free space a recording leaves on its disk (500 MiB): the system, other
+// programs and the recording's own closing index still need room when it
+// stops, and so do the other channels recording beside it.
+constexpr uint64_t kRecordFloorBytes = 524288000;
+
 class CRecorder : public IRecorder, private HandleGuard::Listener {
 public:
     struct Limits {
@@ -28,8 +33,11 @@ public:
         uint64_t splitBytes = 0x73333333;
         // ...or at any frame from here on, so that no file reaches 2 GiB.
         uint64_t hardSplitBytes = 0x7F000000;
-        uint64_t minFreeBytes = 524288000;
+        uint64_t minFreeBytes = kRecordFloorBytes;
+        // The free space is asked every so many writes, and sooner when
+        // large pictures have written this much since the last question.
         uint32_t freeCheckEvery = 100;
+        uint64_t freeCheckBytes = 8u << 20;
     };
     using FreeSpaceQuery = std::function<bool(const std::string& folder, uint64_t* bytes)>;
     using LocalClock = std::function<std::time_t()>;
@@ -71,7 +79,10 @@ private:
                   uint32_t tsHigh, int32_t frameType, bool splitPoint);
     int32_t WriteFirstPicture(const uint8_t* data, uint32_t length, uint32_t tsLow, uint32_t tsHigh,
                               int32_t frameType);
-    void AfterWrite();
+    void AfterWrite(uint32_t length);
+    // False when the disk of path's folder has no more than the floor left
+    // (a disk that does not answer is taken to have room).
+    bool RoomFor(const std::string& path) const;
     void StopAfterFailure();
     void SetRecordState(int32_t flag);
     void ResetLocked();
@@ -94,6 +105,7 @@ private:
     uint32_t audioStream_ = 0;
     std::atomic<int32_t> recording_{0};
     uint32_t writes_ = 0;
+    uint64_t bytesSinceCheck_ = 0;
     bool splitDue_ = false;
     // No picture in the current file yet: the first one gets the kept
     // parameter sets in front of it unless it brings its own.

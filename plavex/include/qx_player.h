@@ -75,7 +75,10 @@ typedef enum QX_PLAYER_State {
 typedef enum QX_PLAYER_StateType {
     QX_PLAYER_STATE_TYPE_PLAYER = 0,
     QX_PLAYER_STATE_TYPE_RECORD = 1,
-    QX_PLAYER_STATE_TYPE_TALK = 2
+    QX_PLAYER_STATE_TYPE_TALK = 2,
+    /* Reported (value 1) just before the record state 0 of a recording
+     * that stopped because its disk's free space reached the floor. */
+    QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW = 3
 } QX_PLAYER_StateType;
 
 typedef enum QX_PLAYER_AttrKind {

@@ -59,7 +59,7 @@ typedef void* QX_STRKIT_Handle;
 #define QX_STRKIT_ERR_NO_ITEM ((int32_t)0xA18680A2)
 #define QX_STRKIT_ERR_PART ((int32_t)0xA18680F0)
 
-/* Event codes (5, 8, 27, 28 and 30 are never raised; 31 and above are
+/* Event codes (5, 8, 27 and 28 are never raised; 31 and above are
  * refused). */
 typedef enum QX_STRKIT_Event {
     QX_STRKIT_EVENT_DISCONNECTED = 0,
@@ -87,7 +87,10 @@ typedef enum QX_STRKIT_Event {
     QX_STRKIT_EVENT_LINK_LOST = 24,
     QX_STRKIT_EVENT_CONNECT_FAILED = 25,
     QX_STRKIT_EVENT_AUTH_FAILED = 26,
-    QX_STRKIT_EVENT_FRAME_COUNT = 29
+    QX_STRKIT_EVENT_FRAME_COUNT = 29,
+    /* The recording stopped by itself: its disk's free space reached the
+     * player's floor (RECORD_STOPPED follows). */
+    QX_STRKIT_EVENT_RECORD_DISK_LOW = 30
 } QX_STRKIT_Event;
 
 typedef enum QX_STRKIT_DetectKind {

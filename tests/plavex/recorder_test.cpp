@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "media/container.h"
 #include "media_bytes.h"
 #include "platform/file.h"
+#include "platform/file_stream.h"
 #include "recording_feed.h"
 #include "test_support.h"
 
@@ -40,16 +42,23 @@ public:
     int32_t ReportState(int32_t type, int32_t value) override {
         std::lock_guard<std::mutex> hold(lock_);
         if (type == QX_PLAYER_STATE_TYPE_RECORD) values_.push_back(value);
+        all_.push_back(type * 10 + value);
         return 0;
     }
+    // The record states.
     std::vector<int32_t> Values() {
         std::lock_guard<std::mutex> hold(lock_);
         return values_;
     }
+    // Every report in order, as type * 10 + value.
+    std::vector<int32_t> All() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return all_;
+    }
 
 private:
     std::mutex lock_;
-    std::vector<int32_t> values_;
+    std::vector<int32_t> values_, all_;
 };
 
 Bytes Frame(int n, size_t size) {
@@ -309,6 +318,63 @@ TEST(Recorder, StopsWhenTheDiskRunsShort) {
         EXPECT_EQ(f.log.Values(), (std::vector<int32_t>{1, 0}));
         EXPECT_EQ(ReadAvi(f.Path("r.avi")).size(), size_t(written));
     }
+}
+
+// Large pictures reach the disk faster than a hundred writes: the free
+// space is asked again once a few mebibytes went out, however few the
+// writes. The stop says why before it says that it stopped.
+TEST(Recorder, LargePicturesAskForTheFreeSpaceSooner) {
+    Fixture f;
+    f.recorder.SetFreeSpaceQuery([](const std::string&, uint64_t* bytes) {
+        *bytes = plavex::kRecordFloorBytes;
+        return true;
+    });
+    ASSERT_EQ(f.recorder.StartRecord(f.Path("large.avi").c_str(), 4, 1), 0);
+    const Bytes picture = Frame(1, 1u << 20);
+    int written = 0;
+    for (int n = 0; n < 100 && f.recorder.IsRecording(); ++n, ++written) {
+        ASSERT_EQ(f.recorder.WriteVideo(picture.data(), int32_t(picture.size()), 0, 0, 1), 0);
+    }
+    EXPECT_EQ(written, 8);
+    constexpr int32_t kLow = QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW * 10 + 1;
+    EXPECT_EQ(f.log.All(), (std::vector<int32_t>{11, kLow, 10}));
+    EXPECT_EQ(ReadAvi(f.Path("large.avi")).size(), size_t(written));
+}
+
+// A real small drive (QX_SMALL_DRIVE: a tmpfs that small_drive.py mounts,
+// seen from this program): the recording stops by itself with the floor
+// still free, its file whole to its last frame; the frame count is left
+// beside it for ffprobe.
+TEST(Recorder, StopsAboveTheFloorOfASmallDrive) {
+    const char* drive = std::getenv("QX_SMALL_DRIVE");
+    if (drive == nullptr || *drive == '\0') GTEST_SKIP() << "no small drive given";
+    const std::string path = plat::JoinPath(drive, "floor.avi");
+    uint64_t before = 0, after = 0;
+    ASSERT_TRUE(plat::QueryFreeDiskBytes(drive, &before));
+    ASSERT_GT(before, plavex::kRecordFloorBytes) << "the drive is full already";
+    Fixture f;
+    ASSERT_EQ(f.recorder.StartRecord(path.c_str(), 4, 1), 0);
+    // Pictures ffprobe can read: copies of a whole conformance stream.
+    const Bytes stream = H264Stream("BA_MW_D.264");
+    ASSERT_FALSE(stream.empty());
+    Bytes picture;
+    while (picture.size() < (256u << 10))
+        picture.insert(picture.end(), stream.begin(), stream.end());
+    const uint64_t bound = (before - plavex::kRecordFloorBytes) / picture.size() + 200;
+    uint64_t written = 0;
+    for (; written < bound && f.recorder.IsRecording(); ++written) {
+        ASSERT_EQ(f.recorder.WriteVideo(picture.data(), int32_t(picture.size()), 0, 0, 1), 0);
+    }
+    ASSERT_EQ(f.recorder.IsRecording(), 0) << "still recording after " << written << " pictures";
+    EXPECT_EQ(f.log.Values(), (std::vector<int32_t>{1, 0}));
+    ASSERT_TRUE(plat::QueryFreeDiskBytes(drive, &after));
+    const CRecorder::Limits limits;
+    EXPECT_GT(after + limits.freeCheckBytes + 2 * picture.size(), plavex::kRecordFloorBytes);
+    EXPECT_LE(after, plavex::kRecordFloorBytes);
+    EXPECT_EQ(ReadAvi(path).size(), written);
+    const std::string count = std::to_string(written);
+    ASSERT_TRUE(
+        plat::WriteWholeFile(plat::JoinPath(drive, "floor.count"), count.data(), count.size()));
 }
 
 // A listener that calls back into the recorder from inside a report: the

@@ -251,4 +251,24 @@ TEST_F(SessionStateTest, StateCallbackIsBoundEvenWhenPostDrawIsRefused) {
     EXPECT_EQ(notRecording, 0);
 }
 
+// A recording the player stopped for its disk's floor: the caller hears why
+// first, then that it stopped.
+TEST_F(SessionStateTest, ARecordingStoppedForDiskSpaceSaysSo) {
+    gConnectFromCallback = 0;
+    ConnectAndSettle();
+    QX_PLAYER_Handle player = nullptr;
+    ASSERT_EQ(QX_STRKIT_GetPlayerHandle(gHandle, &player), 0);
+    standin::FireState(player, QX_PLAYER_STATE_TYPE_RECORD, 1);
+    standin::FireState(player, QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW, 1);
+    standin::FireState(player, QX_PLAYER_STATE_TYPE_RECORD, 0);
+    const std::vector<int> events = Events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(std::vector<int>(events.end() - 3, events.end()),
+              (std::vector<int>{QX_STRKIT_EVENT_RECORD_STARTED, QX_STRKIT_EVENT_RECORD_DISK_LOW,
+                                QX_STRKIT_EVENT_RECORD_STOPPED}));
+    int32_t notRecording = -1;
+    EXPECT_EQ(QX_STRKIT_GetState(gHandle, 1, &notRecording), 0);
+    EXPECT_EQ(notRecording, 1);
+}
+
 }  // namespace

@@ -168,6 +168,9 @@ int32_t LiveSession::OnPlayerState(int type, int value) {
         notRecording_ = 1;
         return owner_->RaiseEvent(QX_STRKIT_EVENT_RECORD_STOPPED, address_.Host, 0);
     }
+    if (type == QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW) {
+        return owner_->RaiseEvent(QX_STRKIT_EVENT_RECORD_DISK_LOW, address_.Host, 0);
+    }
     if (type == 0 && value == 4) {
         return owner_->RaiseEvent(QX_STRKIT_EVENT_PLAYBACK_STOPPED, address_.Host, 0);
     }
