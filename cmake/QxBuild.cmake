@@ -239,7 +239,7 @@ function(qx_add_tsan_test test target)
   target_link_options(${target} PRIVATE -fsanitize=thread)
   add_test(NAME ${test} COMMAND ${target} ${ARGN})
   set_tests_properties(${test} PROPERTIES LABELS "unit;release"
-                       ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+                       ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1;QX_DRIVE_D=${CMAKE_BINARY_DIR}/scratch/d")
   set_property(GLOBAL APPEND PROPERTY QX_RELEASE_CHECKS ${target})
 endfunction()
 

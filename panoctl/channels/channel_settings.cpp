@@ -2,6 +2,7 @@
 // "chnm_config".
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "channels/channel_manager.h"
@@ -62,10 +63,19 @@ int32_t ChannelManager::LoadLayout(int32_t* kind) {
 int32_t ChannelManager::SaveSettings() {
     if (config_ == nullptr) return kChnmErrNoList;
     if (!Opened(config_)) return kChnmErrConfig;
+    // The slots' device fields and live marks change on their event threads:
+    // they are copied under the lock and written out after it is released.
+    ChannelRecord copies[kChannelSlots];
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (int32_t s = 0; s < kChannelSlots; ++s) {
+            if (records_[s].window == nullptr) records_[s].IsLastVod = 0;
+            copies[s] = records_[s];
+        }
+    }
     bool ok = config_->PutString(kModule, "chnm:showtype", std::to_string(layout_).c_str()) == 0;
     for (int32_t s = 0; s < kChannelSlots; ++s) {
-        ChannelRecord& r = records_[s];
-        if (r.window == nullptr) r.IsLastVod = 0;
+        const ChannelRecord& r = copies[s];
         const std::string texts[5] = {std::string(r.host, strnlen(r.host, sizeof r.host)),
                                       std::string(r.DevChn, strnlen(r.DevChn, sizeof r.DevChn)),
                                       std::string(r.DevStream, strnlen(r.DevStream, 24)),

@@ -1,7 +1,8 @@
 // ThreadSanitizer run of the channel manager: every slot's events arrive on
 // threads of the streaming stand-in while the window thread sets callbacks,
 // draws alarms, reads states and sets the slots' URLs with and without
-// credentials (which the events write into the device list). Exit status 0
+// credentials (which the events write into the device list) and saves the
+// slots' settings (which read the marks the events write). Exit status 0
 // when every event reached the panel.
 #include <atomic>
 #include <cstdio>
@@ -10,6 +11,8 @@
 
 #include "channels/channel_manager.h"
 #include "channels/device_records.h"
+#include "conf_fixture.h"
+#include "config/config_wrapper.h"
 #include "strkit_fake.h"
 
 namespace {
@@ -32,7 +35,9 @@ const int32_t kEvents[] = {QX_STRKIT_EVENT_PLAYING, QX_STRKIT_EVENT_RECORD_START
 int main() {
     using panoctl::ChannelManager;
     constexpr int kRounds = 40;
-    ChannelManager m(nullptr);
+    panoctl::ConfFolder folder("chnm_tsan");
+    panoctl::ConfigWrapper config(folder.folder);
+    ChannelManager m(&config);
     panoctl::DeviceRecordList devices;
     panoctl::DeviceRecord device{};
     std::snprintf(device.IP, sizeof device.IP, "10.0.0.1");
@@ -59,6 +64,7 @@ int main() {
         m.GetState(r % panoctl::kChannelSlots, 0, &state);
         m.SetChannelUrl(r % panoctl::kChannelSlots,
                         r % 2 ? "http://10.0.0.1/1&username=u&password=p" : "http://10.0.0.1/1");
+        if (r % 4 == 0 && m.SaveSettings() != 0) return 1;
     }
     for (std::thread& t : raisers) t.join();
     // Every kind of these reaches the panel, the record events too.
