@@ -3,16 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bmp_file.h"
+
 namespace panoctl {
 namespace {
-
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-uint16_t Le16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
 
 std::string TimeText(const std::tm& t, const char* format) {
     char text[64] = {};
@@ -88,24 +82,14 @@ std::string RecordPathProblem(const std::string& path,
 }
 
 bool ReadSnapshotPicture(const uint8_t* data, size_t size, SnapshotPicture* out) {
-    if (data == nullptr || out == nullptr || size < 55 || size > kSnapshotBufferSize) return false;
-    if (data[0] != 'B' || data[1] != 'M') return false;
-    const uint32_t pixelOffset = Le32(data + 10);
-    const uint32_t infoSize = Le32(data + 14);
-    if (infoSize < 40 || infoSize > size - 14) return false;
-    const int32_t width = int32_t(Le32(data + 18));
-    const int32_t height = int32_t(Le32(data + 22));
-    if (Le16(data + 26) != 1 || Le16(data + 28) != 24 || Le32(data + 30) != 0) return false;
-    // Bottom-up pictures only (what the pixels are saved as), of a size the
-    // 32-bit arithmetic of the drawing calls holds.
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
-    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
-    if (pixelOffset < 14 + infoSize || pixelOffset > size) return false;
-    if (stride * size_t(height) > size - pixelOffset) return false;
-    out->width = width;
-    out->height = height;
-    out->pixelOffset = pixelOffset;
-    out->stride = stride;
+    qxbmp::BmpPicture picture;
+    if (out == nullptr || size > kSnapshotBufferSize ||
+        !qxbmp::ReadBmpPicture(data, size, &picture))
+        return false;
+    out->width = picture.width;
+    out->height = picture.height;
+    out->pixelOffset = picture.pixelOffset;
+    out->stride = picture.stride;
     return true;
 }
 

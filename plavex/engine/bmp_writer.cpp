@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/cpu_level.h"
 #include "qx_player.h"
 
 namespace plavex {
@@ -20,7 +21,8 @@ int32_t BmpEncodePicture(const PlanarPicture& in, int32_t width, int32_t height,
     if (imageSize + kBmpHeaderBytes > capacity) return QX_PLAYER_ERR_NO_ROOM;
     qxbmp::WriteBmpHeaders({width, height, 24, true}, out);
     uint8_t* pixels = out + kBmpHeaderBytes;
-    PixelConverter().ConvertI420ToRgb24(in, {pixels, width, -height, rowBytes});
+    PixelConverter(plat::ProcessorLevel())
+        .ConvertI420ToRgb24(in, {pixels, width, -height, rowBytes});
     const int32_t pad = rowBytes - width * 3;
     for (int32_t r = 0; pad > 0 && r < height; ++r) {
         std::memset(pixels + static_cast<intptr_t>(r) * rowBytes + width * 3, 0, pad);

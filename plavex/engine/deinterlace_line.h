@@ -21,7 +21,8 @@ using DeinterlaceLineFn = void (*)(const DeinterlaceLine& args);
 // taken from its nearest edge.
 void DeinterlacePairs_C(const DeinterlaceLine& args, int32_t begin, int32_t end);
 void DeinterlaceLine_C(const DeinterlaceLine& args);
-// Reads one sample to the left and one to the right of the line.
+// Reads one sample to the left and one to the right of the line. Built on
+// x86 only: reached through the table below.
 void DeinterlaceLine_Simd(const DeinterlaceLine& args);
 
 // The deinterlacer's kernel table, filled like the decoder's: the portable
@@ -30,10 +31,7 @@ struct DeinterlaceKernels {
     DeinterlaceLineFn line;
 };
 void FillDeinterlaceKernels(DeinterlaceKernels* k, int32_t processorLevel);
-
-// The member for this processor.
-DeinterlaceLineFn SelectDeinterlaceLine();
-// True when the processor can run the deinterlacer at all (SSE).
-bool DeinterlaceSupported();
+// Replaces the portable member with the SSE2 one (where built).
+void FillDeinterlaceSimd(DeinterlaceKernels* k);
 
 }  // namespace plavex

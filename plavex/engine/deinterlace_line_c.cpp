@@ -2,14 +2,11 @@
 #include <cstdlib>
 
 #include "deinterlace_line.h"
+#include "deinterlace_rules.h"
+#include "platform/cpu_level.h"
 
 namespace plavex {
 namespace {
-
-constexpr int32_t kQuietActivity = 45;
-constexpr int32_t kQuietThreshold = 40;
-constexpr int32_t kBusyThreshold = 130;
-constexpr uint8_t kStillPairs = 3;
 
 int32_t Avg(int32_t p, int32_t q) {
     return (p + q + 1) >> 1;
@@ -44,12 +41,11 @@ void DeinterlacePairs_C(const DeinterlaceLine& a, int32_t begin, int32_t end) {
             activity = std::max(activity, std::abs(p - q) + std::abs(p - p2));
         }
         const int32_t motion = std::max(std::abs(sum[0] - sum[2]), std::abs(sum[1] - sum[3]));
-        const int32_t threshold = activity < kQuietActivity ? kQuietThreshold : kBusyThreshold;
-        const bool still = motion < threshold;
+        const bool still = motion < deinterlace::MotionLimit(activity);
         for (int32_t s = x; s < x + 2; ++s) {
             const uint8_t counter = still ? a.motion[s] : 0;
-            a.motion[s] = still ? std::min<uint8_t>(counter + 1, kStillPairs) : 0;
-            a.out[s] = static_cast<uint8_t>(counter == kStillPairs
+            a.motion[s] = still ? std::min<uint8_t>(counter + 1, deinterlace::kStillCount) : 0;
+            a.out[s] = static_cast<uint8_t>(counter == deinterlace::kStillCount
                                                 ? Avg(a.line[0][s], a.line[2][s])
                                                 : Spatial(a.line[1], a.below[1], s, a.width));
         }
@@ -58,6 +54,13 @@ void DeinterlacePairs_C(const DeinterlaceLine& a, int32_t begin, int32_t end) {
 
 void DeinterlaceLine_C(const DeinterlaceLine& a) {
     DeinterlacePairs_C(a, 0, a.width);
+}
+
+void FillDeinterlaceKernels(DeinterlaceKernels* k, int32_t processorLevel) {
+    k->line = DeinterlaceLine_C;
+#ifdef QX_SSE2_BUILT
+    if (plat::Sse2Tier(processorLevel)) FillDeinterlaceSimd(k);
+#endif
 }
 
 }  // namespace plavex

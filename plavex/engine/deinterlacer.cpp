@@ -7,6 +7,7 @@
 
 #include "deinterlace_line.h"
 #include "platform/aligned.h"
+#include "platform/cpu_level.h"
 
 struct DeinterlaceContext {
     uint8_t* history[4];  // luma fields, newest first
@@ -14,6 +15,7 @@ struct DeinterlaceContext {
     uint8_t* u;
     uint8_t* v;
     uint8_t* motion;
+    plavex::DeinterlaceKernels kernels;  // filled once, when the context is made
 };
 
 namespace {
@@ -42,7 +44,6 @@ void WriteFrameLuma(const DeinterlaceContext* c, uint8_t* outY, int width, int f
     };
     copyLine(0, 0);
     copyLine(1, 0);
-    const plavex::DeinterlaceLineFn kernel = plavex::SelectDeinterlaceLine();
     for (int r = 1; r <= fh - 2; ++r) {
         copyLine(2 * r, r);
         plavex::DeinterlaceLine args{};
@@ -53,7 +54,7 @@ void WriteFrameLuma(const DeinterlaceContext* c, uint8_t* outY, int width, int f
         args.motion = c->motion + r * width;
         args.out = outY + (2 * r + 1) * outStride;
         args.width = width;
-        kernel(args);
+        c->kernels.line(args);
         // The line ends come from the first field unchanged.
         std::memcpy(args.out, args.line[1], 2);
         std::memcpy(args.out + width - 2, args.line[1] + width - 2, 2);
@@ -81,7 +82,7 @@ int32_t FreeContext(DeinterlaceContext* c) {
 }
 
 // A context with its blocks filled for the first field, or NULL.
-DeinterlaceContext* MakeContext() {
+DeinterlaceContext* MakeContext(int32_t level) {
     auto* c = static_cast<DeinterlaceContext*>(plat::AlignedCalloc(sizeof(DeinterlaceContext)));
     if (c == nullptr) return nullptr;
     c->block = static_cast<uint8_t*>(plat::AlignedCalloc(kBlockBytes));
@@ -93,6 +94,7 @@ DeinterlaceContext* MakeContext() {
         return nullptr;
     }
     for (int k = 0; k < 4; ++k) c->history[k] = c->block + kFirstPlane + k * kPlaneBytes;
+    plavex::FillDeinterlaceKernels(&c->kernels, level);
     std::memset(c->block, kGrey, kBlockBytes);
     std::memset(c->u, kGrey, kChromaBytes);
     std::memset(c->v, kGrey, kChromaBytes);
@@ -110,8 +112,9 @@ plat::ExportedHandles<DeinterlaceContext>& Deinterlacers() {
 
 int32_t OpenDeinterlacer(DeinterlaceContext** handle) {
     *handle = nullptr;
-    if (!DeinterlaceSupported()) return -1;
-    DeinterlaceContext* c = MakeContext();
+    const int32_t level = plat::ProcessorLevel();
+    if (!plat::SseTier(level)) return -1;
+    DeinterlaceContext* c = MakeContext(level);
     if (c == nullptr || !Deinterlacers().Add(c)) return -1;
     *handle = c;
     return 0;

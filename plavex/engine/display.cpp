@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/cpu_level.h"
+
 namespace plavex {
 
 int32_t CDisplay::Init() {
@@ -10,7 +12,7 @@ int32_t CDisplay::Init() {
     if (!device) return QX_PLAYER_ERR_RENDER_INIT;
     // Surfaces are made on a thread of their own: the engine keeps decoding,
     // and a stop does not wait for DirectDraw creation.
-    renderer_.reset(new (std::nothrow) VideoRenderer(std::move(device), SimdConverters(),
+    renderer_.reset(new (std::nothrow) VideoRenderer(std::move(device), plat::ProcessorLevel(),
                                                      VideoRenderer::SetUpPlace::kOwnThread));
     return renderer_ ? 0 : QX_PLAYER_ERR_RENDER_INIT;
 }

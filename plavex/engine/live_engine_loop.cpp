@@ -5,13 +5,13 @@
 #include "live_player.h"
 #include "platform/clock.h"
 #include "video_decoder.h"
+#include "video_renderer.h"
 
 namespace plavex {
 namespace {
 
 constexpr int kRecordsPerStep = 3;
 constexpr uint64_t kEmptyStepsBeforeRepaint = 9;
-constexpr int32_t kRepaint = 55553;
 // Longest sleep with an empty ring; a write or a command wakes the thread
 // earlier. Keeps the statistics and the repaint request ticking.
 constexpr uint32_t kIdleWaitMs = 20;
@@ -97,7 +97,7 @@ CLivePlayer::Take CLivePlayer::TakeRecord() {
             return Take::kEmpty;
         }
         if (display_ != nullptr) {
-            display_->Render(nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, kRepaint);
+            display_->Render(nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, VideoRenderer::kRepaint);
         }
         emptySteps_ = 1;
         return Take::kEmpty;

@@ -57,44 +57,40 @@ struct ConverterSet {
 // Fills a set like the decoder's kernel table: the portable members first,
 // then the SSE2 members from that processor tier on.
 void FillConverterSet(ConverterSet* set, int32_t processorLevel);
-void FillSse2Converters(ConverterSet* set);
+// Replaces the portable members with the SSE2 ones (where built).
+void FillConvertersSimd(ConverterSet* set);
 
-const ConverterSet& PortableConverters();
-// The set for this processor: SSE2 members where it has SSE2.
-const ConverterSet& SimdConverters();
-
-// The renderer's member object: the set for this processor under the names
-// the renderer calls.
+// The renderer's member object: a set filled for one processor level under
+// the names the renderer calls.
 class PixelConverter {
 public:
-    PixelConverter();
-    explicit PixelConverter(const ConverterSet& set) : set_(&set) {}
+    explicit PixelConverter(int32_t processorLevel) { FillConverterSet(&set_, processorLevel); }
     virtual ~PixelConverter() = default;
 
     void ConvertI420ToYuy2(const PlanarPicture& in, const PixelTarget& out) const {
-        set_->i420ToYuy2(in, out);
+        set_.i420ToYuy2(in, out);
     }
     void ConvertI422ToYuy2(const PlanarPicture& in, const PixelTarget& out) const {
-        set_->i422ToYuy2(in, out);
+        set_.i422ToYuy2(in, out);
     }
     void ConvertI420ToUyvy(const PlanarPicture& in, const PixelTarget& out) const {
-        set_->i420ToUyvy(in, out);
+        set_.i420ToUyvy(in, out);
     }
     void ConvertI420ToRgb32(const PlanarPicture& in, const PixelTarget& out) const {
-        set_->i420ToRgb32(in, out);
+        set_.i420ToRgb32(in, out);
     }
     void ConvertI420ToRgb24(const PlanarPicture& in, const PixelTarget& out) const {
-        set_->i420ToRgb24(in, out);
+        set_.i420ToRgb24(in, out);
     }
     void ConvertI420ToRgb565(const PlanarPicture& in, const PixelTarget& out) const {
-        set_->i420ToRgb565(in, out);
+        set_.i420ToRgb565(in, out);
     }
     void ConvertI420ToRgb555(const PlanarPicture& in, const PixelTarget& out) const {
-        set_->i420ToRgb555(in, out);
+        set_.i420ToRgb555(in, out);
     }
 
 private:
-    const ConverterSet* set_;
+    ConverterSet set_;
 };
 
 }  // namespace plavex

@@ -114,17 +114,17 @@ void Convert(const PlanarPicture& in, const PixelTarget& out) {
 
 }  // namespace
 
-const ConverterSet& PortableConverters() {
-    static const ConverterSet set{&Convert<PackYuy2Span, 1>, &Convert<PackYuy2Span, 0>,
-                                  &Convert<PackUyvySpan, 1>, &Convert<Rgb32Span, 1>,
-                                  &Convert<Rgb24Span, 1>,    &Convert<Rgb565Span, 1>,
-                                  &Convert<Rgb555Span, 1>};
-    return set;
-}
-
 void FillConverterSet(ConverterSet* set, int32_t processorLevel) {
-    *set = PortableConverters();
-    if (plat::Sse2Tier(processorLevel)) FillSse2Converters(set);
+    set->i420ToYuy2 = &Convert<PackYuy2Span, 1>;
+    set->i422ToYuy2 = &Convert<PackYuy2Span, 0>;
+    set->i420ToUyvy = &Convert<PackUyvySpan, 1>;
+    set->i420ToRgb32 = &Convert<Rgb32Span, 1>;
+    set->i420ToRgb24 = &Convert<Rgb24Span, 1>;
+    set->i420ToRgb565 = &Convert<Rgb565Span, 1>;
+    set->i420ToRgb555 = &Convert<Rgb555Span, 1>;
+#ifdef QX_SSE2_BUILT
+    if (plat::Sse2Tier(processorLevel)) FillConvertersSimd(set);
+#endif
 }
 
 }  // namespace plavex

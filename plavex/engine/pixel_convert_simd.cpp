@@ -3,25 +3,17 @@
 // per-pixel spans.
 #include "pixel_rows.h"
 #include "platform/cpu_level.h"
+#include "platform/sse2_lanes.h"
 
 #ifdef QX_SSE2_BUILT
 #include <emmintrin.h>
-#endif
 
 namespace plavex {
-
-#ifdef QX_SSE2_BUILT
 namespace {
 
-QX_SSE2 inline __m128i Load16(const uint8_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-QX_SSE2 inline __m128i Load8(const uint8_t* p) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-}
-QX_SSE2 inline void Store16(uint8_t* p, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
+using plat::Load8;
+using plat::LoadU;
+using plat::StoreU;
 
 // Chroma samples of 16 pixels interleaved as U V U V ...
 QX_SSE2 inline __m128i ChromaPairs(const RowSource& s, int32_t x) {
@@ -33,9 +25,9 @@ template <bool kUyvy>
 QX_SSE2 void PackedRow(const RowSource& s, uint8_t* dst, int32_t width) {
     int32_t x = 0;
     for (; x + 16 <= width; x += 16) {
-        const __m128i y = Load16(s.y + x), uv = ChromaPairs(s, x);
-        Store16(dst + x * 2, kUyvy ? _mm_unpacklo_epi8(uv, y) : _mm_unpacklo_epi8(y, uv));
-        Store16(dst + x * 2 + 16, kUyvy ? _mm_unpackhi_epi8(uv, y) : _mm_unpackhi_epi8(y, uv));
+        const __m128i y = LoadU(s.y + x), uv = ChromaPairs(s, x);
+        StoreU(dst + x * 2, kUyvy ? _mm_unpacklo_epi8(uv, y) : _mm_unpacklo_epi8(y, uv));
+        StoreU(dst + x * 2 + 16, kUyvy ? _mm_unpackhi_epi8(uv, y) : _mm_unpackhi_epi8(y, uv));
     }
     (kUyvy ? PackUyvySpan : PackYuy2Span)(s, dst, x, width);
 }
@@ -62,7 +54,7 @@ QX_SSE2 inline __m128i Channel(__m128i lumaLo, __m128i lumaHi, __m128i chroma) {
 
 QX_SSE2 Bgr16 ConvertStep(const RowSource& s, int32_t x) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i y = _mm_subs_epu8(Load16(s.y + x), _mm_set1_epi8(16));
+    const __m128i y = _mm_subs_epu8(LoadU(s.y + x), _mm_set1_epi8(16));
     const __m128i k = _mm_set1_epi16(9576);
     const __m128i lumaLo = _mm_mulhi_epi16(_mm_slli_epi16(_mm_unpacklo_epi8(y, zero), 3), k);
     const __m128i lumaHi = _mm_mulhi_epi16(_mm_slli_epi16(_mm_unpackhi_epi8(y, zero), 3), k);
@@ -93,7 +85,7 @@ QX_SSE2 void Rgb32Row(const RowSource& s, uint8_t* dst, int32_t width) {
     int32_t x = 0;
     for (; x + 16 <= width; x += 16) {
         const Bgr0x16 q = Interleave(ConvertStep(s, x));
-        for (int i = 0; i < 4; ++i) Store16(dst + x * 4 + 16 * i, q.p[i]);
+        for (int i = 0; i < 4; ++i) StoreU(dst + x * 4 + 16 * i, q.p[i]);
     }
     Rgb32Span(s, dst, x, width);
 }
@@ -129,12 +121,12 @@ QX_SSE2 inline __m128i Rgb16Words(__m128i b, __m128i g, __m128i r) {
 template <int kRedShift, int kGreenShift>
 QX_SSE2 void Rgb16Step(const Bgr16& c, uint8_t* d) {
     const __m128i zero = _mm_setzero_si128();
-    Store16(d, Rgb16Words<kRedShift, kGreenShift>(_mm_unpacklo_epi8(c.b, zero),
-                                                  _mm_unpacklo_epi8(c.g, zero),
-                                                  _mm_unpacklo_epi8(c.r, zero)));
-    Store16(d + 16, Rgb16Words<kRedShift, kGreenShift>(_mm_unpackhi_epi8(c.b, zero),
-                                                       _mm_unpackhi_epi8(c.g, zero),
-                                                       _mm_unpackhi_epi8(c.r, zero)));
+    StoreU(d, Rgb16Words<kRedShift, kGreenShift>(_mm_unpacklo_epi8(c.b, zero),
+                                                 _mm_unpacklo_epi8(c.g, zero),
+                                                 _mm_unpacklo_epi8(c.r, zero)));
+    StoreU(d + 16, Rgb16Words<kRedShift, kGreenShift>(_mm_unpackhi_epi8(c.b, zero),
+                                                      _mm_unpackhi_epi8(c.g, zero),
+                                                      _mm_unpackhi_epi8(c.r, zero)));
 }
 
 QX_SSE2 void Rgb565Row(const RowSource& s, uint8_t* dst, int32_t width) {
@@ -154,33 +146,18 @@ void Convert(const PlanarPicture& in, const PixelTarget& out) {
     ForEachRow(in, out, kShift, kRow);
 }
 
-// A constant table: no first-use initialisation on the renderers' threads.
-const ConverterSet kSse2Set{&Convert<PackedRow<false>, 1>, &Convert<PackedRow<false>, 0>,
-                            &Convert<PackedRow<true>, 1>,  &Convert<Rgb32Row, 1>,
-                            &Convert<Rgb24Row, 1>,         &Convert<Rgb565Row, 1>,
-                            &Convert<Rgb555Row, 1>};
-
 }  // namespace
 
-void FillSse2Converters(ConverterSet* set) {
-    *set = kSse2Set;
+void FillConvertersSimd(ConverterSet* set) {
+    set->i420ToYuy2 = &Convert<PackedRow<false>, 1>;
+    set->i422ToYuy2 = &Convert<PackedRow<false>, 0>;
+    set->i420ToUyvy = &Convert<PackedRow<true>, 1>;
+    set->i420ToRgb32 = &Convert<Rgb32Row, 1>;
+    set->i420ToRgb24 = &Convert<Rgb24Row, 1>;
+    set->i420ToRgb565 = &Convert<Rgb565Row, 1>;
+    set->i420ToRgb555 = &Convert<Rgb555Row, 1>;
 }
-
-const ConverterSet& SimdConverters() {
-    return plat::Sse2Tier(plat::ProcessorLevel()) ? kSse2Set : PortableConverters();
-}
-
-#else
-
-// Not built here: a set keeps its portable members.
-void FillSse2Converters(ConverterSet*) {}
-
-const ConverterSet& SimdConverters() {
-    return PortableConverters();
-}
-
-#endif
-
-PixelConverter::PixelConverter() : set_(&SimdConverters()) {}
 
 }  // namespace plavex
+
+#endif

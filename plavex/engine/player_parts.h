@@ -56,7 +56,8 @@ public:
     virtual int32_t SetVsyncWait(int32_t wait) = 0;
     virtual int32_t SetMirror(int32_t leftRight, int32_t upDown) = 0;
     virtual int32_t SetFreeze(int32_t freeze) = 0;
-    // layout: 0 4:2:0, 1 4:2:2 planar, 55553 repaint of the last picture.
+    // layout: 0 4:2:0, 1 4:2:2 planar, VideoRenderer::kRepaint (the renderer's
+    // own value) repaints the last picture.
     virtual int32_t Render(const uint8_t* y, const uint8_t* u, const uint8_t* v, int32_t width,
                            int32_t height, int32_t yStride, int32_t uvStride, uint32_t timeStampLow,
                            uint32_t timeStampHigh, int32_t layout) = 0;

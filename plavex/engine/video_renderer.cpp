@@ -10,9 +10,9 @@ constexpr int32_t kMaxWidth = 2592, kMaxHeight = 1944;
 
 }  // namespace
 
-VideoRenderer::VideoRenderer(std::unique_ptr<IDrawDevice> device, const ConverterSet& converters,
+VideoRenderer::VideoRenderer(std::unique_ptr<IDrawDevice> device, int32_t processorLevel,
                              SetUpPlace place)
-    : device_(std::move(device)), converter_(converters), place_(place) {}
+    : device_(std::move(device)), converter_(processorLevel), place_(place) {}
 
 // A set-up under way ends at its next step.
 VideoRenderer::~VideoRenderer() {

@@ -54,9 +54,9 @@ public:
     // nor a stop waiting for that thread; pictures are skipped meanwhile.
     enum class SetUpPlace { kDrawingThread, kOwnThread };
 
-    explicit VideoRenderer(std::unique_ptr<IDrawDevice> device,
-                           const ConverterSet& converters = SimdConverters(),
-                           SetUpPlace place = SetUpPlace::kDrawingThread);
+    // The converters are those of processor level `processorLevel`.
+    VideoRenderer(std::unique_ptr<IDrawDevice> device, int32_t processorLevel,
+                  SetUpPlace place = SetUpPlace::kDrawingThread);
     virtual ~VideoRenderer();
     VideoRenderer(const VideoRenderer&) = delete;
     VideoRenderer& operator=(const VideoRenderer&) = delete;

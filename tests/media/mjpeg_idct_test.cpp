@@ -5,12 +5,15 @@
 #include <random>
 
 #include "mjpeg_context.h"
+#include "platform/cpu_level.h"
 
 namespace {
 
 TEST(MjpegIdct, Sse2MatchesTheIntegerTransform) {
-    const mjpeg::IdctFn simd = mjpeg::IdctSse2();
-    if (!simd) GTEST_SKIP() << "no SSE2 transform on this processor family";
+    mjpeg::MjpegKernels k{};
+    mjpeg::FillMjpegKernels(&k, plat::kLevelSse2);
+    const mjpeg::IdctFn simd = k.idct;
+    if (simd == &mjpeg::IdctInteger) GTEST_SKIP() << "no SSE2 transform on this processor family";
     std::mt19937 rng(11);
     const int ranges[] = {16, 256, 1024, 4096, 32767};
     for (int round = 0; round < 20000; ++round) {

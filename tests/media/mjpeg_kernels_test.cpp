@@ -1,19 +1,20 @@
-// The MJPEG decoder's kernel table takes the SSE2 transform from the SSE2
-// tier on (where it is built) and keeps the portable one below it.
+// The MJPEG decoder's kernel table keeps the portable transform below the
+// SSE2 tier and takes the SSE2 one from that tier on (where it is built).
 #include <gtest/gtest.h>
 
 #include "mjpeg_context.h"
 #include "platform/cpu_level.h"
 
 TEST(MjpegKernels, TransformByTier) {
-    const struct {
-        int32_t level;
-        bool sse2;
-    } tiers[] = {{plat::kLevelCmov, false}, {plat::kLevelSse, false}, {plat::kLevelSse2, true}};
-    for (const auto& t : tiers) {
+#ifdef QX_SSE2_BUILT
+    const mjpeg::IdctFn simd = &mjpeg::IdctSse2;
+#else
+    const mjpeg::IdctFn simd = &mjpeg::IdctInteger;
+#endif
+    for (const int32_t level : {plat::kLevelNone, plat::kLevelCmov, plat::kLevelSse,
+                                plat::kLevelSse2, plat::kLevelSse3}) {
         mjpeg::MjpegKernels k{};
-        mjpeg::FillMjpegKernels(&k, t.level);
-        const bool sse2 = t.sse2 && plat::Sse2Tier(t.level) && mjpeg::IdctSse2();
-        EXPECT_EQ(k.idct, sse2 ? mjpeg::IdctSse2() : mjpeg::IdctInteger) << t.level;
+        mjpeg::FillMjpegKernels(&k, level);
+        EXPECT_EQ(k.idct, level >= plat::kLevelSse2 ? simd : &mjpeg::IdctInteger) << level;
     }
 }

@@ -32,6 +32,24 @@ TEST(Text, EscapeControlsWritesEveryControlByteAsAnEscape) {
     }
 }
 
+// Each named set holds its characters and no others of the low ASCII range.
+TEST(Text, BlankSets) {
+    using plat::BlankSet;
+    const struct {
+        BlankSet set;
+        std::string_view blanks;
+    } cases[] = {{BlankSet::kSpaceTab, " \t"},
+                 {BlankSet::kLine, " \t\r\n"},
+                 {BlankSet::kScanf, " \t\n\v\f\r"}};
+    for (const auto& c : cases) {
+        for (int ch = 0; ch < 128; ++ch) {
+            const bool blank = c.blanks.find(char(ch)) != std::string_view::npos;
+            EXPECT_EQ(plat::IsBlank(char(ch), c.set), blank) << int(c.set) << " " << ch;
+        }
+        EXPECT_FALSE(plat::IsBlank(char(0xA0), c.set));
+    }
+}
+
 TEST(Text, LeadingHexStopsAtTheFirstOtherCharacter) {
     const struct {
         std::string_view text;

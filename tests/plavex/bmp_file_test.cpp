@@ -1,5 +1,7 @@
 // The one BMP writer: its headers field by field for the three kinds of
-// file the tree writes (snapshots, window pictures, client screenshots).
+// file the tree writes (snapshots, window pictures, client screenshots);
+// and the one reader of snapshots: what it accepts and every header field
+// that makes it refuse a file.
 #include "bmp_file.h"
 
 #include <gtest/gtest.h>
@@ -104,5 +106,66 @@ TEST(BmpFile, SameBytesAsTheSystemRecords) {
     }
 }
 #endif
+
+void Put32(std::vector<uint8_t>* f, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) (*f)[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+TEST(BmpRead, ReadsWhatTheWriterWrites) {
+    for (const BmpCase& c : kBmpCases) {
+        if (c.shape.bitsPerPixel != 24) continue;
+        const std::vector<uint8_t> rows(c.imageBytes, 0x5A);
+        const std::vector<uint8_t> f = qxbmp::BmpFile(c.shape, rows.data());
+        qxbmp::BmpPicture p;
+        ASSERT_TRUE(qxbmp::ReadBmpPicture(f.data(), f.size(), &p)) << c.shape.width;
+        EXPECT_EQ(p.width, c.shape.width);
+        EXPECT_EQ(p.height, c.shape.height);
+        EXPECT_EQ(p.pixelOffset, 54u);
+        EXPECT_EQ(p.stride, size_t(qxbmp::BmpRowBytes(c.shape.width)));
+        // One byte short of the last row.
+        EXPECT_FALSE(qxbmp::ReadBmpPicture(f.data(), f.size() - 1, &p));
+    }
+}
+
+TEST(BmpRead, RefusesEveryBadHeaderField) {
+    const qxbmp::BmpShape shape{33, 9, 24, true};
+    const std::vector<uint8_t> rows(qxbmp::BmpImageBytes(shape), 0);
+    const std::vector<uint8_t> good = qxbmp::BmpFile(shape, rows.data());
+    const struct {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    } cases[] = {
+        {"magic", 0, 0x4D43},
+        {"pixel offset inside the headers", 10, 53},
+        {"pixel offset at the end", 10, uint32_t(good.size())},
+        {"info header too small", 14, 39},
+        {"info header past the end", 14, uint32_t(good.size())},
+        {"info header size that wraps an offset sum", 14, 0xFFFFFFF5u},
+        {"width 0", 18, 0},
+        {"negative width", 18, 0xFFFFFFFFu},
+        {"width above 16384", 18, 16385},
+        {"top-down rows", 22, uint32_t(-9)},
+        {"height above 16384", 22, 16385},
+        {"two planes and 24 bits", 26, 2 | 24u << 16},
+        {"32 bits", 26, 1 | 32u << 16},
+        {"compressed", 30, 1},
+    };
+    qxbmp::BmpPicture p;
+    ASSERT_TRUE(qxbmp::ReadBmpPicture(good.data(), good.size(), &p));
+    for (const auto& c : cases) {
+        std::vector<uint8_t> f = good;
+        if (c.at == 0) {
+            f[0] = 'B';
+            f[1] = 'A';
+        } else {
+            Put32(&f, c.at, c.value);
+        }
+        EXPECT_FALSE(qxbmp::ReadBmpPicture(f.data(), f.size(), &p)) << c.what;
+    }
+    EXPECT_FALSE(qxbmp::ReadBmpPicture(good.data(), 54, &p)) << "headers alone";
+    EXPECT_FALSE(qxbmp::ReadBmpPicture(nullptr, good.size(), &p));
+    EXPECT_FALSE(qxbmp::ReadBmpPicture(good.data(), good.size(), nullptr));
+}
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "deinterlace_line.h"
+#include "platform/cpu_level.h"
 #include "qx_deinterlace.h"
 
 namespace {
@@ -141,6 +142,8 @@ TEST(Deinterlace, LimitsModesAndVersion) {
 // output (the two samples at each end come from the first field) and on the
 // motion counters.
 TEST(DeinterlaceKernels, SimdAndPortableAgree) {
+    plavex::DeinterlaceKernels simd{};
+    plavex::FillDeinterlaceKernels(&simd, plat::kLevelSse2);
     std::mt19937 rng(7);
     for (int width : {128, 130, 136, 250, 719, 720}) {
         for (int round = 0; round < 50; ++round) {
@@ -166,7 +169,7 @@ TEST(DeinterlaceKernels, SimdAndPortableAgree) {
             plavex::DeinterlaceLine_C(a);
             a.motion = motionS.data();
             a.out = outS.data();
-            plavex::DeinterlaceLine_Simd(a);
+            simd.line(a);
             ASSERT_EQ(motionC, motionS) << width << " " << round;
             for (int x = 1; x < width - 1; ++x) {
                 ASSERT_EQ(outC[x], outS[x]) << width << " " << round << " x " << x;

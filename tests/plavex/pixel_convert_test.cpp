@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "picture_files.h"
+#include "platform/cpu_level.h"
 
 namespace {
 
@@ -109,10 +110,17 @@ const Case kCases[] = {
     {"I420ToRgb555", PixelFormat::kRgb555, &ConverterSet::i420ToRgb555, false},
 };
 
-const struct {
+// The portable set and the set of this processor (SSE2 members on x86).
+struct NamedSet {
     const char* name;
-    const ConverterSet& (*set)();
-} kSets[] = {{"portable", &plavex::PortableConverters}, {"simd", &plavex::SimdConverters}};
+    int32_t level;
+    ConverterSet set() const {
+        ConverterSet s{};
+        plavex::FillConverterSet(&s, level);
+        return s;
+    }
+};
+const NamedSet kSets[] = {{"portable", plat::kLevelCmov}, {"simd", plat::ProcessorLevel()}};
 
 constexpr uint8_t kGuard = 0xA5;
 
@@ -199,9 +207,3 @@ TEST(PixelConverters, Rgb24NegativeHeightReadsBottomUp) {
 }
 
 }  // namespace
-
-#if defined(__i386__) || defined(__x86_64__)
-TEST(PixelConverters, SimdSetIsItsOwnOnX86) {
-    EXPECT_NE(&plavex::SimdConverters(), &plavex::PortableConverters());
-}
-#endif

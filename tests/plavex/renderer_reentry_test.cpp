@@ -11,6 +11,7 @@
 
 #include "fake_draw_device.h"
 #include "picture_files.h"
+#include "platform/cpu_level.h"
 #include "video_renderer.h"
 
 namespace {
@@ -43,7 +44,7 @@ class RendererReentry : public ::testing::Test {
 protected:
     void Make(VideoRenderer::SetUpPlace place) {
         renderer_ = std::make_unique<VideoRenderer>(std::make_unique<FakeDrawDevice>(log_),
-                                                    plavex::SimdConverters(), place);
+                                                    plat::ProcessorLevel(), place);
         ASSERT_EQ(renderer_->SetWindow(kWindow), 0);
     }
     int32_t Draw(const YuvPicture& p, int32_t flag = 0) {

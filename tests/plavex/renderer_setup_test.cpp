@@ -9,6 +9,7 @@
 
 #include "fake_draw_device.h"
 #include "picture_files.h"
+#include "platform/cpu_level.h"
 #include "video_renderer.h"
 
 namespace {
@@ -25,7 +26,7 @@ class RendererSetUp : public ::testing::Test {
 protected:
     void Make(VideoRenderer::SetUpPlace place) {
         renderer_ = std::make_unique<VideoRenderer>(std::make_unique<FakeDrawDevice>(log_),
-                                                    plavex::SimdConverters(), place);
+                                                    plat::ProcessorLevel(), place);
         ASSERT_EQ(renderer_->SetWindow(kWindow), 0);
     }
     int32_t Draw(const YuvPicture& p, int32_t flag = 0) {
@@ -150,7 +151,7 @@ TEST_F(RendererSetUp, PictureThatCameDuringSetUpIsShownOnceSurfacesAreThere) {
     // The surface holds b as a picture drawn at once would leave it.
     const std::vector<uint8_t> shown = log_.video;
     FakeDrawLog direct;
-    VideoRenderer reference(std::make_unique<FakeDrawDevice>(direct));
+    VideoRenderer reference(std::make_unique<FakeDrawDevice>(direct), plat::ProcessorLevel());
     reference.SetWindow(kWindow);
     reference.Render({b.y.data(), b.yStride, b.u.data(), b.v.data(), b.uvStride}, 64, 32, 7, 9, 0);
     EXPECT_EQ(shown, direct.video);
@@ -177,7 +178,7 @@ TEST_F(RendererSetUp, PicturesAreDrawnThroughABitmapWhileSurfacesAreMade) {
     EXPECT_EQ(log_.calls["Interim"], 2);
     EXPECT_EQ(log_.calls["PresentInterim"], 3);
     FakeDrawLog gdi;
-    VideoRenderer reference(std::make_unique<FakeDrawDevice>(gdi));
+    VideoRenderer reference(std::make_unique<FakeDrawDevice>(gdi), plat::ProcessorLevel());
     reference.SetWindow(kWindow);
     reference.SetSurfaceMode(VideoRenderer::kModeGdi);
     reference.Render({b.y.data(), b.yStride, b.u.data(), b.v.data(), b.uvStride}, 96, 48, 7, 9, 0);

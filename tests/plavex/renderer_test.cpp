@@ -10,6 +10,7 @@
 
 #include "fake_draw_device.h"
 #include "picture_files.h"
+#include "platform/cpu_level.h"
 #include "video_renderer.h"
 
 namespace {
@@ -28,7 +29,8 @@ plavex::PlanarPicture Planes(const YuvPicture& p) {
 class Renderer : public ::testing::Test {
 protected:
     void Make(HWND window = kWindow) {
-        renderer_ = std::make_unique<VideoRenderer>(std::make_unique<FakeDrawDevice>(log_));
+        renderer_ = std::make_unique<VideoRenderer>(std::make_unique<FakeDrawDevice>(log_),
+                                                    plat::ProcessorLevel());
         ASSERT_EQ(renderer_->SetWindow(window), 0);
     }
     int32_t Draw(const YuvPicture& p, int32_t flag = 0) {
@@ -147,7 +149,8 @@ TEST_F(Renderer, DirectDrawSetUpFailures) {
 
 // The surface holds what the converter of its format makes of the picture.
 TEST_F(Renderer, ConvertsWithTheConverterOfTheSurface) {
-    const auto& set = plavex::PortableConverters();
+    plavex::ConverterSet set{};
+    plavex::FillConverterSet(&set, plat::kLevelCmov);
     const struct {
         int mode, layout;
         plavex::ConvertFn plavex::ConverterSet::*member;

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace benchrun {
 
@@ -25,6 +27,10 @@ double FastestRun(int runs, Run&& run, int* pictures) {
     }
     return best;
 }
+
+// The input stream read whole into *bytes; false, after "TOOL: cannot read
+// PATH" on standard error, when it cannot be read.
+bool ReadInput(const char* tool, const std::string& path, std::vector<uint8_t>* bytes);
 
 // "N pictures, S s, R pictures/s" on standard output.
 void PrintPictureRate(int pictures, double seconds);

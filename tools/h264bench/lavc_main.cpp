@@ -12,7 +12,6 @@ extern "C" {
 }
 
 #include "bench_run.h"
-#include "platform/file.h"
 
 namespace {
 
@@ -134,10 +133,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> stream;
-    if (!plat::ReadWholeFile(o.input, &stream)) {
-        std::fprintf(stderr, "h264bench-lavc: cannot read %s\n", o.input.c_str());
-        return 1;
-    }
+    if (!benchrun::ReadInput("h264bench-lavc", o.input, &stream)) return 1;
     av_log_set_level(AV_LOG_QUIET);
     return Bench(stream, o);
 }

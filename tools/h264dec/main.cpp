@@ -9,7 +9,6 @@
 #include "bench_run.h"
 #include "h264dec.h"
 #include "picture_io.h"
-#include "platform/file.h"
 #include "stream_size.h"
 
 namespace {
@@ -120,10 +119,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<uint8_t> stream;
-    if (!plat::ReadWholeFile(o.input, &stream)) {
-        std::fprintf(stderr, "h264dec: cannot read %s\n", o.input.c_str());
-        return 1;
-    }
+    if (!benchrun::ReadInput("h264dec", o.input, &stream)) return 1;
     if (o.bench) return Bench(stream, o);
     FILE* out = stdout;
     if (!o.output.empty() && !(out = std::fopen(o.output.c_str(), "wb"))) {

@@ -9,6 +9,7 @@
 
 #include "jpeg_encoder.h"
 #include "pixel_convert.h"
+#include "platform/cpu_level.h"
 
 namespace {
 
@@ -50,13 +51,15 @@ int main(int argc, char** argv) {
                       {"I420ToRgb565", &plavex::ConverterSet::i420ToRgb565, 2}};
     const Picture hd(1920, 1080);
     std::vector<uint8_t> surface(1920 * 1080 * 4);
+    plavex::ConverterSet portableSet{}, simdSet{};
+    plavex::FillConverterSet(&portableSet, plat::kLevelCmov);
+    plavex::FillConverterSet(&simdSet, plat::ProcessorLevel());
     std::printf("converter       portable ms  simd ms   (1920x1080)\n");
     for (const auto& c : converters) {
         const plavex::PixelTarget out{surface.data(), hd.w, hd.h, hd.w * c.bytesPerPixel};
         const double portable =
-            MsPerRound(rounds, [&] { (plavex::PortableConverters().*c.member)(hd.Planes(), out); });
-        const double simd =
-            MsPerRound(rounds, [&] { (plavex::SimdConverters().*c.member)(hd.Planes(), out); });
+            MsPerRound(rounds, [&] { (portableSet.*c.member)(hd.Planes(), out); });
+        const double simd = MsPerRound(rounds, [&] { (simdSet.*c.member)(hd.Planes(), out); });
         std::printf("%-15s %10.2f %8.2f\n", c.name, portable, simd);
     }
     for (const auto& size : {std::pair{1920, 1080}, {2592, 1944}}) {

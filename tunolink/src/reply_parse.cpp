@@ -16,15 +16,11 @@ bool IsHexDigit(char c) {
     return plat::HexDigitValue(c) >= 0;
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // What scanf "%x" reads at position i: blanks, an optional sign, an optional
 // "0x", then hexadecimal digits (the value wraps at 32 bits). False when no
 // digit follows, which leaves the caller's entry as it was.
 bool ScanHex(const Reply& reply, size_t i, uint32_t* out) {
-    while (i < reply.length && IsSpace(reply.At(i))) ++i;
+    while (i < reply.length && plat::IsBlank(reply.At(i), plat::BlankSet::kScanf)) ++i;
     bool negative = false;
     if (reply.At(i) == '+' || reply.At(i) == '-') negative = reply.At(i++) == '-';
     if (reply.At(i) == '0' && (reply.At(i + 1) == 'x' || reply.At(i + 1) == 'X') &&

@@ -16,6 +16,13 @@
 #define QX_SSE2_INLINE_LAMBDA __attribute__((target("sse2"), always_inline))
 #endif
 
+// Where the whole build may use SSE2 (every 64-bit x86 build), code shared by
+// both kernel sets may use it too, with no processor check: every processor
+// such a build runs on has it.
+#if defined(__SSE2__)
+#define QX_SSE2_BASELINE 1
+#endif
+
 namespace plat {
 
 // 0 no CPUID or no MMX, 1 MMX, 2 MMX and CMOV (also when the operating
@@ -40,6 +47,18 @@ constexpr bool Sse2Tier(int32_t level) {
 #else
     (void)level;
     return false;
+#endif
+}
+
+// Whether a processor of level `level` runs the members that need SSE (the
+// field deinterlacer's): from SSE on where they are built; elsewhere only
+// the portable members run, and they run on any processor.
+constexpr bool SseTier(int32_t level) {
+#ifdef QX_SSE2_BUILT
+    return level >= kLevelSse;
+#else
+    (void)level;
+    return true;
 #endif
 }
 

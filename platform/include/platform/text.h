@@ -12,6 +12,15 @@ namespace plat {
 // The value of a hexadecimal digit (either case), or -1.
 int HexDigitValue(char c);
 
+// The sets of blank characters the tree's text readers skip. They differ on
+// purpose: each reader skips what the reading it reproduces skipped.
+enum class BlankSet {
+    kSpaceTab,  // space, tab: the blanks inside a line
+    kLine,      // space, tab, CR, LF
+    kScanf,     // space, tab, LF, VT, FF, CR: what scanf and strtol skip
+};
+bool IsBlank(char c, BlankSet set);
+
 // The value of the leading hexadecimal digits of text, read the way
 // strtoul reads "0x" followed by them: the first other character (or the
 // view's end) ends the number, and no digit gives 0. The caller bounds the

@@ -44,6 +44,18 @@ int HexDigitValue(char c) {
     return -1;
 }
 
+bool IsBlank(char c, BlankSet set) {
+    switch (set) {
+        case BlankSet::kSpaceTab:
+            return c == ' ' || c == '\t';
+        case BlankSet::kLine:
+            return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        case BlankSet::kScanf:
+            return c == ' ' || (c >= '\t' && c <= '\r');
+    }
+    return false;
+}
+
 uint32_t LeadingHex(std::string_view text) {
     uint32_t value = 0;
     for (char c : text) {
@@ -74,8 +86,8 @@ std::string_view FileExtension(std::string_view name) {
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
+    while (!text.empty() && IsBlank(text.front(), BlankSet::kSpaceTab)) text.remove_prefix(1);
+    while (!text.empty() && (IsBlank(text.back(), BlankSet::kSpaceTab) || text.back() == '\r')) {
         text.remove_suffix(1);
     }
     return text;

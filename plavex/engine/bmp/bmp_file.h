@@ -2,6 +2,7 @@
 // information header before bottom-up rows padded to whole 4-byte words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,5 +32,19 @@ void WriteBmpHeaders(const BmpShape& shape, uint8_t* out);
 
 // The whole file: headers, then BmpImageBytes of rows.
 std::vector<uint8_t> BmpFile(const BmpShape& shape, const uint8_t* rows);
+
+// Where the pixels of a file read from outside the program lie.
+struct BmpPicture {
+    int32_t width = 0;
+    int32_t height = 0;      // rows, bottom-up
+    size_t pixelOffset = 0;  // from the file header
+    size_t stride = 0;       // bytes of one row, padded to 4
+};
+
+// True with *out filled when data holds a BMP of 24-bit uncompressed
+// bottom-up pixels, 1 to 16384 each way, whose information header and
+// pixel rows lie wholly inside its size bytes. Every offset and size in the
+// headers is checked against size before anything reads the pixels.
+bool ReadBmpPicture(const uint8_t* data, size_t size, BmpPicture* out);
 
 }  // namespace qxbmp

@@ -1,5 +1,6 @@
 // Portable line member of the in-decoder field deinterlacer: two samples
 // (one counter pair) per step.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,15 +33,13 @@ uint8_t Interpolate(const uint8_t* r0, const uint8_t* r2, int32_t y) {
 }
 
 void Pair(const Lines& l, uint8_t* counters, uint8_t* out, int32_t x) {
-    const bool quiet = Activity(l.r1, l.r3, x) < kDeinterlaceQuiet &&
-                       Activity(l.r0, l.r2, x) < kDeinterlaceQuiet &&
-                       Activity(l.p1, l.p3, x) < kDeinterlaceQuiet &&
-                       Activity(l.p0, l.p2, x) < kDeinterlaceQuiet;
-    const int32_t limit = quiet ? kDeinterlaceQuietLimit : kDeinterlaceBusyLimit;
+    const int32_t limit =
+        deinterlace::MotionLimit(std::max({Activity(l.r1, l.r3, x), Activity(l.r0, l.r2, x),
+                                           Activity(l.p1, l.p3, x), Activity(l.p0, l.p2, x)}));
     const int32_t d1 = std::abs(PairSum(l.r1, l.r3, x) - PairSum(l.p1, l.p3, x));
     const int32_t d2 = std::abs(PairSum(l.r0, l.r2, x) - PairSum(l.p0, l.p2, x));
     if (d1 < limit && d2 < limit) {
-        if (counters[x] >= kDeinterlaceStaticCount) {
+        if (counters[x] >= deinterlace::kStillCount) {
             out[x] = uint8_t((l.r1[x] + l.p1[x] + 1) >> 1);
             out[x + 1] = uint8_t((l.r1[x + 1] + l.p1[x + 1] + 1) >> 1);
             return;

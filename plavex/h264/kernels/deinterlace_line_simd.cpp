@@ -13,18 +13,6 @@ namespace {
 
 using namespace simd;
 
-// Swaps the two lanes of every pair.
-QX_SSE2_INLINE __m128i SwapPairs(__m128i v) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)),
-                               _MM_SHUFFLE(2, 3, 0, 1));
-}
-
-// The even lane of every pair in both of its lanes.
-QX_SSE2_INLINE __m128i DupEven(__m128i v) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 2, 0, 0)),
-                               _MM_SHUFFLE(2, 2, 0, 0));
-}
-
 QX_SSE2_INLINE __m128i AbsDiff(__m128i a, __m128i b) {
     return Abs16(_mm_sub_epi16(a, b));
 }
@@ -53,20 +41,20 @@ QX_SSE2_INLINE __m128i Interpolate(const uint8_t* r0, const uint8_t* r2) {
 
 QX_SSE2_INLINE void Group(uint8_t* counters, const uint8_t* p, const uint8_t* r, uint8_t* out,
                           int32_t s) {
-    const __m128i quietLevel = _mm_set1_epi16(kDeinterlaceQuiet);
+    const __m128i quietLevel = _mm_set1_epi16(deinterlace::kQuietActivity);
     const __m128i busiest =
         _mm_max_epi16(_mm_max_epi16(Activity(r + s, r + 3 * s), Activity(r, r + 2 * s)),
                       _mm_max_epi16(Activity(p + s, p + 3 * s), Activity(p, p + 2 * s)));
     const __m128i limit =
-        Select(_mm_cmplt_epi16(busiest, quietLevel), _mm_set1_epi16(kDeinterlaceQuietLimit),
-               _mm_set1_epi16(kDeinterlaceBusyLimit));
+        Select(_mm_cmplt_epi16(busiest, quietLevel), _mm_set1_epi16(deinterlace::kQuietLimit),
+               _mm_set1_epi16(deinterlace::kBusyLimit));
     const __m128i d1 = AbsDiff(PairSum(r + s, r + 3 * s), PairSum(p + s, p + 3 * s));
     const __m128i d2 = AbsDiff(PairSum(r, r + 2 * s), PairSum(p, p + 2 * s));
     const __m128i still = _mm_and_si128(_mm_cmplt_epi16(d1, limit), _mm_cmplt_epi16(d2, limit));
     const __m128i count = Load8W(counters);
     const __m128i first = DupEven(count);
     const __m128i settled =
-        _mm_and_si128(still, _mm_cmpgt_epi16(first, _mm_set1_epi16(kDeinterlaceStaticCount - 1)));
+        _mm_and_si128(still, _mm_cmpgt_epi16(first, _mm_set1_epi16(deinterlace::kStillCount - 1)));
     const __m128i raised = _mm_and_si128(still, _mm_add_epi16(first, _mm_set1_epi16(1)));
     Store8(counters, PackLowBytes(Select(settled, count, raised), count));
     const __m128i mean = _mm_avg_epu16(Load8W(r + s), Load8W(p + s));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/cpu_level.h"
+#include "platform/sse2_lanes.h"
 
 #ifdef QX_SSE2_BUILT
 #include <emmintrin.h>
@@ -13,16 +14,16 @@
 
 namespace h264::simd {
 
-QX_SSE2_INLINE __m128i Load8(const uint8_t* p) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-}
-// Eight bytes widened to eight 16-bit lanes.
-QX_SSE2_INLINE __m128i Load8W(const uint8_t* p) {
-    return _mm_unpacklo_epi8(Load8(p), _mm_setzero_si128());
-}
-QX_SSE2_INLINE void Store8(uint8_t* p, __m128i v) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
-}
+using plat::Abs16;
+using plat::DupEven;
+using plat::Load8;
+using plat::Load8W;
+using plat::LoadU;
+using plat::Select;
+using plat::Store8;
+using plat::StoreU;
+using plat::SwapPairs;
+
 QX_SSE2_INLINE __m128i Load4(const uint8_t* p) {
     int32_t v;
     std::memcpy(&v, p, 4);
@@ -31,18 +32,6 @@ QX_SSE2_INLINE __m128i Load4(const uint8_t* p) {
 QX_SSE2_INLINE void Store4(uint8_t* p, __m128i v) {
     const int32_t w = _mm_cvtsi128_si32(v);
     std::memcpy(p, &w, 4);
-}
-QX_SSE2_INLINE __m128i LoadU(const void* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-QX_SSE2_INLINE void StoreU(void* p, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
-QX_SSE2_INLINE __m128i Abs16(__m128i v) {
-    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
-}
-QX_SSE2_INLINE __m128i Select(__m128i mask, __m128i yes, __m128i no) {
-    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 // Low byte of each 16-bit lane, packed: the wrap of a C cast to uint8_t.
 QX_SSE2_INLINE __m128i PackLowBytes(__m128i a, __m128i b) {

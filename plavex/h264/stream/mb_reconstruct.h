@@ -5,7 +5,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
+
+#include "platform/cpu_level.h"
+#ifdef QX_SSE2_BASELINE
 #include <emmintrin.h>
 #endif
 
@@ -31,7 +33,7 @@ inline int16_t DequantCoefficient(int32_t value, int32_t scale, int32_t shift, i
 // eight such bytes' low bits into one byte: byte i lands at bit 56 + i, and
 // no two partial products meet, so none carries.
 inline uint32_t NonZeroMask16(const int32_t* levels) {
-#if defined(__SSE2__)
+#ifdef QX_SSE2_BASELINE
     // Where the whole build may use SSE2 (all 64-bit builds): four compares
     // and one byte mask.
     const __m128i z = _mm_setzero_si128();

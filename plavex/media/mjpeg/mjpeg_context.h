@@ -91,8 +91,8 @@ bool BuildHuffTable(const uint8_t counts[16], const uint8_t* values, HuffTable* 
 bool DecodeSegment(MjpegDecoder& d, const uint8_t* data, uint32_t bytes);
 
 void IdctInteger(const int16_t* coefficients, uint8_t* destination, int stride);
-// The SSE2 transform, or nullptr where it is not built.
-IdctFn IdctSse2();
+// The SSE2 transform; built on x86 only: reached through the table below.
+void IdctSse2(const int16_t* coefficients, uint8_t* destination, int stride);
 
 // The picture decoder's kernel table, filled like the H.264 decoder's: the
 // portable member first, then the SSE2 member from that processor tier on.
@@ -100,5 +100,7 @@ struct MjpegKernels {
     IdctFn idct;
 };
 void FillMjpegKernels(MjpegKernels* k, int32_t processorLevel);
+// Replaces the portable member with the SSE2 one (where built).
+void FillMjpegSimd(MjpegKernels* k);
 
 }  // namespace mjpeg

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "mjpeg_context.h"
+#include "platform/cpu_level.h"
 
 namespace mjpeg {
 namespace {
@@ -93,6 +94,13 @@ void IdctInteger(const int16_t* coef, uint8_t* dst, int stride) {
         Transform(row, 1, out);
         for (int x = 0; x < 8; ++x) o[x] = Sample(Descale(out[x], kConstBits + kPass1Bits + 3));
     }
+}
+
+void FillMjpegKernels(MjpegKernels* k, int32_t processorLevel) {
+    k->idct = IdctInteger;
+#ifdef QX_SSE2_BUILT
+    if (plat::Sse2Tier(processorLevel)) FillMjpegSimd(k);
+#endif
 }
 
 }  // namespace mjpeg

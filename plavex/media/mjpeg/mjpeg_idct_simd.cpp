@@ -74,7 +74,9 @@ QX_SSE2 bool Small(const __m128i r[8]) {
     return _mm_movemask_epi8(out) == 0;
 }
 
-QX_SSE2 void IdctSse2Impl(const int16_t* coef, uint8_t* dst, int stride) {
+}  // namespace
+
+QX_SSE2 void IdctSse2(const int16_t* coef, uint8_t* dst, int stride) {
     __m128i rows[8], cols[8];
     for (int r = 0; r < 8; ++r)
         rows[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 8 * r));
@@ -91,29 +93,10 @@ QX_SSE2 void IdctSse2Impl(const int16_t* coef, uint8_t* dst, int stride) {
     }
 }
 
-}  // namespace
-
-IdctFn IdctSse2() {
-    return IdctSse2Impl;
+void FillMjpegSimd(MjpegKernels* k) {
+    k->idct = IdctSse2;
 }
 
-}  // namespace mjpeg
-
-#else
-
-namespace mjpeg {
-IdctFn IdctSse2() {
-    return nullptr;
-}
 }  // namespace mjpeg
 
 #endif
-
-namespace mjpeg {
-
-void FillMjpegKernels(MjpegKernels* k, int32_t processorLevel) {
-    k->idct = IdctInteger;
-    if (plat::Sse2Tier(processorLevel) && IdctSse2()) k->idct = IdctSse2();
-}
-
-}  // namespace mjpeg

@@ -54,6 +54,15 @@ bool ConvertNalUnits(const std::vector<uint8_t>& sample, int lengthSize, uint8_t
     return true;
 }
 
+// The size of the reader's next sample once the download holds it; kMp4End
+// after the last one.
+int32_t NextSampleSize(Mp4File* f, TrackReader* r, uint32_t* size) {
+    if (r->index >= r->track->sampleCount) return kMp4End;
+    const int32_t res = WaitGate(f, r);
+    if (res != kMp4Ok) return res;
+    return SampleSize(f, r->track, r->index, size);
+}
+
 void Finish(Mp4File* f, TrackReader* r, uint32_t size, uint32_t* time) {
     *time = uint32_t(r->decodeTime + r->track->startOffset);
     Advance(f, r, size);
@@ -64,11 +73,9 @@ void Finish(Mp4File* f, TrackReader* r, uint32_t size, uint32_t* time) {
 int32_t ReadWholeSample(Mp4File* f, TrackReader* r, uint8_t* buffer, uint32_t* size, uint32_t* time,
                         uint8_t* key) {
     Track* t = r->track;
-    if (r->index >= t->sampleCount) return kMp4End;
-    int32_t res = WaitGate(f, r);
-    if (res != kMp4Ok) return res;
     uint32_t s = 0;
-    if ((res = SampleSize(f, t, r->index, &s)) != kMp4Ok) return res;
+    int32_t res = NextSampleSize(f, r, &s);
+    if (res != kMp4Ok) return res;
     if (key != nullptr) *key = NextIsSync(f, r) ? 1 : 0;
     if (s == 0) {
         Advance(f, r, 0);
@@ -140,12 +147,10 @@ int32_t ReadFrame(Mp4File* f, uint8_t* buffer, uint32_t* size, uint32_t* time) {
     TrackReader* r = &f->audio;
     Track* t = r->track;
     if (r->framesHeld == 0) {
-        if (r->index >= t->sampleCount) return kMp4End;
-        int32_t res = WaitGate(f, r);
-        if (res != kMp4Ok) return res;
         uint32_t s = 0;
         uint64_t at = 0;
-        if ((res = SampleSize(f, t, r->index, &s)) != kMp4Ok) return res;
+        int32_t res = NextSampleSize(f, r, &s);
+        if (res != kMp4Ok) return res;
         if (s == 0) {
             Advance(f, r, 0);
             return kMp4Refused;
@@ -179,11 +184,9 @@ int32_t ReadFrame(Mp4File* f, uint8_t* buffer, uint32_t* size, uint32_t* time) {
 int32_t ReadRun(Mp4File* f, uint8_t* buffer, uint32_t* size, uint32_t* time) {
     TrackReader* r = &f->audio;
     Track* t = r->track;
-    if (r->index >= t->sampleCount) return kMp4End;
-    int32_t res = WaitGate(f, r);
-    if (res != kMp4Ok) return res;
     uint32_t s = 0;
-    if ((res = SampleSize(f, t, r->index, &s)) != kMp4Ok) return res;
+    int32_t res = NextSampleSize(f, r, &s);
+    if (res != kMp4Ok) return res;
     uint64_t perChunk = 0;
     t->stsc.Get(f->file.get(), r->stscEntry, 1, &perChunk);
     uint64_t n = std::min<uint64_t>(perChunk - r->inChunk, t->sampleCount - r->index);

@@ -3,11 +3,14 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/text.h"
+
 namespace strevo {
 
 namespace {
+// The blanks "%s" and "%d" skip.
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return plat::IsBlank(c, plat::BlankSet::kScanf);
 }
 }  // namespace
 

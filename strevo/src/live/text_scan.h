@@ -6,7 +6,7 @@
 
 namespace strevo {
 
-// Skips blanks (space, tab, CR, LF) as a scanf blank does.
+// Skips blanks (space, tab, LF, VT, FF, CR) as a scanf blank does.
 const char* SkipBlanks(const char* p);
 // A word up to the next blank, at most capacity - 1 characters, into out.
 // nullptr when there is no word or it is longer than the field.

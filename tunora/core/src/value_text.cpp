@@ -1,19 +1,18 @@
 #include "tunora/value_text.h"
 
 #include <cstdio>
+#include <string_view>
+
+#include "platform/text.h"
 
 namespace tunora {
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+// The first character after the leading blanks (space, tab, CR, LF).
+size_t SkipBlanks(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && plat::IsBlank(text[i], plat::BlankSet::kLine)) ++i;
+    return i;
 }
 
 bool HasHexPrefix(const std::string& text, size_t at) {
@@ -23,8 +22,7 @@ bool HasHexPrefix(const std::string& text, size_t at) {
 // Leading number in the manner of atoi: blanks, a sign, digits; wraps like
 // the 32-bit conversion it stands for.
 uint32_t LeadingDecimal(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    size_t i = SkipBlanks(text);
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     uint32_t value = 0;
@@ -35,14 +33,9 @@ uint32_t LeadingDecimal(const std::string& text) {
 }
 
 uint32_t LeadingHex(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    size_t i = SkipBlanks(text);
     if (HasHexPrefix(text, i)) i += 2;
-    uint32_t value = 0;
-    for (; i < text.size() && HexDigit(text[i]) >= 0; ++i) {
-        value = (value << 4) | static_cast<uint32_t>(HexDigit(text[i]));
-    }
-    return value;
+    return plat::LeadingHex(std::string_view(text).substr(i));
 }
 
 std::string Print(const char* format, uint32_t value) {
@@ -71,8 +64,7 @@ int32_t ConvertValueText(const std::string& text, int32_t toDecimal, uint32_t ma
 }
 
 bool ParseTypedValue(const std::string& text, int32_t decimal, uint32_t* value) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    size_t i = SkipBlanks(text);
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     const bool prefixed = decimal == 0 && HasHexPrefix(text, i);
@@ -82,7 +74,7 @@ bool ParseTypedValue(const std::string& text, int32_t decimal, uint32_t* value) 
     size_t digits = 0;
     for (; i < text.size(); ++i, ++digits) {
         int digit = decimal != 0 ? (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1)
-                                 : HexDigit(text[i]);
+                                 : plat::HexDigitValue(text[i]);
         if (digit < 0) break;
         result = result * base + static_cast<uint64_t>(digit);
         if (result > 0xFFFFFFFFull) return false;

@@ -7,19 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bmp_file.h"
+
 namespace plavista {
 
 // Bytes of a 24-bit BMP file of 2592 x 1952 pixels with its 54 header bytes.
 constexpr size_t kSnapBufferSize = 15178806;
-// The least a snapshot can hold: both headers and one pixel's first byte.
-constexpr size_t kSnapMinSize = 55;
 
-struct SnapPicture {
-    int32_t width = 0;
-    int32_t height = 0;
-    size_t pixelOffset = 0;  // from the file header
-    size_t stride = 0;       // bytes of one row, padded to 4
-};
+using SnapPicture = qxbmp::BmpPicture;
 
 // True with *out filled when data holds a BMP whose info header and pixel
 // rows lie wholly inside its size bytes (55..kSnapBufferSize).
