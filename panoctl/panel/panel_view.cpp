@@ -179,8 +179,8 @@ void PanelView::ShowButtons(HWND dialog) const {
     ShowItem(dialog, IDC_TALK, buttons || talking_);
     // Over the video area, which a multi-pane device stretches under it.
     if (talking_) {
-        PlaceWindow(::GetDlgItem(dialog, IDC_TALK), HWND_TOP, 0, 0, 0, 0,
-                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        videoarea::PlaceWindow(::GetDlgItem(dialog, IDC_TALK), HWND_TOP, 0, 0, 0, 0,
+                               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     ShowItem(dialog, IDC_MUTE, buttons);
 }
