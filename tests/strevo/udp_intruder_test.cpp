@@ -192,10 +192,12 @@ protected:
         return context->Part<strevo::StreamAdapter>(strevo::kPartAdapter)->ForeignDatagrams();
     }
     // Sends every packet from each sender to the port, a burst at a time,
-    // each burst counted before the next goes.
+    // each burst counted before the next goes (all of it within one bounded
+    // wait: a receiver that counts nothing does not multiply it).
     void Inject(const std::vector<plat::UdpSocket*>& senders, uint16_t port) {
         const std::vector<std::vector<uint8_t>> packets = IntruderPackets(kPacketsPerIntruder);
         ASSERT_EQ(packets.size(), kPacketsPerIntruder);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
         uint32_t sent = 0;
         for (size_t first = 0; first < packets.size(); first += kBurst) {
             for (size_t i = first; i < first + kBurst && i < packets.size(); ++i) {
@@ -206,13 +208,9 @@ protected:
                     ++sent;
                 }
             }
-            WaitForeign(sent);
-        }
-    }
-    void WaitForeign(uint32_t count) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (Foreign() < count && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            while (Foreign() < sent && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         }
     }
 
