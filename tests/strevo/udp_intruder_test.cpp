@@ -21,6 +21,7 @@
 #include "annexb_source.h"
 #include "camsim/camera_sim.h"
 #include "context/stream_context.h"
+#include "live_fixture.h"
 #include "platform/socket.h"
 #include "qx_player.h"
 #include "qx_strkit.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;
+using strevotest::kEventWaitMs;
 // Payload bytes per packet, the camera's own.
 constexpr size_t kMaxPayload = 1400;
 // Packets each intruder sends: more than the other stream's first pictures
@@ -56,7 +57,7 @@ public:
     }
     bool WaitFor(size_t count) {
         std::unique_lock<std::mutex> guard(lock_);
-        return changed_.wait_for(guard, std::chrono::milliseconds(kWaitMs),
+        return changed_.wait_for(guard, std::chrono::milliseconds(kEventWaitMs),
                                  [&] { return sizes_.size() >= count; });
     }
     std::vector<std::pair<int32_t, int32_t>> Sizes() {
@@ -86,7 +87,8 @@ struct Events {
     }
     bool WaitPlaying() {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::milliseconds(kWaitMs), [&] { return playing; });
+        return changed.wait_for(guard, std::chrono::milliseconds(kEventWaitMs),
+                                [&] { return playing; });
     }
 };
 
@@ -167,11 +169,10 @@ protected:
     void SetUp() override {
         plat::SocketLayerStart();
         std::filesystem::remove(KeptRecording());  // none from an earlier run
-        camsim::Options options;
+        camsim::Options options = strevotest::CameraOptions();
         options.streamFile = StreamOf("640x360");
         options.width = 640;
         options.height = 360;
-        options.packetIntervalMs = 1;
         camera = std::make_unique<camsim::CameraSim>(options);
         ASSERT_TRUE(camera->Start());
         ASSERT_EQ(QX_STRKIT_Initialize(&handle), 0);
@@ -197,7 +198,7 @@ protected:
     void Inject(const std::vector<plat::UdpSocket*>& senders, uint16_t port) {
         const std::vector<std::vector<uint8_t>> packets = IntruderPackets(kPacketsPerIntruder);
         ASSERT_EQ(packets.size(), kPacketsPerIntruder);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
         uint32_t sent = 0;
         for (size_t first = 0; first < packets.size(); first += kBurst) {
             for (size_t i = first; i < first + kBurst && i < packets.size(); ++i) {
@@ -221,9 +222,7 @@ protected:
 };
 
 TEST_F(UdpIntruders, NeitherDecodedNorRecordedAndCountedWhileTheCameraGoesOn) {
-    const std::string url = "http://127.0.0.1:" + std::to_string(camera->Port()) +
-                            "/11?trans=udp&username=admin&password=secret";
-    ASSERT_EQ(QX_STRKIT_SetUrl(handle, url.c_str()), 0);
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, strevotest::StreamUrl(*camera, "udp").c_str()), 0);
     ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
     ASSERT_TRUE(events.WaitPlaying());
     const std::string folder = qxtest::ScratchDir();
@@ -234,6 +233,8 @@ TEST_F(UdpIntruders, NeitherDecodedNorRecordedAndCountedWhileTheCameraGoesOn) {
     const uint16_t port = VideoPort(*camera);
     ASSERT_NE(port, 0);
 
+    // (Under Wine a socket given 127.0.0.2 sends from 127.0.0.1: there its
+    // port alone tells it from the camera.)
     plat::UdpSocket otherHost, otherPort;
     ASSERT_TRUE(otherHost.Open() && otherHost.Bind({plat::Ipv4(127, 0, 0, 2), 0}));
     ASSERT_TRUE(otherPort.Open() && otherPort.Bind({plat::kLoopback, 0}));
