@@ -2,26 +2,28 @@
 """Makes the H.264 stream the simulated camera serves in tests: a moving
 gradient, encoded by x264 to an Annex-B file.
 
-usage: make_stream.py X264 OUTPUT.264 WORK.yuv"""
+usage: make_stream.py X264 OUTPUT.264 WORK.yuv [WIDTHxHEIGHT]"""
 import subprocess
 import sys
 
-WIDTH, HEIGHT, FRAMES = 176, 144, 30
+FRAMES = 30
 
 
-def frame(n):
-    y = bytes((x + 3 * r + 4 * n) & 0xFF for r in range(HEIGHT) for x in range(WIDTH))
-    c = bytes(((x + r + n) & 0x3F) + 96 for r in range(HEIGHT // 2) for x in range(WIDTH // 2))
+def frame(n, width, height):
+    y = bytes((x + 3 * r + 4 * n) & 0xFF for r in range(height) for x in range(width))
+    c = bytes(((x + r + n) & 0x3F) + 96 for r in range(height // 2) for x in range(width // 2))
     return y + c + c
 
 
 def main():
     x264, output, work = sys.argv[1:4]
+    size = sys.argv[4] if len(sys.argv) > 4 else "176x144"
+    width, height = (int(v) for v in size.split("x"))
     with open(work, "wb") as f:
         for n in range(FRAMES):
-            f.write(frame(n))
+            f.write(frame(n, width, height))
     subprocess.run([x264, "--quiet", "--preset", "ultrafast", "--keyint", "10",
-                    "--input-res", f"{WIDTH}x{HEIGHT}", "--fps", "25", "-o", output, work],
+                    "--input-res", size, "--fps", "25", "-o", output, work],
                    check=True)
 
 
