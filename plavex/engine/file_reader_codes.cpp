@@ -2,34 +2,39 @@
 #include <cstring>
 
 #include "file_reader.h"
+#include "media/media_source.h"
 
 namespace plavex {
 namespace {
 
+// A source's result, the player's code for it, and whether the MP4
+// adapter's narrower map knows it too.
 struct CodePair {
-    uint32_t module;
+    int32_t source;
     int32_t player;
+    bool mp4;
 };
 
 constexpr CodePair kReaderErrorMap[] = {
-    {0x80000001u, QX_PLAYER_ERR_INVALID_ARG},  {0x80000002u, int32_t(0xA188800F)},
-    {0x80000003u, QX_PLAYER_ERR_NULL_PTR},     {0x80000004u, QX_PLAYER_ERR_UNSUPPORTED},
-    {0x80000006u, QX_PLAYER_ERR_STREAM_AUDIO}, {0x80000007u, QX_PLAYER_ERR_STREAM_VIDEO},
-    {0x80000008u, QX_PLAYER_ERR_NO_READER},    {0x8000000Au, QX_PLAYER_ERR_SEEK_RANGE},
-    {0x8000000Bu, QX_PLAYER_ERR_SEEK},         {0x80000012u, QX_PLAYER_ERR_OPEN_FILE},
-    {0x80000013u, QX_PLAYER_ERR_END_OF_FILE},  {0x80000014u, QX_PLAYER_ERR_READ},
-    {0x80000015u, QX_PLAYER_ERR_PARSE},
+    {media::kSourceBadArgument, QX_PLAYER_ERR_INVALID_ARG, true},
+    {media::kSourceReserved, int32_t(0xA188800F), true},
+    {media::kSourceNoMemory, QX_PLAYER_ERR_NULL_PTR, true},
+    {media::kSourceNoStream, QX_PLAYER_ERR_UNSUPPORTED, true},
+    {media::kSourceAudioUnknown, QX_PLAYER_ERR_STREAM_AUDIO, false},
+    {media::kSourceVideoUnknown, QX_PLAYER_ERR_STREAM_VIDEO, false},
+    {media::kSourceRefused, QX_PLAYER_ERR_NO_READER, false},
+    {media::kSourceBeyondDuration, QX_PLAYER_ERR_SEEK_RANGE, false},
+    {media::kSourceNoRange, QX_PLAYER_ERR_SEEK, false},
+    {media::kSourceOpenFailed, QX_PLAYER_ERR_OPEN_FILE, true},
+    {media::kSourceEnded, QX_PLAYER_ERR_END_OF_FILE, true},
+    {media::kSourceReadFailed, QX_PLAYER_ERR_READ, true},
+    {media::kSourceParseFailed, QX_PLAYER_ERR_PARSE, false},
 };
 
-// The MP4 source's file still being written: its next frame is not there.
-constexpr uint32_t kMp4Waiting = 0x80000016u;
-
-int32_t LookUp(uint32_t code, bool mp4) {
-    if (code == 0) return 0;
+int32_t LookUp(int32_t code, bool mp4) {
+    if (code == media::kSourceOk) return 0;
     for (const CodePair& pair : kReaderErrorMap) {
-        if (pair.module != code) continue;
-        const bool inMp4Map = code <= 0x80000004u || (code >= 0x80000012u && code <= 0x80000014u);
-        return (!mp4 || inMp4Map) ? pair.player : QX_PLAYER_ERR_READER;
+        if (pair.source == code) return (!mp4 || pair.mp4) ? pair.player : QX_PLAYER_ERR_READER;
     }
     return QX_PLAYER_ERR_READER;
 }
@@ -37,12 +42,13 @@ int32_t LookUp(uint32_t code, bool mp4) {
 }  // namespace
 
 int32_t MapReaderCode(int32_t moduleCode) {
-    return LookUp(static_cast<uint32_t>(moduleCode), false);
+    return LookUp(moduleCode, false);
 }
 
 int32_t MapMp4ReaderCode(int32_t moduleCode) {
-    if (static_cast<uint32_t>(moduleCode) == kMp4Waiting) return QX_PLAYER_ERR_NEED_DATA;
-    return LookUp(static_cast<uint32_t>(moduleCode), true);
+    // The MP4 source's file still being written: its next frame is not there.
+    if (moduleCode == media::kSourceWaiting) return QX_PLAYER_ERR_NEED_DATA;
+    return LookUp(moduleCode, true);
 }
 
 int32_t ContainerVideoType(uint32_t family) {

@@ -87,7 +87,7 @@ public:
         const int32_t r = calls_.open(&h, path);
         if (!Kept(r) || h == nullptr) {
             if (h != nullptr) calls_.close(h);
-            const int32_t mapped = calls_.map(r != 0 ? r : int32_t(0x80000003));
+            const int32_t mapped = calls_.map(r != 0 ? r : int32_t(media::kSourceNoMemory));
             // The sources say "cannot open" also for a file of another kind;
             // only a file that cannot be read at all ends the search.
             return mapped == QX_PLAYER_ERR_OPEN_FILE && Readable(path) ? QX_PLAYER_ERR_NO_READER
@@ -159,9 +159,9 @@ protected:
 };
 
 const SourceCalls<Mp4MediaInfo> kMp4Calls = {
-    &Mp4Source_Open,     &Mp4Source_Close,    &Mp4Source_GetMediaInfo,
-    &Mp4Source_GetFrame, &Mp4Source_Seek,     &MapMp4ReaderCode,
-    int32_t(0x80000004), int32_t(0x80000004), &Mp4Source_Waiting};
+    &Mp4Source_Open,        &Mp4Source_Close,       &Mp4Source_GetMediaInfo,
+    &Mp4Source_GetFrame,    &Mp4Source_Seek,        &MapMp4ReaderCode,
+    media::kSourceNoStream, media::kSourceNoStream, &Mp4Source_Waiting};
 
 class CMp4PlayReader : public CSourcePlayReader<Mp4MediaInfo> {
 public:
@@ -192,9 +192,9 @@ public:
 };
 
 const SourceCalls<AsfMediaInfo> kAsfCalls = {
-    &AsfSource_Open,     &AsfSource_Close,    &AsfSource_GetMediaInfo,
-    &AsfSource_GetFrame, &AsfSource_Seek,     &MapReaderCode,
-    int32_t(0x80000006), int32_t(0x80000007), nullptr};
+    &AsfSource_Open, &AsfSource_Close, &AsfSource_GetMediaInfo,    &AsfSource_GetFrame,
+    &AsfSource_Seek, &MapReaderCode,   media::kSourceAudioUnknown, media::kSourceVideoUnknown,
+    nullptr};
 
 class CAsfPlayReader : public CSourcePlayReader<AsfMediaInfo> {
 public:

@@ -9,14 +9,6 @@
 namespace plavex::media {
 namespace {
 
-constexpr int32_t kBadArgument = int32_t(0x80000001);
-constexpr int32_t kNoMemory = int32_t(0x80000003);
-constexpr int32_t kNoStreamInfo = int32_t(0x80000004);
-constexpr int32_t kSeekFailed = int32_t(0x80000005);
-constexpr int32_t kOpenFailed = int32_t(0x80000012);
-constexpr int32_t kEnded = int32_t(0x80000013);
-constexpr int32_t kWaiting = int32_t(0x80000016);
-
 uint64_t To100ns(uint32_t time, uint32_t timescale) {
     return timescale == 0 ? 0 : uint64_t(time) * 10000000u / timescale;
 }
@@ -77,17 +69,17 @@ bool Mp4FileSource::AcceptsName(const char* path) {
 
 Mp4FileSource* Mp4FileSource::Open(const char* path, int32_t* result) {
     if (!AcceptsName(path)) {
-        *result = kBadArgument;
+        *result = kSourceBadArgument;
         return nullptr;
     }
     std::unique_ptr<Mp4FileSource> s(new (std::nothrow) Mp4FileSource());
     if (!s) {
-        *result = kNoMemory;
+        *result = kSourceNoMemory;
         return nullptr;
     }
     const int32_t r = mp4::Mp4ff_Open(path, 0, &s->kind_, &s->file_);
     if (r != mp4::kMp4Ok) {
-        *result = kOpenFailed;
+        *result = kSourceOpenFailed;
         return nullptr;
     }
     std::strncpy(s->path_, path, sizeof(s->path_) - 1);
@@ -147,7 +139,7 @@ int32_t Mp4FileSource::ReadAhead(bool video) {
     try {
         slot.block.assign(size, 0);
     } catch (const std::bad_alloc&) {
-        return kNoMemory;
+        return kSourceNoMemory;
     }
     if ((r = read(slot.block.data())) != mp4::kMp4Ok) {
         slot.block.clear();
@@ -193,9 +185,9 @@ int32_t Mp4FileSource::GetFrame(MediaFrame* frame) {
     // What is pending follows the slots themselves: an empty slot is never
     // handed out, and while one track waits for the file to grow the other
     // waits with it, so that frames stay in time order.
-    if (Waiting()) return kWaiting;
+    if (Waiting()) return kSourceWaiting;
     const bool v = video_.full, a = audio_.full;
-    if (!v && !a) return kEnded;
+    if (!v && !a) return kSourceEnded;
     if (v && a) {
         HandOut(StampOf(audio_.frame) <= StampOf(video_.frame) ? &audio_ : &video_, frame);
     } else {
@@ -205,7 +197,7 @@ int32_t Mp4FileSource::GetFrame(MediaFrame* frame) {
 }
 
 int32_t Mp4FileSource::Seek(uint32_t milliseconds) {
-    if (mp4::Mp4ff_Seek(file_, &milliseconds, 3) != mp4::kMp4Ok) return kSeekFailed;
+    if (mp4::Mp4ff_Seek(file_, &milliseconds, 3) != mp4::kMp4Ok) return kSourceSeekFailed;
     // Frames read before the seek and the ended marks belong to the old
     // position: both slots start over.
     FillAll();
@@ -217,10 +209,10 @@ int32_t Mp4FileSource::GetMediaInfo(Mp4MediaInfo* info) {
     MediaInfoHead& head = info->head;
     mp4::Mp4VideoInfo video{};
     int32_t r = mp4::Mp4ff_GetVideoInfo(file_, &video);
-    if (r != mp4::kMp4Ok && r != mp4::kMp4NoVideo) return kNoStreamInfo;
+    if (r != mp4::kMp4Ok && r != mp4::kMp4NoVideo) return kSourceNoStream;
     if (r == mp4::kMp4Ok) {
         head.videoCodec = VideoCodec(video.type);
-        if (head.videoCodec == 9) return kNoStreamInfo;
+        if (head.videoCodec == 9) return kSourceNoStream;
         videoTimescale_ = video.timescale;
         ++head.streamCount;
         head.videoStream = 2;
@@ -232,13 +224,13 @@ int32_t Mp4FileSource::GetMediaInfo(Mp4MediaInfo* info) {
     }
     mp4::Mp4AudioInfo audio{};
     r = mp4::Mp4ff_GetAudioInfo(file_, &audio);
-    if (r != mp4::kMp4Ok && r != mp4::kMp4NoAudio) return kNoStreamInfo;
+    if (r != mp4::kMp4Ok && r != mp4::kMp4NoAudio) return kSourceNoStream;
     if (r == mp4::kMp4Ok) {
         info->channels = audio.channels;
         info->sampleRate = audio.sampleRate;
         info->bitRate = audio.avgBitRate / 8;
         info->audioCodec = AudioCodec(audio.type);
-        if (info->audioCodec == 0) return kNoStreamInfo;
+        if (info->audioCodec == 0) return kSourceNoStream;
         audioTimescale_ = audio.timescale;
         ++head.streamCount;
         head.audioStream = 1;
@@ -263,43 +255,45 @@ int32_t Mp4FileSource::GetMediaInfo(Mp4MediaInfo* info) {
 
 }  // namespace plavex::media
 
+using plavex::media::kSourceBadArgument;
+using plavex::media::kSourceOk;
 using plavex::media::Mp4FileSource;
 
 extern "C" {
 
 int32_t Mp4Source_Open(MediaSourceHandle* handle, const char* path) {
-    if (handle == nullptr || path == nullptr) return int32_t(0x80000001);
+    if (handle == nullptr || path == nullptr) return kSourceBadArgument;
     int32_t result = 0;
     *handle = Mp4FileSource::Open(path, &result);
     return result;
 }
 
 int32_t Mp4Source_Close(MediaSourceHandle handle) {
-    if (handle == nullptr) return int32_t(0x80000001);
+    if (handle == nullptr) return kSourceBadArgument;
     auto* source = static_cast<Mp4FileSource*>(handle);
     const bool ok = source->Close();
     delete source;
-    return ok ? 0 : int32_t(0x80000001);
+    return ok ? kSourceOk : kSourceBadArgument;
 }
 
 int32_t Mp4Source_GetMediaInfo(MediaSourceHandle handle, Mp4MediaInfo* info) {
-    if (handle == nullptr || info == nullptr) return int32_t(0x80000001);
+    if (handle == nullptr || info == nullptr) return kSourceBadArgument;
     return static_cast<Mp4FileSource*>(handle)->GetMediaInfo(info);
 }
 
 int32_t Mp4Source_GetFrame(MediaSourceHandle handle, MediaFrame* frame) {
-    if (handle == nullptr || frame == nullptr) return int32_t(0x80000001);
+    if (handle == nullptr || frame == nullptr) return kSourceBadArgument;
     return static_cast<Mp4FileSource*>(handle)->GetFrame(frame);
 }
 
 int32_t Mp4Source_Waiting(MediaSourceHandle handle) {
-    if (handle == nullptr) return int32_t(0x80000001);
+    if (handle == nullptr) return kSourceBadArgument;
     return static_cast<Mp4FileSource*>(handle)->Waiting() ? 1 : 0;
 }
 
 int32_t Mp4Source_Seek(MediaSourceHandle handle, int32_t mode, uint32_t positionMsLow,
                        uint32_t positionMsHigh, int32_t zero) {
-    if (handle == nullptr) return int32_t(0x80000001);
+    if (handle == nullptr) return kSourceBadArgument;
     return static_cast<Mp4FileSource*>(handle)->Seek(positionMsHigh != 0 ? 0xFFFFFFFFu
                                                                          : positionMsLow);
 }

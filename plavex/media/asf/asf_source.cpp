@@ -6,16 +6,6 @@
 namespace plavex::media {
 namespace {
 
-constexpr int32_t kBadArgument = int32_t(0x80000001);
-constexpr int32_t kNoKnownStream = int32_t(0x80000004);
-constexpr int32_t kAudioUnknown = int32_t(0x80000006);
-constexpr int32_t kVideoUnknown = int32_t(0x80000007);
-constexpr int32_t kNoReader = int32_t(0x80000009);
-constexpr int32_t kBeyondDuration = int32_t(0x8000000A);
-constexpr int32_t kNoRange = int32_t(0x8000000B);
-constexpr int32_t kOpenFailed = int32_t(0x80000012);
-constexpr int32_t kNoMoreSamples = int32_t(0x80000013);
-
 constexpr uint32_t Fcc(const char (&s)[5]) {
     return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
            uint32_t(uint8_t(s[3])) << 24;
@@ -35,8 +25,8 @@ uint32_t CodecCode(uint32_t value) {
 }  // namespace
 
 int32_t AsfFileReader::Open(const char* path) {
-    if (path == nullptr) return kBadArgument;
-    if (!parser_.Open(path)) return kOpenFailed;
+    if (path == nullptr) return kSourceBadArgument;
+    if (!parser_.Open(path)) return kSourceOpenFailed;
     std::memset(&info_, 0, sizeof(info_));
     std::strncpy(info_.head.path, path, sizeof(info_.head.path) - 1);
     std::strncpy(info_.head.formatName, "ASF File Format", sizeof(info_.head.formatName) - 1);
@@ -46,7 +36,7 @@ int32_t AsfFileReader::Open(const char* path) {
     info_.head.durationSeconds = uint32_t(seconds % 60);
     info_.head.streamCount = uint32_t(parser_.Streams().size());
     selection_ = SelectStreams();
-    if (selection_ != 0 && selection_ != kAudioUnknown && selection_ != kVideoUnknown) {
+    if (selection_ != 0 && selection_ != kSourceAudioUnknown && selection_ != kSourceVideoUnknown) {
         return selection_;
     }
     hasInfo_ = true;
@@ -87,15 +77,15 @@ int32_t AsfFileReader::SelectStreams() {
         videoOn = head.videoCodec != 0;
         parser_.Select(video->number, videoOn);
     }
-    if (!audioOn && !videoOn) return kNoKnownStream;
-    if (video != nullptr && !videoOn) return kVideoUnknown;
-    if (audio != nullptr && !audioOn) return kAudioUnknown;
+    if (!audioOn && !videoOn) return kSourceNoStream;
+    if (video != nullptr && !videoOn) return kSourceVideoUnknown;
+    if (audio != nullptr && !audioOn) return kSourceAudioUnknown;
     return 0;
 }
 
 int32_t AsfFileReader::ReadSample(MediaFrame* frame) {
     for (;;) {
-        if (!parser_.Next(&current_)) return kNoMoreSamples;
+        if (!parser_.Next(&current_)) return kSourceEnded;
         const bool video = current_.stream == videoStream_;
         if (video && waitForKey_ && !current_.key) continue;
         if (video) waitForKey_ = false;
@@ -121,20 +111,20 @@ int32_t AsfFileReader::ReadSample(MediaFrame* frame) {
 }
 
 int32_t AsfFileReader::Seek(uint32_t milliseconds) {
-    if (!hasInfo_) return kNoReader;
+    if (!hasInfo_) return kSourceNoReader;
     const MediaInfoHead& h = info_.head;
     const uint64_t duration =
         ((uint64_t(h.durationHours) * 60 + h.durationMinutes) * 60 + h.durationSeconds) * 1000;
-    if (duration == 0) return kNoRange;
-    if (milliseconds > duration) return kBeyondDuration;
-    if (!parser_.Seek(uint64_t(milliseconds) * 10000, videoStream_)) return kNoRange;
+    if (duration == 0) return kSourceNoRange;
+    if (milliseconds > duration) return kSourceBeyondDuration;
+    if (!parser_.Seek(uint64_t(milliseconds) * 10000, videoStream_)) return kSourceNoRange;
     waitForKey_ = videoStream_ != 0;
     lastVideoTime_ = 0;
     return 0;
 }
 
 int32_t AsfFileReader::GetInfo(AsfMediaInfo* info) const {
-    if (!hasInfo_) return kNoKnownStream;
+    if (!hasInfo_) return kSourceNoStream;
     *info = info_;
     return selection_;
 }
@@ -142,16 +132,20 @@ int32_t AsfFileReader::GetInfo(AsfMediaInfo* info) const {
 }  // namespace plavex::media
 
 using plavex::media::AsfFileReader;
+using plavex::media::kSourceAudioUnknown;
+using plavex::media::kSourceBadArgument;
+using plavex::media::kSourceNoMemory;
+using plavex::media::kSourceVideoUnknown;
 
 extern "C" {
 
 int32_t AsfSource_Open(MediaSourceHandle* handle, const char* path) {
-    if (handle == nullptr || path == nullptr) return int32_t(0x80000001);
+    if (handle == nullptr || path == nullptr) return kSourceBadArgument;
     *handle = nullptr;
     auto* reader = new (std::nothrow) AsfFileReader();
-    if (reader == nullptr) return int32_t(0x80000003);
+    if (reader == nullptr) return kSourceNoMemory;
     const int32_t r = reader->Open(path);
-    if (r == 0 || r == int32_t(0x80000006) || r == int32_t(0x80000007)) {
+    if (r == 0 || r == kSourceAudioUnknown || r == kSourceVideoUnknown) {
         *handle = reader;
         return r;
     }
@@ -160,24 +154,24 @@ int32_t AsfSource_Open(MediaSourceHandle* handle, const char* path) {
 }
 
 int32_t AsfSource_Close(MediaSourceHandle handle) {
-    if (handle == nullptr) return int32_t(0x80000001);
+    if (handle == nullptr) return kSourceBadArgument;
     delete static_cast<AsfFileReader*>(handle);
     return 0;
 }
 
 int32_t AsfSource_GetMediaInfo(MediaSourceHandle handle, AsfMediaInfo* info) {
-    if (handle == nullptr || info == nullptr) return int32_t(0x80000001);
+    if (handle == nullptr || info == nullptr) return kSourceBadArgument;
     return static_cast<AsfFileReader*>(handle)->GetInfo(info);
 }
 
 int32_t AsfSource_GetFrame(MediaSourceHandle handle, MediaFrame* frame) {
-    if (handle == nullptr || frame == nullptr) return int32_t(0x80000001);
+    if (handle == nullptr || frame == nullptr) return kSourceBadArgument;
     return static_cast<AsfFileReader*>(handle)->ReadSample(frame);
 }
 
 int32_t AsfSource_Seek(MediaSourceHandle handle, int32_t mode, uint32_t positionMsLow,
                        uint32_t positionMsHigh, int32_t zero) {
-    if (handle == nullptr) return int32_t(0x80000001);
+    if (handle == nullptr) return kSourceBadArgument;
     return static_cast<AsfFileReader*>(handle)->Seek(positionMsHigh != 0 ? 0xFFFFFFFFu
                                                                          : positionMsLow);
 }

@@ -1,5 +1,5 @@
-// Records and entry points of the ASF/WMV and MP4 sources, as the player's
-// reader adapters call them. Results are 0 or a source code 0x80000001 and up.
+// Records, entry points and results of the ASF/WMV and MP4 sources, as the
+// player's reader adapters call them.
 #pragma once
 
 #include <cstddef>
@@ -78,12 +78,39 @@ int32_t Mp4Source_GetMediaInfo(MediaSourceHandle handle, Mp4MediaInfo* info);
 int32_t Mp4Source_GetFrame(MediaSourceHandle handle, MediaFrame* frame);
 int32_t Mp4Source_Seek(MediaSourceHandle handle, int32_t mode, uint32_t positionMsLow,
                        uint32_t positionMsHigh, int32_t zero);
-// A file still being written: GetFrame answers 0x80000016 while the next
+// A file still being written: GetFrame answers kSourceWaiting while the next
 // frame's data is not in the file yet. This tries again and answers 1 while
 // that is still so, 0 once a frame (or the end) can be had.
 int32_t Mp4Source_Waiting(MediaSourceHandle handle);
 
 }  // extern "C"
+
+namespace plavex::media {
+
+// What the sources' entry points answer: 0, or one of these. The player's
+// reader adapters map each onto its own codes; a few are in that map only,
+// produced by neither source here.
+enum SourceResult : int32_t {
+    kSourceOk = 0,
+    kSourceBadArgument = int32_t(0x80000001),  // null argument; MP4: a name of no MP4 kind
+    kSourceReserved = int32_t(0x80000002),     // map only
+    kSourceNoMemory = int32_t(0x80000003),
+    kSourceNoStream = int32_t(0x80000004),    // no stream of a known codec or no stream information
+    kSourceSeekFailed = int32_t(0x80000005),  // MP4: the file-format library cannot seek
+    kSourceAudioUnknown = int32_t(0x80000006),  // ASF: opened, with the audio stream switched off
+    kSourceVideoUnknown = int32_t(0x80000007),  // ASF: opened, with the video stream switched off
+    kSourceRefused = int32_t(0x80000008),       // map only: the file's streams cannot be counted
+    kSourceNoReader = int32_t(0x80000009),      // ASF: a seek without media information
+    kSourceBeyondDuration = int32_t(0x8000000A),
+    kSourceNoRange = int32_t(0x8000000B),  // ASF: a file without duration, or a seek that fails
+    kSourceOpenFailed = int32_t(0x80000012),
+    kSourceEnded = int32_t(0x80000013),        // no more samples
+    kSourceReadFailed = int32_t(0x80000014),   // map only: a sample that cannot be read
+    kSourceParseFailed = int32_t(0x80000015),  // map only
+    kSourceWaiting = int32_t(0x80000016),      // MP4: the next frame is not written yet
+};
+
+}  // namespace plavex::media
 
 static_assert(offsetof(MediaFrame, data) == 16, "data pointer is word 4");
 static_assert(sizeof(void*) != 4 || sizeof(MediaFrame) == 40, "10 words");
