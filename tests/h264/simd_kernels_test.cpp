@@ -39,7 +39,7 @@ TEST(KernelChecks, NamesTheMembersBothSetsHoldInsteadOfComparingThem) {
     h264check::RunChecks(c, "deblock");
     EXPECT_TRUE(c.failures.empty());
     // The never-read slots keep their portable member in both sets, and so
-    // does the eight-line strong filter (its lane form was the slower).
+    // does the eight-line strong filter (its lane form is the slower).
     std::vector<std::string> shared = {"DeblockChromaNormal4",     "DeblockChromaStrong4",
                                        "DeblockSplitEvenOdd4Rows", "DeblockMergeEvenOdd3Rows",
                                        "DeblockSplitEvenOdd2Rows", "DeblockMergeEvenOdd1Row",

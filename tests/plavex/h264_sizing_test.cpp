@@ -1,6 +1,6 @@
 // The player's H.264 instance sized from the stream: the size rule, a size
-// change inside a stream (the pictures equal those of one instance of the
-// player's largest size, as every channel had before), and no room for a
+// change inside a stream (the pictures equal those of one instance made at
+// the player's largest size), and no room for a
 // new size failing with a code until room comes.
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Quick connect/disconnect cycles of one streaming handle against the
 // simulated camera, as a live view's reconnects and a soak run's cycles make
 // them: every connect plays, and the camera takes each request in whole
-// pieces. Read a byte a receive, a request cost the camera hundreds of
-// round trips to Wine's server, and under load its answer came after the
-// client's wait for it had ended: the connect failed.
+// pieces. Read a byte a receive, a request would cost the camera hundreds of
+// round trips to Wine's server, and under load its answer would come after
+// the client's wait for it has ended: the connect would fail.
 #include <gtest/gtest.h>
 
 #include <chrono>

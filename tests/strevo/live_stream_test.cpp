@@ -240,8 +240,8 @@ TEST(LiveStream, RestartAfterStopStreamsAgain) {
 }
 
 // The camera's answer is read in pieces: a connect takes its reply in a
-// receive or two (read a byte per receive, it took one per byte, each a round
-// trip to Wine's server there), and the stream bytes that came in the same
+// receive or two (read a byte per receive, it would take one per byte, each a
+// round trip to Wine's server there), and the stream bytes that come in the same
 // pieces reach the receiver, so a camera that sends its reply and the
 // stream's first packets together loses nothing. The reply arrives in one
 // piece on loopback; a second receive is allowed for a reply that the network

@@ -41,7 +41,7 @@ TEST_P(TunolinkBadHandle, EveryExportRefusesIt) {
     const auto cases = tltest::AllCallsButInitAndDeInit();
     ASSERT_EQ(cases.size(), 228u);
     qxtest::ExpectEveryExportRefuses(cases, handle, -1);
-    // Its release is refused too; a NULL handle releases nothing, as ever.
+    // Its release is refused too; a NULL handle releases nothing and succeeds.
     EXPECT_EQ(QORA_DeInit(handle), GetParam() == BadHandle::kNull ? 0 : -1);
 }
 

@@ -20,8 +20,8 @@ TEST(ConnectionFile, EncodesOctetsPortAndPath) {
     EXPECT_EQ(content, "c0a801ffffff");
 }
 
-// The port used to go through atoi into a four-digit field: anything that is
-// not 1..65535 is refused now.
+// The port goes into a field of four hex digits: anything that is not a
+// whole number in 1..65535 is refused, and the content is left as it is.
 TEST(ConnectionFile, RefusesPortsOutsideTheField) {
     const char* bad[] = {"", "0", "65536", "99999", "80a", "-1", " 80", "123456", "8000x"};
     for (const char* text : bad) {

@@ -127,10 +127,10 @@ run_tests() {
 # The optimised tree builds the programs of its own tests, the whole-stream
 # decoder checks and the ThreadSanitizer tests (the other tests run under the
 # sanitizers in the native tree; release_checks builds every library, tool
-# and benchmark optimised). A Windows
-# tree whose programs cannot run here (a kernel without 32-bit execution)
-# builds the deliverables and runs the checks that need no Wine: export
-# tables, public headers and the objects' stack alignment.
+# and benchmark optimised). A Windows tree whose programs cannot run here (a
+# kernel without 32-bit execution) builds the deliverables and runs the
+# checks that need no Wine: export tables, public headers and the objects'
+# stack alignment.
 scope_of() {  # PRESET: sets targets and selection
     targets=() selection=()
     case "$1" in
@@ -143,10 +143,10 @@ scope_of() {  # PRESET: sets targets and selection
                 echo "=== $1: Wine cannot run these programs here: deliverables and static checks only"
                 targets=(deliverables) selection=(-L 'exports|headers|static')
             else
-                # A program that passed is no longer killed by Wine's server
-                # as it ends (the runner's launcher, tools/wine/launch.cpp,
-                # returns the code it ended with), and Wine's desktop stays
-                # open for the whole run (tools/wine/hold_desktop.cpp); a
+                # The runner's launcher (tools/wine/launch.cpp) returns the
+                # code a program ends with, and Wine's desktop stays open for
+                # the whole run (tools/wine/hold_desktop.cpp), so Wine's
+                # server never kills a program that passes as it ends; a
                 # failed program still runs once more, and the log keeps
                 # both runs.
                 selection=(--repeat until-pass:2)

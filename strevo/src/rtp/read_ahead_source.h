@@ -1,9 +1,10 @@
 // The stream connection read in large pieces: one receive takes in whatever
 // the camera has sent so far (a picture's packets arrive together), and the
-// framed packets are then cut from memory. Reading each packet's prefix and
-// body with receives of their own cost a readability wait and a receive per
-// piece; where each of those is a round trip to another process (Wine's
-// server), that was most of a channel's processor time after the decoder.
+// framed packets are then cut from memory. A receive for each packet's
+// prefix and another for its body would cost a readability wait and a
+// receive per piece; where each of those is a round trip to another process
+// (Wine's server), that is most of a channel's processor time after the
+// decoder.
 #pragma once
 
 #include <cstddef>

@@ -242,7 +242,7 @@ TEST_F(PanelOnPacedCamera, CameraRestartReconnectsEverySlotOnTheCamera) {
     EXPECT_TRUE(all) << camera_->StreamsStarted() - started << " of " << kSlots << " streams again";
     // No request tore a stream down that had come back. (The camera may
     // count more streams than slots: under load it can read a request only
-    // after the client gave up waiting for the answer.)
+    // after the client has given up waiting for the answer.)
     EXPECT_GE(camera_->StreamsStarted() - started, kSlots);
     for (int32_t slot = 0; slot < kSlots; ++slot)
         EXPECT_FALSE(back[slot] != 0 && trace_.DownAfter(slot, back[slot]))

@@ -348,8 +348,8 @@ TEST_F(PagesTest, WindowSizeWritesEveryPositionAndNamesNothing) {
     EXPECT_EQ(Status(dialog), "Set  Success.");
 }
 
-// Showing 3D NR writes both enable flags back, as the page always did; a
-// write-back that failed used to be hidden by "Get Values Success.".
+// Showing 3D NR writes both enable flags back; a write-back that fails
+// says so on the status line rather than behind "Get Values Success.".
 TEST_F(PagesTest, FailedWriteBackOnShowIsReported) {
     Preload();
     CTunoraDlg dialog;
@@ -373,8 +373,8 @@ TEST_F(PagesTest, FailedWriteBackOnShowIsReported) {
 }
 
 // The board derives Threshold from Target Threshold: it is read back after
-// the write. A failed re-read used to show 0 and say nothing; a failed write
-// used to be reported only when the re-read happened to succeed.
+// the write. A failed re-read keeps the shown value and says so; a failed
+// write is reported whether or not the re-read succeeds.
 TEST_F(PagesTest, RereadAfterAWriteShowsTheBoardOrKeepsTheValueAndSaysSo) {
     Preload();
     CTunoraDlg dialog;
@@ -402,8 +402,8 @@ TEST_F(PagesTest, RereadAfterAWriteShowsTheBoardOrKeepsTheValueAndSaysSo) {
     EXPECT_EQ(rereadPauses_, (std::vector<uint32_t>{500, 500, 500}));
 }
 
-// "Manual Sharpen" used to show no status at all, so a failed write went
-// unseen.
+// The manual switches report their write on the status line, so that a
+// failed write is seen, and read the strength back at once.
 TEST_F(PagesTest, ManualSwitchesReportTheirWriteAndReadTheStrengthAtOnce) {
     Preload();
     CTunoraDlg dialog;
@@ -431,7 +431,8 @@ TEST_F(PagesTest, ManualSwitchesReportTheirWriteAndReadTheStrengthAtOnce) {
     EXPECT_EQ(board_.Register(0x8f, 2, 0x11) & 0x10, 0);
 }
 
-// A typo used to be written as 0 and 70000 was cut to 16 bits.
+// A cell is written when it is left, and only as a 16-bit coefficient: a
+// typo or a value above 16 bits is refused rather than written as 0 or cut.
 TEST_F(PagesTest, ColourMatrixWritesEveryCellItLeavesAndRefusesWhatIsNoCoefficient) {
     Preload();
     CTunoraDlg dialog;

@@ -82,7 +82,8 @@ TEST_F(SliderTest, PressBesideTheThumbJumpsToTheCursor) {
     EXPECT_EQ(slider_.ValueToPixel(slider_.GetPos()), 60);
 }
 
-// A release that no press on the slider began used to post "moved".
+// Only a drag that began on the slider moves it: a release alone posts no
+// "moved".
 TEST_F(SliderTest, ReleaseWithoutPressPostsNothing) {
     Mouse(WM_LBUTTONUP, 40);
     Settle();

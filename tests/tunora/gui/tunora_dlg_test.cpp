@@ -107,7 +107,8 @@ TEST_F(TunoraDialogTest, EveryControlWritesToTheBoardAtOnce) {
     EXPECT_NEAR(board_.MailboxA(0xa), 50, 10);
 }
 
-// Text that does not scan used to be written as 0; "0x" used to scan as 0.
+// Only a number is written: text that does not scan (and a bare "0x") is
+// refused, not taken as 0.
 TEST_F(TunoraDialogTest, TypedTextIsWrittenOnlyWhenItIsANumber) {
     board_.SetMailboxA(0xb, 0x22);
     CTunoraDlg dialog;
@@ -189,7 +190,8 @@ TEST_F(TunoraDialogTest, BaseFpsNeverGoesAboveThree) {
     EXPECT_EQ(Status(dialog), "Set \nSet fps Base Success.");
 }
 
-// A button-up that was not preceded by a press on the slider used to write.
+// Only a drag that began on the slider writes: a button-up alone sends
+// nothing.
 TEST_F(TunoraDialogTest, ReleaseWithoutPressWritesNothing) {
     CTunoraDlg dialog;
     Open(dialog);
@@ -245,7 +247,8 @@ TEST_F(TunoraDialogTest, UnreachableBoardShowsNetDisconnected) {
     EXPECT_TRUE(dialog.CurrentPage()->IsVisible());
 }
 
-// A failed session start used to go unnoticed until pages ran on a null handle.
+// A failed session start shows at once, and no page sends anything on the
+// missing session.
 TEST_F(TunoraDialogTest, FailedSessionStartIsShownAndNothingIsSent) {
     FailingSessionDlg dialog;
     Open(dialog);
@@ -256,8 +259,8 @@ TEST_F(TunoraDialogTest, FailedSessionStartIsShownAndNothingIsSent) {
     EXPECT_EQ(board_.ReceivedCount(), 0u);
 }
 
-// Loading a missing file used to write and reload it without end when the
-// file could not be written.
+// A missing connection file gives the defaults once: loading does not
+// write and reload a file that cannot be written.
 TEST_F(TunoraDialogTest, MissingConnectionFileGivesTheDefaultsOnce) {
     CTunoraDlg dialog("D:\\no\\such\\folder\\config.cfg");
     Open(dialog);
@@ -291,7 +294,8 @@ TEST_F(TunoraDialogTest, ConnectionSettingsRefuseABadPortAndApplyAGoodOne) {
     EXPECT_EQ(TextOf(dialog.Item(IDC_ADDRESS_LABEL)), "127.0.0.41:8001");
 }
 
-// A connection file that cannot be written used to be ignored in silence.
+// A connection file that cannot be written is said so, not passed over in
+// silence.
 TEST_F(TunoraDialogTest, ConnectionSettingsSayWhenTheFileCannotBeWritten) {
     tunora_test::RecordingPrompts prompts;
     CTunoraDlg dialog(qxtest::ScratchDir() + "\\config.cfg");
@@ -334,7 +338,8 @@ protected:
     void InitControls() override { InitEditSlider(lum, 116, 100); }
 };
 
-// A failed re-read used to show 0 as the board's value.
+// A failed re-read keeps the shown value (never 0 in the board's name) and
+// says so.
 TEST_F(TunoraDialogTest, FailedRereadKeepsTheShownValueAndSaysSo) {
     CTunoraDlg dialog;
     Open(dialog);

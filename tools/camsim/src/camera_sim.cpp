@@ -188,8 +188,8 @@ void CameraSim::Impl::ReapConnections() {
 // A request is taken in as it arrives, a piece a receive, not byte by
 // byte: where each receive is a round trip to another process (Wine's
 // server, shared with the client in the same program), a request read a
-// byte at a time took hundreds of them, and under load the answer came
-// after the client had stopped waiting for it. A client sends nothing more
+// byte at a time takes hundreds of them, and under load the answer comes
+// after the client has stopped waiting for it. A client sends nothing more
 // before the answer; bytes past the request would be its fault, and are
 // left out of it.
 bool CameraSim::Impl::ReadRequest(plat::TcpSocket& socket, std::string* text) {
@@ -402,8 +402,9 @@ public:
 
     // A paced camera hands each picture's packets to the connection in one
     // send, as a camera's network stack sends a picture's burst: a send per
-    // packet made the camera's side of a capacity run (in the same process
-    // as the channels it feeds) cost more than the channel's receiving.
+    // packet would make the camera's side of a capacity run (in the same
+    // process as the channels it feeds) cost more than the channel's
+    // receiving.
     void HoldPackets() { holding_ = true; }
     // TCP: text goes out in one send with the next `packets` packets.
     void Lead(const std::string& text, int packets) {
