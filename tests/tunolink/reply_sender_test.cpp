@@ -78,8 +78,7 @@ struct Forgery {
     bool oversized;  // the forged reply padded to kOversize bytes
 };
 
-class OnlyTheBoardSpeaks : public tltest::BoardTest,
-                           public ::testing::WithParamInterface<Forgery> {
+class OnlyTheBoardSpeaks : public tltest::BoardTest, public ::testing::WithParamInterface<Forgery> {
 protected:
     void SetUp() override {
         tltest::BoardTest::SetUp();
