@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,16 @@ struct Forgery {
     Stranger stranger;
     bool oversized;  // the forged reply padded to kOversize bytes
 };
+
+std::string NameOf(const Forgery& forgery) {
+    return std::string(forgery.stranger == Stranger::kOtherAddress ? "OtherAddress"
+                                                                   : "BoardAddressOtherPort") +
+           (forgery.oversized ? "Oversized" : "");
+}
+
+void PrintTo(const Forgery& forgery, std::ostream* out) {
+    *out << NameOf(forgery);
+}
 
 class OnlyTheBoardSpeaks : public tltest::BoardTest, public ::testing::WithParamInterface<Forgery> {
 protected:
@@ -177,10 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Strangers, OnlyTheBoardSpeaks,
                                            Forgery{Stranger::kOtherAddress, true},
                                            Forgery{Stranger::kBoardAddressOtherPort, true}),
                          [](const ::testing::TestParamInfo<Forgery>& info) {
-                             return std::string(info.param.stranger == Stranger::kOtherAddress
-                                                    ? "OtherAddress"
-                                                    : "BoardAddressOtherPort") +
-                                    (info.param.oversized ? "Oversized" : "");
+                             return NameOf(info.param);
                          });
 
 // Files left in a folder, apart from the one named.
