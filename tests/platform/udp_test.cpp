@@ -49,7 +49,13 @@ TEST_F(UdpTest, OversizedDatagramIsReportedAsTruncated) {
     ASSERT_EQ(pair.sender.SendTo(big, sizeof big, pair.to), int(sizeof big));
     ASSERT_EQ(pair.sender.SendTo("ok", 2, pair.to), 2);
     char buffer[10];
-    EXPECT_EQ(pair.receiver.RecvFrom(buffer, sizeof buffer, kLong), plat::kSocketTruncated);
+    plat::Endpoint from;
+    EXPECT_EQ(pair.receiver.RecvFrom(buffer, sizeof buffer, kLong, &from), plat::kSocketTruncated);
+    // The cut datagram still names its sender, so that a receiver can tell
+    // whose it was; the buffer holds its beginning.
+    EXPECT_EQ(from.address, plat::kLoopback);
+    EXPECT_EQ(from.port, pair.sender.LocalEndpoint().port);
+    EXPECT_EQ(std::memcmp(buffer, big, sizeof buffer), 0);
     // The cut datagram is gone; the next one is whole.
     ASSERT_EQ(pair.receiver.RecvFrom(buffer, sizeof buffer, kLong), 2);
     EXPECT_EQ(std::memcmp(buffer, "ok", 2), 0);
@@ -100,6 +106,23 @@ TEST_F(UdpTest, ClosedSocketFailsCleanly) {
     EXPECT_EQ(socket.RecvFrom(buffer, sizeof buffer), plat::kSocketError);
     EXPECT_EQ(socket.RecvFrom(buffer, sizeof buffer, 10), plat::kSocketError);
     EXPECT_EQ(socket.WaitReadable(10), plat::kSocketError);
+}
+
+// A receive that read no datagram names no sender, whatever the caller's
+// endpoint held before, so that it is never taken for an earlier sender's.
+TEST_F(UdpTest, NoDatagramLeavesTheSenderUnknown) {
+    Pair pair;
+    MakePair(&pair);
+    plat::UdpSocket closed;
+    char buffer[4];
+    const plat::Endpoint earlier{plat::kLoopback, 8000};
+    plat::Endpoint from = earlier;
+    EXPECT_EQ(closed.RecvFrom(buffer, sizeof buffer, &from), plat::kSocketError);
+    EXPECT_EQ(from.address, 0u);
+    from = earlier;
+    EXPECT_EQ(pair.receiver.RecvFrom(buffer, sizeof buffer, 10, &from), plat::kSocketTimeout);
+    EXPECT_EQ(from.address, 0u);
+    EXPECT_EQ(from.port, 0u);
 }
 
 TEST_F(UdpTest, MovedSocketKeepsItsPort) {

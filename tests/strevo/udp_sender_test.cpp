@@ -1,5 +1,6 @@
 // A live UDP stream takes its datagrams from the camera alone: another host
-// sending to the stream's ports reaches neither callback and is counted.
+// sending to the stream's ports reaches neither callback, ends nothing and is
+// counted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,7 +76,9 @@ TEST(UdpSenders, OnlyTheCamerasDatagramsReachTheStream) {
             const plat::Endpoint to{plat::kLoopback, ports[kind]};
             for (plat::UdpSocket* from : {&otherHost, &cameraHost}) {
                 ASSERT_EQ(from->SendTo(packet.data(), packet.size(), to), int(packet.size()));
-                ++sent;
+                // An empty datagram is no packet, but no end of the stream.
+                ASSERT_EQ(from->SendTo(nullptr, 0, to), 0);
+                sent += 2;
             }
         }
     }

@@ -1,11 +1,12 @@
 // Only the board speaks for the board: replies from any other sender are
-// dropped, however early they come; and a download takes no size that no
-// board's configuration file can have.
+// dropped, however early they come and whatever their size; and a download
+// takes no size that no board's configuration file can have.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,15 +70,33 @@ private:
 // Another loopback address, or the board's own address on another port.
 enum class Stranger { kOtherAddress, kBoardAddressOtherPort };
 
-class OnlyTheBoardSpeaks : public tltest::BoardTest,
-                           public ::testing::WithParamInterface<Stranger> {
+// Larger than every reply buffer of the library (at most 1280 bytes), so
+// that the receive cuts each forged datagram.
+constexpr size_t kOversize = 4096;
+
+struct Forgery {
+    Stranger stranger;
+    bool oversized;  // the forged reply padded to kOversize bytes
+};
+
+std::string NameOf(const Forgery& forgery) {
+    return std::string(forgery.stranger == Stranger::kOtherAddress ? "OtherAddress"
+                                                                   : "BoardAddressOtherPort") +
+           (forgery.oversized ? "Oversized" : "");
+}
+
+void PrintTo(const Forgery& forgery, std::ostream* out) {
+    *out << NameOf(forgery);
+}
+
+class OnlyTheBoardSpeaks : public tltest::BoardTest, public ::testing::WithParamInterface<Forgery> {
 protected:
     void SetUp() override {
         tltest::BoardTest::SetUp();
         ASSERT_TRUE(plat::ParseIpv4(address.c_str(), &boardAddress));
         // 127.0.0.1 is never a board of the fixture (it starts at .2).
         const plat::Endpoint local{
-            GetParam() == Stranger::kOtherAddress ? plat::kLoopback : boardAddress, 0};
+            GetParam().stranger == Stranger::kOtherAddress ? plat::kLoopback : boardAddress, 0};
         ASSERT_TRUE(forger.Open(local));
         board.SetLog([this](const std::string& line) { forger.OnBoardLog(line); });
         dir = qxtest::ScratchDir();
@@ -87,6 +106,11 @@ protected:
         board.Stop();
         tltest::BoardTest::TearDown();
     }
+    // The forger's reply from now on: text, padded when the case asks.
+    void Forge(std::string text) {
+        if (GetParam().oversized) text.resize(kOversize, '#');
+        forger.SetReply(std::move(text));
+    }
 
     uint32_t boardAddress = 0;
     Forger forger;
@@ -95,32 +119,43 @@ protected:
 
 TEST_P(OnlyTheBoardSpeaks, EarlierRepliesOfOthersAreDropped) {
     board.SetDword(0x20001000, 0x600dcafe);
-    forger.SetReply(DwordReplyText(0xbad0bad0));
+    Forge(DwordReplyText(0xbad0bad0));
     uint32_t value = 0;
     ASSERT_EQ(QORA_Config_GetReg(handle, 0x20001000, &value), 0);
     EXPECT_EQ(value, 0x600dcafeu);
 
     board.SetRegister(0x8e, 0, 0, 0x5a);
-    forger.SetReply(ByteReplyText(0xee));
+    Forge(ByteReplyText(0xee));
     EXPECT_EQ(QORA_SendCmd(handle, "write 38 8e 0", 14), 0);
     EXPECT_EQ(QORA_SendCmd(handle, "read 38 0", 14), 0x5a);
-    forger.SetReply("success");
+    Forge("success");
     FaultAt(1, {Fault::kFailure, {}});
     EXPECT_EQ(QORA_SendCmd(handle, "write 38 0 1", 14), -6);
-    EXPECT_GE(forger.Sent(), 4);
+
+    // The list exchange, with the largest reply buffer.
+    std::vector<uint32_t> zones(63);
+    for (size_t i = 0; i < zones.size(); ++i) zones[i] = uint32_t(i % 16);
+    board.SetZoneTable(zones);
+    Forge("read_result:             3f-e-e-e");
+    std::vector<int32_t> read(63, -1);
+    ASSERT_EQ(QORA_Exposure_GetZoneTable(handle, read.data()), 0);
+    EXPECT_EQ(read, std::vector<int32_t>(zones.begin(), zones.end()));
+    EXPECT_GE(forger.Sent(), 5);
 }
 
 TEST_P(OnlyTheBoardSpeaks, ASilentBoardIsNotAnsweredForByOthers) {
-    forger.SetReply(DwordReplyText(0xbad0bad0));
+    Forge(DwordReplyText(0xbad0bad0));
     board.InjectFaultFrom(1, {Fault::kSilence, {}});
     uint32_t value = 0x1234;
     const uint64_t start = plat::MonotonicMs();
     EXPECT_EQ(QORA_Config_GetReg(handle, 4, &value), -3);
     EXPECT_EQ(value, 0x1234u);
-    forger.SetReply(ByteReplyText(0xee));
+    Forge(ByteReplyText(0xee));
     EXPECT_EQ(QORA_SendCmd(handle, "read 38 0", 14), -3);
-    // Each call still waits its one second and no more.
-    EXPECT_LT(plat::MonotonicMs() - start, 4000u);
+    // Each call still waits its one second, no less and no more.
+    const uint64_t waited = plat::MonotonicMs() - start;
+    EXPECT_GE(waited, 1900u);
+    EXPECT_LT(waited, 4000u);
     EXPECT_EQ(forger.Sent(), 2);
 }
 
@@ -130,7 +165,7 @@ TEST_P(OnlyTheBoardSpeaks, DownloadTakesSizeAndChunksFromTheBoardOnly) {
     board.SetConfigFile(content);
     // Before every reply of the board comes a forged one: a huge size for
     // the size request, stray bytes for each chunk.
-    forger.SetReply(DwordReplyText(0x7ffffff0));
+    Forge(DwordReplyText(0x7ffffff0));
     ASSERT_EQ(QORA_Config_DownLoadFile(handle, file.c_str()), 0);
     std::vector<uint8_t> got;
     ASSERT_TRUE(plat::ReadWholeFile(file, &got));
@@ -141,19 +176,19 @@ TEST_P(OnlyTheBoardSpeaks, DownloadTakesSizeAndChunksFromTheBoardOnly) {
 TEST_P(OnlyTheBoardSpeaks, UploadChunksAreAcknowledgedByTheBoardOnly) {
     const std::vector<uint8_t> content(2500, 'q');
     ASSERT_TRUE(plat::WriteWholeFile(file, content.data(), content.size()));
-    forger.SetReply("success");
+    Forge("success");
     FaultAt(3, {Fault::kFailure, {}});  // the second chunk's reply
     EXPECT_EQ(QORA_Config_UpLoadFile(handle, file.c_str()), -6);
     EXPECT_EQ(board.ReceivedCount(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strangers, OnlyTheBoardSpeaks,
-                         ::testing::Values(Stranger::kOtherAddress,
-                                           Stranger::kBoardAddressOtherPort),
-                         [](const ::testing::TestParamInfo<Stranger>& info) {
-                             return info.param == Stranger::kOtherAddress
-                                        ? std::string("OtherAddress")
-                                        : std::string("BoardAddressOtherPort");
+                         ::testing::Values(Forgery{Stranger::kOtherAddress, false},
+                                           Forgery{Stranger::kBoardAddressOtherPort, false},
+                                           Forgery{Stranger::kOtherAddress, true},
+                                           Forgery{Stranger::kBoardAddressOtherPort, true}),
+                         [](const ::testing::TestParamInfo<Forgery>& info) {
+                             return NameOf(info.param);
                          });
 
 // Files left in a folder, apart from the one named.

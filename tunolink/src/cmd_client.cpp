@@ -97,8 +97,11 @@ int CCmdClient::ReceiveReply(plat::UdpSocket& socket, const plat::Endpoint& boar
         std::memset(buffer, 0, capacity);
         plat::Endpoint from;
         const int n = socket.RecvFrom(buffer, capacity, &from);
-        if (from.address != 0 && !SameEndpoint(from, board)) continue;
-        // A reply larger than the buffer is an error, as Winsock reports it.
+        // Whatever the board did not send is dropped, whole, cut or failed:
+        // another sender's datagram, or a receive that names no sender.
+        if (!SameEndpoint(from, board)) continue;
+        // The board's reply larger than the buffer is a receive error, as
+        // Winsock reports it.
         return n < 0 ? kTransport : n;
     }
 }

@@ -68,8 +68,10 @@ public:
     bool OpenEndpoint(plat::UdpSocket* socket, plat::Endpoint* to) const;
     // The board's reply to the request just sent to board, received into
     // buffer (zeroed before each datagram): its length, or kTransport when
-    // none came within 1 s. Only the board's address and port speak for it:
-    // a datagram from any other sender is dropped and the wait goes on.
+    // none came within 1 s or the board's reply did not fit. Only the
+    // board's address and port speak for it: a datagram from any other
+    // sender, of whatever size, and a failed receive that names no sender
+    // are dropped and the wait goes on.
     static int ReceiveReply(plat::UdpSocket& socket, const plat::Endpoint& board, uint8_t* buffer,
                             size_t capacity);
 

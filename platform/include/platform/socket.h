@@ -56,8 +56,11 @@ public:
     int SendTo(const void* data, size_t length, const Endpoint& to);
     // 1 readable, 0 time-out, kSocketError.
     int WaitReadable(uint32_t timeoutMs, uint32_t extraMicroseconds = 0);
-    // One datagram: its length, kSocketTruncated when it did not fit
-    // (on every platform), or kSocketError. Does not wait beyond blocking.
+    // One datagram: its length, kSocketTruncated when it did not fit (on
+    // every platform; buffer then holds its first capacity bytes), or
+    // kSocketError. *from is the sender of every datagram read, cut or whole,
+    // and address 0 (unknown) when none was read. Does not wait beyond
+    // blocking.
     int RecvFrom(void* buffer, size_t capacity, Endpoint* from = nullptr);
     // WaitReadable then RecvFrom; kSocketTimeout when nothing came.
     int RecvFrom(void* buffer, size_t capacity, uint32_t timeoutMs, Endpoint* from = nullptr);

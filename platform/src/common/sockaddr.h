@@ -31,4 +31,11 @@ inline Endpoint FromSockaddr(const sockaddr_in& address) {
     return endpoint;
 }
 
+// The sender of a received datagram, from the address and the length the
+// receive reported: address 0 (unknown) unless it is a whole IPv4 address.
+inline Endpoint SenderOf(const sockaddr_in& address, size_t length) {
+    if (length < sizeof address || address.sin_family != AF_INET) return Endpoint{};
+    return FromSockaddr(address);
+}
+
 }  // namespace plat

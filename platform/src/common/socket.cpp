@@ -87,11 +87,13 @@ int UdpSocket::WaitReadable(uint32_t timeoutMs, uint32_t extraMicroseconds) {
 }
 
 int UdpSocket::RecvFrom(void* buffer, size_t capacity, Endpoint* from) {
+    if (from != nullptr) *from = Endpoint{};  // until a datagram names its sender
     if (!IsOpen() || !CallerBufferOk(buffer, capacity)) return kSocketError;
     return sys::RecvFrom(fd_, buffer, capacity, from);
 }
 
 int UdpSocket::RecvFrom(void* buffer, size_t capacity, uint32_t timeoutMs, Endpoint* from) {
+    if (from != nullptr) *from = Endpoint{};
     int ready = WaitReadable(timeoutMs);
     if (ready != 1) return WaitResultToStatus(ready);
     return RecvFrom(buffer, capacity, from);

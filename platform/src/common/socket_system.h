@@ -31,7 +31,8 @@ bool Listen(intptr_t fd, int backlog);
 bool Name(intptr_t fd, bool peer, Endpoint* out);
 
 // Datagrams: bytes sent or kSocketError; length received, kSocketTruncated
-// or kSocketError.
+// or kSocketError. A receive sets *from (when given) for every datagram it
+// read, cut or whole, and leaves it alone otherwise.
 int SendTo(intptr_t fd, const void* data, size_t length, const Endpoint& to);
 int RecvFrom(intptr_t fd, void* buffer, size_t capacity, Endpoint* from);
 // Streams: bytes moved (0 on receive: closed by the peer) or kSocketError.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -111,16 +112,20 @@ int SendTo(intptr_t fd, const void* data, size_t length, const Endpoint& to) {
 
 int RecvFrom(intptr_t fd, void* buffer, size_t capacity, Endpoint* from) {
     sockaddr_in address{};
-    socklen_t size = sizeof address;
-    // MSG_TRUNC makes Linux return the datagram's full length, which is
-    // how a datagram that did not fit is told apart.
+    iovec piece{buffer, capacity};
+    msghdr message{};
     ssize_t got = Retry([&] {
-        return recvfrom(Fd(fd), buffer, capacity, MSG_TRUNC, reinterpret_cast<sockaddr*>(&address),
-                        &size);
+        message.msg_name = &address;
+        message.msg_namelen = sizeof address;
+        message.msg_iov = &piece;
+        message.msg_iovlen = 1;
+        return recvmsg(Fd(fd), &message, 0);
     });
     if (got < 0) return kSocketError;
-    if (from != nullptr) *from = FromSockaddr(address);
-    return size_t(got) > capacity ? kSocketTruncated : int(got);
+    // A datagram cut to the buffer is flagged, and its sender is known as
+    // for a whole one.
+    if (from != nullptr) *from = SenderOf(address, message.msg_namelen);
+    return (message.msg_flags & MSG_TRUNC) != 0 ? kSocketTruncated : int(got);
 }
 
 int Send(intptr_t fd, const void* data, size_t length) {

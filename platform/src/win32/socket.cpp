@@ -159,10 +159,12 @@ int RecvFrom(intptr_t fd, void* buffer, size_t capacity, Endpoint* from) {
     int size = sizeof address;
     int got = recvfrom(S(fd), static_cast<char*>(buffer), int(capacity), 0,
                        reinterpret_cast<sockaddr*>(&address), &size);
-    if (got == SOCKET_ERROR)
-        return WSAGetLastError() == WSAEMSGSIZE ? kSocketTruncated : kSocketError;
-    if (from != nullptr) *from = FromSockaddr(address);
-    return got;
+    // A datagram cut to the buffer fails with WSAEMSGSIZE, yet it was read
+    // and its sender filled in as for a whole one.
+    const bool truncated = got == SOCKET_ERROR && WSAGetLastError() == WSAEMSGSIZE;
+    if (got == SOCKET_ERROR && !truncated) return kSocketError;
+    if (from != nullptr) *from = SenderOf(address, size_t(size));
+    return truncated ? kSocketTruncated : got;
 }
 
 int Send(intptr_t fd, const void* data, size_t length) {

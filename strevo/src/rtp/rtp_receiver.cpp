@@ -63,14 +63,15 @@ bool ReadStreamPacket(RtpReceiver* r, ReadAheadSource& source, std::vector<uint8
 }
 
 // One datagram: false when the socket failed. *heard: whether it came from
-// the camera, so that other senders cannot keep a silent stream alive.
+// the camera, so that other senders cannot keep a silent stream alive. A
+// datagram cut to the buffer or empty carries no camera packet: it is
+// dropped, and ends nothing whoever sent it.
 bool ReadDatagram(RtpReceiver* r, std::vector<uint8_t>& buffer, bool* heard) {
     plat::Endpoint from;
-    int n = r->Udp.RecvFrom(buffer.data(), buffer.size(), &from);
-    if (n == plat::kSocketTruncated) return true;  // cannot be a camera packet; dropped
-    if (n < 1) return false;
+    const int n = r->Udp.RecvFrom(buffer.data(), buffer.size(), &from);
+    if (n < 0 && n != plat::kSocketTruncated) return false;
     *heard = RtpReceiver_TakeSender(r, from);
-    if (*heard) RtpReceiver_HandOn(r, buffer.data(), size_t(n));
+    if (*heard && n > 0) RtpReceiver_HandOn(r, buffer.data(), size_t(n));
     return true;
 }
 
