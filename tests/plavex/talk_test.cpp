@@ -301,4 +301,33 @@ TEST(PlayerTalk, TalkCallbackStopsTheTalk) {
     EXPECT_EQ(plavex::CPlayer::Destroy(player), 0);
 }
 
+int QX_STDCALL CountTalk(QX_PLAYER_Handle, const uint8_t*, int, uint32_t, uint32_t, void* user) {
+    ++static_cast<TalkCall*>(user)->frames;
+    return 0;
+}
+
+// A second start while talking is refused and leaves the running talk as it
+// was: its callback and user pointer keep receiving the captured frames.
+TEST(PlayerTalk, StartWhileTalkingKeepsTheRunningCallback) {
+    const panoctl::standin::Watchdog watchdog(60);
+    ScriptedTalkFactory factory;
+    plavex::CPlayer* player = nullptr;
+    ASSERT_EQ(plavex::CPlayer::Create(factory, &player), 0);
+    ASSERT_NE(factory.device, nullptr);
+    TalkCall first, second;
+    second.player = player;
+    ASSERT_EQ(player->Play(), 0);
+    ASSERT_EQ(player->StartTalk(CountTalk, &first), 0);
+    EXPECT_EQ(player->StartTalk(StopFromTalk, &second), QX_PLAYER_ERR_STATE);
+    for (size_t k = 0; k < 2; ++k) ASSERT_TRUE(factory.device->Fill(Tone(160, 160 * k).data(), 320));
+    EXPECT_EQ(first.frames, 2);
+    EXPECT_EQ(second.frames, 0);
+    int32_t talking = -1;
+    ASSERT_EQ(player->GetState(QX_PLAYER_STATE_TYPE_TALK, &talking), 0);
+    EXPECT_EQ(talking, 1);
+    EXPECT_EQ(player->StopTalk(), 0);
+    EXPECT_EQ(player->Stop(), 0);
+    EXPECT_EQ(plavex::CPlayer::Destroy(player), 0);
+}
+
 }  // namespace
