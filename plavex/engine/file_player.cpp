@@ -149,7 +149,8 @@ int32_t CFilePlayer::StartThreads() {
     shared_.renderCommands.Clear();
     // Armed by every command, the control thread's too: made before the run
     // is on.
-    if (setting_.hasVideo && !parts_.timer) parts_.timer = std::make_unique<plat::WaitableTimer>(true);
+    if (setting_.hasVideo && !parts_.timer)
+        parts_.timer = std::make_unique<plat::WaitableTimer>(true);
     uint32_t run = 0;
     {
         std::lock_guard<std::mutex> hold(controlLock_);
@@ -324,8 +325,7 @@ int32_t CFilePlayer::Slow() {
 int32_t CFilePlayer::StopEngine() {
     // Ended before the sound stops: an end the control thread reported
     // meanwhile would be reported twice.
-    if (!EndRun() && state_.load() != QX_PLAYER_STATE_FILE_STOPPED)
-        return QX_PLAYER_ERR_NULL_PTR;
+    if (!EndRun() && state_.load() != QX_PLAYER_STATE_FILE_STOPPED) return QX_PLAYER_ERR_NULL_PTR;
     if (setting_.hasAudio) setting_.sound->Stop();
     JoinThreads();
     // Emptied once the read thread is gone: until then it may still queue
