@@ -58,12 +58,12 @@ int32_t CFilePlayer::Check(int32_t op, int32_t* next) const {
 
 void CFilePlayer::SetState(int32_t state) {
     state_.store(state);
-    if (listener_ == nullptr) return;
-    // A pause at the end of a growing file is not the caller's business.
-    if (shared_.follow.load() == 1 && waitForGrowth_.load() && state == QX_PLAYER_STATE_FILE_READY)
-        return;
+    Report(state);
+}
+
+void CFilePlayer::Report(int32_t state) {
     // Runs the caller's state callback; no lock of ours is held.
-    listener_->ReportState(QX_PLAYER_STATE_TYPE_PLAYER, state);
+    if (listener_ != nullptr) listener_->ReportState(QX_PLAYER_STATE_TYPE_PLAYER, state);
 }
 
 // One command to each thread, under the control lock so that commands
@@ -147,11 +147,16 @@ int32_t CFilePlayer::SetUp() {
 int32_t CFilePlayer::StartThreads() {
     shared_.readCommands.Clear();
     shared_.renderCommands.Clear();
+    // Armed by every command, the control thread's too: made before the run
+    // is on.
+    if (setting_.hasVideo && !parts_.timer)
+        parts_.timer = std::make_unique<plat::WaitableTimer>(true);
     uint32_t run = 0;
     {
         std::lock_guard<std::mutex> hold(controlLock_);
-        control_ = ControlState{ReadCommand::kPause, 0, control_.run + 1, 0, false};
-        run = control_.run;
+        run = control_.run + 1;
+        control_ = ControlState{};
+        control_.run = run;
     }
     shared_.fencesPassed.store(0);
     shared_.atEnd.store(false);
@@ -163,12 +168,28 @@ int32_t CFilePlayer::StartThreads() {
     const int32_t r = StartControl();
     if (r != 0) return r;
     if (!readThread_.Start([this] { read_.Loop(); })) return QX_PLAYER_ERR_NULL_PTR;
-    threadsStarted_ = true;
-    if (setting_.hasVideo) {
-        if (!parts_.timer) parts_.timer = std::make_unique<plat::WaitableTimer>(true);
-        if (!renderThread_.Start([this] { render_.Loop(); })) return QX_PLAYER_ERR_NULL_PTR;
+    {
+        std::lock_guard<std::mutex> hold(controlLock_);
+        control_.running = true;
     }
+    if (setting_.hasVideo && !renderThread_.Start([this] { render_.Loop(); }))
+        return QX_PLAYER_ERR_NULL_PTR;
     return 0;
+}
+
+// The run is over for the control thread: its asks are void from here on,
+// and the end is not reported again. True when the run was on.
+bool CFilePlayer::EndRun() {
+    std::lock_guard<std::mutex> hold(controlLock_);
+    const bool running = control_.running;
+    control_.running = false;
+    control_.endClaimed = true;
+    return running;
+}
+
+bool CFilePlayer::Running() const {
+    std::lock_guard<std::mutex> hold(controlLock_);
+    return control_.running;
 }
 
 // Joins the read and render threads of the last run. The control thread
@@ -176,19 +197,18 @@ int32_t CFilePlayer::StartThreads() {
 // Called from a post-draw callback, the render thread leaves its loop once
 // the draw returns and is joined by the next call from another thread.
 void CFilePlayer::JoinThreads() {
+    EndRun();
     shared_.readCommands.Post(ReadCommand::kQuit);
     shared_.renderCommands.Post(RenderCommand::kQuit);
     if (parts_.timer) parts_.timer->ArmFine(0);
     readThread_.Join();
     if (!renderThread_.IsCurrent()) renderThread_.Join();
-    threadsStarted_ = false;
 }
 
 void CFilePlayer::ReleaseAll() {
     JoinThreads();
     shared_.position.store(0);
     shared_.bytePosition.store(0);
-    waitForGrowth_.store(false);
     if (parts_.queue) shared_.DropHeldPicture();
     parts_.queue.reset();
     {
@@ -202,15 +222,21 @@ void CFilePlayer::ReleaseAll() {
 }
 
 int32_t CFilePlayer::Resume() {
-    if (!threadsStarted_) return QX_PLAYER_ERR_NULL_PTR;
+    std::lock_guard<std::mutex> hold(controlLock_);
+    return PlayOn();
+}
+
+// Under the control lock, so that a stop either comes first and nothing
+// starts, or comes after and stops what has started.
+int32_t CFilePlayer::PlayOn() {
+    if (!control_.running) return QX_PLAYER_ERR_NULL_PTR;
+    // Playing already, or the run is over.
+    if (control_.commanded == ReadCommand::kPlay || shared_.readEnded.Wait(0))
+        return QX_PLAYER_ERR_STATE;
     if (setting_.hasAudio && shared_.speed.load() == 0) {
         const int32_t r = setting_.sound->Start(10);
         if (r != 0) return r;
     }
-    std::lock_guard<std::mutex> hold(controlLock_);
-    // Playing already, or the run is over.
-    if (control_.commanded == ReadCommand::kPlay || shared_.readEnded.Wait(0))
-        return QX_PLAYER_ERR_STATE;
     Command(ReadCommand::kPlay, RenderCommand::kPlay);
     return 0;
 }
@@ -233,15 +259,18 @@ int32_t CFilePlayer::Play() {
     return 0;
 }
 
-int32_t CFilePlayer::PauseEngine(bool refuseAtEnd, ReadCommand pause) {
-    if (!threadsStarted_) return QX_PLAYER_ERR_NULL_PTR;
-    if (refuseAtEnd && shared_.atEnd.load() &&
+// A pause, or a step (`pause` kStep), refused at the end once few pictures
+// are left to show. Under the control lock, as PlayOn.
+int32_t CFilePlayer::PauseEngine(ReadCommand pause) {
+    std::lock_guard<std::mutex> hold(controlLock_);
+    if (!control_.running) return QX_PLAYER_ERR_NULL_PTR;
+    if (shared_.atEnd.load() &&
         (!parts_.queue || parts_.queue->FillPercent() < kEndPauseFillPercent)) {
         return QX_PLAYER_ERR_STATE;
     }
+    // Above the normal speed the sound is stopped already.
     if (setting_.hasAudio && shared_.speed.load() == 0) setting_.sound->Stop();
-    std::lock_guard<std::mutex> hold(controlLock_);
-    Command(pause, RenderCommand::kPause);
+    Command(pause, pause == ReadCommand::kStep ? RenderCommand::kStep : RenderCommand::kPause);
     return 0;
 }
 
@@ -249,18 +278,12 @@ int32_t CFilePlayer::Pause() {
     int32_t next = 0;
     const int32_t r = Check(kOpPause, &next);
     if (r != 0) {
-        if (waitForGrowth_.exchange(false)) {
-            {
-                // No longer waiting for growth: the read thread stops looking.
-                std::lock_guard<std::mutex> hold(controlLock_);
-                if (control_.commanded == ReadCommand::kWatchGrowth)
-                    Command(ReadCommand::kPause, RenderCommand::kPause);
-            }
-            SetState(state_.load());
-        }
+        // Paused at the end of a growing file: no longer waiting for it,
+        // which the caller hears now.
+        if (StopWatchingGrowth()) Report(state_.load());
         return r;
     }
-    const int32_t p = PauseEngine(true);
+    const int32_t p = PauseEngine(ReadCommand::kPause);
     if (p != 0) return p;
     SetState(next);
     return 0;
@@ -270,15 +293,8 @@ int32_t CFilePlayer::OneByOne() {
     int32_t next = 0;
     int32_t r = Check(kOpOneByOne, &next);
     if (r != 0) return r;
-    if (!threadsStarted_) return QX_PLAYER_ERR_NULL_PTR;
-    if (shared_.atEnd.load() &&
-        (!parts_.queue || parts_.queue->FillPercent() < kEndPauseFillPercent))
-        return QX_PLAYER_ERR_STATE;
-    if (setting_.hasAudio) setting_.sound->Stop();
-    {
-        std::lock_guard<std::mutex> hold(controlLock_);
-        Command(ReadCommand::kStep, RenderCommand::kStep);
-    }
+    r = PauseEngine(ReadCommand::kStep);
+    if (r != 0) return r;
     SetState(next);
     return 0;
 }
@@ -307,12 +323,9 @@ int32_t CFilePlayer::Slow() {
 // Stopping never fails once the table allows it: a run that has already
 // ended is simply over, and a pause refused near the end is not needed.
 int32_t CFilePlayer::StopEngine() {
-    if (!threadsStarted_ && state_.load() != QX_PLAYER_STATE_FILE_STOPPED)
-        return QX_PLAYER_ERR_NULL_PTR;
-    {
-        std::lock_guard<std::mutex> hold(controlLock_);
-        control_.endClaimed = true;
-    }
+    // Ended before the sound stops: an end the control thread reported
+    // meanwhile would be reported twice.
+    if (!EndRun() && state_.load() != QX_PLAYER_STATE_FILE_STOPPED) return QX_PLAYER_ERR_NULL_PTR;
     if (setting_.hasAudio) setting_.sound->Stop();
     JoinThreads();
     // Emptied once the read thread is gone: until then it may still queue
@@ -326,7 +339,6 @@ void CFilePlayer::ResetAfterStop() {
     shared_.position.store(0);
     shared_.bytePosition.store(0);
     read_.ForgetFrame();  // the read thread is gone
-    waitForGrowth_.store(false);
     if (setting_.hasVideo && parts_.queue) {
         shared_.DropHeldPicture();
         if (parts_.framer) parts_.framer->Reset();
@@ -361,7 +373,7 @@ int32_t CFilePlayer::CloseFile() {
     const int32_t r = Check(kOpCloseFile, &next);
     if (r != 0) return r;
     if (InsideRunCallback()) return QX_PLAYER_ERR_STATE;
-    if (threadsStarted_) StopEngine();
+    if (Running()) StopEngine();
     ReleaseAll();
     SetState(next);
     return 0;

@@ -26,15 +26,21 @@ namespace plavex {
 // Percent 0..100 of `done` in `total`, 0 for an empty total.
 int32_t PercentOf(uint64_t done, uint64_t total);
 
-// The control side's story of the runs: what it last asked of the threads,
-// kept under the control lock together with the posts, so that both threads
-// hear one story.
+// The control side's story of the runs, which the caller's operations and
+// the control thread both act on, only under the control lock: what was
+// last asked of the threads, kept together with the posts so that both
+// threads hear one story, and whether the run's threads are on. The control
+// thread decides every ask against it and never enters the public
+// interface: a growing file plays on, or pauses, by a command. It reads the
+// engine's setting and parts only while the run is on, and the caller's
+// side changes them only after it has ended the run here.
 struct ControlState {
-    ReadCommand commanded = ReadCommand::kPause;
+    ReadCommand commanded = ReadCommand::kPause;  // kWatchGrowth: waiting for growth
     uint32_t fencesAsked = 0;
     uint32_t run = 0;            // counts the starts of the threads
     uint32_t commandsGiven = 0;  // read commands of this run but fences
     bool endClaimed = false;     // the end of this run has been reported
+    bool running = false;        // the run's threads are started, not yet told to quit
 };
 
 class CFilePlayer : public IFileEngine, private ISoundProgressSink {
@@ -70,12 +76,16 @@ private:
     // Operations (file_player.cpp).
     int32_t Check(int32_t op, int32_t* next) const;
     void SetState(int32_t state);
+    void Report(int32_t state);
     int32_t SetUp();
     int32_t StartThreads();
+    bool EndRun();
+    bool Running() const;
     void JoinThreads();
     void ReleaseAll();
     int32_t Resume();
-    int32_t PauseEngine(bool refuseAtEnd, ReadCommand pause = ReadCommand::kPause);
+    int32_t PlayOn();
+    int32_t PauseEngine(ReadCommand pause);
     void Command(ReadCommand read, RenderCommand render);
     int32_t StopEngine();
     void ResetAfterStop();
@@ -88,6 +98,8 @@ private:
     void QuitControl();
     void ControlLoop();
     bool Current(const ControlAsk& a) const;
+    bool WaitingForGrowth() const;
+    bool StopWatchingGrowth();
     void PauseForGrowth(const ControlAsk& a);
     void ResumeAfterGrowth(const ControlAsk& a);
     void ReportEnd(const ControlAsk& a);
@@ -99,7 +111,8 @@ private:
     uint64_t TotalUnits();
     int32_t Seek(int32_t percent);
 
-    // The caller's records and listener, not owned.
+    // The caller's records and listener, not owned; wired while idle, when
+    // no run is on for the control thread to report.
     IPlayerStateSink* listener_ = nullptr;
     QX_PLAYER_FileAttr* fileAttr_ = nullptr;
     QX_PLAYER_VideoAttr* videoAttr_ = nullptr;
@@ -119,9 +132,8 @@ private:
     mutable std::mutex controlLock_;
     ControlState control_;  // under controlLock_
     std::atomic<int32_t> state_{QX_PLAYER_STATE_IDLE};
-    std::atomic<bool> waitForGrowth_{false};
+    // Started and joined by the caller's operations only.
     plat::Thread readThread_, renderThread_, controlThread_;
-    bool threadsStarted_ = false;
     int64_t openInterval_ = kDefaultInterval;
     uint32_t pictureBytes_ = CFrameQueue::kFrameBytes;
 };

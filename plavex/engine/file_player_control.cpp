@@ -1,7 +1,9 @@
 // The control thread: carries out what the read thread asks (pause at the
 // end of the data a growing file holds so far, play on once it has grown,
-// report the end of the file), deciding against the engine's state as the
-// caller's operations do. It serves every run of the other threads, so a
+// report the end of the file), deciding against the engine's state under
+// the control lock, as the caller's operations do, and acting by commands
+// only: it never enters the public interface, which a caller's thread may
+// be in at the same time. It serves every run of the other threads, so a
 // report that leads the caller back into the engine on this thread (a
 // close, a new play) never waits for the thread it runs on.
 #include "file_player.h"
@@ -49,32 +51,51 @@ void CFilePlayer::ControlLoop() {
 // a stop): the thread asks again if it still finds the same. Under the
 // control lock.
 bool CFilePlayer::Current(const ControlAsk& a) const {
-    return a.run == control_.run && a.commands == control_.commandsGiven;
+    return control_.running && a.run == control_.run && a.commands == control_.commandsGiven;
+}
+
+// Under the control lock: paused at the end of what a growing file holds so
+// far, the read thread looking for more.
+bool CFilePlayer::WaitingForGrowth() const {
+    return control_.running && control_.commanded == ReadCommand::kWatchGrowth;
+}
+
+// The caller takes the engine out of its wait for growth: paused, and the
+// read thread stops looking. True when it was waiting.
+bool CFilePlayer::StopWatchingGrowth() {
+    std::lock_guard<std::mutex> hold(controlLock_);
+    if (!WaitingForGrowth()) return false;
+    Command(ReadCommand::kPause, RenderCommand::kPause);
+    return true;
 }
 
 // The reader has met the end of what a growing file holds so far: the
-// engine pauses there without a report and the read thread watches for
-// more.
+// engine pauses there and the read thread watches for more. The caller
+// hears nothing of it: to the caller the file plays on.
 void CFilePlayer::PauseForGrowth(const ControlAsk& a) {
-    {
-        std::lock_guard<std::mutex> hold(controlLock_);
-        if (!Current(a)) return;
-        if (setting_.hasAudio && shared_.speed.load() == 0) setting_.sound->Stop();
-        waitForGrowth_.store(true);
-        Command(ReadCommand::kWatchGrowth, RenderCommand::kPause);
-    }
-    SetState(QX_PLAYER_STATE_FILE_READY);
+    std::lock_guard<std::mutex> hold(controlLock_);
+    if (!Current(a)) return;
+    if (setting_.hasAudio && shared_.speed.load() == 0) setting_.sound->Stop();
+    Command(ReadCommand::kWatchGrowth, RenderCommand::kPause);
+    state_.store(QX_PLAYER_STATE_FILE_READY);
 }
 
 // The file has grown: play on, unless the caller has taken the engine out
-// of that wait meanwhile (a pause, a seek, a stop).
+// of that wait meanwhile (a pause, a seek, a stop). A sound output that
+// fails to start leaves the engine paused, as it fails a caller's play,
+// and that pause is reported.
 void CFilePlayer::ResumeAfterGrowth(const ControlAsk& a) {
+    int32_t state = QX_PLAYER_STATE_FILE_PLAYING;
     {
         std::lock_guard<std::mutex> hold(controlLock_);
-        if (!Current(a)) return;
+        if (!Current(a) || !WaitingForGrowth() || shared_.follow.load() != 1) return;
+        if (PlayOn() != 0) {
+            Command(ReadCommand::kPause, RenderCommand::kPause);
+            state = QX_PLAYER_STATE_FILE_READY;
+        }
+        state_.store(state);
     }
-    if (shared_.follow.load() != 1 || !waitForGrowth_.exchange(false)) return;
-    Play();
+    Report(state);
 }
 
 // The read thread has left its loop at the end of the file: the end is
@@ -84,8 +105,9 @@ void CFilePlayer::ReportEnd(const ControlAsk& a) {
         std::lock_guard<std::mutex> hold(controlLock_);
         if (a.run != control_.run || control_.endClaimed) return;
         control_.endClaimed = true;
+        state_.store(QX_PLAYER_STATE_FILE_STOPPED);
     }
-    SetState(QX_PLAYER_STATE_FILE_STOPPED);
+    Report(QX_PLAYER_STATE_FILE_STOPPED);
 }
 
 }  // namespace plavex

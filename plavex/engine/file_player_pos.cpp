@@ -62,12 +62,11 @@ int32_t CFilePlayer::SetPlayPos(int32_t percent) {
     if (from == QX_PLAYER_STATE_FILE_STOPPED) {
         r = SetUp();
         if (r != 0) return r;
-    } else if (playing && PauseEngine(true) != 0) {
+    } else if (playing && PauseEngine(ReadCommand::kPause) != 0) {
         return QX_PLAYER_ERR_SEEK_RANGE;
     }
-    // No longer waiting for growth; the read thread must be out of its
-    // frame before it is dropped.
-    waitForGrowth_.store(false);
+    // The read thread must be out of its frame before it is dropped (and no
+    // longer waits for growth).
     if (!WaitForPausedReader()) return QX_PLAYER_ERR_SEEK_RANGE;
     r = Seek(percent);
     if (r != 0) {

@@ -112,17 +112,19 @@ int32_t CPlayer::StopRecord() {
 
 // A talk start that fails (no capture device, a codec the record does not
 // name) returns its code; the volume and mute steps run only for a started
-// talk.
+// talk. A start while talking is refused before anything is touched: the
+// capture thread reads the running talk's callback and user pointer.
 int32_t CPlayer::StartTalk(QX_PLAYER_TalkCallBackFn fn, void* user) {
     if (fn == nullptr) return QX_PLAYER_ERR_NULL_PTR;
     HandleGuard::Scope hold(guard_);
     int32_t result = Check(kOpStartTalk);
     if (result != 0) return result;
     if (state_.load() != QX_PLAYER_STATE_LIVE) return QX_PLAYER_ERR_STATE;
-    talkFn_ = fn;
-    talkUser_ = user;
     if (talkState_.load() == 1) return QX_PLAYER_ERR_STATE;
     if (!talk_) return QX_PLAYER_ERR_NULL_PTR;
+    if (talk_->IsTalking() != 0) return QX_PLAYER_ERR_STATE;
+    talkFn_ = fn;
+    talkUser_ = user;
     talk_->SetTalkAttr(&talkAudio_);
     if ((result = talk_->StartTalk(this)) != 0) return result;
     talk_->GetMicVolume(&talkLeft_, &talkRight_);

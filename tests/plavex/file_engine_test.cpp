@@ -4,6 +4,7 @@
 // one report of the end however the run ends.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -273,6 +274,44 @@ TEST(FileEngine, GrowingFileResumes) {
     out.close();
     ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
     EXPECT_EQ(rig.display.PictureCount(), kRawPictures * (copies + 1));
+    EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3, 3, 4}));
+}
+
+// A stop while the control thread is in the caller's code (its report that
+// the grown file plays on): what the read thread asked of it meanwhile, to
+// pause at the end of the data, belongs to a run that is over. The engine
+// stays stopped and reports nothing more.
+TEST(FileEngine, StopOutlivesWhatTheReadThreadAskedBefore) {
+    const std::vector<uint8_t> clip = ReadBytes(FixturePath("live_baseline.264"));
+    ASSERT_FALSE(clip.empty());
+    const size_t copies = 314573 / clip.size() + 2;
+    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "stopped_growth.264");
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
+    out.flush();
+    EngineRig rig;
+    plat::Event held(true, false), release(true, false);
+    std::atomic<int> plays{0};
+    rig.states.onValue = QX_PLAYER_STATE_FILE_PLAYING;
+    rig.states.onState = [&] {
+        if (++plays != 2) return;
+        held.Set();
+        release.Wait(kLong);
+    };
+    PlayFollowed(rig, path, int32_t(clip.size() * (2 * copies + 1)));
+    const size_t first = PicturesOnceWaiting(rig, 10);
+    for (size_t i = 0; i < copies; ++i)
+        out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
+    out.flush();
+    const bool inCallback = held.Wait(kLong);
+    // Played on to the end of the data: the read thread has asked to pause.
+    const size_t second = inCallback ? PicturesOnceWaiting(rig, first + 1) : 0;
+    const int32_t stopped = rig.engine->Stop();
+    release.Set();
+    rig.engine->Release();  // the control thread takes every ask before it leaves
+    EXPECT_TRUE(inCallback);
+    EXPECT_GT(second, first);
+    EXPECT_EQ(stopped, 0);
     EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3, 3, 4}));
 }
 

@@ -1,8 +1,9 @@
 // ThreadSanitizer run of the file engine: its three threads against the
 // caller's through play to the end, steps, speeds, seeks while paused and
-// playing, stops at any moment, seeks and a stop from inside draws, and a
-// file that grows while it is played. Exit status 0 when every
-// run ended as it should; the sanitizer reports any data race.
+// playing, stops at any moment, seeks and a stop from inside draws, and
+// files that grow while they are played and the caller pauses, seeks, stops
+// and closes. Exit status 0 when every run ended as it should; the
+// sanitizer reports any data race.
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -62,31 +63,75 @@ bool StepSeekStop(const std::string& file) {
     return ok && Check(rig.engine->CloseFile() == 0, "close");
 }
 
-// A raw stream written in two parts while it is followed: the engine
-// pauses where the first ends and plays on to the end of the second.
-bool FollowGrowth(const std::string& file) {
+std::vector<char> ReadFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    const std::vector<char> clip{std::istreambuf_iterator<char>(in), {}};
-    const size_t copies = 314573 / (clip.size() + 1) + 2;
-    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "growing.264");
-    std::ofstream out(path, std::ios::binary);
-    out.write(clip.data(), std::streamsize(clip.size()));
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Append(std::ofstream& out, const char* data, size_t n, size_t times = 1) {
+    for (size_t i = 0; i < times; ++i) out.write(data, std::streamsize(n));
     out.flush();
-    plavextest::EngineRig rig;
-    rig.engine->SetPlayBackAttr(int32_t(clip.size() * (copies + 1)), 1);
-    if (rig.engine->OpenFile(path.c_str()) != 0) return Check(false, "open growing");
-    for (int i = 0; i < 3; ++i) rig.engine->Fast();
-    rig.engine->Play();
+}
+
+// Until the engine waits for more of its file: paused, unreported, while
+// the picture on screen is drawn again and again.
+bool WaitForGrowthPause(plavextest::EngineRig& rig) {
     int32_t state = 0;
     for (int i = 0; i < 1000 && state != QX_PLAYER_STATE_FILE_READY; ++i) {
         rig.display.WaitCalls(rig.display.Calls().size() + 1, kLong);
         rig.engine->GetState(&state);
     }
-    if (!Check(state == QX_PLAYER_STATE_FILE_READY, "paused for growth")) return false;
-    for (size_t i = 0; i < copies; ++i) out.write(clip.data(), std::streamsize(clip.size()));
-    out.close();
+    return Check(state == QX_PLAYER_STATE_FILE_READY, "paused for growth");
+}
+
+// A raw stream written in two parts while it is followed: the engine
+// pauses where the first ends and plays on to the end of the second.
+bool FollowGrowth(const std::string& file) {
+    const std::vector<char> clip = ReadFile(file);
+    const size_t copies = 314573 / (clip.size() + 1) + 2;
+    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "growing.264");
+    std::ofstream out(path, std::ios::binary);
+    Append(out, clip.data(), clip.size());
+    plavextest::EngineRig rig;
+    rig.engine->SetPlayBackAttr(int32_t(clip.size() * (copies + 1)), 1);
+    if (rig.engine->OpenFile(path.c_str()) != 0) return Check(false, "open growing");
+    for (int i = 0; i < 3; ++i) rig.engine->Fast();
+    rig.engine->Play();
+    if (!WaitForGrowthPause(rig)) return false;
+    Append(out, clip.data(), clip.size(), copies);
     return Check(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong), "end after growth") &&
            Check(rig.engine->CloseFile() == 0, "close growing");
+}
+
+// A followed stream grown in parts while the caller acts at each wait for
+// more: a pause (refused, it ends the wait), a seek and play on; a stop as
+// more arrives, then following again; a close as a little more arrives,
+// too little to play on, while the read thread looks at it.
+bool CallerActsOnGrowth(const std::string& file) {
+    const std::vector<char> clip = ReadFile(file);
+    const size_t copies = 314573 / (clip.size() + 1) + 2;
+    const int32_t length = int32_t(clip.size() * (3 * copies + 1));
+    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "acted_on.264");
+    std::ofstream out(path, std::ios::binary);
+    Append(out, clip.data(), clip.size());
+    plavextest::EngineRig rig;
+    rig.engine->SetPlayBackAttr(length, 1);
+    if (rig.engine->OpenFile(path.c_str()) != 0) return Check(false, "open acted on");
+    for (int i = 0; i < 3; ++i) rig.engine->Fast();
+    bool ok = Check(rig.engine->Play() == 0, "play") && WaitForGrowthPause(rig) &&
+              Check(rig.engine->Pause() == QX_PLAYER_ERR_STATE, "pause refused while waiting") &&
+              Check(rig.states.WaitState(QX_PLAYER_STATE_FILE_READY, kLong, 2), "wait ended") &&
+              Check(rig.engine->SetPlayPos(0) == 0, "seek") &&
+              Check(rig.engine->Play() == 0, "play on") && WaitForGrowthPause(rig);
+    if (!ok) return false;
+    Append(out, clip.data(), clip.size(), copies);
+    ok = Check(rig.engine->Stop() == 0, "stop as it grows") &&
+         Check(rig.engine->SetPlayBackAttr(length, 1) == 0, "follow again") &&
+         Check(rig.engine->Play() == 0, "play again");
+    for (int i = 0; i < 3; ++i) rig.engine->Fast();
+    if (!ok || !WaitForGrowthPause(rig)) return false;
+    Append(out, clip.data(), clip.size());
+    return Check(rig.engine->CloseFile() == 0, "close as it grows");
 }
 
 // Seeks and a stop from inside draws, on the render thread (redraws while
@@ -119,5 +164,6 @@ int main(int argc, char** argv) {
         ok = CallsInsideDraws(dir + "/" + file) && ok;
     }
     ok = FollowGrowth(dir + "/live_baseline.264") && ok;
+    ok = CallerActsOnGrowth(dir + "/live_baseline.264") && ok;
     return ok ? 0 : 1;
 }

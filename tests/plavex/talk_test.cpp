@@ -275,30 +275,63 @@ int QX_STDCALL StopFromTalk(QX_PLAYER_Handle, const uint8_t*, int, uint32_t, uin
     return 0;
 }
 
+// A live player over the scripted capture device.
+class PlayerTalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(plavex::CPlayer::Create(factory_, &player_), 0);
+        ASSERT_NE(factory_.device, nullptr);
+        ASSERT_EQ(player_->Play(), 0);
+    }
+    void TearDown() override {
+        if (player_ == nullptr) return;
+        EXPECT_EQ(player_->Stop(), 0);
+        EXPECT_EQ(plavex::CPlayer::Destroy(player_), 0);
+    }
+    const panoctl::standin::Watchdog watchdog_{60};
+    ScriptedTalkFactory factory_;
+    plavex::CPlayer* player_ = nullptr;
+};
+
 // The caller's talk callback calls StopTalk: the talk ends at once, and
 // the player's live stop after it closes the capture device.
-TEST(PlayerTalk, TalkCallbackStopsTheTalk) {
-    const panoctl::standin::Watchdog watchdog(60);
-    ScriptedTalkFactory factory;
-    plavex::CPlayer* player = nullptr;
-    ASSERT_EQ(plavex::CPlayer::Create(factory, &player), 0);
-    ASSERT_NE(factory.device, nullptr);
+TEST_F(PlayerTalk, TalkCallbackStopsTheTalk) {
     TalkCall call;
-    call.player = player;
-    ASSERT_EQ(player->Play(), 0);
-    ASSERT_EQ(player->StartTalk(StopFromTalk, &call), 0);
-    ASSERT_TRUE(factory.device->Fill(Tone(160, 0).data(), 320));
+    call.player = player_;
+    ASSERT_EQ(player_->StartTalk(StopFromTalk, &call), 0);
+    ASSERT_TRUE(factory_.device->Fill(Tone(160, 0).data(), 320));
     EXPECT_EQ(call.stopInside, 0);
     int32_t talking = -1;
-    ASSERT_EQ(player->GetState(QX_PLAYER_STATE_TYPE_TALK, &talking), 0);
+    ASSERT_EQ(player_->GetState(QX_PLAYER_STATE_TYPE_TALK, &talking), 0);
     EXPECT_EQ(talking, 0);
     for (uint32_t i = 0;
-         i < 2 * plavex::CWaveIn::kBuffers && factory.device->Fill(Tone(160, 0).data(), 320); ++i) {
+         i < 2 * plavex::CWaveIn::kBuffers && factory_.device->Fill(Tone(160, 0).data(), 320);
+         ++i) {
     }
     EXPECT_EQ(call.frames, 1);
-    EXPECT_EQ(player->StopTalk(), QX_PLAYER_ERR_STATE);
-    EXPECT_EQ(player->Stop(), 0);
-    EXPECT_EQ(plavex::CPlayer::Destroy(player), 0);
+    EXPECT_EQ(player_->StopTalk(), QX_PLAYER_ERR_STATE);
+}
+
+int QX_STDCALL CountTalk(QX_PLAYER_Handle, const uint8_t*, int, uint32_t, uint32_t, void* user) {
+    ++static_cast<TalkCall*>(user)->frames;
+    return 0;
+}
+
+// A second start while talking is refused and leaves the running talk as it
+// was: its callback and user pointer keep receiving the captured frames.
+TEST_F(PlayerTalk, StartWhileTalkingKeepsTheRunningCallback) {
+    TalkCall first, second;
+    second.player = player_;
+    ASSERT_EQ(player_->StartTalk(CountTalk, &first), 0);
+    EXPECT_EQ(player_->StartTalk(StopFromTalk, &second), QX_PLAYER_ERR_STATE);
+    for (size_t k = 0; k < 2; ++k)
+        ASSERT_TRUE(factory_.device->Fill(Tone(160, 160 * k).data(), 320));
+    EXPECT_EQ(first.frames, 2);
+    EXPECT_EQ(second.frames, 0);
+    int32_t talking = -1;
+    ASSERT_EQ(player_->GetState(QX_PLAYER_STATE_TYPE_TALK, &talking), 0);
+    EXPECT_EQ(talking, 1);
+    EXPECT_EQ(player_->StopTalk(), 0);
 }
 
 }  // namespace
