@@ -239,28 +239,39 @@ TEST_F(AlgoSender, AMissingFileIsAskedAboutAsAnyOther) {
 }
 
 #ifdef _WIN32
+// The system's short (8.3) name of an existing path; empty when it has none.
+std::string ShortName(const std::string& path) {
+    char buffer[MAX_PATH] = {};
+    const DWORD length = ::GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::string(buffer, length) : std::string();
+}
+
 // A short (8.3) name is shown as the system's long name of the file, the
 // name the user knows, and that file goes after the yes; for a missing
-// file the folders that exist are long-named.
+// file the folders that exist are long-named. A long name the system would
+// open as a device ("CON.*") is neither shown nor opened: the name given
+// stays.
 TEST_F(AlgoSender, ShortNamesAreShownLong) {
     const std::string folder = "C:\\Algorithm Modules Folder";
     const std::string file = folder + "\\People Counting Module.bin";
+    const std::string device = "C:\\algo_devices\\con.module-file";
     ASSERT_TRUE(plat::MakeDirectories(folder));
+    ASSERT_TRUE(plat::MakeDirectories(plat::DirName(device)));
     ASSERT_TRUE(plat::WriteWholeFile(file, "counting", 8));
-    char buffer[MAX_PATH] = {};
-    const DWORD length = ::GetShortPathNameA(file.c_str(), buffer, MAX_PATH);
-    ASSERT_GT(length, 0u);
-    ASSERT_LT(length, DWORD{MAX_PATH});
-    const std::string shortFile(buffer, length);
+    ASSERT_TRUE(plat::WriteWholeFile("\\\\?\\" + device, "device", 6));
+    const std::string shortFile = ShortName(file);
     const std::string shortFolder = plat::DirName(shortFile);
+    const std::string shortDevice = ShortName("\\\\?\\" + device).substr(4);
     ASSERT_EQ(shortFolder.find(' '), std::string::npos) << shortFile;
+    ASSERT_FALSE(IsRefusedModulePath(shortDevice)) << shortDevice;
     struct Case {
         std::string page;
         std::string shown;
     };
     const Case cases[] = {{shortFile, file},
                           {shortFolder + "\\missing.bin", folder + "\\missing.bin"},
-                          {shortFolder + "\\no\\..\\sub\\m.bin", folder + "\\sub\\m.bin"}};
+                          {shortFolder + "\\no\\..\\sub\\m.bin", folder + "\\sub\\m.bin"},
+                          {shortDevice, shortDevice}};
     answer_ = false;
     for (const Case& c : cases) {
         asked_.clear();
