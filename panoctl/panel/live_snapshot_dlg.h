@@ -22,7 +22,7 @@ public:
     ~CLiveSnapshotDlg() override;
 
     // 0 when the picture was taken; -1 for no data, a size outside
-    // 55..15,178,752 or a BMP whose headers point outside its bytes.
+    // 55..kSnapshotBufferSize or a BMP whose headers point outside its bytes.
     int32_t SetImage(const uint8_t* data, int32_t size);
     const std::string& DefaultName() const { return defaultName_; }
     // Saves the picture as JPEG (quality 100); 0 or the writer's -1.

@@ -54,7 +54,10 @@ struct SnapshotPicture {
     size_t pixelOffset = 0;
     size_t stride = 0;
 };
-constexpr size_t kSnapshotBufferSize = 15178752;
+// The largest picture the player delivers, 2592 x 1952, as a whole file:
+// its 54 header bytes and its pixels (15,178,806 bytes, the player's own
+// floor for a BMP snapshot's buffer).
+constexpr size_t kSnapshotBufferSize = 54 + size_t{2592} * 1952 * 3;
 bool ReadSnapshotPicture(const uint8_t* data, size_t size, SnapshotPicture* out);
 
 }  // namespace panoctl

@@ -33,9 +33,10 @@ bool AlgoUploader::ModuleFile(const std::string& path, std::string* file) const 
         settings_.currentFolder.empty() ? plat::CurrentDirectory() : settings_.currentFolder;
     const std::string resolved = ResolveModulePath(path, current);
     if (resolved.empty()) return false;
-    // Only a file there is (its attributes, nothing opened) is asked for: a
-    // name that names none sends no file, as before.
-    if (plat::FileExists(plat::NativePath(resolved))) *file = resolved;
+    // The long name reads the disk, but only the question's text depends on
+    // what is there: the page sees the same question, and the same wait for
+    // the user, for a file that exists and for one that does not.
+    *file = LongModulePath(resolved);
     return true;
 }
 
@@ -46,7 +47,8 @@ UploadResult AlgoUploader::Send(const std::string& deviceIp, const AlgoChoice& c
         return UploadResult::kRefusedHost;
     std::string file;
     if (!ModuleFile(modulePath, &file)) return UploadResult::kRefusedPath;
-    // The question comes before the file is opened.
+    // The question comes before the file is opened; a file that is not
+    // there (or cannot be opened) then leaves its packet out.
     if (!file.empty() && !(consent_ && consent_(file, plat::FormatIpv4(address))))
         return UploadResult::kRefusedByUser;
     plat::FileStream module;

@@ -9,7 +9,10 @@
 // device). A page sets the URL too, and any file may hold the user's data
 // (the control's own settings among them), so every module file goes only
 // after the user agreed to send it, named as the system resolves it, to
-// that camera; nothing is opened before.
+// that camera; nothing is opened before. Every path that is not refused is
+// asked about the same way, whether or not a file is there: a page that saw
+// the call return at once for a missing file would learn which files the
+// user has.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +41,14 @@ constexpr size_t kModulePathMax = 260;
 // resolved, or names a component the system would change (trailing dots or
 // spaces), or is too long.
 std::string ResolveModulePath(const std::string& path, const std::string& currentFolder);
+// The file a resolved module path names as the user is shown it and as it
+// is then opened: each short (8.3) name replaced by the system's long name
+// of it; where the file does not exist, the longest leading part that does
+// is long-named and the rest kept. A long form that is no plain path of its
+// own (a device's name, a name the system would change, too long) is not
+// used: the resolved path stays. Where files have no short names, the
+// resolved path.
+std::string LongModulePath(const std::string& resolved);
 
 enum class UploadResult {
     kSent,           // every step that had something to do was done
@@ -85,8 +96,9 @@ private:
     // One buffer over a fresh connection: every byte, then an orderly end.
     void SendBuffer(const uint8_t* data, size_t length, uint32_t address) const;
 
-    // The resolved module file to send: empty for none (no path, or no file
-    // there); false when the path is refused.
+    // The module file to ask for and send, as the user is shown it: empty
+    // for none (no path); false when the path is refused. Whether a file is
+    // there is not looked at.
     bool ModuleFile(const std::string& path, std::string* file) const;
 
     UploadSettings settings_;

@@ -1,6 +1,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/text.h"
 #include "upload/algo_sender.h"
 
@@ -114,6 +115,13 @@ std::string ResolveModulePath(const std::string& path, const std::string& curren
     }
     if (parts.empty()) resolved += '\\';
     return resolved.size() < kModulePathMax ? resolved : std::string();
+}
+
+std::string LongModulePath(const std::string& resolved) {
+    const std::string longName = plat::LongPathName(resolved);
+    const bool plain =
+        !IsRefusedModulePath(longName) && ResolveModulePath(longName, std::string()) == longName;
+    return plain ? longName : resolved;
 }
 
 }  // namespace panoctl

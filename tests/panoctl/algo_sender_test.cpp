@@ -12,6 +12,10 @@
 #include "platform/socket.h"
 #include "platform/thread.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace panoctl {
 namespace {
 
@@ -203,6 +207,86 @@ TEST_F(AlgoSender, TheFileIsOpenedOnlyAfterTheYes) {
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(std::string(got[1].begin() + 32, got[1].end()), "after the yes");
 }
+
+// Whether a file is there decides nothing a page could see before the
+// user answers: a missing file is asked about as one that exists is, and
+// after the yes the upload goes without a file packet, as for any module
+// file that cannot be opened.
+TEST_F(AlgoSender, AMissingFileIsAskedAboutAsAnyOther) {
+    ASSERT_TRUE(plat::WriteWholeFile(plat::NativePath("C:\\algo_present.bin"), "m", 1));
+    plat::RemoveFile(plat::NativePath("C:\\algo_missing.bin"));
+    answer_ = false;
+    for (const char* path :
+         {"C:\\algo_present.bin", "C:\\algo_missing.bin", "C:\\no_such_folder\\algo.bin"}) {
+        asked_.clear();
+        EXPECT_EQ(uploader_.Send("127.0.0.1", {}, path, flags_), UploadResult::kRefusedByUser)
+            << path;
+        ASSERT_EQ(asked_.size(), 1u) << path;
+        EXPECT_EQ(asked_[0].first, path);
+        EXPECT_EQ(asked_[0].second, "127.0.0.1");
+    }
+    answer_ = true;
+    asked_.clear();
+    const AlgoChoice choice{{1, 0, 0}, 4, {}};
+    UploadResult result = UploadResult::kRefusedHost;
+    const auto got = Upload(choice, "C:\\algo_missing.bin", 2, &result);
+    EXPECT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(result, UploadResult::kSent);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(Word(got[0], 4), kAlgoAnnounce);
+    EXPECT_EQ(Word(got[1], 4), kAlgoEnable) << "no file packet";
+    EXPECT_EQ(ReadAlgoEnable(flags_, 3), 4);
+}
+
+#ifdef _WIN32
+// The system's short (8.3) name of an existing path; empty when it has none.
+std::string ShortName(const std::string& path) {
+    char buffer[MAX_PATH] = {};
+    const DWORD length = ::GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::string(buffer, length) : std::string();
+}
+
+// A short (8.3) name is shown as the system's long name of the file, the
+// name the user knows, and that file goes after the yes; for a missing
+// file the folders that exist are long-named. A long name the system would
+// open as a device ("CON.*") is neither shown nor opened: the name given
+// stays.
+TEST_F(AlgoSender, ShortNamesAreShownLong) {
+    const std::string folder = "C:\\Algorithm Modules Folder";
+    const std::string file = folder + "\\People Counting Module.bin";
+    const std::string device = "C:\\algo_devices\\con.module-file";
+    ASSERT_TRUE(plat::MakeDirectories(folder));
+    ASSERT_TRUE(plat::MakeDirectories(plat::DirName(device)));
+    ASSERT_TRUE(plat::WriteWholeFile(file, "counting", 8));
+    ASSERT_TRUE(plat::WriteWholeFile("\\\\?\\" + device, "device", 6));
+    const std::string shortFile = ShortName(file);
+    const std::string shortFolder = plat::DirName(shortFile);
+    const std::string shortDevice = ShortName("\\\\?\\" + device).substr(4);
+    ASSERT_EQ(shortFolder.find(' '), std::string::npos) << shortFile;
+    ASSERT_FALSE(IsRefusedModulePath(shortDevice)) << shortDevice;
+    struct Case {
+        std::string page;
+        std::string shown;
+    };
+    const Case cases[] = {{shortFile, file},
+                          {shortFolder + "\\missing.bin", folder + "\\missing.bin"},
+                          {shortFolder + "\\no\\..\\sub\\m.bin", folder + "\\sub\\m.bin"},
+                          {shortDevice, shortDevice}};
+    answer_ = false;
+    for (const Case& c : cases) {
+        asked_.clear();
+        EXPECT_EQ(uploader_.Send("127.0.0.1", {}, c.page, flags_), UploadResult::kRefusedByUser);
+        ASSERT_EQ(asked_.size(), 1u) << c.page;
+        EXPECT_EQ(asked_[0].first, c.shown) << c.page;
+    }
+    answer_ = true;
+    UploadResult result = UploadResult::kRefusedHost;
+    const auto got = Upload({}, shortFile, 3, &result);
+    EXPECT_EQ(result, UploadResult::kSent);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(std::string(got[1].begin() + 32, got[1].end()), "counting");
+}
+#endif
 
 // Refused paths ask nothing and send nothing: the next connection the
 // listener sees is the allowed upload's announce.

@@ -49,6 +49,13 @@ std::string ModuleDirectory();
 // The process's current directory as a Windows path (GetCurrentDirectory);
 // empty elsewhere, where the host's directory has no such name.
 std::string CurrentDirectory();
+// The system's long name of a full Windows path: each short (8.3) name in
+// it replaced by the name it stands for (GetLongPathName), the letters as
+// the disk holds them. When the whole path names nothing, the longest
+// leading part that exists is long-named and the rest kept as written; when
+// nothing of it exists, the path comes back unchanged. Elsewhere, where
+// files have no short names, the path unchanged.
+std::string LongPathName(const std::string& path);
 // The system directory (GetSystemDirectory on Windows; elsewhere the
 // "C:\windows\system32" of the mapped drive C:).
 std::string SystemDirectory();

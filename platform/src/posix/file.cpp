@@ -120,4 +120,8 @@ std::string CurrentDirectory() {
     return {};
 }
 
+std::string LongPathName(const std::string& path) {
+    return path;
+}
+
 }  // namespace plat

@@ -152,4 +152,17 @@ std::string CurrentDirectory() {
     return std::string(buffer, length);
 }
 
+std::string LongPathName(const std::string& path) {
+    char buffer[MAX_PATH] = {};
+    // The whole path, then ever shorter leading parts, each ending before a
+    // separator, down to the first component after the root.
+    for (size_t end = path.size(); end != std::string::npos && end > 3;
+         end = path.find_last_of("\\/", end - 1)) {
+        const DWORD length = GetLongPathNameA(path.substr(0, end).c_str(), buffer, sizeof buffer);
+        if (length >= sizeof buffer) break;  // a long name no ANSI call takes
+        if (length > 0) return std::string(buffer, length) + path.substr(end);
+    }
+    return path;
+}
+
 }  // namespace plat

@@ -163,6 +163,25 @@ TEST_F(HostedUpload, EveryModuleFileGoesOnlyWithTheUsersYes) {
     }
 }
 
+// A page learns nothing of which files the user has: a file that is not
+// there is asked about as any other, and after the yes only the two
+// records go.
+TEST_F(HostedUpload, AMissingFileIsAskedAboutToo) {
+    const std::string path = qxtest::ScratchDir() + "\\no_such_module.bin";
+    camera_.Expect(2);
+    {
+        ModalCloser user(nullptr, IDYES);
+        Send(70, path);
+        ASSERT_NE(user.seen.box, nullptr);
+        const std::string texts = Texts(user.seen);
+        EXPECT_NE(texts.find(FullPath(path)), std::string::npos) << texts;
+    }
+    const std::vector<std::string> got = camera_.Got();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].size(), 64u) << "the enable record, no file packet";
+    EXPECT_EQ(CallLong(L"GetAlgoEnable", {LongArg(3)}), 70);
+}
+
 // A page's own words, placed before "\\..\\..\\" in the path, never reach the
 // question: it names the file the system resolves the path to, the file
 // outside that then goes only after a yes. With line breaks among the

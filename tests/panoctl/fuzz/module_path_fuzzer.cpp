@@ -1,6 +1,7 @@
 // Any module path a page gives: a path that is not refused resolves to a
 // full path with a drive, single backslashes, no "." or ".." left and no
-// name the system would change; resolving that again gives it back.
+// name the system would change; resolving that again gives it back, and
+// the long form the user is shown is as plain a path.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -27,6 +28,9 @@ void CheckResolved(const std::string& resolved) {
         start = i + 1;
     }
     Check(panoctl::ResolveModulePath(resolved, "") == resolved);
+    // The name the user is shown is as plain a path.
+    const std::string shown = panoctl::LongModulePath(resolved);
+    Check(!panoctl::IsRefusedModulePath(shown) && panoctl::ResolveModulePath(shown, "") == shown);
 }
 
 }  // namespace

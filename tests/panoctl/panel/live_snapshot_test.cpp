@@ -37,6 +37,26 @@ TEST(SnapshotPreview, RefusesHeadersThatPointOutside) {
     EXPECT_EQ(dialog.DefaultName().size(), std::string("2011_07_05_09_03_07_045.jpg").size());
 }
 
+// The player delivers its largest picture, 2592 x 1952, as a whole BMP
+// file: 54 header bytes more than its pixels. That file is taken whole;
+// anything larger is refused.
+TEST(SnapshotPreview, TakesTheLargestPictureAsAWholeFile) {
+    struct Case {
+        int w, h;
+        size_t extra;  // bytes after the pixels
+        int32_t result;
+    };
+    const Case cases[] = {{2592, 1952, 0, 0}, {2592, 1952, 1, -1}, {2592, 1953, 0, -1}};
+    CLiveSnapshotDlg dialog;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> file = BmpFile(c.w, c.h);
+        file.resize(file.size() + c.extra);
+        EXPECT_EQ(dialog.SetImage(file.data(), int32_t(file.size())), c.result)
+            << c.w << "x" << c.h << " and " << c.extra;
+    }
+    EXPECT_EQ(BmpFile(2592, 1952).size(), size_t{15178806});
+}
+
 TEST(SnapshotPreview, FailedSaveIsToldAndTheDialogStays) {
     AnsweringPrompts prompts;
     wf::SetPrompts(&prompts);
