@@ -372,10 +372,13 @@ TEST(Recorder, RefusesToStartAtTheFloor) {
         EXPECT_EQ(f.recorder.StopRecord(), c.refused ? kState : 0);
         EXPECT_EQ(f.recorder.StartRecord(path.c_str(), 4, 1), start);
         EXPECT_EQ(f.recorder.WriteVideo(Frame(0, 10).data(), 10, 0, 0, 1), c.refused ? kState : 0);
-        if (!c.refused) EXPECT_EQ(f.recorder.StopRecord(), 0);
+        if (!c.refused) {
+            EXPECT_EQ(f.recorder.StopRecord(), 0);
+        }
         EXPECT_EQ(FilesIn(f.dir).empty(), c.refused);
-        EXPECT_EQ(f.log.All(), c.refused ? std::vector<int32_t>{kLow, kLow}
-                                         : std::vector<int32_t>{11, 10, 11, 10});
+        const std::vector<int32_t> reports =
+            c.refused ? std::vector<int32_t>{kLow, kLow} : std::vector<int32_t>{11, 10, 11, 10};
+        EXPECT_EQ(f.log.All(), reports);
     }
 }
 
