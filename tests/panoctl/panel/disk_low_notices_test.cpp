@@ -21,12 +21,12 @@ struct Step {
 
 TEST(DiskLowNotices, OncePerChannelUntilRearmed) {
     const Step steps[] = {
-        {false, 0, true},   {false, 0, false}, {false, 0, false},  // a page's starts again
-        {false, 1, true},   {false, 15, true}, {false, 15, false},  // each channel its own
-        {true, 0, false},   {false, 0, true},  {false, 0, false},   // started, or the user
-        {false, 1, false},  {true, 7, false},  {false, 7, true},    // rearmed, never shown
-        {false, -1, true},  {false, -1, true}, {false, 32, true},   // outside: always
-        {true, 32, false},  {false, 31, true}, {false, 31, false},
+        {false, 0, true},  {false, 0, false}, {false, 0, false},   // once, however often
+        {false, 1, true},  {false, 15, true}, {false, 15, false},  // each slot its own
+        {true, 0, false},  {false, 0, true},  {false, 0, false},   // rearmed: once more
+        {false, 1, false}, {true, 7, false},  {false, 7, true},    // never shown, rearmed
+        {false, -1, true}, {false, -1, true}, {false, 32, true},   // outside 0..31: always
+        {true, 32, false}, {false, 31, true}, {false, 31, false},  // the last slot
     };
     DiskLowNotices notices;
     int index = 0;

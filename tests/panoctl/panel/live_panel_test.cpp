@@ -142,9 +142,9 @@ TEST_F(LivePanel, TellsOfAFullDiskOncePerChannel) {
     };
     for (const auto& r : raised) EXPECT_EQ(panel_->OnStreamEvent(r.slot, r.event, nullptr, 0), 0);
     panel_->FlushPosted();
-    EXPECT_EQ(prompts_.messages, (std::vector<std::string>{RecordDiskLowNotice(0),
-                                                           RecordDiskLowNotice(1),
-                                                           RecordDiskLowNotice(0)}));
+    EXPECT_EQ(prompts_.messages,
+              (std::vector<std::string>{RecordDiskLowNotice(0), RecordDiskLowNotice(1),
+                                        RecordDiskLowNotice(0)}));
 }
 
 TEST_F(LivePanel, TearsDownWhileConnectsRun) {
