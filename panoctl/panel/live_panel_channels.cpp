@@ -101,9 +101,13 @@ int32_t CLivePanelDlg::OnStreamEvent(int32_t channel, int32_t event, void* data,
             return detection_.OnEvent(channel, event, data, length, kFaceBlockBytes);
         case QX_STRKIT_EVENT_RECORD_DISK_LOW:
             // The user learns why the recording ended (its own stop notice
-            // follows).
-            Post({PostedWork::kNotice, channel, RecordDiskLowNotice(channel), "Warning"});
+            // follows) or did not start, once while the disk stays full.
+            if (recorder_.DiskLowNoticeDue(channel))
+                Post({PostedWork::kNotice, channel, RecordDiskLowNotice(channel), "Warning"});
             return 0;
+        case QX_STRKIT_EVENT_RECORD_STARTED:
+            recorder_.OnRecordStarted(channel);
+            return supervisor_->OnStreamEvent(channel, event, length);
         default:
             return supervisor_->OnStreamEvent(channel, event, length);
     }

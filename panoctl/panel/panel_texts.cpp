@@ -59,8 +59,8 @@ bool StatusTextFits(const char* text) {
 }
 
 std::string RecordDiskLowNotice(int32_t slot) {
-    return "The recording of channel " + std::to_string(slot + 1) +
-           " stopped: its disk is nearly full. The file keeps everything recorded until now.";
+    return "Channel " + std::to_string(slot + 1) +
+           " records no more: its disk is nearly full. Whatever it recorded until now is kept.";
 }
 
 std::string FolderOf(const std::string& path) {

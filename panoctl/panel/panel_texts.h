@@ -38,8 +38,8 @@ bool StatusTextFits(const char* text);
 // the message the user is shown. folderExists answers for the folder part.
 std::string RecordPathProblem(const std::string& path,
                               const std::function<bool(const std::string&)>& folderExists);
-// Told when a slot's recording stopped because its disk reached the
-// recorder's free-space floor.
+// Told when a slot's recording stopped, or would not start, because its
+// disk is down to the recorder's free-space floor.
 std::string RecordDiskLowNotice(int32_t slot);
 // The folder of a path: everything up to and including its last '\'.
 std::string FolderOf(const std::string& path);

@@ -119,6 +119,8 @@ int32_t RecordTalk::Record(int32_t slot, int32_t mode) {
     std::string path;
     const int32_t chosen = ChooseRecordPath(name, &path);
     if (chosen != 0) return chosen;
+    // The user asked for this recording: if the disk refuses it, say why.
+    diskLow_.Rearm(slot);
     recordFolder_ = FolderOf(path);
     return StartRecord(slot, path, mode);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "panel/disk_low_notices.h"
 #include "panel/panel_site.h"
 #include "panel/talk_consent.h"
 
@@ -56,6 +57,10 @@ public:
                       const std::atomic<bool>& connectAllStopping);
     bool StoppingAll() const { return stopAllRunning_.load(); }
     void ClearRecStatusIfActive(int32_t slot);
+    // The disk-low notice of slot: due once until a recording of slot
+    // starts or the user picks a file for one. Any thread.
+    bool DiskLowNoticeDue(int32_t slot) { return diskLow_.Due(slot); }
+    void OnRecordStarted(int32_t slot) { diskLow_.Rearm(slot); }
 
     int32_t Snap(uint8_t* buffer, int32_t* size);
     // Starts or stops talk of the active slot. Stopping never asks.
@@ -91,6 +96,7 @@ private:
     std::atomic<bool> stopAllRunning_{false};
     bool rateTimer_ = false;
     TalkConsent consent_;
+    DiskLowNotices diskLow_;
     uint32_t talkingSlots_ = 0;  // bit n: slot n talks
     bool talkTimer_ = false;
     std::unique_ptr<CSkinButton> mute_, talk_;

@@ -89,6 +89,13 @@ int32_t CRecorder::StartRecord(const char* path, int32_t format, int32_t mode) {
     const size_t slash = text.find_last_of("\\/");
     if (slash != std::string::npos) folder_ = text.substr(0, slash + 1);
     if (recording_.load() != 0) return QX_PLAYER_ERR_STATE;
+    // A disk already down to the floor gets no file at all: the start is
+    // refused with the report a recording stopped for space gives, so that
+    // starting again and again writes nothing.
+    if (!RoomFor(text)) {
+        guard_.Defer(QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW, 1);
+        return QX_PLAYER_ERR_NO_ROOM;
+    }
     return Start(text, format, mode, false);
 }
 

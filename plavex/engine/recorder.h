@@ -1,8 +1,8 @@
 // The player's recorder: writes the live frames into AVI or raw ".264"
 // files, splits a long recording into files named after the local time (at
-// a key frame, well before a file reaches 2 GiB), stops when the disk runs
-// short of room or a write fails, and reports its state (type 1) to the
-// player.
+// a key frame, well before a file reaches 2 GiB), refuses to start and stops
+// when the disk runs short of room (reported as type 3), stops when a write
+// fails, and reports its state (type 1) to the player.
 #pragma once
 
 #include <atomic>
@@ -55,6 +55,8 @@ public:
 
     int32_t SetMediaAttr(const QX_PLAYER_VideoAttr* video,
                          const QX_PLAYER_AudioAttr* audio) override;
+    // QX_PLAYER_ERR_NO_ROOM, no file made, and a type-3 report when the
+    // disk of path's folder has no more than the floor free.
     int32_t StartRecord(const char* path, int32_t format, int32_t mode) override;
     int32_t StopRecord() override;
     int32_t IsRecording() const override { return recording_.load(); }

@@ -77,7 +77,9 @@ typedef enum QX_PLAYER_StateType {
     QX_PLAYER_STATE_TYPE_RECORD = 1,
     QX_PLAYER_STATE_TYPE_TALK = 2,
     /* Reported (value 1) just before the record state 0 of a recording
-     * that stopped because its disk's free space reached the floor. */
+     * that stopped because its disk's free space reached the floor, and
+     * alone for a record start refused for that reason (which returns
+     * QX_PLAYER_ERR_NO_ROOM and makes no file). */
     QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW = 3
 } QX_PLAYER_StateType;
 

@@ -89,7 +89,8 @@ typedef enum QX_STRKIT_Event {
     QX_STRKIT_EVENT_AUTH_FAILED = 26,
     QX_STRKIT_EVENT_FRAME_COUNT = 29,
     /* The recording stopped by itself: its disk's free space reached the
-     * player's floor (RECORD_STOPPED follows). */
+     * player's floor (RECORD_STOPPED follows); or a record start was
+     * refused for that reason (alone: nothing started, nothing stops). */
     QX_STRKIT_EVENT_RECORD_DISK_LOW = 30
 } QX_STRKIT_Event;
 

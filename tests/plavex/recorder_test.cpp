@@ -1,7 +1,8 @@
 // The recorder with its real writers: formats and modes, splits at key
 // frames and before 2 GiB with names that never take another recorder's
-// file, the free-space stop, failures that end a recording and say so, and
-// two recorders writing into one folder at once.
+// file, the free-space stop and the refused start below the floor, failures
+// that end a recording and say so, and two recorders writing into one
+// folder at once.
 #include "recorder.h"
 
 #include <gtest/gtest.h>
@@ -301,11 +302,11 @@ TEST(Recorder, StopsWhenTheDiskRunsShort) {
     for (const auto& c : cases) {
         Fixture f;
         int queries = 0;
+        // The start finds room; the case's answer comes with the writes.
         f.recorder.SetFreeSpaceQuery([&](const std::string& folder, uint64_t* bytes) {
-            ++queries;
-            EXPECT_TRUE(plat::FileExists(plat::JoinPath(folder, "r.avi")));
-            *bytes = c.free;
-            return c.answers;
+            EXPECT_EQ(plat::FileExists(plat::JoinPath(folder, "r.avi")), queries++ > 0);
+            *bytes = queries == 1 ? ~0ull : c.free;
+            return queries == 1 || c.answers;
         });
         ASSERT_EQ(f.recorder.StartRecord(f.Path("r.avi").c_str(), 4, 0), 0);
         int written = 0;
@@ -313,7 +314,7 @@ TEST(Recorder, StopsWhenTheDiskRunsShort) {
             f.recorder.WriteVideo(Frame(n, 50).data(), 50, 0, 0, 1);
         }
         EXPECT_EQ(written, c.stops ? 100 : 250);
-        EXPECT_EQ(queries, c.stops ? 1 : 2);
+        EXPECT_EQ(queries, c.stops ? 2 : 3);
         if (!c.stops) f.recorder.StopRecord();
         EXPECT_EQ(f.log.Values(), (std::vector<int32_t>{1, 0}));
         EXPECT_EQ(ReadAvi(f.Path("r.avi")).size(), size_t(written));
@@ -325,8 +326,9 @@ TEST(Recorder, StopsWhenTheDiskRunsShort) {
 // writes. The stop says why before it says that it stopped.
 TEST(Recorder, LargePicturesAskForTheFreeSpaceSooner) {
     Fixture f;
-    f.recorder.SetFreeSpaceQuery([](const std::string&, uint64_t* bytes) {
-        *bytes = plavex::kRecordFloorBytes;
+    int queries = 0;
+    f.recorder.SetFreeSpaceQuery([&](const std::string&, uint64_t* bytes) {
+        *bytes = queries++ == 0 ? ~0ull : plavex::kRecordFloorBytes;
         return true;
     });
     ASSERT_EQ(f.recorder.StartRecord(f.Path("large.avi").c_str(), 4, 1), 0);
@@ -341,11 +343,52 @@ TEST(Recorder, LargePicturesAskForTheFreeSpaceSooner) {
     EXPECT_EQ(ReadAvi(f.Path("large.avi")).size(), size_t(written));
 }
 
+// A start on a disk already down to the floor makes no file: it is refused
+// with the report a stop for space gives, however often it is tried. A disk
+// with room, or one that does not answer, starts as ever.
+TEST(Recorder, RefusesToStartAtTheFloor) {
+    constexpr int32_t kLow = QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW * 10 + 1;
+    const struct {
+        bool answers;
+        uint64_t free;
+        bool refused;
+    } cases[] = {{true, 0, true},
+                 {true, plavex::kRecordFloorBytes, true},
+                 {true, plavex::kRecordFloorBytes + 1, false},
+                 {false, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.free);
+        Fixture f;
+        const std::string path = f.Path("r.avi");
+        std::string asked;
+        f.recorder.SetFreeSpaceQuery([&](const std::string& folder, uint64_t* bytes) {
+            asked = folder;
+            *bytes = c.free;
+            return c.answers;
+        });
+        const int32_t start = c.refused ? QX_PLAYER_ERR_NO_ROOM : 0;
+        EXPECT_EQ(f.recorder.StartRecord(path.c_str(), 4, 1), start);
+        EXPECT_EQ(asked, plat::DirName(plat::NativePath(path)));
+        EXPECT_EQ(f.recorder.StopRecord(), c.refused ? kState : 0);
+        EXPECT_EQ(f.recorder.StartRecord(path.c_str(), 4, 1), start);
+        EXPECT_EQ(f.recorder.WriteVideo(Frame(0, 10).data(), 10, 0, 0, 1), c.refused ? kState : 0);
+        if (!c.refused) {
+            EXPECT_EQ(f.recorder.StopRecord(), 0);
+        }
+        EXPECT_EQ(FilesIn(f.dir).empty(), c.refused);
+        const std::vector<int32_t> reports =
+            c.refused ? std::vector<int32_t>{kLow, kLow} : std::vector<int32_t>{11, 10, 11, 10};
+        EXPECT_EQ(f.log.All(), reports);
+    }
+}
+
 // A real small drive (QX_SMALL_DRIVE: a tmpfs that small_drive.py mounts,
 // seen from this program): the recording stops by itself with the floor
 // still free, its file whole to its last frame; the frame count is left
-// beside it for ffprobe.
-TEST(Recorder, StopsAboveTheFloorOfASmallDrive) {
+// beside it for ffprobe. Below the floor then, a start, a stop and a second
+// start write nothing (no file, not a byte of the drive) and each start
+// reports the floor.
+TEST(Recorder, StopsAtTheFloorOfASmallDriveAndStartsNoMore) {
     const char* drive = std::getenv("QX_SMALL_DRIVE");
     if (drive == nullptr || *drive == '\0') GTEST_SKIP() << "no small drive given";
     const std::string path = plat::JoinPath(drive, "floor.avi");
@@ -366,11 +409,21 @@ TEST(Recorder, StopsAboveTheFloorOfASmallDrive) {
         ASSERT_EQ(f.recorder.WriteVideo(picture.data(), int32_t(picture.size()), 0, 0, 1), 0);
     }
     ASSERT_EQ(f.recorder.IsRecording(), 0) << "still recording after " << written << " pictures";
-    EXPECT_EQ(f.log.Values(), (std::vector<int32_t>{1, 0}));
     ASSERT_TRUE(plat::QueryFreeDiskBytes(drive, &after));
     const CRecorder::Limits limits;
     EXPECT_GT(after + limits.freeCheckBytes + 2 * picture.size(), plavex::kRecordFloorBytes);
     EXPECT_LE(after, plavex::kRecordFloorBytes);
+
+    const std::string again = plat::JoinPath(drive, "again.avi");
+    EXPECT_EQ(f.recorder.StartRecord(again.c_str(), 4, 1), QX_PLAYER_ERR_NO_ROOM);
+    EXPECT_EQ(f.recorder.StopRecord(), kState);
+    EXPECT_EQ(f.recorder.StartRecord(again.c_str(), 4, 1), QX_PLAYER_ERR_NO_ROOM);
+    EXPECT_FALSE(plat::FileExists(again));
+    uint64_t last = 0;
+    ASSERT_TRUE(plat::QueryFreeDiskBytes(drive, &last));
+    EXPECT_EQ(last, after);
+    constexpr int32_t kLow = QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW * 10 + 1;
+    EXPECT_EQ(f.log.All(), (std::vector<int32_t>{11, kLow, 10, kLow, kLow}));
     EXPECT_EQ(ReadAvi(path).size(), written);
     const std::string count = std::to_string(written);
     ASSERT_TRUE(
@@ -448,7 +501,8 @@ TEST(Recorder, ListenerCallsBackIntoTheRecorder) {
         recorder.SetLimits(limits);
         int queries = 0;
         recorder.SetFreeSpaceQuery([&](const std::string&, uint64_t* bytes) {
-            *bytes = c.diskShort && queries++ == 0 ? 0 : ~0ull;
+            // The first answer is the start's; the second the first check's.
+            *bytes = c.diskShort && queries++ == 1 ? 0 : ~0ull;
             return true;
         });
         ASSERT_EQ(recorder.StartRecord(first.c_str(), QX_PLAYER_RECORD_AVI, 0), 0);

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Runs the recorder's small-drive case on a real, nearly full drive: a tmpfs
-a little larger than the recording floor, mounted for the run, which the
-test program sees as QX_SMALL_DRIVE. Then ffprobe reads the recording it
-left there and counts its frames against the count the program wrote.
+"""Runs a test program's small-drive cases (gtest names containing
+"SmallDrive") on a real, nearly full drive: a tmpfs of the size given,
+mounted for the run, which the program sees as QX_SMALL_DRIVE. Every case
+must run: one that skipped fails the run. With --ffprobe, ffprobe then reads
+the recording the recorder's case left there (floor.avi) and counts its
+frames against the count the program wrote (floor.count).
 
-small_drive.py FFPROBE MOUNT_DIR SEEN_AS SIZE_MB PROGRAM [ARGS...]
+small_drive.py [--ffprobe FFPROBE] MOUNT_DIR SEEN_AS SIZE_MB PROGRAM [ARGS...]
 SEEN_AS is the mount folder as the program names it (a drive path under
 Wine). Exit 77 (skipped) where no tmpfs can be mounted (not root)."""
 import json
@@ -35,32 +37,47 @@ def packets(ffprobe, recording):
     return int(video[0].get("nb_read_packets", -1)) if len(video) == 1 else -1
 
 
-def run(ffprobe, folder, seen_as, program):
+def run_cases(seen_as, program):
     env = dict(os.environ, QX_SMALL_DRIVE=seen_as)
-    done = subprocess.run(program + ["--gtest_filter=Recorder.StopsAboveTheFloorOfASmallDrive"],
-                          env=env, timeout=900)
+    done = subprocess.run(program + ["--gtest_filter=*SmallDrive*"], env=env, timeout=900,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                          errors="replace")
+    print(done.stdout, end="")
     if done.returncode != 0:
         print("the test program failed (%d)" % done.returncode)
-        return 1
+        return False
+    if "[  SKIPPED ]" in done.stdout or "[  PASSED  ] 0 tests" in done.stdout:
+        print("a small-drive case did not run")
+        return False
+    return True
+
+
+def check_recording(ffprobe, folder):
     count_file = os.path.join(folder, "floor.count")
     if not os.path.exists(count_file):
-        print("the program left no frame count: it skipped the case")
-        return 1
+        print("the program left no frame count")
+        return False
     with open(count_file) as f:
         written = int(f.read())
     read = packets(ffprobe, os.path.join(folder, "floor.avi"))
     print("frames written %d, read by ffprobe %d" % (written, read))
-    return 0 if read == written and written > 0 else 1
+    return read == written and written > 0
 
 
 def main():
-    ffprobe, folder, seen_as, size_mb = sys.argv[1:5]
-    program = sys.argv[5:]
+    args = sys.argv[1:]
+    ffprobe = None
+    if args[:1] == ["--ffprobe"]:
+        ffprobe, args = args[1], args[2:]
+    folder, seen_as, size_mb = args[:3]
+    program = args[3:]
     if not mount(folder, int(size_mb)):
         print("skipped: no small drive could be mounted")
         return 77
     try:
-        return run(ffprobe, folder, seen_as, program)
+        if not run_cases(seen_as, program):
+            return 1
+        return 0 if ffprobe is None or check_recording(ffprobe, folder) else 1
     finally:
         subprocess.run(["umount", "-l", folder])
 

@@ -1,7 +1,8 @@
 // The live panel hosted as the child of a plain window, its pane on the
 // simulated camera through the real streaming and player libraries: status
 // texts from other threads, pictures in the pane (a screenshot), recording
-// and snapshots, and a teardown within a time limit while connects run.
+// and snapshots, a full disk told once per channel, and a teardown within a
+// time limit while connects run.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,12 +10,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "camsim/camera_sim.h"
 #include "channels/channel_manager.h"
 #include "live_panel_fixture.h"
 #include "panel/live_panel_dlg.h"
 #include "panel/live_snapshot_dlg.h"
+#include "panel/panel_texts.h"
 #include "panel_test_support.h"
 #include "test_support.h"
 #include "videoarea/pane_manager.h"
@@ -123,6 +126,25 @@ TEST_F(LivePanel, ShowsTheCameraAndRecordsAndSnaps) {
     // Nothing connected: nothing records, and that is a failure.
     EXPECT_NE(panel_->RecordAll(0, 1), 0);
     EXPECT_EQ(panel_->Record(0, 1, 0), kPanelErrNotConnected);
+}
+
+// A page that starts recording again and again on a full disk: every
+// refused start raises the disk-low event, and the user is told once per
+// channel; a recording of the channel that starts lets the next one show.
+TEST_F(LivePanel, TellsOfAFullDiskOncePerChannel) {
+    const struct {
+        int32_t slot, event;
+    } raised[] = {
+        {0, QX_STRKIT_EVENT_RECORD_DISK_LOW}, {0, QX_STRKIT_EVENT_RECORD_DISK_LOW},
+        {1, QX_STRKIT_EVENT_RECORD_DISK_LOW}, {0, QX_STRKIT_EVENT_RECORD_DISK_LOW},
+        {1, QX_STRKIT_EVENT_RECORD_DISK_LOW}, {0, QX_STRKIT_EVENT_RECORD_STARTED},
+        {0, QX_STRKIT_EVENT_RECORD_DISK_LOW}, {0, QX_STRKIT_EVENT_RECORD_DISK_LOW},
+    };
+    for (const auto& r : raised) EXPECT_EQ(panel_->OnStreamEvent(r.slot, r.event, nullptr, 0), 0);
+    panel_->FlushPosted();
+    EXPECT_EQ(prompts_.messages,
+              (std::vector<std::string>{RecordDiskLowNotice(0), RecordDiskLowNotice(1),
+                                        RecordDiskLowNotice(0)}));
 }
 
 TEST_F(LivePanel, TearsDownWhileConnectsRun) {
