@@ -140,7 +140,7 @@ protected:
         return user.seen;
     }
     // The page's SetUrl with a camera's address and port, and a tail of its
-    // own; TRUE (1) or FALSE (0).
+    // own; non-zero for TRUE, 0 for FALSE.
     LONG SetUrlTo(const camsim::CameraSim& camera, const char* address, const char* tail,
                   LONG channel) {
         const std::string url =
@@ -267,13 +267,13 @@ TEST_F(HostedTalk, AYesForOneCameraStartsNoTalkWithAnother) {
 // nothing starts.
 TEST_F(HostedTalk, AUrlSetWhileTheQuestionIsOpenCarriesNoTalkElsewhere) {
     Watch(*first_, "127.0.0.1");
-    std::vector<LONG> answers;
+    std::vector<bool> taken;
     ModalSeen seen;
     {
         OpenQuestion user(
             [&] {
-                answers.push_back(SetUrlTo(*second_, "127.0.0.2", "", 1));
-                answers.push_back(SetUrlTo(*first_, "127.0.0.1", kRefusedTail, 1));
+                taken.push_back(SetUrlTo(*second_, "127.0.0.2", "", 1) != 0);
+                taken.push_back(SetUrlTo(*first_, "127.0.0.1", kRefusedTail, 1) != 0);
             },
             IDYES);
         CallLong(L"Call");
@@ -281,7 +281,7 @@ TEST_F(HostedTalk, AUrlSetWhileTheQuestionIsOpenCarriesNoTalkElsewhere) {
     }
     ASSERT_NE(seen.box, nullptr);
     EXPECT_NE(Joined(seen.texts).find("127.0.0.1"), std::string::npos) << Joined(seen.texts);
-    EXPECT_EQ(answers, (std::vector<LONG>{1, 0}));
+    EXPECT_EQ(taken, (std::vector<bool>{true, false}));
     EXPECT_TRUE(NoNewInvite(*second_, 0)) << "talk went to a camera the question did not name";
     EXPECT_TRUE(NoNewInvite(*first_, 0));
 }
