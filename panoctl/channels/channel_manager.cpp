@@ -104,13 +104,15 @@ int32_t ChannelManager::MakeHandle(int32_t slot) {
     QX_STRKIT_SetEventCallBack(h, slot, &ChannelManager::OnSdkEvent, this);
     int32_t result = 0;
     if (records_[slot].window != nullptr) result = QX_STRKIT_SetWnd(h, records_[slot].window);
-    if (result == 0 && !urls_[slot].empty()) result = QX_STRKIT_SetUrl(h, urls_[slot].c_str());
-    if (result != 0) {
-        QX_STRKIT_Uninitialize(h);
-        return result;
+    if (result == 0) {
+        // The slot's URL cannot change between the handle taking it and
+        // the handle being stored.
+        std::lock_guard<std::mutex> taking(url_lock_);
+        if (!urls_[slot].empty()) result = QX_STRKIT_SetUrl(h, urls_[slot].c_str());
+        if (result == 0) handles_[slot] = h;
     }
-    handles_[slot] = h;
-    return 0;
+    if (result != 0) QX_STRKIT_Uninitialize(h);
+    return result;
 }
 
 int32_t ChannelManager::BindChannelWindow(int32_t slot, HWND window) {

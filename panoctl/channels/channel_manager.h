@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "channels/device_records.h"
 #include "platform/resolver.h"
@@ -40,6 +41,21 @@ struct ChannelRecord {
     int32_t isMute;
 };
 
+// One slot's stream URL, as the panel builds it.
+struct SlotUrl {
+    int32_t slot;
+    std::string url;
+};
+
+// Where a slot's stream and talk go: the URL its streaming session holds
+// (or takes when the slot's handle is made) and the camera address in it;
+// both empty while the slot has none.
+struct StreamTarget {
+    std::string host;
+    std::string url;
+    bool operator==(const StreamTarget&) const = default;
+};
+
 using ChannelEventCallBackFn = int(QX_STDCALL*)(int32_t slot, int32_t event, void* data,
                                                 int32_t length, void* user);
 // Hands a notice to the window thread (it must not wait for the user).
@@ -64,7 +80,14 @@ public:
     int32_t GetHandle(int32_t slot, QX_STRKIT_Handle* out) const;
 
     int32_t BindChannelWindow(int32_t slot, HWND window);
+    // A URL is taken whole or not at all: the slot's host, stream,
+    // credentials and its session's URL change together, only once the
+    // session (or, for a slot without a handle yet, the session's rules)
+    // took it. SetChannelUrls takes every slot's URL or none: a refusal
+    // puts back the slots already changed.
     int32_t SetChannelUrl(int32_t slot, const char* url);
+    int32_t SetChannelUrls(const std::vector<SlotUrl>& urls);
+    StreamTarget TargetOf(int32_t slot) const;
 
     int32_t Connect(int32_t slot);
     int32_t DisConnect(int32_t slot);
@@ -100,6 +123,11 @@ public:
     int32_t ParseCredentials(const char* url, char user[32], char password[32]);
     static int32_t ParseHostAndPath(const char* url, char host[32], char path[24],
                                     plat::NameLookupFn lookup, std::string* resolvedUrl);
+    // True for a URL (its host already an address) that the streaming
+    // session's rules take; the session is the judge where a handle exists.
+    static bool SessionTakes(const std::string& url);
+    // The camera address of a URL whose host is an address.
+    static std::string HostOf(const std::string& url);
 
     static int QX_STDCALL OnSdkEvent(int32_t channel, int32_t event, void* data, int32_t length,
                                      void* user);
@@ -110,6 +138,25 @@ public:
     static int32_t RecordMarkLeft(int32_t width, int32_t sx);
 
 private:
+    // A slot's address fields and the credentials: what a URL sets, and
+    // what a refusal puts back.
+    struct SlotAddress {
+        int32_t slot = 0;
+        std::string given, url;
+        char host[32] = {};
+        char stream[24] = {};
+    };
+    struct Credentials {
+        char user[32] = {};
+        char password[32] = {};
+        int32_t named = 0;
+    };
+    int32_t PrepareUrl(int32_t slot, const char* url, SlotAddress* address,
+                       Credentials* credentials);
+    SlotAddress AddressOf(int32_t slot) const;
+    Credentials CredentialsNow() const;
+    int32_t CommitUrl(const SlotAddress& address, const Credentials& credentials);
+    void ForgetOldDevice(int32_t slot, const DeviceRecord& old);
     int32_t CheckSlot(int32_t slot) const;
     int32_t MakeHandle(int32_t slot);
     // The panel's callbacks as they are now, read under the lock; they are
@@ -148,9 +195,15 @@ private:
     DeviceRecordList* devices_ = nullptr;
     ConfigWrapper* config_;
     int32_t layout_ = 4;
+    // Held while a slot's handle takes a URL and the slot's fields follow
+    // (the window thread sets URLs, a supervisor thread may make a handle);
+    // never by an event path.
+    std::mutex url_lock_;
     QX_STRKIT_Handle handles_[kChannelSlots] = {};
-    std::string urls_[kChannelSlots];   // the URL each slot's handle takes, host resolved
-    std::string given_[kChannelSlots];  // the URL as the panel gave it
+    // Under both locks: the URL each slot's handle takes (host resolved) and
+    // as the panel gave it.
+    std::string urls_[kChannelSlots];
+    std::string given_[kChannelSlots];
     int32_t credentials_ = 0;
     bool sockets_ = false;
     plat::NameLookupFn lookup_;

@@ -8,17 +8,13 @@
 namespace panoctl {
 namespace {
 
-constexpr char kDefaultAccount[] = "ejrih";
 constexpr size_t kSchemeLength = 7;
+// The longest URL a streaming session keeps.
+constexpr size_t kSessionUrlMax = 127;
 
 bool KnownScheme(const std::string& url) {
     return url.compare(0, kSchemeLength, "rtsp://") == 0 ||
            url.compare(0, kSchemeLength, "http://") == 0;
-}
-
-// Quotes and line breaks would end up in the settings file as lines of their own.
-bool Writable(const std::string& url) {
-    return url.find_first_of("\"'\r\n") == std::string::npos;
 }
 
 // At most size - 1 characters and a terminator.
@@ -33,6 +29,23 @@ std::string ValueAt(const std::string& url, size_t mark) {
     const size_t from = mark + 10;
     const size_t end = url.find('&', from);
     return url.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+// Decimal digits only, at least one, within low..high (saturating, as the
+// session reads them).
+bool DecimalWithin(const std::string& digits, uint64_t low, uint64_t high) {
+    if (digits.empty()) return false;
+    uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return false;
+        if (value <= high) value = value * 10 + uint64_t(c - '0');
+    }
+    return value >= low && value <= high;
+}
+
+// The URL up to its query, which begins at the first "?" or "&".
+std::string WithoutQuery(const std::string& url) {
+    return url.substr(0, url.find_first_of("?&", kSchemeLength));
 }
 
 }  // namespace
@@ -54,7 +67,7 @@ int32_t ChannelManager::ParseHostAndPath(const char* url, char host[32], char pa
     if (url == nullptr || host == nullptr || path == nullptr) return kChnmErrNullArg;
     const std::string text(url);
     if (!KnownScheme(text)) return kChnmErrBadUrl;
-    const std::string cut = text.substr(0, text.find_first_of("?&", kSchemeLength));
+    const std::string cut = WithoutQuery(text);
     const size_t hostEnd = cut.find_first_of(":/", kSchemeLength);
     const std::string written = cut.substr(
         kSchemeLength, hostEnd == std::string::npos ? std::string::npos : hostEnd - kSchemeLength);
@@ -74,47 +87,31 @@ int32_t ChannelManager::ParseHostAndPath(const char* url, char host[32], char pa
     return 0;
 }
 
-// The slot's event thread reads the credentials and the device fields: they
-// are parsed into copies and stored under the lock.
-int32_t ChannelManager::SetChannelUrl(int32_t slot, const char* url) {
-    if (slot < 0 || slot >= kChannelSlots) return kChnmErrSlot;
-    if (url == nullptr) return kChnmErrNullPtr;
-    if (records_[slot].handleIndex >= kChannelSlots) return kChnmErrSlot;
-    if (!Writable(url)) return kChnmErrBadUrl;
-    char user[sizeof user_text_], password[sizeof password_text_];
-    CopyField(user, sizeof user, kDefaultAccount);
-    CopyField(password, sizeof password, kDefaultAccount);
-    const bool named = ParseCredentials(url, user, password) == 0;
-    ChannelRecord place{};
-    DeviceRecord old{};  // the device the slot showed before
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        place = records_[slot];
-        old = KeyOf(slot);
-        std::memcpy(user_text_, user, sizeof user_text_);
-        std::memcpy(password_text_, password, sizeof password_text_);
-        if (named) credentials_ = 1;
+// No blank or control character, and after the host an optional port of
+// 1..65535 and an optional channel number: any other URL the session
+// refuses, and a slot without a handle must not take what its handle
+// would refuse once it is made.
+bool ChannelManager::SessionTakes(const std::string& url) {
+    if (url.size() > kSessionUrlMax || url.size() < kSchemeLength) return false;
+    for (const char c : url) {
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
     }
-    // The host is looked up once for each new URL, not at every call.
-    if (given_[slot] != url || urls_[slot].empty()) {
-        std::string resolved;
-        if (ParseHostAndPath(url, place.host, place.DevStream, lookup_, &resolved) != 0) return -1;
-        given_[slot] = url;
-        urls_[slot] = resolved;
-        std::lock_guard<std::mutex> hold(lock_);
-        std::memcpy(records_[slot].host, place.host, sizeof place.host);
-        std::memcpy(records_[slot].DevStream, place.DevStream, sizeof place.DevStream);
+    const std::string cut = WithoutQuery(url);
+    const size_t hostEnd = cut.find_first_of(":/", kSchemeLength);
+    if (hostEnd == std::string::npos) return true;
+    const size_t slash = cut.find('/', hostEnd);
+    if (cut[hostEnd] == ':') {
+        const size_t digits = slash == std::string::npos ? std::string::npos : slash - hostEnd - 1;
+        if (!DecimalWithin(cut.substr(hostEnd + 1, digits), 1, 65535)) return false;
     }
-    int32_t result = 0;  // without a handle: it takes the URL when it is made
-    if (handles_[slot] != nullptr) result = QX_STRKIT_SetUrl(handles_[slot], urls_[slot].c_str());
-    if (devices_ == nullptr || result != 0) return result;
-    bool elsewhere = false;
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        elsewhere = ShownElsewhere(slot, old.IP, old.DevStream);
-    }
-    if (!elsewhere) MarkNotLive(old);
-    return result;
+    if (slash == std::string::npos || slash + 1 == cut.size()) return true;
+    return DecimalWithin(cut.substr(slash + 1), 0, 0x7FFFFFFF);
+}
+
+std::string ChannelManager::HostOf(const std::string& url) {
+    if (url.size() < kSchemeLength) return {};
+    const size_t end = url.find_first_of(":/?&", kSchemeLength);
+    return url.substr(kSchemeLength, end == std::string::npos ? end : end - kSchemeLength);
 }
 
 }  // namespace panoctl

@@ -1,6 +1,7 @@
 // The live panel's channels: stream addresses, connecting and disconnecting
 // through the connection supervisor, and the streaming events.
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "channels/channel_manager.h"
 #include "detect/detection_parse.h"
@@ -11,27 +12,29 @@
 
 namespace panoctl {
 
+// A page's SetUrl changes every slot it names or none of them: a URL too
+// long for a slot, or one that a slot's session refuses, leaves every slot
+// with the camera it had (and the talk with the camera its question names).
 int32_t CLivePanelDlg::SetUrl(const char* url, int32_t port, int32_t channel) {
     if (!channels_ || !panes_) return kPanelErrNoPanel;
     const std::string base = BaseUrl(url != nullptr ? url : "", port);
-    auto setSlot = [&](int32_t slot, const std::string& path) {
-        channels_->SetMute(slot, 0, 0);
-        const std::string full = ChannelUrl(base, path);
-        // A URL the streaming library's buffer cannot hold is refused whole.
-        if (!UrlFits(full)) return kPanelErrTooLong;
-        char buffer[kUrlBufferSize] = {};
-        std::memcpy(buffer, full.c_str(), full.size() + 1);
-        const int32_t result = channels_->SetChannelUrl(slot, buffer);
-        if (result == 0) {
-            urlSet_[slot] = 1;
-            AllowUploadTo(slot);
-        }
-        return result;
-    };
-    if (channel != -1) return setSlot(0, std::to_string(channel));
-    int32_t result = kPanelErrNoPanel;
-    for (int32_t slot = 0; slot < maxChannels_; ++slot) result = setSlot(slot, SlotPath(slot));
-    return result;
+    std::vector<SlotUrl> urls;
+    if (channel != -1) urls.push_back({0, ChannelUrl(base, std::to_string(channel))});
+    for (int32_t slot = 0; channel == -1 && slot < maxChannels_; ++slot)
+        urls.push_back({slot, ChannelUrl(base, SlotPath(slot))});
+    if (urls.empty()) return kPanelErrNoPanel;
+    // A URL the streaming library's buffer cannot hold is refused whole.
+    for (const SlotUrl& u : urls) {
+        if (!UrlFits(u.url)) return kPanelErrTooLong;
+    }
+    const int32_t result = channels_->SetChannelUrls(urls);
+    if (result != 0) return result;
+    for (const SlotUrl& u : urls) {
+        channels_->SetMute(u.slot, 0, 0);
+        urlSet_[u.slot] = 1;
+        AllowUploadTo(u.slot);
+    }
+    return 0;
 }
 
 // The algorithm upload goes only to the camera the stream URL names (its

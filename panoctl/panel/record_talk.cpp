@@ -4,7 +4,6 @@
 
 #include <shlwapi.h>
 
-#include <cstring>
 #include <ctime>
 
 #include "channels/channel_manager.h"
@@ -35,13 +34,7 @@ bool SlotRecording(ChannelManager* channels, int32_t slot) {
 }
 
 std::string SlotHost(ChannelManager* channels, int32_t slot) {
-    int32_t count = 0;
-    ChannelRecord* table = nullptr;
-    if (channels == nullptr || channels->GetChannelTable(&count, &table) != 0 || slot < 0 ||
-        slot >= count) {
-        return {};
-    }
-    return std::string(table[slot].host, strnlen(table[slot].host, sizeof table[slot].host));
+    return channels != nullptr ? channels->TargetOf(slot).host : std::string();
 }
 
 bool SlotConnected(ChannelManager* channels, int32_t slot) {
@@ -177,11 +170,13 @@ int32_t RecordTalk::ToggleTalk(TalkBy by) {
     return StartTalk(slot);
 }
 
-// The question's modal loop lets the page go on: after it the panel, its
-// active slot or the slot's camera may have changed, and the answer was
-// about the camera named.
+// The question names the camera the talk goes to: the address in the URL
+// the slot's session holds, which the talk reads. The question's modal loop
+// lets the page go on: after it the panel, its active slot or the slot's
+// URL may have changed, and the answer was about the URL's camera.
 int32_t RecordTalk::ScriptTalkAllowed(int32_t slot) {
-    const std::string camera = SlotHost(site_->Channels(), slot);
+    const StreamTarget target = site_->Channels()->TargetOf(slot);
+    const std::string& camera = target.host;
     const TalkConsent::Answer answer = consent_.Ask(camera, [this](const std::string& question) {
         return wf::ShowMessage(site_->PanelWindow(), question, MB_YESNO | MB_ICONQUESTION,
                                kTalkConsentCaption) == IDYES;
@@ -189,7 +184,7 @@ int32_t RecordTalk::ScriptTalkAllowed(int32_t slot) {
     if (answer == TalkConsent::Answer::kRefused) site_->Log(TalkRefusalLine(camera));
     if (answer != TalkConsent::Answer::kAgreed) return kPanelErrRefused;
     if (!Ready() || site_->GetActiveChannel() != slot ||
-        SlotHost(site_->Channels(), slot) != camera)
+        site_->Channels()->TargetOf(slot) != target)
         return kPanelErrNotConnected;
     return 0;
 }

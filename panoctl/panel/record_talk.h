@@ -31,8 +31,8 @@ enum class TalkBy { kUser, kScript };
 // Channel states read through the channel manager (false without one).
 bool SlotRecording(ChannelManager* channels, int32_t slot);
 bool SlotConnected(ChannelManager* channels, int32_t slot);
-// The slot's camera address as the channel manager resolved it from the
-// URL; empty when it has none.
+// The camera address in the URL the slot's session holds (where its stream
+// and talk go); empty when it has none.
 std::string SlotHost(ChannelManager* channels, int32_t slot);
 
 class RecordTalk {

@@ -12,6 +12,7 @@ struct FakeHandle {
     int32_t channel = -1;
     QX_STRKIT_EventCallBackFn event = nullptr;
     void* user = nullptr;
+    std::string url;  // the last URL taken
 };
 
 struct State {
@@ -36,8 +37,10 @@ FakeHandle* H(QX_STRKIT_Handle h) {
 int32_t Record(QX_STRKIT_Handle h, const char* name, std::vector<int32_t> args = {},
                const char* text = nullptr) {
     std::lock_guard<std::mutex> hold(S().lock);
-    S().calls.push_back({name, h ? H(h)->channel : -1, text ? text : "", std::move(args)});
-    auto it = S().results.find(name);
+    const int32_t channel = h ? H(h)->channel : -1;
+    S().calls.push_back({name, channel, text ? text : "", std::move(args)});
+    auto it = S().results.find(std::string(name) + "@" + std::to_string(channel));
+    if (it == S().results.end()) it = S().results.find(name);
     return it == S().results.end() ? 0 : it->second;
 }
 
@@ -78,6 +81,12 @@ void SetPicture(int32_t width, int32_t height) {
     std::lock_guard<std::mutex> hold(S().lock);
     S().width = width;
     S().height = height;
+}
+
+std::string SessionUrl(int32_t channel) {
+    FakeHandle* h = ForChannel(channel);
+    std::lock_guard<std::mutex> hold(S().lock);
+    return h != nullptr ? h->url : std::string();
 }
 
 int LiveHandles() {
@@ -155,7 +164,10 @@ int32_t QX_STDCALL QX_STRKIT_SetWnd(QX_STRKIT_Handle handle, HWND window) {
 }
 
 int32_t QX_STDCALL QX_STRKIT_SetUrl(QX_STRKIT_Handle handle, const char* url) {
-    return Record(handle, "SetUrl", {}, url);
+    const int32_t result = Record(handle, "SetUrl", {}, url);
+    std::lock_guard<std::mutex> hold(S().lock);
+    if (result == 0 && url != nullptr) H(handle)->url = url;
+    return result;
 }
 
 int32_t QX_STDCALL QX_STRKIT_Connect(QX_STRKIT_Handle handle) {

@@ -21,8 +21,11 @@ struct Call {
 void Reset();
 std::vector<Call> Calls();
 int CountOf(const std::string& name);
-// Every later call of that name answers result.
+// Every later call of that name answers result; "name@channel" names the
+// calls on the handle of one channel (before the name alone).
 void SetResult(const std::string& name, int32_t result);
+// The URL the handle of channel last took (SetUrl answered 0).
+std::string SessionUrl(int32_t channel);
 // The picture size QX_STRKIT_GetPicInfo reports.
 void SetPicture(int32_t width, int32_t height);
 int LiveHandles();

@@ -29,6 +29,7 @@ public:
         context_->LookupPlayer(&player);
         playerDuringDestroy = player;
     }
+    int32_t CheckUrl(const char*) override { return 0; }
     int32_t SetUrl(const char*) override { return 0; }
     int32_t Connect() override { return 0; }
     int32_t Pause(int32_t) override { return 0; }

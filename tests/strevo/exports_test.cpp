@@ -234,6 +234,20 @@ TEST_F(ExportsTest, FilePlaybackRaisesItsEvents) {
     EXPECT_EQ(gEvents, (std::vector<int>{9, 10, 11}));
 }
 
+// A URL the session refuses changes nothing: the file playing goes on. A
+// URL it takes stops the file first.
+TEST_F(ExportsTest, ARefusedUrlLeavesTheFilePlaying) {
+    standin::SetPlayerState(QX_PLAYER_STATE_FILE_PLAYING);
+    const int closes = standin::CountOf("CloseFile");
+    for (const char* refused : {"http://1.2.3.4:8x/1", "http://1.2.3.4/1?a= b"}) {
+        EXPECT_EQ(QX_STRKIT_SetUrl(handle, refused), QX_STRKIT_ERR_INVALID_ARG) << refused;
+        EXPECT_EQ(standin::CountOf("CloseFile"), closes) << refused;
+    }
+    EXPECT_EQ(QX_STRKIT_SetUrl(handle, "http://1.2.3.4/1"), 0);
+    EXPECT_EQ(standin::CountOf("CloseFile"), closes + 1);
+    standin::SetPlayerState(QX_PLAYER_STATE_IDLE);
+}
+
 TEST_F(NoPartsTest, StateIsPlayingWhileAFilePlays) {
     standin::SetPlayerState(3);
     int32_t state = 0;

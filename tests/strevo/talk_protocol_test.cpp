@@ -167,6 +167,20 @@ TEST(TalkUrlTest, FieldsEndAtTheEndOfTheTextAndOverlongOnesAreRefused) {
     EXPECT_EQ(strevo::TalkUrl_Read(nullptr, &parts), -1);
 }
 
+// The query may begin before the path: host, port and channel end there,
+// as the live session reads them, so that talk goes to the stream's camera.
+TEST(TalkUrlTest, TheHostEndsWhereTheQueryBegins) {
+    strevo::TalkUrlParts parts;
+    ASSERT_EQ(strevo::TalkUrl_Read("http://10.1.2.3?a=1:99/7&username=u", &parts), 0);
+    EXPECT_STREQ(parts.peer, "10.1.2.3");
+    EXPECT_EQ(parts.port, 80);
+    EXPECT_EQ(parts.channel, 0);
+    ASSERT_EQ(strevo::TalkUrl_Read("http://10.1.2.3:81&b=/7", &parts), 0);
+    EXPECT_STREQ(parts.peer, "10.1.2.3");
+    EXPECT_EQ(parts.port, 81);
+    EXPECT_EQ(parts.channel, 0);
+}
+
 TEST(TalkReplyTest, TheAnswerNeedsStatus200AndAllFourFields) {
     const std::string good =
         "HTTP/1.1 200 OK\r\nSession-ID: 77 \r\nAEnc-Format: g726 24000 2 1 \r\nTransport-Type: udp "

@@ -30,6 +30,8 @@ public:
 
 class LiveSessionPart : public StreamPart {
 public:
+    // What SetUrl would answer now, with nothing stored.
+    virtual int32_t CheckUrl(const char* url) = 0;
     virtual int32_t SetUrl(const char* url) = 0;
     virtual int32_t Connect() = 0;
     virtual int32_t Pause(int32_t media) = 0;

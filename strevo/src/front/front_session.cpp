@@ -27,9 +27,14 @@ int32_t ReadVideoWord(StreamSdkContext& context, int32_t QX_PLAYER_VideoAttr::*w
 
 }  // namespace
 
+// A URL the session refuses changes nothing, not even a file playing. The
+// talk session's field is no shorter than the live session's (checked where
+// it is declared): the talk takes every URL the session took, so the two
+// never hold different cameras.
 int32_t SetUrl(StreamSdkContext& context, const char* url) {
     auto* session = context.Part<LiveSessionPart>(kPartSession);
     if (session == nullptr) return QX_STRKIT_ERR_PART;
+    if (int32_t r = session->CheckUrl(url)) return r;
     int state = 0;
     ReadPlayerState(context, &state);
     if (state == QX_PLAYER_STATE_FILE_READY || state == QX_PLAYER_STATE_FILE_PLAYING) {

@@ -45,13 +45,23 @@ void LiveSession::JoinConnectThread() {
     if (!connectThread_.IsCurrent()) connectThread_.Join();
 }
 
-int32_t LiveSession::SetUrl(const char* url) {
+int32_t LiveSession::ReadUrlLocked(const char* url, CameraAddress* address) const {
     if (owner_ == nullptr) return QX_STRKIT_ERR_PART;
     if (url == nullptr) return QX_STRKIT_ERR_NULL_PTR;
-    std::lock_guard<std::mutex> hold(lock_);
     if (connecting_) return QX_STRKIT_ERR_BUSY;
+    return ParseSessionUrl(url, address, lookup_);
+}
+
+int32_t LiveSession::CheckUrl(const char* url) {
+    std::lock_guard<std::mutex> hold(lock_);
+    CameraAddress scratch = address_;
+    return ReadUrlLocked(url, &scratch);
+}
+
+int32_t LiveSession::SetUrl(const char* url) {
+    std::lock_guard<std::mutex> hold(lock_);
     // Nothing is stored from a URL that is refused.
-    if (int32_t r = ParseSessionUrl(url, &address_, lookup_)) return r;
+    if (int32_t r = ReadUrlLocked(url, &address_)) return r;
     memset(url_, 0, sizeof url_);
     memcpy(url_, url, strlen(url));
     urlSet_ = true;

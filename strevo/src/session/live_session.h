@@ -21,6 +21,7 @@ public:
     LiveSession(const LiveSession&) = delete;
     LiveSession& operator=(const LiveSession&) = delete;
 
+    int32_t CheckUrl(const char* url) override;
     int32_t SetUrl(const char* url) override;
     int32_t Connect() override;
     int32_t Pause(int32_t media) override;
@@ -55,6 +56,8 @@ public:
     static int QX_STDCALL OnStatus(void* user, int32_t event);
 
 private:
+    // Under the lock: the address url gives, or why the session refuses it.
+    int32_t ReadUrlLocked(const char* url, CameraAddress* address) const;
     void RunConnect();
     bool PlayerStopped();
     void JoinConnectThread();

@@ -5,8 +5,13 @@
 
 #include "adapter/stream_source.h"
 #include "context/stream_context.h"
+#include "session/session_url.h"
 
 namespace strevo {
+
+// The talk takes the URL the live session has just taken: a shorter field
+// here would refuse it and leave the two sessions with different cameras.
+static_assert(TalkSession::kMaxUrl >= kMaxSessionUrl, "the talk keeps every session URL");
 
 namespace {
 

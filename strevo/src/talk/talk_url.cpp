@@ -53,8 +53,12 @@ int32_t TalkUrl_Read(const char* pszUrl, TalkUrlParts* pstruParts) {
     QX_TALK_CHECK(length < PC_TALK_MAX_URL_LEN);
     std::string_view url(pszUrl, length);
     std::string_view rest = url.substr(headLen);
+    // Host, port and channel end where the query begins, as the live
+    // session reads them: talk goes to the camera the stream comes from.
+    const size_t query = rest.find_first_of("?&");
     size_t slash = rest.find('/');
-    std::string_view hostItem = rest.substr(0, slash);
+    if (query < slash) slash = std::string_view::npos;
+    std::string_view hostItem = rest.substr(0, slash < query ? slash : query);
     size_t colon = hostItem.find(':');
     std::string_view token = hostItem.substr(0, colon);
     QX_TALK_CHECK(!token.empty());

@@ -3,6 +3,7 @@
 // yes for that camera, which holds for the control's life; a no starts
 // nothing and is logged; the user's own talk button asks nothing; and while
 // talk runs its button shows, whatever the page hid.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,53 @@ std::string Joined(const std::vector<std::string>& texts) {
     return all;
 }
 
+BOOL CALLBACK FindBox(HWND window, LPARAM found) {
+    char name[16] = {};
+    ::GetClassNameA(window, name, sizeof name);
+    if (std::string(name) != "#32770" || !::IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// A page that goes on while the question is open: once the box shows, the
+// page's script runs inside its modal loop, and then the user answers.
+class OpenQuestion {
+public:
+    OpenQuestion(std::function<void()> page, WPARAM answer)
+        : page_(std::move(page)), answer_(answer) {
+        current_ = this;
+        timer_ = ::SetTimer(nullptr, 0, 30, &OpenQuestion::Tick);
+    }
+    ~OpenQuestion() {
+        ::KillTimer(nullptr, timer_);
+        current_ = nullptr;
+    }
+    OpenQuestion(const OpenQuestion&) = delete;
+    OpenQuestion& operator=(const OpenQuestion&) = delete;
+    ModalSeen Seen() const { return user_ ? user_->seen : ModalSeen{}; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+        OpenQuestion* self = current_;
+        if (self == nullptr || self->ran_) return;
+        HWND box = nullptr;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &FindBox, reinterpret_cast<LPARAM>(&box));
+        if (box == nullptr) return;
+        self->ran_ = true;
+        self->page_();
+        self->user_ = std::make_unique<ModalCloser>(nullptr, self->answer_);
+    }
+
+    static OpenQuestion* current_;
+    std::function<void()> page_;
+    WPARAM answer_;
+    UINT_PTR timer_ = 0;
+    bool ran_ = false;
+    std::unique_ptr<ModalCloser> user_;
+};
+
+OpenQuestion* OpenQuestion::current_ = nullptr;
+
 class HostedTalk : public HostedControl {
 protected:
     void SetUp() override {
@@ -90,6 +138,16 @@ protected:
         ModalCloser user(nullptr, answer);
         CallLong(L"Call");
         return user.seen;
+    }
+    // The page's SetUrl with a camera's address and port, and a tail of its
+    // own; non-zero for TRUE, 0 for FALSE.
+    LONG SetUrlTo(const camsim::CameraSim& camera, const char* address, const char* tail,
+                  LONG channel) {
+        const std::string url =
+            "http://" + std::string(address) + ":" + std::to_string(camera.Port()) + tail;
+        const std::wstring wide(url.begin(), url.end());
+        return CallLong(L"SetUrl",
+                        {TextArg(wide.c_str()), LongArg(LONG(camera.Port())), LongArg(channel)});
     }
     bool WaitForInvites(const camsim::CameraSim& camera, size_t count) {
         return host_->PumpUntil([&] { return TalkInvites(camera) >= count; }, kWaitMs);
@@ -167,6 +225,65 @@ TEST_F(HostedTalk, RunningTalkShowsOnAMultiPaneDeviceToo) {
     EXPECT_TRUE(TalkShown());
     EXPECT_EQ(ScriptCall(IDNO).box, nullptr);
     EXPECT_FALSE(TalkShown());
+}
+
+// A blank in the URL: the control takes it, the streaming session does not.
+constexpr char kRefusedTail[] = "/0?x= ";
+
+// A page names another camera in a URL the streaming session refuses: the
+// page hears FALSE, and the question and the talk both stay with the camera
+// the panes play.
+TEST_F(HostedTalk, ARefusedUrlLeavesQuestionAndTalkWithThePanesCamera) {
+    Watch(*first_, "127.0.0.1");
+    EXPECT_EQ(SetUrlTo(*second_, "127.0.0.2", kRefusedTail, -1), 0);
+    const ModalSeen seen = ScriptCall(IDYES);
+    ASSERT_NE(seen.box, nullptr);
+    const std::string asked = Joined(seen.texts);
+    EXPECT_EQ(asked.find("127.0.0.2"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("127.0.0.1"), std::string::npos) << asked;
+    ASSERT_TRUE(WaitForInvites(*first_, 1));
+    EXPECT_TRUE(NoNewInvite(*second_, 0)) << "talk went to a camera the question did not name";
+}
+
+// The user's yes for one camera carries no talk to another through a
+// refused URL that names the first.
+TEST_F(HostedTalk, AYesForOneCameraStartsNoTalkWithAnother) {
+    Watch(*second_, "127.0.0.2");
+    ASSERT_NE(ScriptCall(IDYES).box, nullptr);
+    ASSERT_TRUE(WaitForInvites(*second_, 1));
+    ASSERT_EQ(ScriptCall(IDNO).box, nullptr);  // stops the talk
+    Watch(*first_, "127.0.0.1");
+    EXPECT_EQ(SetUrlTo(*second_, "127.0.0.2", kRefusedTail, -1), 0);
+    const ModalSeen seen = ScriptCall(IDNO);
+    ASSERT_NE(seen.box, nullptr) << "talk with 127.0.0.1 started without the user's yes";
+    EXPECT_NE(Joined(seen.texts).find("127.0.0.1"), std::string::npos) << Joined(seen.texts);
+    EXPECT_TRUE(NoNewInvite(*first_, 0));
+    EXPECT_TRUE(NoNewInvite(*second_, 1));
+}
+
+// While the question about the panes' camera is open, the page moves the
+// slot to another camera and then gives a refused URL naming the first
+// again: the answer was about a camera the talk no longer goes to, and
+// nothing starts.
+TEST_F(HostedTalk, AUrlSetWhileTheQuestionIsOpenCarriesNoTalkElsewhere) {
+    Watch(*first_, "127.0.0.1");
+    std::vector<bool> taken;
+    ModalSeen seen;
+    {
+        OpenQuestion user(
+            [&] {
+                taken.push_back(SetUrlTo(*second_, "127.0.0.2", "", 1) != 0);
+                taken.push_back(SetUrlTo(*first_, "127.0.0.1", kRefusedTail, 1) != 0);
+            },
+            IDYES);
+        CallLong(L"Call");
+        seen = user.Seen();
+    }
+    ASSERT_NE(seen.box, nullptr);
+    EXPECT_NE(Joined(seen.texts).find("127.0.0.1"), std::string::npos) << Joined(seen.texts);
+    EXPECT_EQ(taken, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(NoNewInvite(*second_, 0)) << "talk went to a camera the question did not name";
+    EXPECT_TRUE(NoNewInvite(*first_, 0));
 }
 
 }  // namespace
