@@ -23,6 +23,8 @@ constexpr CodePair kReaderErrorMap[] = {
     {media::kSourceAudioUnknown, QX_PLAYER_ERR_STREAM_AUDIO, false},
     {media::kSourceVideoUnknown, QX_PLAYER_ERR_STREAM_VIDEO, false},
     {media::kSourceRefused, QX_PLAYER_ERR_NO_READER, false},
+    // A seek of a source without media information fails as any failure does.
+    {media::kSourceNoReader, QX_PLAYER_ERR_READER, false},
     {media::kSourceBeyondDuration, QX_PLAYER_ERR_SEEK_RANGE, false},
     {media::kSourceNoRange, QX_PLAYER_ERR_SEEK, false},
     {media::kSourceOpenFailed, QX_PLAYER_ERR_OPEN_FILE, true},

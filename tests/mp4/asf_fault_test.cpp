@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "asf/asf_source.h"
 #include "asf_builder.h"
 #include "media/media_source.h"
 #include "mp4_builder.h"
 
 using namespace mp4test;
+using plavex::media::kSourceNoReader;
+using plavex::media::kSourceNoStream;
+using plavex::media::kSourceOpenFailed;
 
 namespace {
 
@@ -46,14 +50,14 @@ struct FaultCase {
 
 const FaultCase kCases[] = {
     {"valid", [](AsfSpec*) {}, 0, 3},
-    {"file_properties_short", [](AsfSpec* s) { s->filePropertiesLength = 60; }, int32_t(0x80000012),
+    {"file_properties_short", [](AsfSpec* s) { s->filePropertiesLength = 60; }, kSourceOpenFailed,
      0},
     {"wave_format_short", [](AsfSpec* s) { s->formatLength = s->formatLengthClaimed = 10; },
-     int32_t(0x80000004), 0},
-    {"wave_format_past_object", [](AsfSpec* s) { s->formatLengthClaimed = 5000; },
-     int32_t(0x80000004), 0},
-    {"header_size_above_4g", [](AsfSpec* s) { s->headerSizeHigh = 1ull << 32; },
-     int32_t(0x80000012), 0},
+     kSourceNoStream, 0},
+    {"wave_format_past_object", [](AsfSpec* s) { s->formatLengthClaimed = 5000; }, kSourceNoStream,
+     0},
+    {"header_size_above_4g", [](AsfSpec* s) { s->headerSizeHigh = 1ull << 32; }, kSourceOpenFailed,
+     0},
     {"data_size_above_4g", [](AsfSpec* s) { s->dataSizeHigh = 1ull << 32; }, 0, 3},
     {"object_larger_than_cap", [](AsfSpec* s) { s->objectSize = 0x7FFFFFFF; }, 0, 0},
     {"payload_past_object", [](AsfSpec* s) { s->objectSize = 50; }, 0, 0},
@@ -72,5 +76,25 @@ TEST_P(AsfFaults, RefusedOrSkipped) {
 
 INSTANTIATE_TEST_SUITE_P(Files, AsfFaults, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A reader that holds no media information, never opened or refused at its
+// open, has no duration to seek in.
+TEST(AsfSeekWithoutInfo, IsRefusedAsNoReader) {
+    const std::string missing = TempPath("missing.asf");
+    AsfSpec noKnownStream;
+    noKnownStream.formatLength = noKnownStream.formatLengthClaimed = 10;
+    const std::string unknown = TempPath("unknown.asf");
+    ASSERT_TRUE(WriteFile(unknown, BuildAsf(noKnownStream)));
+    const std::pair<const char*, int32_t> opens[] = {
+        {nullptr, 0}, {missing.c_str(), kSourceOpenFailed}, {unknown.c_str(), kSourceNoStream}};
+    for (const auto& [path, open] : opens) {
+        plavex::media::AsfFileReader reader;
+        if (path != nullptr) {
+            EXPECT_EQ(reader.Open(path), open) << path;
+        }
+        EXPECT_EQ(reader.Seek(0), kSourceNoReader) << (path ? path : "not opened");
+        EXPECT_EQ(reader.Seek(1000), kSourceNoReader) << (path ? path : "not opened");
+    }
+}
 
 }  // namespace

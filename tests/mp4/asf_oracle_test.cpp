@@ -18,6 +18,12 @@
 #include "probe_packets.h"
 
 using namespace mp4test;
+using plavex::media::kSourceAudioUnknown;
+using plavex::media::kSourceBeyondDuration;
+using plavex::media::kSourceEnded;
+using plavex::media::kSourceNoStream;
+using plavex::media::kSourceOpenFailed;
+using plavex::media::kSourceVideoUnknown;
 
 namespace {
 
@@ -31,7 +37,7 @@ std::map<uint32_t, std::vector<Packet>> ReadAll(MediaSourceHandle h, uint32_t vi
     MediaFrame frame{};
     for (int n = 0; n < 100000; ++n) {
         const int32_t r = AsfSource_GetFrame(h, &frame);
-        if (r == int32_t(0x80000013)) break;
+        if (r == kSourceEnded) break;
         EXPECT_EQ(r, 0);
         if (r != 0) break;
         const uint64_t stamp = uint64_t(frame.timeStampHigh) << 32 | frame.timeStampLow;
@@ -55,8 +61,8 @@ struct AsfCase {
 const AsfCase kCases[] = {
     {"h264_alaw.asf", 0, 1, 8, true, true},
     {"mjpeg_mulaw.asf", 0, 3, 9, true, true},
-    {"wmv2_wmav2.asf", int32_t(0x80000007), 0, 13, false, true},
-    {"h264_adpcm.asf", int32_t(0x80000006), 1, 0, true, false},
+    {"wmv2_wmav2.asf", kSourceVideoUnknown, 0, 13, false, true},
+    {"h264_adpcm.asf", kSourceAudioUnknown, 1, 0, true, false},
 };
 
 class AsfOracle : public ::testing::TestWithParam<AsfCase> {};
@@ -90,7 +96,7 @@ TEST_P(AsfOracle, SamplesMatchFfprobe) {
     // Seek bounds: the duration itself is accepted, one millisecond more not.
     const uint32_t duration = info.head.durationSeconds * 1000;
     EXPECT_EQ(AsfSource_Seek(h, 0, duration, 0, 0), 0);
-    EXPECT_EQ(AsfSource_Seek(h, 0, duration + 1, 0, 0), int32_t(0x8000000A));
+    EXPECT_EQ(AsfSource_Seek(h, 0, duration + 1, 0, 0), kSourceBeyondDuration);
     // Rewinding plays the file again from its start.
     ASSERT_EQ(AsfSource_Seek(h, 0, 0, 0, 0), 0);
     EXPECT_EQ(ReadAll(h, info.head.videoStream), ours);
@@ -106,10 +112,10 @@ INSTANTIATE_TEST_SUITE_P(Ffmpeg, AsfOracle, ::testing::ValuesIn(kCases), [](cons
 
 TEST(AsfReader, NoKnownCodecLeavesNothingOpen) {
     MediaSourceHandle h = nullptr;
-    EXPECT_EQ(AsfSource_Open(&h, Fixture("wmv1_adpcm.asf").c_str()), int32_t(0x80000004));
+    EXPECT_EQ(AsfSource_Open(&h, Fixture("wmv1_adpcm.asf").c_str()), kSourceNoStream);
     EXPECT_EQ(h, nullptr);
-    EXPECT_EQ(AsfSource_Open(&h, Fixture("missing.asf").c_str()), int32_t(0x80000012));
-    EXPECT_EQ(AsfSource_Open(&h, "/dev/null"), int32_t(0x80000012));
+    EXPECT_EQ(AsfSource_Open(&h, Fixture("missing.asf").c_str()), kSourceOpenFailed);
+    EXPECT_EQ(AsfSource_Open(&h, "/dev/null"), kSourceOpenFailed);
 }
 
 TEST(AsfReader, SeekLandsOnAKeyFrame) {

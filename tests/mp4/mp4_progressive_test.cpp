@@ -13,6 +13,8 @@
 
 using namespace mp4test;
 using namespace plavex::media::mp4;
+using plavex::media::kSourceEnded;
+using plavex::media::kSourceWaiting;
 
 namespace {
 
@@ -161,7 +163,6 @@ std::string WholeFile(const std::string& path) {
 // ffmpeg's file with its movie box first, written in three pieces while the
 // source reads it: the frames are those of the finished file, in order.
 TEST(Mp4ProgressiveFiles, TheSourceWaitsForAFileBeingWrittenAndGoesOn) {
-    constexpr int32_t kEnded = int32_t(0x80000013), kWaiting = int32_t(0x80000016);
     const std::string finished = std::string(QX_MP4_FIXTURES) + "/h264_aac_faststart.mp4";
     const std::string whole = WholeFile(finished);
     ASSERT_GT(whole.size(), 10000u);
@@ -169,7 +170,7 @@ TEST(Mp4ProgressiveFiles, TheSourceWaitsForAFileBeingWrittenAndGoesOn) {
     ASSERT_EQ(Mp4Source_Open(&h, finished.c_str()), 0);
     int32_t last = 0;
     const std::vector<FrameSeen> expected = FramesUntilNot(h, &last);
-    EXPECT_EQ(last, kEnded);
+    EXPECT_EQ(last, kSourceEnded);
     Mp4Source_Close(h);
 
     const std::string path = TempPath("growing.mp4");
@@ -194,7 +195,7 @@ TEST(Mp4ProgressiveFiles, TheSourceWaitsForAFileBeingWrittenAndGoesOn) {
             EXPECT_FALSE(part.empty());
         }
         got.insert(got.end(), part.begin(), part.end());
-        EXPECT_EQ(last, cut == whole.size() ? kEnded : kWaiting);
+        EXPECT_EQ(last, cut == whole.size() ? kSourceEnded : kSourceWaiting);
     }
     EXPECT_TRUE(got == expected) << got.size() << " of " << expected.size() << " frames";
     EXPECT_EQ(Mp4Source_Close(h), 0);

@@ -9,13 +9,12 @@
 #include "mp4_builder.h"
 
 using namespace mp4test;
+using plavex::media::kSourceBadArgument;
+using plavex::media::kSourceEnded;
+using plavex::media::kSourceNoStream;
+using plavex::media::kSourceOpenFailed;
 
 namespace {
-
-constexpr int32_t kBadArgument = int32_t(0x80000001);
-constexpr int32_t kNoStreamInfo = int32_t(0x80000004);
-constexpr int32_t kOpenFailed = int32_t(0x80000012);
-constexpr int32_t kEnded = int32_t(0x80000013);
 
 struct Got {
     uint32_t stream;
@@ -31,7 +30,7 @@ std::vector<Got> Drain(MediaSourceHandle h) {
     MediaFrame frame{};
     for (int n = 0; n < 100000; ++n) {
         const int32_t r = Mp4Source_GetFrame(h, &frame);
-        if (r == kEnded) break;
+        if (r == kSourceEnded) break;
         EXPECT_EQ(r, 0);
         if (r != 0) break;
         out.push_back({frame.streamNumber, uint64_t(frame.timeStampHigh) << 32 | frame.timeStampLow,
@@ -42,17 +41,17 @@ std::vector<Got> Drain(MediaSourceHandle h) {
 
 TEST(Mp4Source, NamesByExtension) {
     const std::string missing = TempPath("none");
-    const std::pair<std::string, int32_t> cases[] = {{missing + ".MP4", kOpenFailed},
-                                                     {missing + ".3gpp2", kOpenFailed},
-                                                     {missing + ".3gp", kOpenFailed},
-                                                     {missing + ".m4v", kBadArgument},
-                                                     {TempPath("nodot"), kBadArgument}};
+    const std::pair<std::string, int32_t> cases[] = {{missing + ".MP4", kSourceOpenFailed},
+                                                     {missing + ".3gpp2", kSourceOpenFailed},
+                                                     {missing + ".3gp", kSourceOpenFailed},
+                                                     {missing + ".m4v", kSourceBadArgument},
+                                                     {TempPath("nodot"), kSourceBadArgument}};
     for (const auto& [path, want] : cases) {
         MediaSourceHandle h = nullptr;
         EXPECT_EQ(Mp4Source_Open(&h, path.c_str()), want) << path;
         EXPECT_EQ(h, nullptr);
     }
-    EXPECT_EQ(Mp4Source_Open(nullptr, "x.mp4"), kBadArgument);
+    EXPECT_EQ(Mp4Source_Open(nullptr, "x.mp4"), kSourceBadArgument);
 }
 
 // A track of two AMR samples and a video track of H.264 samples whose sizes
@@ -77,7 +76,7 @@ TEST(Mp4Source, AudioOnlyEndsAndReplaysAfterASeekToTheStart) {
     const std::vector<Got> want = {{1, 0, 32}, {1, 200000, 32}, {1, 400000, 32}};
     EXPECT_EQ(Drain(h), want);
     MediaFrame frame{};
-    EXPECT_EQ(Mp4Source_GetFrame(h, &frame), kEnded);
+    EXPECT_EQ(Mp4Source_GetFrame(h, &frame), kSourceEnded);
     // After the end, a seek to the start plays the file again.
     ASSERT_EQ(Mp4Source_Seek(h, 0, 0, 0, 0), 0);
     EXPECT_EQ(Drain(h), want);
@@ -156,7 +155,7 @@ TEST(Mp4SourceFiles, H263IsNotPlayable) {
     MediaSourceHandle h = nullptr;
     ASSERT_EQ(Mp4Source_Open(&h, Fixture("h263_aac.3gp").c_str()), 0);
     Mp4MediaInfo info{};
-    EXPECT_EQ(Mp4Source_GetMediaInfo(h, &info), kNoStreamInfo);
+    EXPECT_EQ(Mp4Source_GetMediaInfo(h, &info), kSourceNoStream);
     EXPECT_EQ(info.head.videoCodec, 9u);
     EXPECT_EQ(Mp4Source_Close(h), 0);
 }

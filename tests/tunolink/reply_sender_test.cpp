@@ -1,10 +1,12 @@
 // Only the board speaks for the board: replies from any other sender are
-// dropped, however early they come and whatever their size; and a download
-// takes no size that no board's configuration file can have.
+// dropped, however early they come, whatever their size and however many;
+// and a download takes no size that no board's configuration file can have.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -12,8 +14,10 @@
 
 #include "board_fixture.h"
 #include "platform/clock.h"
+#include "platform/event.h"
 #include "platform/file.h"
 #include "platform/socket.h"
+#include "platform/thread.h"
 #include "test_support.h"
 
 namespace {
@@ -32,6 +36,18 @@ std::string ByteReplyText(uint32_t value) {
     return text;
 }
 
+// The sender of a request, from the board's log line "#N from A.B.C.D:P: ..."
+// of a received one; false for the board's other lines.
+bool RequestSender(const std::string& line, plat::Endpoint* sender) {
+    const size_t from = line.find(" from ");
+    if (from == std::string::npos) return false;
+    unsigned a = 0, b = 0, c = 0, d = 0, port = 0;
+    if (std::sscanf(line.c_str() + from, " from %u.%u.%u.%u:%u", &a, &b, &c, &d, &port) != 5)
+        return false;
+    *sender = {plat::Ipv4(uint8_t(a), uint8_t(b), uint8_t(c), uint8_t(d)), uint16_t(port)};
+    return true;
+}
+
 // A host beside the board that answers every request the board receives
 // before the board does, to the port the request came from.
 class Forger {
@@ -43,16 +59,10 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         reply_ = std::move(reply);
     }
-    // The board's log line "#N from A.B.C.D:P: ..." of a received request.
     void OnBoardLog(const std::string& line) {
-        const size_t from = line.find(" from ");
-        if (from == std::string::npos) return;
-        unsigned a = 0, b = 0, c = 0, d = 0, port = 0;
-        if (std::sscanf(line.c_str() + from, " from %u.%u.%u.%u:%u", &a, &b, &c, &d, &port) != 5)
-            return;
+        plat::Endpoint to;
+        if (!RequestSender(line, &to)) return;
         std::lock_guard<std::mutex> guard(lock_);
-        const plat::Endpoint to{plat::Ipv4(uint8_t(a), uint8_t(b), uint8_t(c), uint8_t(d)),
-                                uint16_t(port)};
         if (socket_.SendTo(reply_.data(), reply_.size(), to) == int(reply_.size())) ++sent_;
     }
     int Sent() {
@@ -190,6 +200,109 @@ INSTANTIATE_TEST_SUITE_P(Strangers, OnlyTheBoardSpeaks,
                          [](const ::testing::TestParamInfo<Forgery>& info) {
                              return NameOf(info.param);
                          });
+
+// How long a flood goes on at most once it has its target: far beyond the
+// reply wait, yet it ends even when the flood stretches that wait.
+constexpr uint32_t kFloodBoundMs = 5000;
+// Flood threads from each of the two kinds of stranger.
+constexpr int kFloodPairs = 8;
+
+// Hosts beside the board that flood the port of the board's latest request
+// with one forged reply, each from a thread of its own, as fast as they can
+// until Stop.
+class Flood {
+public:
+    ~Flood() { Stop(); }
+    bool Start(const std::vector<plat::Endpoint>& locals, std::string forged) {
+        forged_ = std::move(forged);
+        for (const plat::Endpoint& local : locals) {
+            sockets_.push_back(std::make_unique<plat::UdpSocket>());
+            if (!sockets_.back()->Open() || !sockets_.back()->Bind(local)) return false;
+        }
+        for (const auto& socket : sockets_) {
+            threads_.emplace_back();
+            if (!threads_.back().Start([this, s = socket.get()] { Send(*s); })) return false;
+        }
+        return true;
+    }
+    void OnBoardLog(const std::string& line) {
+        plat::Endpoint to;
+        if (!RequestSender(line, &to)) return;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            target_ = to;
+        }
+        targetKnown_.Set();
+    }
+    void Stop() {
+        stop_ = true;
+        for (plat::Thread& thread : threads_) thread.Join();
+        threads_.clear();
+    }
+    uint64_t Sent() const { return sent_; }
+
+private:
+    void Send(plat::UdpSocket& socket) {
+        if (!targetKnown_.Wait(kFloodBoundMs)) return;
+        plat::Endpoint to;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            to = target_;
+        }
+        uint64_t sent = 0;
+        const uint64_t until = plat::MonotonicMs() + kFloodBoundMs;
+        while (!stop_ && plat::MonotonicMs() < until) {
+            if (socket.SendTo(forged_.data(), forged_.size(), to) > 0) ++sent;
+        }
+        sent_ += sent;
+    }
+
+    std::string forged_;
+    std::vector<std::unique_ptr<plat::UdpSocket>> sockets_;
+    std::vector<plat::Thread> threads_;
+    std::mutex lock_;
+    plat::Endpoint target_;
+    plat::Event targetKnown_{true, false};
+    std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> sent_{0};
+};
+
+class FloodOfOthers : public tltest::BoardTest {
+protected:
+    void TearDown() override {
+        board.Stop();  // no more log lines for the flood
+        flood.Stop();
+        tltest::BoardTest::TearDown();
+    }
+
+    Flood flood;
+};
+
+TEST_F(FloodOfOthers, EndsTheReplyWaitOnTime) {
+    uint32_t boardAddress = 0;
+    ASSERT_TRUE(plat::ParseIpv4(address.c_str(), &boardAddress));
+    // Threads from another address and from the board's own on other ports,
+    // more than there are processors, so that the socket stays readable.
+    std::vector<plat::Endpoint> locals;
+    for (int i = 0; i < kFloodPairs; ++i) {
+        locals.push_back({plat::kLoopback, 0});
+        locals.push_back({boardAddress, 0});
+    }
+    ASSERT_TRUE(flood.Start(locals, ByteReplyText(0xee)));
+    board.SetLog([this](const std::string& line) { flood.OnBoardLog(line); });
+    board.InjectFaultFrom(1, {Fault::kSilence, {}});
+
+    const uint64_t start = plat::MonotonicMs();
+    EXPECT_EQ(QORA_SendCmd(handle, "read 38 0", 14), -3);
+    const uint64_t waited = plat::MonotonicMs() - start;
+    flood.Stop();
+    // The second, and at most one receive beyond it (with room for a loaded
+    // machine); the forgeries kept the socket readable all along.
+    EXPECT_GE(waited, 990u);
+    EXPECT_LT(waited, 1400u);
+    EXPECT_GT(flood.Sent(), 1000u);
+    EXPECT_EQ(board.ReceivedCount(), 1u);
+}
 
 // Files left in a folder, apart from the one named.
 std::vector<std::string> OtherFiles(const std::string& dir, const std::string& kept) {

@@ -87,13 +87,12 @@ bool CCmdClient::OpenEndpoint(plat::UdpSocket* socket, plat::Endpoint* to) const
 
 int CCmdClient::ReceiveReply(plat::UdpSocket& socket, const plat::Endpoint& board, uint8_t* buffer,
                              size_t capacity) {
-    // The wait is one span on the clock: datagrams of other senders do not
-    // stretch it, however many come.
+    // The wait is one span on the clock, checked after every datagram: other
+    // senders keeping the socket readable, or receives that keep failing,
+    // end it at its deadline all the same.
     const uint64_t deadline = plat::MonotonicMs() + kReplyWaitMs;
-    for (;;) {
-        const uint64_t now = plat::MonotonicMs();
-        const uint32_t left = now < deadline ? uint32_t(deadline - now) : 0;
-        if (socket.WaitReadable(left, kWaitExtraMicroseconds) != 1) return kTransport;
+    for (uint64_t now = plat::MonotonicMs(); now < deadline; now = plat::MonotonicMs()) {
+        if (socket.WaitReadable(uint32_t(deadline - now), kWaitExtraMicroseconds) != 1) break;
         std::memset(buffer, 0, capacity);
         plat::Endpoint from;
         const int n = socket.RecvFrom(buffer, capacity, &from);
@@ -104,6 +103,7 @@ int CCmdClient::ReceiveReply(plat::UdpSocket& socket, const plat::Endpoint& boar
         // Winsock reports it.
         return n < 0 ? kTransport : n;
     }
+    return kTransport;
 }
 
 int32_t CCmdClient::Exchange(const char* request, int32_t length, uint32_t pauseMs, uint8_t* buffer,

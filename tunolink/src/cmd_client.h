@@ -71,7 +71,7 @@ public:
     // none came within 1 s or the board's reply did not fit. Only the
     // board's address and port speak for it: a datagram from any other
     // sender, of whatever size, and a failed receive that names no sender
-    // are dropped and the wait goes on.
+    // are dropped and the wait goes on, to its second and no further.
     static int ReceiveReply(plat::UdpSocket& socket, const plat::Endpoint& board, uint8_t* buffer,
                             size_t capacity);
 
