@@ -41,6 +41,15 @@ public:
         });
     }
 
+    // "slot:event" of each event so far, for a failure's message.
+    std::string Text() {
+        std::lock_guard<std::mutex> hold(lock_);
+        std::string text;
+        for (const auto& seen : seen_)
+            text += std::to_string(seen.first) + ":" + std::to_string(seen.second) + " ";
+        return text;
+    }
+
 private:
     std::mutex lock_;
     std::condition_variable changed_;
@@ -71,8 +80,8 @@ TEST(SlotRollback, ASlotWhoseHandleHadNoUrlGetsNoneBack) {
     ASSERT_TRUE(events.WaitFor(0, QX_STRKIT_EVENT_PLAYING));
     // A connect without a URL makes slot 1's handle.
     ASSERT_EQ(manager.Connect(1), QX_STRKIT_ERR_NO_URL);
-    const std::string never =
-        "http://127.0.0.1:" + std::to_string(silent.LocalEndpoint().port) + "/31?trans=tcp";
+    const std::string never = "http://127.0.0.1:" + std::to_string(silent.LocalEndpoint().port) +
+                              "/31?trans=tcp&username=admin&password=secret";
     ASSERT_EQ(manager.SetChannelUrl(2, never.c_str()), 0);
     ASSERT_EQ(manager.Connect(2), 0);
 
@@ -80,7 +89,7 @@ TEST(SlotRollback, ASlotWhoseHandleHadNoUrlGetsNoneBack) {
     for (int32_t slot = 0; slot < 3; ++slot) {
         b.push_back({slot, "http://127.0.0.2:8080/" + std::to_string(slot + 1) + "1?trans=tcp"});
     }
-    EXPECT_EQ(manager.SetChannelUrls(b), QX_STRKIT_ERR_BUSY);
+    EXPECT_EQ(manager.SetChannelUrls(b), QX_STRKIT_ERR_BUSY) << events.Text();
 
     EXPECT_EQ(manager.TargetOf(0), (StreamTarget{"127.0.0.1", a}));
     ExpectRecord(manager, 0, "127.0.0.1", "11");

@@ -120,6 +120,18 @@ TEST(SlotUrls, TheTargetIsTheUrlTheSessionHolds) {
     EXPECT_EQ(manager.TargetOf(kChannelSlots), StreamTarget{});
 }
 
+// Slots 0..count-1 connected on camera 10.0.0.1; next names 10.0.0.2.
+void ConnectSlots(ChannelManager& manager, int32_t count, std::vector<SlotUrl>* old,
+                  std::vector<SlotUrl>* next) {
+    for (int32_t s = 0; s < count; ++s) {
+        const std::string n = std::to_string(s + 1);
+        old->push_back({s, "http://10.0.0.1:8080/" + n + "1?trans=tcp"});
+        next->push_back({s, "http://10.0.0.2:8080/" + n + "1?trans=tcp"});
+        ASSERT_EQ(manager.SetChannelUrl(s, old->back().url.c_str()), 0);
+        ASSERT_EQ(manager.Connect(s), 0);
+    }
+}
+
 // A session that refuses its slot's URL (a connect under way) gives the
 // slots already changed their old URLs back; a URL refused before any
 // session is asked changes no slot.
@@ -127,13 +139,7 @@ TEST(SlotUrls, SeveralSlotsTakeTheirUrlsWholeOrNotAtAll) {
     strkitfake::Reset();
     ChannelManager manager(nullptr);
     std::vector<SlotUrl> old, next;
-    for (int32_t s = 0; s < 4; ++s) {
-        const std::string n = std::to_string(s + 1);
-        old.push_back({s, "http://10.0.0.1:8080/" + n + "1?trans=tcp"});
-        next.push_back({s, "http://10.0.0.2:8080/" + n + "1?trans=tcp"});
-        ASSERT_EQ(manager.SetChannelUrl(s, old.back().url.c_str()), 0);
-        ASSERT_EQ(manager.Connect(s), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(ConnectSlots(manager, 4, &old, &next));
     auto expectOld = [&] {
         for (const SlotUrl& u : old) {
             EXPECT_EQ(strkitfake::SessionUrl(u.slot), u.url) << u.slot;
@@ -161,13 +167,7 @@ TEST(SlotUrls, ASessionThatRefusesItsOldUrlBackIsLeftWithNone) {
     strkitfake::Reset();
     ChannelManager manager(nullptr);
     std::vector<SlotUrl> old, next;
-    for (int32_t s = 0; s < 3; ++s) {
-        const std::string n = std::to_string(s + 1);
-        old.push_back({s, "http://10.0.0.1:8080/" + n + "1?trans=tcp"});
-        next.push_back({s, "http://10.0.0.2:8080/" + n + "1?trans=tcp"});
-        ASSERT_EQ(manager.SetChannelUrl(s, old.back().url.c_str()), 0);
-        ASSERT_EQ(manager.Connect(s), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(ConnectSlots(manager, 3, &old, &next));
     strkitfake::SetResult("SetUrl@2", QX_STRKIT_ERR_BUSY);
     strkitfake::SetResult("SetUrl@0:" + old[0].url, QX_STRKIT_ERR_PART);
     EXPECT_EQ(manager.SetChannelUrls(next), QX_STRKIT_ERR_BUSY);
