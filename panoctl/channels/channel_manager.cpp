@@ -138,7 +138,14 @@ int32_t ChannelManager::Connect(int32_t slot) {
         const int32_t found = devices_->Find(&key);
         if (found != 0) return found;
     }
+    {
+        // A change of URLs under way ends first; none begins on this slot
+        // until the library has the request (and refuses one itself).
+        std::lock_guard<std::mutex> taking(url_lock_);
+        connects_[slot].fetch_add(1);
+    }
     const int32_t result = QX_STRKIT_Connect(handles_[slot]);
+    connects_[slot].fetch_sub(1);
     if (result != 0) {
         std::lock_guard<std::mutex> hold(lock_);
         credentials_ = 0;

@@ -7,6 +7,7 @@
 // nothing, and a channel that cannot get its memory fails its connect.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -84,7 +85,9 @@ public:
     // credentials and its session's URL change together, only once the
     // session (or, for a slot without a handle yet, the session's rules)
     // took it. SetChannelUrls takes every slot's URL or none: a refusal
-    // puts back the slots already changed.
+    // puts back the slots already changed, a session that had no URL gets
+    // none back, and one that refuses its old URL back is left with none
+    // (never with the new one). No connect begins while the URLs change.
     int32_t SetChannelUrl(int32_t slot, const char* url);
     int32_t SetChannelUrls(const std::vector<SlotUrl>& urls);
     StreamTarget TargetOf(int32_t slot) const;
@@ -155,7 +158,10 @@ private:
                        Credentials* credentials);
     SlotAddress AddressOf(int32_t slot) const;
     Credentials CredentialsNow() const;
+    // Under url_lock_.
     int32_t CommitUrl(const SlotAddress& address, const Credentials& credentials);
+    void RestoreUrl(const SlotAddress& before, const Credentials& kept);
+    void StoreAddress(const SlotAddress& address, const Credentials& credentials);
     void ForgetOldDevice(int32_t slot, const DeviceRecord& old);
     int32_t CheckSlot(int32_t slot) const;
     int32_t MakeHandle(int32_t slot);
@@ -195,10 +201,14 @@ private:
     DeviceRecordList* devices_ = nullptr;
     ConfigWrapper* config_;
     int32_t layout_ = 4;
-    // Held while a slot's handle takes a URL and the slot's fields follow
-    // (the window thread sets URLs, a supervisor thread may make a handle);
-    // never by an event path.
+    // Held while slots' handles take URLs and the slots' fields follow (the
+    // window thread sets URLs, a supervisor thread may make a handle or
+    // connect); never by an event path, nor while a connect runs.
     std::mutex url_lock_;
+    // Connect calls under way on each slot, counted in under url_lock_:
+    // a change of that slot's URL is refused busy meanwhile, as the library
+    // refuses it while its connect runs.
+    std::atomic<int32_t> connects_[kChannelSlots] = {};
     QX_STRKIT_Handle handles_[kChannelSlots] = {};
     // Under both locks: the URL each slot's handle takes (host resolved) and
     // as the panel gave it.

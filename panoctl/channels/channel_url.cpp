@@ -9,8 +9,6 @@ namespace panoctl {
 namespace {
 
 constexpr size_t kSchemeLength = 7;
-// The longest URL a streaming session keeps.
-constexpr size_t kSessionUrlMax = 127;
 
 bool KnownScheme(const std::string& url) {
     return url.compare(0, kSchemeLength, "rtsp://") == 0 ||
@@ -92,7 +90,7 @@ int32_t ChannelManager::ParseHostAndPath(const char* url, char host[32], char pa
 // refuses, and a slot without a handle must not take what its handle
 // would refuse once it is made.
 bool ChannelManager::SessionTakes(const std::string& url) {
-    if (url.size() > kSessionUrlMax || url.size() < kSchemeLength) return false;
+    if (url.size() > QX_STRKIT_URL_MAX || url.size() < kSchemeLength) return false;
     for (const char c : url) {
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) return false;
     }

@@ -28,7 +28,8 @@ int32_t ChannelManager::SetChannelUrl(int32_t slot, const char* url) {
 // Every URL is read first; then each slot's session takes its URL in turn,
 // and a session's refusal (a connect under way) gives the slots already
 // changed their old URLs back, so that a page's one call never leaves some
-// slots on the new camera and others on the old.
+// slots on the new camera and others on the old. No connect begins on a
+// slot meanwhile, so the sessions take their old URLs back.
 int32_t ChannelManager::SetChannelUrls(const std::vector<SlotUrl>& urls) {
     Credentials credentials = CredentialsNow();
     std::vector<SlotAddress> before, after;
@@ -43,13 +44,17 @@ int32_t ChannelManager::SetChannelUrls(const std::vector<SlotUrl>& urls) {
         devices.push_back(KeyOf(wanted.slot));
     }
     const Credentials kept = CredentialsNow();
-    for (size_t i = 0; i < after.size(); ++i) {
-        const int32_t refused = CommitUrl(after[i], credentials);
-        if (refused == 0) continue;
-        // A session that cannot take its old URL back keeps the new one,
-        // and the slot's fields stay with what its session holds.
-        while (i-- > 0) CommitUrl(before[i], kept);
-        return refused;
+    {
+        std::lock_guard<std::mutex> taking(url_lock_);
+        for (const SlotAddress& next : after) {
+            if (connects_[next.slot].load() != 0) return QX_STRKIT_ERR_BUSY;
+        }
+        for (size_t i = 0; i < after.size(); ++i) {
+            const int32_t refused = CommitUrl(after[i], credentials);
+            if (refused == 0) continue;
+            while (i-- > 0) RestoreUrl(before[i], kept);
+            return refused;
+        }
     }
     if (devices_ != nullptr) {
         for (size_t i = 0; i < after.size(); ++i) ForgetOldDevice(after[i].slot, devices[i]);
@@ -101,17 +106,31 @@ ChannelManager::Credentials ChannelManager::CredentialsNow() const {
     return now;
 }
 
-// The slot's event thread reads the credentials and the device fields: they
-// are stored under the lock, after the slot's session took the URL.
+// The slot's fields follow only a URL its session took. An empty URL takes
+// the session back to none, as a new handle holds.
 int32_t ChannelManager::CommitUrl(const SlotAddress& address, const Credentials& credentials) {
-    const int32_t slot = address.slot;
-    std::lock_guard<std::mutex> taking(url_lock_);
-    if (handles_[slot] != nullptr) {
-        // A session's URL cannot be taken away again.
-        if (address.url.empty()) return kChnmErrBadUrl;
-        const int32_t result = QX_STRKIT_SetUrl(handles_[slot], address.url.c_str());
+    if (QX_STRKIT_Handle handle = handles_[address.slot]) {
+        const int32_t result = QX_STRKIT_SetUrl(handle, address.url.c_str());
         if (result != 0) return result;
     }
+    StoreAddress(address, credentials);
+    return 0;
+}
+
+// A session that cannot take its old URL back is left with none rather than
+// the new one, and its slot's fields say so (its old device kept).
+void ChannelManager::RestoreUrl(const SlotAddress& before, const Credentials& kept) {
+    if (CommitUrl(before, kept) == 0) return;
+    SlotAddress none = before;
+    none.given.clear();
+    none.url.clear();
+    if (CommitUrl(none, kept) != 0) StoreAddress(none, kept);
+}
+
+// The slot's event thread reads the credentials and the device fields: they
+// are stored under the lock.
+void ChannelManager::StoreAddress(const SlotAddress& address, const Credentials& credentials) {
+    const int32_t slot = address.slot;
     std::lock_guard<std::mutex> hold(lock_);
     given_[slot] = address.given;
     urls_[slot] = address.url;
@@ -120,7 +139,6 @@ int32_t ChannelManager::CommitUrl(const SlotAddress& address, const Credentials&
     std::memcpy(user_text_, credentials.user, sizeof user_text_);
     std::memcpy(password_text_, credentials.password, sizeof password_text_);
     credentials_ = credentials.named;
-    return 0;
 }
 
 // The device the slot showed before is no longer live, unless another

@@ -269,7 +269,10 @@ int32_t QX_STDCALL QX_STRKIT_SetDrawCallBack(QX_STRKIT_Handle handle, int32_t ch
 int32_t QX_STDCALL QX_STRKIT_GetVersion(char* buffer);
 int32_t QX_STDCALL QX_STRKIT_GetPlayerHandle(QX_STRKIT_Handle handle, QX_PLAYER_Handle* out);
 
-/* Live session. */
+/* Live session. A handle takes URLs of at most QX_STRKIT_URL_MAX characters;
+ * an empty URL takes it back to what a new handle holds: no camera (connect
+ * and talk answer QX_STRKIT_ERR_NO_URL, and so do camera commands). */
+#define QX_STRKIT_URL_MAX 127
 int32_t QX_STDCALL QX_STRKIT_SetUrl(QX_STRKIT_Handle handle, const char* url);
 int32_t QX_STDCALL QX_STRKIT_Connect(QX_STRKIT_Handle handle);
 int32_t QX_STDCALL QX_STRKIT_Pause(QX_STRKIT_Handle handle, int32_t media);

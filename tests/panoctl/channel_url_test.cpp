@@ -10,6 +10,7 @@
 
 #include "channels/channel_manager.h"
 #include "strkit_fake.h"
+#include "url_cases.h"
 
 namespace panoctl {
 namespace {
@@ -17,11 +18,6 @@ namespace {
 constexpr int32_t kSlot = 2;
 constexpr char kGood[] = "http://10.0.0.1:8080/11?trans=tcp&username=bob&password=pw";
 constexpr char kQuery[] = "?trans=tcp&username=eve&password=x";
-
-std::string Padded(std::string url, size_t size) {
-    url.resize(size, 'x');
-    return url;
-}
 
 struct RefusedCase {
     const char* what;
@@ -36,7 +32,8 @@ std::vector<RefusedCase> RefusedCases() {
         {"a tab", "http://10.0.0.2:8080/21\t" + query, false},
         {"letters in the port", "http://10.0.0.2:8x/21" + query, false},
         {"two ports", "http://10.0.0.2:80:90/21" + query, false},
-        {"128 characters", Padded("http://10.0.0.2:8080/21" + query, 128), false},
+        {"128 characters",
+         urlcases::Padded("http://10.0.0.2:8080/21" + query, QX_STRKIT_URL_MAX + 1), false},
         {"a connect under way", "http://10.0.0.2:8080/21" + query, true},
     };
 }
@@ -123,6 +120,18 @@ TEST(SlotUrls, TheTargetIsTheUrlTheSessionHolds) {
     EXPECT_EQ(manager.TargetOf(kChannelSlots), StreamTarget{});
 }
 
+// Slots 0..count-1 connected on camera 10.0.0.1; next names 10.0.0.2.
+void ConnectSlots(ChannelManager& manager, int32_t count, std::vector<SlotUrl>* old,
+                  std::vector<SlotUrl>* next) {
+    for (int32_t s = 0; s < count; ++s) {
+        const std::string n = std::to_string(s + 1);
+        old->push_back({s, "http://10.0.0.1:8080/" + n + "1?trans=tcp"});
+        next->push_back({s, "http://10.0.0.2:8080/" + n + "1?trans=tcp"});
+        ASSERT_EQ(manager.SetChannelUrl(s, old->back().url.c_str()), 0);
+        ASSERT_EQ(manager.Connect(s), 0);
+    }
+}
+
 // A session that refuses its slot's URL (a connect under way) gives the
 // slots already changed their old URLs back; a URL refused before any
 // session is asked changes no slot.
@@ -130,13 +139,7 @@ TEST(SlotUrls, SeveralSlotsTakeTheirUrlsWholeOrNotAtAll) {
     strkitfake::Reset();
     ChannelManager manager(nullptr);
     std::vector<SlotUrl> old, next;
-    for (int32_t s = 0; s < 4; ++s) {
-        const std::string n = std::to_string(s + 1);
-        old.push_back({s, "http://10.0.0.1:8080/" + n + "1?trans=tcp"});
-        next.push_back({s, "http://10.0.0.2:8080/" + n + "1?trans=tcp"});
-        ASSERT_EQ(manager.SetChannelUrl(s, old.back().url.c_str()), 0);
-        ASSERT_EQ(manager.Connect(s), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(ConnectSlots(manager, 4, &old, &next));
     auto expectOld = [&] {
         for (const SlotUrl& u : old) {
             EXPECT_EQ(strkitfake::SessionUrl(u.slot), u.url) << u.slot;
@@ -157,31 +160,51 @@ TEST(SlotUrls, SeveralSlotsTakeTheirUrlsWholeOrNotAtAll) {
     for (const SlotUrl& u : next) EXPECT_EQ(strkitfake::SessionUrl(u.slot), u.url) << u.slot;
 }
 
-// What the session's rules take, the control takes, and no more.
+// A session that refuses its old URL back is left with none rather than
+// the new camera, and its slot says so; the other slots are back as they
+// were.
+TEST(SlotUrls, ASessionThatRefusesItsOldUrlBackIsLeftWithNone) {
+    strkitfake::Reset();
+    ChannelManager manager(nullptr);
+    std::vector<SlotUrl> old, next;
+    ASSERT_NO_FATAL_FAILURE(ConnectSlots(manager, 3, &old, &next));
+    strkitfake::SetResult("SetUrl@2", QX_STRKIT_ERR_BUSY);
+    strkitfake::SetResult("SetUrl@0:" + old[0].url, QX_STRKIT_ERR_PART);
+    EXPECT_EQ(manager.SetChannelUrls(next), QX_STRKIT_ERR_BUSY);
+    EXPECT_EQ(strkitfake::SessionUrl(0), "");
+    EXPECT_EQ(manager.TargetOf(0), StreamTarget{});
+    int32_t count = 0;
+    ChannelRecord* table = nullptr;
+    ASSERT_EQ(manager.GetChannelTable(&count, &table), 0);
+    EXPECT_STREQ(table[0].host, "10.0.0.1");
+    EXPECT_STREQ(table[0].DevStream, "11");
+    for (int32_t s = 1; s < 3; ++s) {
+        EXPECT_EQ(strkitfake::SessionUrl(s), old[s].url) << s;
+        EXPECT_EQ(manager.TargetOf(s), (StreamTarget{"10.0.0.1", old[s].url})) << s;
+    }
+    // Without a URL the slot takes its old one again.
+    ASSERT_EQ(manager.SetChannelUrl(0, old[0].url.c_str()), QX_STRKIT_ERR_PART);
+    strkitfake::SetResult("SetUrl@0:" + old[0].url, 0);
+    ASSERT_EQ(manager.SetChannelUrl(0, old[0].url.c_str()), 0);
+    EXPECT_EQ(manager.TargetOf(0), (StreamTarget{"10.0.0.1", old[0].url}));
+}
+
+bool NoNames(const char*, uint32_t*) {
+    return false;
+}
+
+// What the session's rules take (the table the streaming library's readers
+// run over), the control takes, and no more.
 TEST(SessionRules, TheControlTakesWhatTheSessionTakes) {
-    struct Case {
-        std::string url;
-        bool taken;
-    };
-    const Case cases[] = {
-        {"http://10.0.0.1", true},
-        {"http://10.0.0.1:8080", true},
-        {"http://10.0.0.1:8080/", true},
-        {"rtsp://10.0.0.1:554/11?trans=tcp&username=a&password=b", true},
-        {"http://10.0.0.1/11&username=a", true},
-        {"http://10.0.0.1:65535/2147483647", true},
-        {"http://10.0.0.1:00000000000080/1", true},
-        {Padded("http://10.0.0.1/1?", 127), true},
-        {Padded("http://10.0.0.1/1?", 128), false},
-        {"http://10.0.0.1:0/1", false},
-        {"http://10.0.0.1:65536/1", false},
-        {"http://10.0.0.1:/1", false},
-        {"http://10.0.0.1/2147483648", false},
-        {"http://10.0.0.1/1x", false},
-        {"http://10.0.0.1/1?a=\x7F", false},
-        {"http://10.0.0.1/1?a=\x01", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ChannelManager::SessionTakes(c.url), c.taken) << c.url;
+    for (const urlcases::UrlCase& c : urlcases::SessionUrlCases()) {
+        char host[32] = {};
+        char path[24] = {};
+        std::string resolved;
+        const bool taken =
+            ChannelManager::ParseHostAndPath(c.url.c_str(), host, path, NoNames, &resolved) == 0 &&
+            ChannelManager::SessionTakes(resolved);
+        EXPECT_EQ(taken, c.taken) << c.url;
+    }
 }
 
 }  // namespace

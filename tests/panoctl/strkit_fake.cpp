@@ -39,7 +39,9 @@ int32_t Record(QX_STRKIT_Handle h, const char* name, std::vector<int32_t> args =
     std::lock_guard<std::mutex> hold(S().lock);
     const int32_t channel = h ? H(h)->channel : -1;
     S().calls.push_back({name, channel, text ? text : "", std::move(args)});
-    auto it = S().results.find(std::string(name) + "@" + std::to_string(channel));
+    const std::string onChannel = std::string(name) + "@" + std::to_string(channel);
+    auto it = S().results.find(onChannel + ":" + (text ? text : ""));
+    if (it == S().results.end()) it = S().results.find(onChannel);
     if (it == S().results.end()) it = S().results.find(name);
     return it == S().results.end() ? 0 : it->second;
 }

@@ -22,7 +22,8 @@ void Reset();
 std::vector<Call> Calls();
 int CountOf(const std::string& name);
 // Every later call of that name answers result; "name@channel" names the
-// calls on the handle of one channel (before the name alone).
+// calls on the handle of one channel (before the name alone), and
+// "name@channel:text" those of them given that text (before both).
 void SetResult(const std::string& name, int32_t result);
 // The URL the handle of channel last took (SetUrl answered 0).
 std::string SessionUrl(int32_t channel);

@@ -248,6 +248,17 @@ TEST_F(ExportsTest, ARefusedUrlLeavesTheFilePlaying) {
     standin::SetPlayerState(QX_PLAYER_STATE_IDLE);
 }
 
+// An empty URL takes the handle back to what a new one holds: no camera for
+// the stream or the talk.
+TEST_F(ExportsTest, AnEmptyUrlLeavesTheHandleWithNoneAsANewOne) {
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, "http://1.2.3.4/1"), 0);
+    EXPECT_EQ(QX_STRKIT_SetUrl(handle, ""), 0);
+    EXPECT_EQ(QX_STRKIT_Connect(handle), QX_STRKIT_ERR_NO_URL);
+    EXPECT_EQ(QX_STRKIT_Talk(handle, 0), QX_STRKIT_ERR_NO_URL);
+    ASSERT_EQ(QX_STRKIT_SetUrl(handle, "http://1.2.3.4/1"), 0);
+    EXPECT_EQ(QX_STRKIT_Talk(handle, 0), QX_STRKIT_ERR_NOT_CONNECTED);
+}
+
 TEST_F(NoPartsTest, StateIsPlayingWhileAFilePlays) {
     standin::SetPlayerState(3);
     int32_t state = 0;

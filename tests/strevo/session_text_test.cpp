@@ -11,6 +11,8 @@
 #include "session/detection_text.h"
 #include "session/record_path.h"
 #include "session/session_url.h"
+#include "talk/talk_url.h"
+#include "url_cases.h"
 
 namespace {
 
@@ -93,6 +95,32 @@ TEST(SessionUrl, DottedAddressIsNeverLookedUp) {
     EXPECT_STREQ(a.Host, "127.0.0.3");
     const std::string longest = "http://10.0.0.1/1?" + std::string(109, 'x');  // 127
     EXPECT_EQ(strevo::ParseSessionUrl(longest.c_str(), &a, CameraName), 0);
+}
+
+bool NoNames(const char*, uint32_t*) {
+    return false;
+}
+
+// One table for the session, the talk and the control: what the session
+// takes, the talk reads as the same camera (address, port and channel).
+TEST(SessionUrl, TheSharedTableIsReadAlikeBySessionAndTalk) {
+    // The talk protocol's URLs are longer than this.
+    constexpr size_t kTalkShortest = 19;
+    for (const urlcases::UrlCase& c : urlcases::SessionUrlCases()) {
+        CameraAddress session;
+        const int32_t read = strevo::ParseSessionUrl(c.url.c_str(), &session, NoNames);
+        EXPECT_EQ(read == 0, c.taken) << c.url;
+        if (read != 0) continue;
+        strevo::TalkUrlParts talk;
+        if (c.url.size() < kTalkShortest) {
+            EXPECT_EQ(strevo::TalkUrl_Read(c.url.c_str(), &talk), -1) << c.url;
+            continue;
+        }
+        ASSERT_EQ(strevo::TalkUrl_Read(c.url.c_str(), &talk), 0) << c.url;
+        EXPECT_STREQ(talk.peer, session.Host) << c.url;
+        EXPECT_EQ(talk.port, session.Port) << c.url;
+        EXPECT_EQ(talk.channel, session.Channel) << c.url;
+    }
 }
 
 TEST(DetectionText, RecordsAreReadWithSaturationWithinCapacity) {

@@ -31,7 +31,8 @@ int32_t DetectCgiClient::SetAddress(const CameraAddress& address) {
     target_.host.assign(address.Host, strnlen(address.Host, sizeof address.Host));
     target_.port = uint16_t(address.Port);
     target_.channel = address.Channel;
-    target_.set = true;
+    // An address without a host (a session back to no URL) is none.
+    target_.set = address.Host[0] != '\0';
     return 0;
 }
 

@@ -28,9 +28,9 @@ int32_t ReadVideoWord(StreamSdkContext& context, int32_t QX_PLAYER_VideoAttr::*w
 }  // namespace
 
 // A URL the session refuses changes nothing, not even a file playing. The
-// talk session's field is no shorter than the live session's (checked where
-// it is declared): the talk takes every URL the session took, so the two
-// never hold different cameras.
+// talk session's field holds as many characters as the live session's (one
+// limit, QX_STRKIT_URL_MAX): the talk takes every URL the session took, the
+// empty one included, so the two never hold different cameras.
 int32_t SetUrl(StreamSdkContext& context, const char* url) {
     auto* session = context.Part<LiveSessionPart>(kPartSession);
     if (session == nullptr) return QX_STRKIT_ERR_PART;

@@ -16,7 +16,8 @@ int32_t PtzCgiClient::SetAddress(const CameraAddress& address) {
     std::lock_guard<std::mutex> hold(lock_);
     target_.host.assign(address.Host, strnlen(address.Host, sizeof address.Host));
     target_.port = uint16_t(address.Port);
-    target_.set = true;
+    // An address without a host (a session back to no URL) is none.
+    target_.set = address.Host[0] != '\0';
     return 0;
 }
 

@@ -49,6 +49,11 @@ int32_t LiveSession::ReadUrlLocked(const char* url, CameraAddress* address) cons
     if (owner_ == nullptr) return QX_STRKIT_ERR_PART;
     if (url == nullptr) return QX_STRKIT_ERR_NULL_PTR;
     if (connecting_) return QX_STRKIT_ERR_BUSY;
+    // An empty URL names no camera: the address a new session holds.
+    if (*url == '\0') {
+        *address = CameraAddress{};
+        return 0;
+    }
     return ParseSessionUrl(url, address, lookup_);
 }
 
@@ -64,7 +69,9 @@ int32_t LiveSession::SetUrl(const char* url) {
     if (int32_t r = ReadUrlLocked(url, &address_)) return r;
     memset(url_, 0, sizeof url_);
     memcpy(url_, url, strlen(url));
-    urlSet_ = true;
+    // After an empty URL the session has none, as a new one: Connect answers
+    // QX_STRKIT_ERR_NO_URL.
+    urlSet_ = url[0] != '\0';
     if (StreamSource* adapter = Adapter()) adapter->SetEventCallback(OnStatus, nullptr);
     // The camera clients talk to the same camera.
     if (auto* cgi = owner_->Part<CgiPart>(kPartCgi)) cgi->SetAddress(address_);

@@ -78,7 +78,7 @@ private:
     CameraAddress address_;
     StreamSdkContext* owner_;
     std::atomic<bool> connecting_{false};
-    char url_[kMaxSessionUrl + 1] = {};
+    char url_[QX_STRKIT_URL_MAX + 1] = {};
     bool urlSet_ = false;
     plat::Thread connectThread_;
     int32_t videoFrames_ = 0;

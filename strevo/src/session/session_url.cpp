@@ -15,7 +15,7 @@ namespace {
 bool CleanText(const char* url) {
     size_t n = 0;
     for (; url[n] != '\0'; ++n) {
-        if (n >= kMaxSessionUrl) return false;
+        if (n >= QX_STRKIT_URL_MAX) return false;
         const unsigned char c = static_cast<unsigned char>(url[n]);
         if (c <= ' ' || c == 0x7F) return false;
     }
@@ -54,6 +54,8 @@ bool ReadDecimal(const std::string& text, uint32_t* out) {
 bool ReadHost(const std::string& text, CameraAddress* out, plat::NameLookupFn lookup) {
     uint32_t address = 0;
     if (!plat::ResolveHost(text.c_str(), &address, lookup)) return false;
+    // The broadcast address is no camera.
+    if (address == 0xFFFFFFFFu) return false;
     const std::string dotted = plat::FormatIpv4(address);
     memset(out->Host, 0, sizeof out->Host);
     memcpy(out->Host, dotted.data(), dotted.size());

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/resolver.h"
+#include "qx_strkit.h"
 
 namespace strevo {
 
@@ -20,13 +21,10 @@ struct CameraAddress {
 };
 static_assert(sizeof(CameraAddress) == 104, "camera address is 104 bytes");
 
-// The longest URL a session keeps (its field holds a terminator too).
-constexpr size_t kMaxSessionUrl = 127;
-
-// Reads url over *address (fields the URL does not name keep their values):
-// 0, or QX_STRKIT_ERR_INVALID_ARG with *address untouched for a URL that is
-// too long, holds blanks or control characters, has another scheme, a host
-// that resolves to nothing or a port outside 1..65535.
+// Reads url (at most QX_STRKIT_URL_MAX characters) over *address (fields the URL does not name keep
+// their values): 0, or QX_STRKIT_ERR_INVALID_ARG with *address untouched for a URL that is too
+// long, holds blanks or control characters, has another scheme, a host that resolves to nothing or
+// to the broadcast address, or a port outside 1..65535.
 int32_t ParseSessionUrl(const char* url, CameraAddress* address,
                         plat::NameLookupFn lookup = plat::SystemNameLookup);
 

@@ -9,10 +9,6 @@
 
 namespace strevo {
 
-// The talk takes the URL the live session has just taken: a shorter field
-// here would refuse it and leave the two sessions with different cameras.
-static_assert(TalkSession::kMaxUrl >= kMaxSessionUrl, "the talk keeps every session URL");
-
 namespace {
 
 constexpr uint32_t kFrameWaitMs = 5;
@@ -54,12 +50,13 @@ StreamSource* TalkSession::Adapter() {
 
 int32_t TalkSession::SetUrl(const char* url) {
     if (url == nullptr) return QX_STRKIT_ERR_NULL_PTR;
-    size_t length = strnlen(url, kMaxUrl + 1);
-    if (length > kMaxUrl) return QX_STRKIT_ERR_INVALID_ARG;  // would lose its terminator
+    size_t length = strnlen(url, QX_STRKIT_URL_MAX + 1);
+    if (length > QX_STRKIT_URL_MAX) return QX_STRKIT_ERR_INVALID_ARG;  // would lose its terminator
     std::lock_guard<std::mutex> hold(lock_);
     memset(url_, 0, sizeof url_);
     memcpy(url_, url, length);
-    urlSet_ = true;
+    // An empty URL leaves the talk without a camera, as a new handle's.
+    urlSet_ = length > 0;
     return 0;
 }
 

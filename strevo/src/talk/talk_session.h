@@ -43,8 +43,6 @@ public:
 
     // Frames waiting beyond this many are dropped together.
     static constexpr int32_t kBacklogLimit = 21;
-    // The longest URL kept (its field holds a terminator too).
-    static constexpr size_t kMaxUrl = 127;
 
 private:
     static int QX_STDCALL OnCapture(QX_PLAYER_Handle player, const uint8_t* data, int length,
@@ -65,7 +63,9 @@ private:
     std::atomic<int32_t> talkType_{QX_PLAYER_AUDIO_NONE};
     plat::Thread sendThread_;
     int32_t sessionState_ = -1;
-    char url_[kMaxUrl + 1] = {};
+    // The live session's limit: the talk keeps every URL the session took,
+    // so the two never hold different cameras.
+    char url_[QX_STRKIT_URL_MAX + 1] = {};
     bool urlSet_ = false;
 };
 

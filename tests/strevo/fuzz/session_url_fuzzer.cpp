@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    if (strlen(url.c_str()) > strevo::kMaxSessionUrl) __builtin_trap();
+    if (strlen(url.c_str()) > QX_STRKIT_URL_MAX) __builtin_trap();
     if (out.Port < 1 || out.Port > 65535 || out.Channel < 0) __builtin_trap();
     CheckField(out.Host);
     CheckField(out.User);
