@@ -259,11 +259,11 @@ void CRecorder::AfterWrite(uint32_t length) {
     StopRecordLocked();
 }
 
-bool CRecorder::RoomFor(const std::string& path, bool unknown) const {
+bool CRecorder::RoomFor(const std::string& path, bool roomWhenSilent) const {
     uint64_t free = 0;
     const std::string folder = plat::DirName(plat::NativePath(path));
     if (!freeSpace_) return true;
-    if (!freeSpace_(folder, &free)) return unknown;
+    if (!freeSpace_(folder, &free)) return roomWhenSilent;
     return free > limits_.minFreeBytes;
 }
 

@@ -84,8 +84,8 @@ private:
                               int32_t frameType);
     void AfterWrite(uint32_t length);
     // False when the disk of path's folder has no more than the floor left;
-    // a disk that does not answer has room as unknown says.
-    bool RoomFor(const std::string& path, bool unknown) const;
+    // a disk that does not answer has room when roomWhenSilent says so.
+    bool RoomFor(const std::string& path, bool roomWhenSilent) const;
     void StopAfterFailure();
     void SetRecordState(int32_t flag);
     void ResetLocked();
