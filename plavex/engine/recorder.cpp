@@ -91,8 +91,9 @@ int32_t CRecorder::StartRecord(const char* path, int32_t format, int32_t mode) {
     if (recording_.load() != 0) return QX_PLAYER_ERR_STATE;
     // A disk already down to the floor gets no file at all: the start is
     // refused with the report a recording stopped for space gives, so that
-    // starting again and again writes nothing.
-    if (!RoomFor(text)) {
+    // starting again and again writes nothing. A disk that cannot say how
+    // much is free is refused alike, or its floor would never be kept.
+    if (!RoomFor(text, false)) {
         guard_.Defer(QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW, 1);
         return QX_PLAYER_ERR_NO_ROOM;
     }
@@ -252,15 +253,18 @@ void CRecorder::AfterWrite(uint32_t length) {
     const bool byBytes = limits_.freeCheckBytes != 0 && bytesSinceCheck_ >= limits_.freeCheckBytes;
     if (!byCount && !byBytes) return;
     bytesSinceCheck_ = 0;
-    if (RoomFor(path_)) return;
+    // A disk that stops answering keeps its recording going.
+    if (RoomFor(path_, true)) return;
     guard_.Defer(QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW, 1);
     StopRecordLocked();
 }
 
-bool CRecorder::RoomFor(const std::string& path) const {
+bool CRecorder::RoomFor(const std::string& path, bool roomWhenSilent) const {
     uint64_t free = 0;
     const std::string folder = plat::DirName(plat::NativePath(path));
-    return !freeSpace_ || !freeSpace_(folder, &free) || free > limits_.minFreeBytes;
+    if (!freeSpace_) return true;
+    if (!freeSpace_(folder, &free)) return roomWhenSilent;
+    return free > limits_.minFreeBytes;
 }
 
 // Closes the current file and goes on in a new one named after the local

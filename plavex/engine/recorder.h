@@ -16,6 +16,7 @@
 
 #include "handle_guard.h"
 #include "player_parts.h"
+#include "qx_player.h"
 #include "record_parameter_sets.h"
 #include "record_writer.h"
 
@@ -24,7 +25,7 @@ namespace plavex {
 // Free space a recording leaves on its disk (500 MiB): the system, other
 // programs and the recording's own closing index still need room when it
 // stops, and so do the other channels recording beside it.
-constexpr uint64_t kRecordFloorBytes = 524288000;
+constexpr uint64_t kRecordFloorBytes = QX_PLAYER_RECORD_FLOOR_BYTES;
 
 class CRecorder : public IRecorder, private HandleGuard::Listener {
 public:
@@ -56,7 +57,7 @@ public:
     int32_t SetMediaAttr(const QX_PLAYER_VideoAttr* video,
                          const QX_PLAYER_AudioAttr* audio) override;
     // QX_PLAYER_ERR_NO_ROOM, no file made, and a type-3 report when the
-    // disk of path's folder has no more than the floor free.
+    // disk of path's folder has no more than the floor free, or cannot say.
     int32_t StartRecord(const char* path, int32_t format, int32_t mode) override;
     int32_t StopRecord() override;
     int32_t IsRecording() const override { return recording_.load(); }
@@ -82,9 +83,9 @@ private:
     int32_t WriteFirstPicture(const uint8_t* data, uint32_t length, uint32_t tsLow, uint32_t tsHigh,
                               int32_t frameType);
     void AfterWrite(uint32_t length);
-    // False when the disk of path's folder has no more than the floor left
-    // (a disk that does not answer is taken to have room).
-    bool RoomFor(const std::string& path) const;
+    // False when the disk of path's folder has no more than the floor left;
+    // a disk that does not answer has room when roomWhenSilent says so.
+    bool RoomFor(const std::string& path, bool roomWhenSilent) const;
     void StopAfterFailure();
     void SetRecordState(int32_t flag);
     void ResetLocked();

@@ -125,6 +125,12 @@ typedef enum QX_PLAYER_RecordMode {
     QX_PLAYER_RECORD_AUDIO = 2
 } QX_PLAYER_RecordMode;
 
+/* Free bytes a recording leaves on its disk (500 MiB): a start with no more
+ * than this available to the process on the disk of its folder (or a disk
+ * that does not say) is refused, and a recording stops when its disk gets
+ * down to it. A caller that makes folders for a recording asks first. */
+#define QX_PLAYER_RECORD_FLOOR_BYTES ((uint64_t)524288000)
+
 typedef struct QX_PLAYER_VideoAttr {
     int32_t Type;
     int32_t Height;

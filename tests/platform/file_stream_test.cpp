@@ -132,7 +132,6 @@ TEST(FileStreamTest, FreeSpaceOfTheScratchDisk) {
     ASSERT_TRUE(plat::QueryFreeDiskBytes(qxtest::ScratchDir(), &bytes));
     EXPECT_GT(bytes, 0u);
     EXPECT_FALSE(plat::QueryFreeDiskBytes(qxtest::ScratchDir(), nullptr));
-    EXPECT_FALSE(plat::QueryFreeDiskBytes(plat::JoinPath(qxtest::ScratchDir(), "no/such"), &bytes));
 }
 
 }  // namespace

@@ -343,9 +343,9 @@ TEST(Recorder, LargePicturesAskForTheFreeSpaceSooner) {
     EXPECT_EQ(ReadAvi(f.Path("large.avi")).size(), size_t(written));
 }
 
-// A start on a disk already down to the floor makes no file: it is refused
-// with the report a stop for space gives, however often it is tried. A disk
-// with room, or one that does not answer, starts as ever.
+// A start on a disk already down to the floor, or on one that does not say
+// how much is free, makes no file: it is refused with the report a stop for
+// space gives, however often it is tried. A disk with room starts as ever.
 TEST(Recorder, RefusesToStartAtTheFloor) {
     constexpr int32_t kLow = QX_PLAYER_STATE_TYPE_RECORD_DISK_LOW * 10 + 1;
     const struct {
@@ -355,7 +355,7 @@ TEST(Recorder, RefusesToStartAtTheFloor) {
     } cases[] = {{true, 0, true},
                  {true, plavex::kRecordFloorBytes, true},
                  {true, plavex::kRecordFloorBytes + 1, false},
-                 {false, 0, false}};
+                 {false, ~0ull, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.free);
         Fixture f;

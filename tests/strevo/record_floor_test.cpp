@@ -2,7 +2,8 @@
 // through the streaming library over the real player library: the drive is
 // QX_SMALL_DRIVE, a tmpfs smaller than the floor that small_drive.py mounts
 // for the run. Each start is refused and says why (RECORD_DISK_LOW alone:
-// nothing started, nothing stopped), and nothing reaches the drive.
+// nothing started, nothing stopped), and nothing reaches the drive: no file,
+// and no folder either.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,59 +61,96 @@ private:
 
 // The record path on the drive as a caller names it: natively on drive T:,
 // which names the drive's folder.
-std::string RecordPathOn(const std::string& drive) {
+std::string RecordPathOn(const std::string& drive, const std::string& name) {
 #ifndef _WIN32
     setenv("QX_DRIVE_T", drive.c_str(), 1);
-    return "T:\\refused.avi";
+    return "T:\\" + name;
 #else
-    return drive + "\\refused.avi";
+    return drive + "\\" + name;
 #endif
 }
 
-std::vector<std::string> FilesUnder(const std::string& folder) {
-    std::vector<std::string> files;
+// Everything on the drive, folders too.
+std::vector<std::string> EntriesUnder(const std::string& folder) {
+    std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!entry.is_directory()) files.push_back(entry.path().string());
+        entries.push_back(entry.path().string());
     }
-    return files;
+    return entries;
 }
 
-TEST(RecordFloor, StartsBelowTheFloorOfASmallDriveWriteNothing) {
-    const char* drive = std::getenv("QX_SMALL_DRIVE");
-    if (drive == nullptr || *drive == '\0') GTEST_SKIP() << "no small drive given";
-    uint64_t before = 0;
-    ASSERT_TRUE(plat::QueryFreeDiskBytes(drive, &before));
-    ASSERT_LE(before, kFloorBytes) << "the drive has room above the floor";
+// A handle connected to the simulated camera, its recordings aimed at the
+// small drive, which is already below the floor.
+class RecordFloor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* drive = std::getenv("QX_SMALL_DRIVE");
+        if (drive == nullptr || *drive == '\0') GTEST_SKIP() << "no small drive given";
+        drive_ = drive;
+        uint64_t before = 0;
+        ASSERT_TRUE(plat::QueryFreeDiskBytes(drive_, &before));
+        ASSERT_LE(before, kFloorBytes) << "the drive has room above the floor";
+        plat::SocketLayerStart();
+        sockets_ = true;
+        camera_ = std::make_unique<camsim::CameraSim>(strevotest::CameraOptions());
+        ASSERT_TRUE(camera_->Start());
+        ASSERT_EQ(QX_STRKIT_Initialize(&handle_), 0);
+        ASSERT_EQ(QX_STRKIT_SetEventCallBack(handle_, 1, Events::OnEvent, &events_), 0);
+        ASSERT_EQ(QX_STRKIT_SetUrl(handle_, strevotest::StreamUrl(*camera_, "tcp").c_str()), 0);
+        ASSERT_EQ(QX_STRKIT_Connect(handle_), 0);
+        ASSERT_TRUE(events_.WaitFor(QX_STRKIT_EVENT_PLAYING, 1));
+    }
 
-    plat::SocketLayerStart();
-    auto camera = std::make_unique<camsim::CameraSim>(strevotest::CameraOptions());
-    ASSERT_TRUE(camera->Start());
-    QX_STRKIT_Handle handle = nullptr;
-    ASSERT_EQ(QX_STRKIT_Initialize(&handle), 0);
-    Events events;
-    ASSERT_EQ(QX_STRKIT_SetEventCallBack(handle, 1, Events::OnEvent, &events), 0);
-    ASSERT_EQ(QX_STRKIT_SetUrl(handle, strevotest::StreamUrl(*camera, "tcp").c_str()), 0);
-    ASSERT_EQ(QX_STRKIT_Connect(handle), 0);
-    ASSERT_TRUE(events.WaitFor(QX_STRKIT_EVENT_PLAYING, 1));
+    void TearDown() override {
+        if (handle_ != nullptr) {
+            EXPECT_EQ(QX_STRKIT_DisConnect(handle_), 0);
+            EXPECT_EQ(QX_STRKIT_Uninitialize(handle_), 0);
+        }
+        camera_.reset();
+        if (sockets_) plat::SocketLayerStop();
+        if (drive_.empty()) return;
+        // Each start said why it was refused, and nothing started or stopped.
+        EXPECT_EQ(events_.Count(QX_STRKIT_EVENT_RECORD_STARTED), 0u);
+        EXPECT_EQ(events_.Count(QX_STRKIT_EVENT_RECORD_STOPPED), 0u);
+        EXPECT_EQ(EntriesUnder(drive_), std::vector<std::string>{});
+    }
 
-    const std::string path = RecordPathOn(drive);
-    EXPECT_EQ(QX_STRKIT_Rec(handle, path.c_str(), QX_PLAYER_RECORD_AVI, 0), QX_STRKIT_ERR_PLAYER);
-    EXPECT_TRUE(events.WaitFor(QX_STRKIT_EVENT_RECORD_DISK_LOW, 1));
-    EXPECT_EQ(QX_STRKIT_StopRec(handle), QX_STRKIT_ERR_NOT_RECORDING);
-    EXPECT_EQ(QX_STRKIT_Rec(handle, path.c_str(), QX_PLAYER_RECORD_AVI, 0), QX_STRKIT_ERR_PLAYER);
-    EXPECT_TRUE(events.WaitFor(QX_STRKIT_EVENT_RECORD_DISK_LOW, 2));
+    std::string drive_;
+    bool sockets_ = false;
+    std::unique_ptr<camsim::CameraSim> camera_;
+    QX_STRKIT_Handle handle_ = nullptr;
+    Events events_;
+};
+
+TEST_F(RecordFloor, StartsBelowTheFloorOfASmallDriveWriteNothing) {
+    const std::string path = RecordPathOn(drive_, "refused.avi");
+    EXPECT_EQ(QX_STRKIT_Rec(handle_, path.c_str(), QX_PLAYER_RECORD_AVI, 0), QX_STRKIT_ERR_PLAYER);
+    EXPECT_TRUE(events_.WaitFor(QX_STRKIT_EVENT_RECORD_DISK_LOW, 1));
+    EXPECT_EQ(QX_STRKIT_StopRec(handle_), QX_STRKIT_ERR_NOT_RECORDING);
+    EXPECT_EQ(QX_STRKIT_Rec(handle_, path.c_str(), QX_PLAYER_RECORD_AVI, 0), QX_STRKIT_ERR_PLAYER);
+    EXPECT_TRUE(events_.WaitFor(QX_STRKIT_EVENT_RECORD_DISK_LOW, 2));
     int32_t notRecording = -1;
-    EXPECT_EQ(QX_STRKIT_GetState(handle, 1, &notRecording), 0);
+    EXPECT_EQ(QX_STRKIT_GetState(handle_, 1, &notRecording), 0);
     EXPECT_EQ(notRecording, 1);
-    EXPECT_EQ(QX_STRKIT_DisConnect(handle), 0);
-    EXPECT_EQ(QX_STRKIT_Uninitialize(handle), 0);
-    camera.reset();
-    plat::SocketLayerStop();
+    EXPECT_EQ(events_.Count(QX_STRKIT_EVENT_RECORD_DISK_LOW), 2u);
+}
 
-    EXPECT_EQ(events.Count(QX_STRKIT_EVENT_RECORD_DISK_LOW), 2u);
-    EXPECT_EQ(events.Count(QX_STRKIT_EVENT_RECORD_STARTED), 0u);
-    EXPECT_EQ(events.Count(QX_STRKIT_EVENT_RECORD_STOPPED), 0u);
-    EXPECT_EQ(FilesUnder(drive), std::vector<std::string>{});
+// A page that gives the connected handle another camera and channel before
+// each start (no reconnect), as a page cycling through its cameras does:
+// every start is refused and says so, and not one folder is made for them.
+TEST_F(RecordFloor, NewCamerasStartingOnASmallDriveMakeNoFolder) {
+    constexpr int kStarts = 250;
+    const std::string path = RecordPathOn(drive_, "RecordAt_26_12_14_08_30_00.avi");
+    for (int n = 0; n < kStarts; ++n) {
+        const std::string url = "http://127.0.0." + std::to_string(2 + n % 250) + ":" +
+                                std::to_string(camera_->Port()) + "/" + std::to_string(n) +
+                                "?trans=tcp&username=admin&password=secret";
+        ASSERT_EQ(QX_STRKIT_SetUrl(handle_, url.c_str()), 0);
+        ASSERT_EQ(QX_STRKIT_Rec(handle_, path.c_str(), QX_PLAYER_RECORD_AVI, 0),
+                  QX_STRKIT_ERR_PLAYER);
+    }
+    EXPECT_TRUE(events_.WaitFor(QX_STRKIT_EVENT_RECORD_DISK_LOW, kStarts));
+    EXPECT_EQ(events_.Count(QX_STRKIT_EVENT_RECORD_DISK_LOW), size_t(kStarts));
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out);
 // Creates or truncates.
 bool WriteWholeFile(const std::string& path, const void* data, size_t length);
 bool FileExists(const std::string& path);
+// True when path names an existing folder (a trailing separator allowed).
+bool DirectoryExists(const std::string& path);
 // Size in bytes, or -1 when the file cannot be opened.
 int64_t FileSize(const std::string& path);
 bool RemoveFile(const std::string& path);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace plat {
@@ -51,8 +52,19 @@ private:
     intptr_t native_ = kClosed;  // descriptor or handle
 };
 
-// Free bytes of the disk that holds path (a folder or a drive root such as
-// "C:\"); false when the host cannot tell.
+// Free bytes this process may use (quotas bound them) on the disk that would
+// hold path: a file or a folder, made or not yet, read on the nearest of its
+// folders that exists (FreeSpaceFolder). False when the host cannot tell.
 bool QueryFreeDiskBytes(const std::string& path, uint64_t* bytes);
+
+// The folder whose disk the free-space query reads for path: the nearest of
+// path and its parents that isFolder accepts, in the form the host's query
+// takes on every kind of drive, ending in a separator: "C:\rec\", a
+// drive's root "C:\", a share's root "\\server\share\" (which the query
+// needs with its backslash). Where nothing of the path exists below a
+// drive or share, its root; for a relative path, ".\" (or "./"). Only
+// isFolder touches the disk.
+std::string FreeSpaceFolder(const std::string& path,
+                            const std::function<bool(const std::string&)>& isFolder);
 
 }  // namespace plat

@@ -1,6 +1,6 @@
-// The host calls under FileStream, one set per backend. The stream keeps the
-// state and the loops; each call here is one host operation on an open
-// descriptor or handle.
+// The host calls under FileStream and the free-space query, one set per
+// backend. The stream keeps the state and the loops; each call here is one
+// host operation on an open descriptor or handle, or on a folder.
 #pragma once
 
 #include <cstddef>
@@ -26,5 +26,8 @@ int64_t Tell(intptr_t file);  // -1 on a failure
 int64_t Size(intptr_t file);  // -1 on a failure
 // Cuts the file at its current position.
 bool Truncate(intptr_t file);
+// Free bytes the process may use on the disk of folder, an existing folder
+// in the form FreeSpaceFolder gives.
+bool FreeBytesAvailable(const std::string& folder, uint64_t* bytes);
 
 }  // namespace plat::file_native

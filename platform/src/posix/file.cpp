@@ -26,11 +26,6 @@ private:
     int fd_;
 };
 
-bool IsDirectory(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
@@ -71,6 +66,11 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool DirectoryExists(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 int64_t FileSize(const std::string& path) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
@@ -89,10 +89,11 @@ bool MakeDirectories(const std::string& path) {
     if (path.empty()) return false;
     for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         std::string part = path.substr(0, end);
-        if (!IsDirectory(part) && ::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (!DirectoryExists(part) && ::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return false;
         if (end == std::string::npos) break;
     }
-    return IsDirectory(path);
+    return DirectoryExists(path);
 }
 
 std::string MakeTempFileIn(const std::string& directory, const std::string& prefix) {

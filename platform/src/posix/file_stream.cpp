@@ -100,13 +100,14 @@ bool Truncate(intptr_t file) {
     return position >= 0 && ::ftruncate(int(file), off_t(position)) == 0;
 }
 
-}  // namespace file_native
-
-bool QueryFreeDiskBytes(const std::string& path, uint64_t* bytes) {
+// The blocks free to unprivileged callers, not those kept for the superuser.
+bool FreeBytesAvailable(const std::string& folder, uint64_t* bytes) {
     struct statvfs info;
-    if (bytes == nullptr || ::statvfs(path.c_str(), &info) != 0) return false;
+    if (::statvfs(folder.c_str(), &info) != 0) return false;
     *bytes = uint64_t(info.f_bavail) * uint64_t(info.f_frsize);
     return true;
 }
+
+}  // namespace file_native
 
 }  // namespace plat

@@ -34,11 +34,6 @@ bool IsFileAttributes(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool IsDirectory(const std::string& path) {
-    DWORD attributes = Attributes(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
@@ -82,6 +77,11 @@ bool FileExists(const std::string& path) {
     return IsFileAttributes(Attributes(path));
 }
 
+bool DirectoryExists(const std::string& path) {
+    DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 int64_t FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA info;
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &info) ||
@@ -104,10 +104,10 @@ bool MakeDirectories(const std::string& path) {
     // roots ("C:", "\\server") simply fail to be created.
     for (size_t end = path.find_first_of("\\/", 1);; end = path.find_first_of("\\/", end + 1)) {
         std::string part = path.substr(0, end);
-        if (!IsDirectory(part)) CreateDirectoryA(part.c_str(), nullptr);
+        if (!DirectoryExists(part)) CreateDirectoryA(part.c_str(), nullptr);
         if (end == std::string::npos) break;
     }
-    return IsDirectory(path);
+    return DirectoryExists(path);
 }
 
 std::string MakeTempFileIn(const std::string& directory, const std::string& prefix) {

@@ -105,23 +105,23 @@ bool Truncate(intptr_t file) {
     return SetEndOfFile(AsHandle(file)) != 0;
 }
 
-}  // namespace file_native
-
-// The disk's total free bytes; where the extended call fails, free clusters
-// x sectors per cluster x bytes per sector.
-bool QueryFreeDiskBytes(const std::string& path, uint64_t* bytes) {
-    if (bytes == nullptr) return false;
-    const char* root = path.empty() ? nullptr : path.c_str();
+// The bytes available to the caller, which the user's quota bounds, not the
+// disk's total free bytes; where the extended call fails, the caller's free
+// clusters x sectors per cluster x bytes per sector.
+bool FreeBytesAvailable(const std::string& folder, uint64_t* bytes) {
     ULARGE_INTEGER available, total, free;
-    if (GetDiskFreeSpaceExA(root, &available, &total, &free)) {
-        *bytes = free.QuadPart;
+    if (GetDiskFreeSpaceExA(folder.c_str(), &available, &total, &free)) {
+        *bytes = available.QuadPart;
         return true;
     }
     DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
-    if (!GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+    if (!GetDiskFreeSpaceA(folder.c_str(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                           &clusters))
         return false;
     *bytes = uint64_t(freeClusters) * sectorsPerCluster * bytesPerSector;
     return true;
 }
+
+}  // namespace file_native
 
 }  // namespace plat

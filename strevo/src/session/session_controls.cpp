@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/file_stream.h"
 #include "session/live_session.h"
 #include "session/record_path.h"
 
@@ -21,6 +22,15 @@ bool ResumeAllowed(int32_t media, int32_t state) {
     if (media == 0) return state == QX_STRKIT_SESSION_STOPPED;
     if (media == 1) return state != 3;
     return state != 2;
+}
+
+// Room on the disk a recording's file would go to, as the player measures
+// it: the free space of the nearest of its folders that exists, above the
+// player's floor. A disk that does not say has none.
+bool RoomToRecord(const std::string& file) {
+    uint64_t free = 0;
+    return plat::QueryFreeDiskBytes(plat::NativePath(file), &free) &&
+           free > QX_PLAYER_RECORD_FLOOR_BYTES;
 }
 
 }  // namespace
@@ -109,6 +119,13 @@ int32_t LiveSession::Record(const char* path, int32_t format, int32_t mode) {
     RecordPlan plan;
     if (!PlanRecordPath(path, address_.Host, address_.Channel, &plan)) {
         return QX_STRKIT_ERR_INVALID_ARG;
+    }
+    // The disk is asked before any folder is made: a start the player would
+    // refuse for space leaves nothing behind, however often it is tried, and
+    // is reported as the player's refusal is.
+    if (!RoomToRecord(plan.file)) {
+        owner_->RaiseEvent(QX_STRKIT_EVENT_RECORD_DISK_LOW, address_.Host, 0);
+        return QX_STRKIT_ERR_PLAYER;
     }
     for (const std::string& folder : plan.folders) plat::MakeDirectories(plat::NativePath(folder));
     if (QX_PLAYER_StartRecord(Player(), plan.file.c_str(), format, mode) != 0) {
