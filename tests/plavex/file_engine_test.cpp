@@ -9,15 +9,18 @@
 #include <iterator>
 #include <thread>
 
+#include "audio_output.h"
 #include "file_test_parts.h"
 #include "platform/event.h"
 #include "platform/file.h"
+#include "sound_test_devices.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace plavextest;
 using plavex::CFilePlayer;
+using plavextest::ScriptedWaveOut;
 
 constexpr uint32_t kLong = 30000;  // bounds every wait that should succeed
 // live_baseline.264: 40 pictures of 176 x 144, no time stamps.
@@ -313,6 +316,78 @@ TEST(FileEngine, StopOutlivesWhatTheReadThreadAskedBefore) {
     EXPECT_GT(second, first);
     EXPECT_EQ(stopped, 0);
     EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3, 3, 4}));
+}
+
+// A single step taken while the engine waits for more of a growing file
+// stays a step once the file has grown: one more picture, then paused on
+// it (reported as a step again), until the caller plays on.
+TEST(FileEngine, StepWhileWaitingForGrowthStaysAStep) {
+    const std::vector<uint8_t> clip = ReadBytes(FixturePath("live_baseline.264"));
+    ASSERT_FALSE(clip.empty());
+    const size_t copies = 314573 / clip.size() + 2;
+    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "stepped_growth.264");
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
+    out.flush();
+    EngineRig rig;
+    PlayFollowed(rig, path, int32_t(clip.size() * (copies + 1)));
+    const size_t shown = PicturesOnceWaiting(rig, 10);
+    ASSERT_GE(shown, 10u);
+    ASSERT_EQ(rig.engine->OneByOne(), 0);
+    // The step finds no more to read: the engine waits again.
+    ASSERT_TRUE(WaitForGrowthPause(rig, kLong));
+    for (size_t i = 0; i < copies; ++i)
+        out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
+    out.close();
+    // The grown file is taken up as the step goes on.
+    ASSERT_TRUE(rig.states.WaitReports(4, kLong));
+    ASSERT_TRUE(rig.display.WaitPictures(shown + 1, kLong));
+    const size_t calls = rig.display.Calls().size();
+    ASSERT_TRUE(rig.display.WaitCalls(calls + 10, kLong));
+    EXPECT_EQ(rig.display.PictureCount(), shown + 1);
+    int32_t state = 0;
+    ASSERT_EQ(rig.engine->GetState(&state), 0);
+    EXPECT_EQ(state, QX_PLAYER_STATE_FILE_STEP);
+    EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3, 5, 5}));
+    ASSERT_EQ(rig.engine->Play(), 0);
+    ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
+    EXPECT_EQ(rig.display.PictureCount(), kRawPictures * (copies + 1));
+}
+
+// Fast and Slow on two of the caller's threads while the control thread
+// plays a followed recording with sound on once it has grown, over a sound
+// output whose device counts opens and closes. Once the race has settled
+// (the engine waits for more again), sound plays only at the normal speed,
+// and the device has been closed once for each time it was opened.
+TEST(FileEngine, SpeedsRacingThePlayAfterGrowthKeepSoundToTheNormalSpeed) {
+    auto owned = std::make_unique<ScriptedWaveOut>();
+    ScriptedWaveOut* device = owned.get();
+    plavex::CWaveOut output(std::move(owned));
+    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "growing_sound.264");
+    std::ofstream out(path, std::ios::binary);
+    const auto write = [&](const std::vector<uint8_t>& b) {
+        out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        out.flush();
+    };
+    write(SoundRecordingStart(LeadingPictures(ReadBytes(FixturePath("live_baseline.264")), 15)));
+    const std::vector<uint8_t> more = SoundRecordingMore(314573 + 4096);
+    const auto grow = [&] { write(more); };
+    EngineRig rig(&output);
+    rig.sound.fixedQueue = true;  // the stand-in decoder takes every record
+    PlayFollowed(rig, path, INT32_MAX);
+    ASSERT_NE(rig.audio.Type, QX_PLAYER_AUDIO_NONE);
+    for (int round = 0; round < 100; ++round) {
+        ASSERT_TRUE(WaitForGrowthPause(rig, kLong)) << round;
+        ASSERT_TRUE(RaceSpeedsThroughGrowth(rig, grow, kLong)) << round;
+        EXPECT_FALSE(rig.engine->SpeedLevel() != 0 && output.IsPlaying()) << round;
+        // Paused for more, at any speed: no sound, and no device left open.
+        ASSERT_TRUE(WaitForGrowthPause(rig, kLong)) << round;
+        EXPECT_FALSE(output.IsPlaying()) << round;
+        EXPECT_EQ(device->closeCount.load(), device->openCount.load()) << round;
+    }
+    EXPECT_EQ(rig.engine->Stop(), 0);
+    EXPECT_FALSE(output.IsPlaying());
+    EXPECT_EQ(device->openCount.load(), device->closeCount.load());
 }
 
 // An MP4 file still being written (its movie box first) with the follow
