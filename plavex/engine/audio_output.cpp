@@ -54,6 +54,8 @@ int32_t CWaveOut::SetFormat(const QX_PLAYER_AudioAttr* pcm) {
 
 int32_t CWaveOut::Start(int32_t) {
     std::unique_lock<std::mutex> hold(refillLock_);
+    // A stop under way closes the device first: this start opens it again.
+    stopped_.wait(hold, [this] { return !stopping_; });
     if (playing_) return 0;
     if (!device_ || !blocks_ || !read_ || open_) {
         lastResult_.store(QX_PLAYER_ERR_STATE);
@@ -66,6 +68,7 @@ int32_t CWaveOut::Start(int32_t) {
     open_ = true;
     playing_ = true;
     justStarted_ = true;
+    const uint32_t opening = ++opening_;
     ClearTimes();
     // Every block starts as 20 ms of silence: the device plays from the first
     // write on, and a block returns only once it has been played.
@@ -76,6 +79,9 @@ int32_t CWaveOut::Start(int32_t) {
     hold.unlock();
     for (uint32_t i = 0; i < kBlocks; ++i) {
         std::lock_guard<std::mutex> again(refillLock_);
+        // Stopped meanwhile, and perhaps opened again by another start,
+        // whose blocks these are not.
+        if (opening != opening_) continue;
         if (!playing_) {
             BlockLeft();
             continue;
@@ -87,11 +93,15 @@ int32_t CWaveOut::Start(int32_t) {
 }
 
 // Bounded: a device that never hands its blocks back does not hold the
-// caller for ever.
+// caller for ever. One stop at a time closes the device, outside the lock
+// since the device's reset hands the blocks back through the refill; a
+// second stop waits for the first and finds the device closed.
 int32_t CWaveOut::Stop() {
     {
-        std::lock_guard<std::mutex> hold(refillLock_);
+        std::unique_lock<std::mutex> hold(refillLock_);
+        stopped_.wait(hold, [this] { return !stopping_; });
         if (!open_) return 0;
+        stopping_ = true;
         playing_ = false;
         justStarted_ = false;
     }
@@ -99,9 +109,13 @@ int32_t CWaveOut::Stop() {
     device_->Reset();
     const bool back = returned_.Wait(kStopWaitMs);
     const bool closed = device_->Close();
-    std::lock_guard<std::mutex> hold(refillLock_);
-    open_ = false;
-    ClearTimes();
+    {
+        std::lock_guard<std::mutex> hold(refillLock_);
+        open_ = false;
+        stopping_ = false;
+        ClearTimes();
+    }
+    stopped_.notify_all();
     if (!back || !closed) {
         lastResult_.store(QX_PLAYER_ERR_BUFFER);
         return QX_PLAYER_ERR_BUFFER;
@@ -113,7 +127,7 @@ int32_t CWaveOut::SetMute(int32_t mute) {
     if (mute != 0 && mute != 1) return QX_PLAYER_ERR_INVALID_ARG;
     if (mute_.exchange(mute) == mute) return 0;
     std::lock_guard<std::mutex> hold(refillLock_);
-    if (mute == 0 && open_ && haveSavedVolume_ && !device_->SetVolume(savedVolume_)) {
+    if (mute == 0 && open_ && !stopping_ && haveSavedVolume_ && !device_->SetVolume(savedVolume_)) {
         return QX_PLAYER_ERR_BUFFER;
     }
     return 0;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -101,6 +102,10 @@ private:
     bool playing_ = false;
     bool justStarted_ = false;
     bool open_ = false;
+    // A stop is closing the device: other stops and starts wait on stopped_.
+    bool stopping_ = false;
+    std::condition_variable stopped_;
+    uint32_t opening_ = 0;  // counts the opens: a start sends only its own blocks
     std::atomic<uint32_t> outstanding_{0};
     plat::Event returned_{true, true};
     std::atomic<int32_t> lastResult_{0};

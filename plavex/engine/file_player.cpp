@@ -71,12 +71,18 @@ void CFilePlayer::Report(int32_t state) {
 // waits on its timer: firing it after the post makes the command take
 // effect at once.
 void CFilePlayer::Command(ReadCommand read, RenderCommand render) {
-    control_.commanded = read;
-    ++control_.commandsGiven;
-    shared_.readCommands.Post(read);
+    CommandRead(read);
     if (!setting_.hasVideo) return;
     shared_.renderCommands.Post(render);
     if (parts_.timer) parts_.timer->ArmFine(0);
+}
+
+// The read thread alone, under the control lock: the render thread goes on
+// with what it was told last.
+void CFilePlayer::CommandRead(ReadCommand read) {
+    control_.commanded = read;
+    ++control_.commandsGiven;
+    shared_.readCommands.Post(read);
 }
 
 int32_t CFilePlayer::OpenFile(const char* path) {
@@ -299,10 +305,14 @@ int32_t CFilePlayer::OneByOne() {
     return 0;
 }
 
+// The speed and the sound change together under the control lock, where a
+// play (the caller's, or on after growth) decides from the speed whether
+// sound starts: above the normal speed it never plays.
 int32_t CFilePlayer::Fast() {
     const int32_t r = Check(kOpFast, nullptr);
     if (r != 0) return r;
-    int32_t level = shared_.speed.load();
+    std::lock_guard<std::mutex> hold(controlLock_);
+    const int32_t level = shared_.speed.load();
     if (level >= kHighestSpeed) return 0;
     shared_.speed.store(level + 1);
     if (level == 0 && setting_.hasAudio) return setting_.sound->Stop();
@@ -312,21 +322,37 @@ int32_t CFilePlayer::Fast() {
 int32_t CFilePlayer::Slow() {
     const int32_t r = Check(kOpSlow, nullptr);
     if (r != 0) return r;
+    std::lock_guard<std::mutex> hold(controlLock_);
     const int32_t level = shared_.speed.load();
     if (level <= 0) return 0;
     shared_.speed.store(level - 1);
-    if (level == 1 && setting_.hasAudio && state_.load() == QX_PLAYER_STATE_FILE_PLAYING)
-        return setting_.sound->Start(10);
+    if (level == 1 && setting_.hasAudio && PlayingOn()) return setting_.sound->Start(10);
     return 0;
+}
+
+// Under the control lock: the threads play, and the reader has more to
+// give (at its end the sound is on its way out).
+bool CFilePlayer::PlayingOn() const {
+    return control_.running && control_.commanded == ReadCommand::kPlay && !shared_.atEnd.load();
+}
+
+// Under the control lock, as every start of the sound.
+void CFilePlayer::SoundOff() {
+    if (!setting_.hasAudio) return;
+    setting_.sound->Stop();
+    setting_.sound->Flush();
 }
 
 // Stopping never fails once the table allows it: a run that has already
 // ended is simply over, and a pause refused near the end is not needed.
 int32_t CFilePlayer::StopEngine() {
     // Ended before the sound stops: an end the control thread reported
-    // meanwhile would be reported twice.
+    // meanwhile would be reported twice, and nothing starts the sound again.
     if (!EndRun() && state_.load() != QX_PLAYER_STATE_FILE_STOPPED) return QX_PLAYER_ERR_NULL_PTR;
-    if (setting_.hasAudio) setting_.sound->Stop();
+    if (setting_.hasAudio) {
+        std::lock_guard<std::mutex> hold(controlLock_);
+        setting_.sound->Stop();
+    }
     JoinThreads();
     // Emptied once the read thread is gone: until then it may still queue
     // the frame it was decoding.

@@ -41,6 +41,7 @@ struct ControlState {
     uint32_t commandsGiven = 0;  // read commands of this run but fences
     bool endClaimed = false;     // the end of this run has been reported
     bool running = false;        // the run's threads are started, not yet told to quit
+    bool stepOnGrowth = false;   // a step waits for growth: it reads on as a step
 };
 
 class CFilePlayer : public IFileEngine, private ISoundProgressSink {
@@ -87,6 +88,9 @@ private:
     int32_t PlayOn();
     int32_t PauseEngine(ReadCommand pause);
     void Command(ReadCommand read, RenderCommand render);
+    void CommandRead(ReadCommand read);
+    bool PlayingOn() const;
+    void SoundOff();
     int32_t StopEngine();
     void ResetAfterStop();
     bool WaitForPausedReader();
@@ -102,6 +106,8 @@ private:
     bool StopWatchingGrowth();
     void PauseForGrowth(const ControlAsk& a);
     void ResumeAfterGrowth(const ControlAsk& a);
+    int32_t GoOnAfterGrowth();
+    void SoundOffAtEnd(const ControlAsk& a);
     void ReportEnd(const ControlAsk& a);
     // The sound output has played a block or stopped: a read thread waiting
     // for room in its queue, or for it to drain, looks again.

@@ -1,11 +1,12 @@
 // The control thread: carries out what the read thread asks (pause at the
 // end of the data a growing file holds so far, play on once it has grown,
-// report the end of the file), deciding against the engine's state under
-// the control lock, as the caller's operations do, and acting by commands
-// only: it never enters the public interface, which a caller's thread may
-// be in at the same time. It serves every run of the other threads, so a
-// report that leads the caller back into the engine on this thread (a
-// close, a new play) never waits for the thread it runs on.
+// the sound off at the end, report the end of the file), deciding against
+// the engine's state under the control lock, as the caller's operations
+// do, and acting by commands only: it never enters the public interface,
+// which a caller's thread may be in at the same time. It serves every run
+// of the other threads, so a report that leads the caller back into the
+// engine on this thread (a close, a new play) never waits for the thread
+// it runs on.
 #include "file_player.h"
 
 namespace plavex {
@@ -36,6 +37,9 @@ void CFilePlayer::ControlLoop() {
                     break;
                 case Ask::kResumeAfterGrowth:
                     ResumeAfterGrowth(a);
+                    break;
+                case Ask::kSoundOffAtEnd:
+                    SoundOffAtEnd(a);
                     break;
                 case Ask::kReportEnd:
                     ReportEnd(a);
@@ -71,31 +75,53 @@ bool CFilePlayer::StopWatchingGrowth() {
 
 // The reader has met the end of what a growing file holds so far: the
 // engine pauses there and the read thread watches for more. The caller
-// hears nothing of it: to the caller the file plays on.
+// hears nothing of it: to the caller the file plays on. A single step
+// stays one: the render thread still waits for its picture (or has shown
+// it), and the sound is off already.
 void CFilePlayer::PauseForGrowth(const ControlAsk& a) {
     std::lock_guard<std::mutex> hold(controlLock_);
     if (!Current(a)) return;
-    if (setting_.hasAudio && shared_.speed.load() == 0) setting_.sound->Stop();
-    Command(ReadCommand::kWatchGrowth, RenderCommand::kPause);
+    control_.stepOnGrowth = control_.commanded == ReadCommand::kStep;
+    if (control_.stepOnGrowth) {
+        CommandRead(ReadCommand::kWatchGrowth);
+    } else {
+        if (setting_.hasAudio && shared_.speed.load() == 0) setting_.sound->Stop();
+        Command(ReadCommand::kWatchGrowth, RenderCommand::kPause);
+    }
     state_.store(QX_PLAYER_STATE_FILE_READY);
 }
 
-// The file has grown: play on, unless the caller has taken the engine out
-// of that wait meanwhile (a pause, a seek, a stop). A sound output that
-// fails to start leaves the engine paused, as it fails a caller's play,
-// and that pause is reported.
+// The file has grown: play on, or step on, unless the caller has taken the
+// engine out of that wait meanwhile (a pause, a seek, a stop).
 void CFilePlayer::ResumeAfterGrowth(const ControlAsk& a) {
     int32_t state = QX_PLAYER_STATE_FILE_PLAYING;
     {
         std::lock_guard<std::mutex> hold(controlLock_);
         if (!Current(a) || !WaitingForGrowth() || shared_.follow.load() != 1) return;
-        if (PlayOn() != 0) {
-            Command(ReadCommand::kPause, RenderCommand::kPause);
-            state = QX_PLAYER_STATE_FILE_READY;
-        }
+        state = GoOnAfterGrowth();
         state_.store(state);
     }
     Report(state);
+}
+
+// Under the control lock: the state the engine goes on in. A sound output
+// that fails to start leaves the engine paused, as it fails a caller's
+// play, and that pause is reported.
+int32_t CFilePlayer::GoOnAfterGrowth() {
+    if (control_.stepOnGrowth) {
+        CommandRead(ReadCommand::kStep);
+        return QX_PLAYER_STATE_FILE_STEP;
+    }
+    if (PlayOn() == 0) return QX_PLAYER_STATE_FILE_PLAYING;
+    Command(ReadCommand::kPause, RenderCommand::kPause);
+    return QX_PLAYER_STATE_FILE_READY;
+}
+
+// The reader's sound is out at the end of the file: the output stops and
+// empties, where every start and stop of it is decided.
+void CFilePlayer::SoundOffAtEnd(const ControlAsk& a) {
+    std::lock_guard<std::mutex> hold(controlLock_);
+    if (Current(a)) SoundOff();
 }
 
 // The read thread has left its loop at the end of the file: the end is
@@ -105,6 +131,8 @@ void CFilePlayer::ReportEnd(const ControlAsk& a) {
         std::lock_guard<std::mutex> hold(controlLock_);
         if (a.run != control_.run || control_.endClaimed) return;
         control_.endClaimed = true;
+        // Whatever started it since the reader asked it off.
+        SoundOff();
         state_.store(QX_PLAYER_STATE_FILE_STOPPED);
     }
     Report(QX_PLAYER_STATE_FILE_STOPPED);

@@ -25,7 +25,8 @@ void FileReadThread::StartRun(uint32_t run) {
     own_.run = run;
     own_.commandsTaken = 0;
     own_.mode = ReadCommand::kPause;
-    own_.watchGrowth = own_.growthPauseAsked = own_.ending = own_.renderTold = false;
+    own_.watchGrowth = own_.growthPauseAsked = own_.soundOffAsked = false;
+    own_.ending = own_.renderTold = false;
     own_.ended = own_.leave = false;
 }
 
@@ -71,13 +72,13 @@ bool FileReadThread::TakeCommands() {
                 ++own_.commandsTaken;
                 own_.mode = ReadCommand::kPause;
                 own_.watchGrowth = true;
-                own_.growthPauseAsked = false;
+                own_.growthPauseAsked = own_.soundOffAsked = false;
                 break;
             default:
                 ++own_.commandsTaken;
                 own_.mode = c;
                 own_.watchGrowth = false;
-                own_.growthPauseAsked = false;
+                own_.growthPauseAsked = own_.soundOffAsked = false;
                 break;
         }
     }
@@ -268,8 +269,9 @@ uint32_t FileReadThread::EndStep() {
         s_.soundWatched.store(true);
         if (s_.setting.sound->IsPlaying() && s_.setting.sound->QueuedRecords() > kEndAudioRecords)
             return kUntilWoken;
-        s_.setting.sound->Stop();
-        s_.setting.sound->Flush();
+        // The control side stops it, as it starts it; the pictures go on.
+        if (!own_.soundOffAsked) AskControl(Ask::kSoundOffAtEnd);
+        own_.soundOffAsked = true;
     }
     if (s_.setting.hasVideo) {
         // The render thread wakes this one as it takes pictures.

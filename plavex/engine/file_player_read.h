@@ -17,6 +17,7 @@ struct ReadThreadState {
     uint32_t commandsTaken = 0;
     bool watchGrowth = false;
     bool growthPauseAsked = false;  // until the control side answers
+    bool soundOffAsked = false;     // at the end, since the last command
     bool ending = false;
     bool renderTold = false;  // the render thread has been told to end the run
     bool ended = false;       // the run has reached its end: reported once out of the loop

@@ -36,7 +36,7 @@ enum class RenderCommand { kPlay, kPause, kStep, kQuit };
 // the threads that asked and the number of commands it had taken then: an
 // ask outlived by its run, or overtaken by a command of the caller's, is
 // dropped.
-enum class Ask { kPauseForGrowth, kResumeAfterGrowth, kReportEnd, kQuit };
+enum class Ask { kPauseForGrowth, kResumeAfterGrowth, kSoundOffAtEnd, kReportEnd, kQuit };
 struct ControlAsk {
     Ask what;
     uint32_t run;

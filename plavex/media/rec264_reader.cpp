@@ -233,7 +233,12 @@ int32_t RecordedStreamReader::GetFrame(ContainerFrame* frame) {
     ++reads_;
     const int64_t at = file_.Tell();
     ChunkHead head;
-    const HeadResult result = ReadHead(at, &head);
+    HeadResult result = ReadHead(at, &head);
+    // A recording still being written: where the data known so far ends,
+    // the file's length is looked at again.
+    const bool cut =
+        result == HeadResult::kShort || (result == HeadResult::kChunk && head.next > fileEnd_);
+    if (cut && MoreWritten()) result = ReadHead(at, &head);
     if (result != HeadResult::kChunk) {
         file_.Seek(at);  // the end stays the end
         return result == HeadResult::kBad ? 1 : 2;
@@ -269,6 +274,13 @@ int32_t RecordedStreamReader::GetFrame(ContainerFrame* frame) {
     frame->keyFlag = head.video ? (head.key ? 1 : 0) : 1;
     frame->one = 1;
     return 0;
+}
+
+bool RecordedStreamReader::MoreWritten() {
+    const int64_t size = file_.Size();
+    if (size <= fileEnd_) return false;
+    fileEnd_ = size;
+    return true;
 }
 
 int32_t RecordedStreamReader::Seek(Variant variant, uint64_t* position) {

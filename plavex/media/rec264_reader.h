@@ -55,6 +55,8 @@ private:
     void DescribeRi264(const uint8_t* header);
     void DescribeTz264(const uint8_t* header);
     int64_t FindMarker(int64_t from, bool keyFramesOnly);
+    // True when the file has grown since its end was last taken.
+    bool MoreWritten();
 
     Variant variant_;
     int64_t headerBytes_;

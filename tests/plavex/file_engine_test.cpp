@@ -4,20 +4,24 @@
 // one report of the end however the run ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
+#include "audio_output.h"
 #include "file_test_parts.h"
 #include "platform/event.h"
 #include "platform/file.h"
+#include "sound_test_devices.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace plavextest;
 using plavex::CFilePlayer;
+using plavextest::ScriptedWaveOut;
 
 constexpr uint32_t kLong = 30000;  // bounds every wait that should succeed
 // live_baseline.264: 40 pictures of 176 x 144, no time stamps.
@@ -252,28 +256,46 @@ size_t PicturesOnceWaiting(EngineRig& rig, size_t first) {
     return shown;
 }
 
+// A raw stream still being written under `name`: one copy of the clip at
+// first; each Grow adds the copies that let a waiting engine play on.
+struct GrowingClip {
+    explicit GrowingClip(const char* name)
+        : clip(ReadBytes(FixturePath("live_baseline.264"))),
+          copies(314573 / std::max<size_t>(clip.size(), 1) + 2),
+          path(plat::JoinPath(qxtest::ScratchDir(), name)),
+          out(path, std::ios::binary) {
+        Add(1);
+    }
+    void Grow() { Add(copies); }
+    void Add(size_t times) {
+        for (size_t i = 0; i < times; ++i)
+            out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
+        out.flush();
+    }
+    // The followed length once grown `times` times.
+    int32_t Length(size_t times) const { return int32_t(clip.size() * (times * copies + 1)); }
+
+    std::vector<uint8_t> clip;
+    size_t copies;
+    std::string path;
+    std::ofstream out;
+};
+
 // With the follow flag a file still being written pauses at its end without
 // a report and plays on once enough has been added.
 TEST(FileEngine, GrowingFileResumes) {
-    const std::vector<uint8_t> clip = ReadBytes(FixturePath("live_baseline.264"));
-    ASSERT_FALSE(clip.empty());
-    const size_t copies = 314573 / clip.size() + 2;
-    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "growing.264");
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
-    out.flush();
+    GrowingClip file("growing.264");
+    ASSERT_FALSE(file.clip.empty());
     EngineRig rig;
-    PlayFollowed(rig, path, int32_t(clip.size() * (copies + 1)));
+    PlayFollowed(rig, file.path, file.Length(1));
     // Played what there is, then waits for more: no report of it.
     const size_t shown = PicturesOnceWaiting(rig, 10);
     EXPECT_GE(shown, 10u);
     EXPECT_LT(shown, kRawPictures);
     EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3}));
-    for (size_t i = 0; i < copies; ++i)
-        out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
-    out.close();
+    file.Grow();
     ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
-    EXPECT_EQ(rig.display.PictureCount(), kRawPictures * (copies + 1));
+    EXPECT_EQ(rig.display.PictureCount(), kRawPictures * (file.copies + 1));
     EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3, 3, 4}));
 }
 
@@ -282,13 +304,8 @@ TEST(FileEngine, GrowingFileResumes) {
 // pause at the end of the data, belongs to a run that is over. The engine
 // stays stopped and reports nothing more.
 TEST(FileEngine, StopOutlivesWhatTheReadThreadAskedBefore) {
-    const std::vector<uint8_t> clip = ReadBytes(FixturePath("live_baseline.264"));
-    ASSERT_FALSE(clip.empty());
-    const size_t copies = 314573 / clip.size() + 2;
-    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "stopped_growth.264");
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
-    out.flush();
+    GrowingClip file("stopped_growth.264");
+    ASSERT_FALSE(file.clip.empty());
     EngineRig rig;
     plat::Event held(true, false), release(true, false);
     std::atomic<int> plays{0};
@@ -298,11 +315,9 @@ TEST(FileEngine, StopOutlivesWhatTheReadThreadAskedBefore) {
         held.Set();
         release.Wait(kLong);
     };
-    PlayFollowed(rig, path, int32_t(clip.size() * (2 * copies + 1)));
+    PlayFollowed(rig, file.path, file.Length(2));
     const size_t first = PicturesOnceWaiting(rig, 10);
-    for (size_t i = 0; i < copies; ++i)
-        out.write(reinterpret_cast<const char*>(clip.data()), std::streamsize(clip.size()));
-    out.flush();
+    file.Grow();
     const bool inCallback = held.Wait(kLong);
     // Played on to the end of the data: the read thread has asked to pause.
     const size_t second = inCallback ? PicturesOnceWaiting(rig, first + 1) : 0;
@@ -313,6 +328,71 @@ TEST(FileEngine, StopOutlivesWhatTheReadThreadAskedBefore) {
     EXPECT_GT(second, first);
     EXPECT_EQ(stopped, 0);
     EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3, 3, 4}));
+}
+
+// A single step taken while the engine waits for more of a growing file
+// stays a step once the file has grown: one more picture, then paused on
+// it (reported as a step again), until the caller plays on.
+TEST(FileEngine, StepWhileWaitingForGrowthStaysAStep) {
+    GrowingClip file("stepped_growth.264");
+    ASSERT_FALSE(file.clip.empty());
+    EngineRig rig;
+    PlayFollowed(rig, file.path, file.Length(1));
+    const size_t shown = PicturesOnceWaiting(rig, 10);
+    ASSERT_GE(shown, 10u);
+    ASSERT_EQ(rig.engine->OneByOne(), 0);
+    // The step finds no more to read: the engine waits again.
+    ASSERT_TRUE(WaitForGrowthPause(rig, kLong));
+    file.Grow();
+    // The grown file is taken up as the step goes on.
+    ASSERT_TRUE(rig.states.WaitReports(4, kLong));
+    ASSERT_TRUE(rig.display.WaitPictures(shown + 1, kLong));
+    const size_t calls = rig.display.Calls().size();
+    ASSERT_TRUE(rig.display.WaitCalls(calls + 10, kLong));
+    EXPECT_EQ(rig.display.PictureCount(), shown + 1);
+    int32_t state = 0;
+    ASSERT_EQ(rig.engine->GetState(&state), 0);
+    EXPECT_EQ(state, QX_PLAYER_STATE_FILE_STEP);
+    EXPECT_EQ(rig.states.States(), (std::vector<int32_t>{2, 3, 5, 5}));
+    ASSERT_EQ(rig.engine->Play(), 0);
+    ASSERT_TRUE(rig.states.WaitState(QX_PLAYER_STATE_FILE_STOPPED, kLong));
+    EXPECT_EQ(rig.display.PictureCount(), kRawPictures * (file.copies + 1));
+}
+
+// Fast and Slow on two of the caller's threads while the control thread
+// plays a followed recording with sound on once it has grown, over a sound
+// output whose device counts opens and closes. Once the race has settled
+// (the engine waits for more again), sound plays only at the normal speed,
+// and the device has been closed once for each time it was opened.
+TEST(FileEngine, SpeedsRacingThePlayAfterGrowthKeepSoundToTheNormalSpeed) {
+    auto owned = std::make_unique<ScriptedWaveOut>();
+    ScriptedWaveOut* device = owned.get();
+    plavex::CWaveOut output(std::move(owned));
+    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "growing_sound.264");
+    std::ofstream out(path, std::ios::binary);
+    const auto write = [&](const std::vector<uint8_t>& b) {
+        out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        out.flush();
+    };
+    write(SoundRecordingStart(LeadingPictures(ReadBytes(FixturePath("live_baseline.264")), 15)));
+    const std::vector<uint8_t> more = SoundRecordingMore(314573 + 4096);
+    const auto grow = [&] { write(more); };
+    EngineRig rig(&output);
+    rig.sound.fixedQueue = true;  // the stand-in decoder takes every record
+    PlayFollowed(rig, path, INT32_MAX);
+    ASSERT_NE(rig.audio.Type, QX_PLAYER_AUDIO_NONE);
+    for (int round = 0; round < 100; ++round) {
+        ASSERT_TRUE(WaitForGrowthPause(rig, kLong)) << round;
+        ASSERT_TRUE(RaceSpeedsThroughGrowth(rig, grow, kLong)) << round;
+        EXPECT_FALSE(rig.engine->SpeedLevel() != 0 && output.IsPlaying()) << round;
+        // Paused for more, at any speed: no sound, and no device left open.
+        ASSERT_TRUE(WaitForGrowthPause(rig, kLong)) << round;
+        EXPECT_FALSE(output.IsPlaying()) << round;
+        EXPECT_EQ(device->closeCount.load(), device->openCount.load()) << round;
+    }
+    EXPECT_EQ(rig.engine->Stop(), 0);
+    EXPECT_FALSE(output.IsPlaying());
+    EXPECT_EQ(device->openCount.load(), device->closeCount.load());
 }
 
 // An MP4 file still being written (its movie box first) with the follow

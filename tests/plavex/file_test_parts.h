@@ -159,6 +159,8 @@ public:
     int32_t ReportState(int32_t type, int32_t value) override;
     std::vector<int32_t> States();
     bool WaitState(int32_t value, uint32_t timeoutMs, size_t times = 1);
+    // Until `n` reports of any state have come.
+    bool WaitReports(size_t n, uint32_t timeoutMs);
     size_t Count(int32_t value);
     // Called on the reporting thread after a report of `value`.
     std::function<void()> onState;
@@ -168,9 +170,11 @@ private:
     std::vector<int32_t> states_;
 };
 
-// A file engine wired to the stand-ins and a real video decode manager.
+// A file engine wired to the stand-ins and a real video decode manager; to
+// `output` in place of the stand-in sound when one is given (the stand-in
+// decoder still counts its records).
 struct EngineRig {
-    EngineRig();
+    explicit EngineRig(plavex::ISoundOutput* output = nullptr);
     ~EngineRig();
 
     QX_PLAYER_FileAttr file{};
@@ -185,6 +189,22 @@ struct EngineRig {
 };
 
 std::string FixturePath(const std::string& name);
+// Until the engine waits for more of its file: paused, unreported, while
+// the picture on screen is drawn again and again. False when it does not.
+bool WaitForGrowthPause(EngineRig& rig, uint32_t timeoutMs);
+// Grows the followed file with `grow` and changes the speed on two threads,
+// Fast on one and Slow on the other, through the play after growth until
+// the engine waits for more again. False when it did not play on.
+bool RaceSpeedsThroughGrowth(EngineRig& rig, const std::function<void()>& grow, uint32_t timeoutMs);
+// The first `n` pictures of an Annex-B stream of one slice per picture,
+// each with the parameter sets in front of it.
+std::vector<std::vector<uint8_t>> LeadingPictures(const std::vector<uint8_t>& stream, size_t n);
+// A recording with sound as a recorder writes it while it is followed: the
+// Tz264 header, then each picture with a sound chunk; then at least
+// `bytes` more of sound chunks (ADPCM blocks the stand-in decoder takes as
+// they are).
+std::vector<uint8_t> SoundRecordingStart(const std::vector<std::vector<uint8_t>>& pictures);
+std::vector<uint8_t> SoundRecordingMore(size_t bytes);
 // Median gap (100 ns) between consecutive new pictures.
 uint64_t MedianGap(const std::vector<Shown>& pictures);
 

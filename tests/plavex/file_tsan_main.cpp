@@ -2,17 +2,21 @@
 // caller's through play to the end, steps, speeds, seeks while paused and
 // playing, stops at any moment, seeks and a stop from inside draws, and
 // files that grow while they are played and the caller pauses, seeks, stops
-// and closes. Exit status 0 when every run ended as it should; the
+// and closes, and a followed recording with sound whose speed two threads
+// change as it plays on. Exit status 0 when every run ended as it should; the
 // sanitizer reports any data race.
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "audio_output.h"
 #include "file_test_parts.h"
 #include "platform/file.h"
+#include "sound_test_devices.h"
 #include "test_support.h"
 
 namespace {
@@ -73,15 +77,8 @@ void Append(std::ofstream& out, const char* data, size_t n, size_t times = 1) {
     out.flush();
 }
 
-// Until the engine waits for more of its file: paused, unreported, while
-// the picture on screen is drawn again and again.
 bool WaitForGrowthPause(plavextest::EngineRig& rig) {
-    int32_t state = 0;
-    for (int i = 0; i < 1000 && state != QX_PLAYER_STATE_FILE_READY; ++i) {
-        rig.display.WaitCalls(rig.display.Calls().size() + 1, kLong);
-        rig.engine->GetState(&state);
-    }
-    return Check(state == QX_PLAYER_STATE_FILE_READY, "paused for growth");
+    return Check(plavextest::WaitForGrowthPause(rig, kLong), "paused for growth");
 }
 
 // A raw stream written in two parts while it is followed: the engine
@@ -134,6 +131,38 @@ bool CallerActsOnGrowth(const std::string& file) {
     return Check(rig.engine->CloseFile() == 0, "close as it grows");
 }
 
+// A followed recording with sound, over the sound output and a device
+// stand-in, grown while Fast and Slow race on two threads through each
+// play after growth: once the engine waits again its sound is off and the
+// device closed as often as it was opened.
+bool SpeedsRaceGrowthWithSound(const std::string& file) {
+    auto owned = std::make_unique<plavextest::ScriptedWaveOut>();
+    plavextest::ScriptedWaveOut* device = owned.get();
+    plavex::CWaveOut output(std::move(owned));
+    const std::vector<char> clip = ReadFile(file);
+    const std::string path = plat::JoinPath(qxtest::ScratchDir(), "growing_sound.264");
+    std::ofstream out(path, std::ios::binary);
+    const auto write = [&](const std::vector<uint8_t>& b) {
+        Append(out, reinterpret_cast<const char*>(b.data()), b.size());
+    };
+    write(plavextest::SoundRecordingStart(
+        plavextest::LeadingPictures(std::vector<uint8_t>(clip.begin(), clip.end()), 15)));
+    const std::vector<uint8_t> more = plavextest::SoundRecordingMore(314573 + 4096);
+    const auto grow = [&] { write(more); };
+    plavextest::EngineRig rig(&output);
+    rig.sound.fixedQueue = true;
+    rig.engine->SetPlayBackAttr(INT32_MAX, 1);
+    if (rig.engine->OpenFile(path.c_str()) != 0) return Check(false, "open growing sound");
+    bool ok = Check(rig.engine->Play() == 0, "play sound");
+    for (int round = 0; round < 20 && ok; ++round) {
+        ok = WaitForGrowthPause(rig) &&
+             Check(plavextest::RaceSpeedsThroughGrowth(rig, grow, kLong), "played on") &&
+             WaitForGrowthPause(rig) && Check(!output.IsPlaying(), "no sound while waiting") &&
+             Check(device->openCount.load() == device->closeCount.load(), "closed once per open");
+    }
+    return ok && Check(rig.engine->CloseFile() == 0, "close growing sound");
+}
+
 // Seeks and a stop from inside draws, on the render thread (redraws while
 // paused count too, so the stop comes): the picture being drawn and the one
 // dropped are handed over without a race.
@@ -165,5 +194,6 @@ int main(int argc, char** argv) {
     }
     ok = FollowGrowth(dir + "/live_baseline.264") && ok;
     ok = CallerActsOnGrowth(dir + "/live_baseline.264") && ok;
+    ok = SpeedsRaceGrowthWithSound(dir + "/live_baseline.264") && ok;
     return ok ? 0 : 1;
 }

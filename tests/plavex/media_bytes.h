@@ -47,6 +47,49 @@ inline Bytes ReadFile(const std::string& path) {
     return b;
 }
 
+// The recorded-stream layouts: the Tz264 header of a recording of one
+// channel, and the video and audio chunks (padded to 8 bytes).
+inline Bytes TzHeader(uint8_t channel) {
+    Bytes h(512, 0);
+    h[40] = 10, h[41] = 0, h[42] = 5;
+    h[46] = 10, h[47] = 2, h[48] = 0;
+    h[56] = 1;
+    h[57] = 16;
+    h[64] = 0x40, h[65] = 0x1F;  // 8000 Hz
+    std::memcpy(h.data() + 80, "KVTP37WQ_6_H", 12);
+    h[101 + 40 * (channel & 3)] = 0xE0 | 25;  // the low 5 bits count
+    h[102 + 40 * (channel & 3)] = 2;          // 352 x 288
+    return h;
+}
+
+inline Bytes VideoChunk(char channel, bool key, const Bytes& payload, uint64_t us,
+                        uint32_t extra = 0, uint32_t sizeClaim = 0xFFFFFFFF) {
+    Bytes c;
+    c.reserve(32 + payload.size() + (extra & 0xFFFF));
+    PutText(c, key ? "?0dcH264" : "?1dcH264");
+    c[0] = uint8_t(channel);
+    Put32(c, sizeClaim != 0xFFFFFFFF ? sizeClaim : uint32_t(payload.size()));
+    Put32(c, extra);
+    Put64(c, us);
+    c.insert(c.end(), extra & 0xFFFF, 0xEE);
+    c.insert(c.end(), payload.begin(), payload.end());
+    c.resize(c.size() + ((8 - payload.size() % 8) % 8), 0);
+    return c;
+}
+
+inline Bytes AudioChunk(char channel, char codec, const Bytes& payload,
+                        uint32_t sizeClaim = 0xFFFFFFFF) {
+    Bytes c;
+    c.reserve(16 + payload.size());
+    PutText(c, "??wb");
+    c[0] = uint8_t(channel);
+    c[1] = uint8_t(codec);
+    Put32(c, sizeClaim != 0xFFFFFFFF ? sizeClaim : uint32_t(payload.size()));
+    c.insert(c.end(), payload.begin(), payload.end());
+    c.resize(c.size() + ((8 - payload.size() % 8) % 8), 0);
+    return c;
+}
+
 struct Chunk {
     uint32_t kind;
     uint32_t stream;

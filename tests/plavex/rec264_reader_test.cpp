@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "media/container.h"
@@ -27,46 +28,6 @@ Bytes RiHeader(uint32_t marker = 4) {
     h[24] = 1;
     h[32] = 1;  // 11025 Hz, two channels, 16 bits
     return h;
-}
-
-Bytes TzHeader(uint8_t channel) {
-    Bytes h(512, 0);
-    h[40] = 10, h[41] = 0, h[42] = 5;
-    h[46] = 10, h[47] = 2, h[48] = 0;
-    h[56] = 1;
-    h[57] = 16;
-    h[64] = 0x40, h[65] = 0x1F;  // 8000 Hz
-    std::memcpy(h.data() + 80, "KVTP37WQ_6_H", 12);
-    h[101 + 40 * (channel & 3)] = 0xE0 | 25;  // the low 5 bits count
-    h[102 + 40 * (channel & 3)] = 2;          // 352 x 288
-    return h;
-}
-
-Bytes VideoChunk(char channel, bool key, const Bytes& payload, uint64_t us, uint32_t extra = 0,
-                 uint32_t sizeClaim = 0xFFFFFFFF) {
-    Bytes c;
-    c.reserve(32 + payload.size() + (extra & 0xFFFF));
-    PutText(c, key ? "?0dcH264" : "?1dcH264");
-    c[0] = uint8_t(channel);
-    Put32(c, sizeClaim != 0xFFFFFFFF ? sizeClaim : uint32_t(payload.size()));
-    Put32(c, extra);
-    Put64(c, us);
-    c.insert(c.end(), extra & 0xFFFF, 0xEE);
-    c.insert(c.end(), payload.begin(), payload.end());
-    c.resize(c.size() + ((8 - payload.size() % 8) % 8), 0);
-    return c;
-}
-
-Bytes AudioChunk(char channel, char codec, const Bytes& payload, uint32_t sizeClaim = 0xFFFFFFFF) {
-    Bytes c;
-    c.reserve(16 + payload.size());
-    PutText(c, "??wb");
-    c[0] = uint8_t(channel);
-    c[1] = uint8_t(codec);
-    Put32(c, sizeClaim != 0xFFFFFFFF ? sizeClaim : uint32_t(payload.size()));
-    c.insert(c.end(), payload.begin(), payload.end());
-    c.resize(c.size() + ((8 - payload.size() % 8) % 8), 0);
-    return c;
 }
 
 std::string WriteFixture(const Bytes& b, const char* name = "rec.264") {
@@ -140,6 +101,34 @@ TEST(RecordedStream, Ri264HeaderFramesAndEnd) {
     ContainerFrame f;
     EXPECT_EQ(Rec264_GetFrame(r.context, &f), 2);  // the end stays the end
     EXPECT_EQ(Rec264_GetLength(r.context), file.size());
+}
+
+// A recording read while it is written: past the end the reader met, what
+// has been added since is read, a chunk only once it is complete.
+TEST(RecordedStream, ReadsWhatIsWrittenAfterItsEnd) {
+    const Bytes first = Cat({TzHeader(1), VideoChunk('1', true, kKey, 5000000)});
+    const Bytes more = Cat({AudioChunk('1', '2', kAmr), VideoChunk('1', false, kP, 5040000)});
+    const std::string path = WriteFixture(first, "growing_rec.264");
+    Rec r(Rec264_OpenTz264(path.c_str()));
+    ASSERT_NE(r.context, nullptr);
+    int32_t last = 0;
+    EXPECT_EQ(ReadAll(r.context, &last).size(), 1u);
+    EXPECT_EQ(last, 2);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    const size_t half = more.size() - kP.size() / 2;
+    out.write(reinterpret_cast<const char*>(more.data()), std::streamsize(half));
+    out.flush();
+    std::vector<Chunk> chunks = ReadAll(r.context, &last);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_TRUE(chunks[0].payload == kAmr);
+    EXPECT_EQ(last, 2);
+    out.write(reinterpret_cast<const char*>(more.data() + half),
+              std::streamsize(more.size() - half));
+    out.flush();
+    chunks = ReadAll(r.context, &last);
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_TRUE(chunks[0].payload == kP);
+    EXPECT_EQ(Rec264_GetLength(r.context), first.size() + more.size());
 }
 
 // The bytes of a file in memory read as the file does, in both variants:

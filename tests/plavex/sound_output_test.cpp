@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "audio_output.h"
+#include "platform/event.h"
 #include "sound_test_devices.h"
 
 namespace {
@@ -16,6 +18,8 @@ namespace {
 using plavex::CWaveOut;
 using plavextest::ScriptedWaveOut;
 using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kLong = 30000;  // bounds every wait that should succeed
 
 class SoundOutput : public ::testing::Test {
 protected:
@@ -172,6 +176,42 @@ TEST_F(SoundOutput, StopReturnsWhenTheDeviceKeepsItsBlocks) {
     EXPECT_LT(ms, CWaveOut::kStopWaitMs + 2000);
     EXPECT_FALSE(out_->IsPlaying());
     device_->returnOnReset = true;
+}
+
+// Two stops at once, and a stop racing a start, on two threads let go
+// together: the device is closed exactly once for each time it was opened,
+// and the output plays only while its device is open.
+TEST_F(SoundOutput, RacingStopsCloseTheDeviceOncePerOpen) {
+    const struct {
+        const char* name;
+        bool otherStarts;
+    } races[] = {{"stop and stop", false}, {"stop and start", true}};
+    for (const auto& race : races) {
+        for (int round = 0; round < 300; ++round) {
+            ASSERT_EQ(out_->Start(10), 0);
+            plat::Event go(true, false);
+            std::thread other([&] {
+                go.Wait(kLong);
+                if (race.otherStarts) {
+                    out_->Start(10);
+                } else {
+                    out_->Stop();
+                }
+            });
+            std::thread first([&] {
+                go.Wait(kLong);
+                out_->Stop();
+            });
+            go.Set();
+            first.join();
+            other.join();
+            const int open = device_->openCount.load() - device_->closeCount.load();
+            ASSERT_EQ(open, out_->IsPlaying() ? 1 : 0) << race.name << ", round " << round;
+            ASSERT_EQ(out_->Stop(), 0);
+            ASSERT_EQ(device_->closeCount.load(), device_->openCount.load())
+                << race.name << ", round " << round;
+        }
+    }
 }
 
 TEST_F(SoundOutput, DeviceThatDoesNotOpenLeavesTheOutputStopped) {

@@ -3,6 +3,7 @@
 // device would on its own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -24,6 +25,7 @@ public:
         if (!opens) return false;
         format = f;
         client = c;
+        ++openCount;
         return true;
     }
     bool Write(uint32_t index, const uint8_t* data, uint32_t length) override {
@@ -38,7 +40,10 @@ public:
         while (CompleteOne()) {
         }
     }
-    bool Close() override { return true; }
+    bool Close() override {
+        ++closeCount;
+        return true;
+    }
     bool GetVolume(uint32_t* v) override {
         *v = volume;
         return true;
@@ -68,6 +73,7 @@ public:
     bool opens = true;
     bool returnOnReset = true;
     uint32_t volume = 0x80008000u;
+    std::atomic<int> openCount{0}, closeCount{0};
     plavex::PcmFormat format;
     plavex::IWaveOutClient* client = nullptr;
     std::mutex lock;
