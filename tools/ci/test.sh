@@ -71,10 +71,11 @@ ctest_progress() {
 # shell itself runs it, never in a pipe or a command substitution.)
 children_cpu() {
     mkdir -p "$repo/build"
-    times >"$repo/build/.times.$BASHPID"
+    local record="$repo/build/.times.$BASHPID"
+    times >"$record"
     cpu_now="$(awk 'END { split($1, u, "m"); split($2, s, "m")
-                          printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$repo/build/.times.$BASHPID")"
-    rm -f "$repo/build/.times.$BASHPID"
+                          printf "%d\n", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$record")"
+    rm -f "$record"
 }
 
 # Each step of a flavour leaves its results in the tree, for the summary:
