@@ -32,9 +32,10 @@ flavours=("$@")
 [ ${#flavours[@]} -gt 0 ] || flavours=(native native-release fuzz win32 win64-check)
 # The lanes take the flavours in this order: the native tests first (the
 # most programs), then the Windows trees, whose tests leave the processors
-# idle longest, while the rest builds.
+# idle longest, while the rest builds; the optimised tree's last, when no
+# build runs beside its timings (the kernel sets' speeds, ThreadSanitizer).
 order=()
-for preset in native win32 win64-check native-release fuzz "${flavours[@]}"; do
+for preset in native win32 win64-check fuzz native-release "${flavours[@]}"; do
     [[ " ${flavours[*]} " == *" $preset "* && " ${order[*]} " != *" $preset "* ]] && order+=("$preset")
 done
 
