@@ -86,14 +86,13 @@ void BenchPair(CheckContext& c, const std::string& member, size_t stateBytes, co
         line.measurements = n;
     }
     c.timings.push_back(line);
-    if (line.portableNs < kSlowerBelow * line.simdNs) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      ": SIMD member slower than the portable one (%.2fx, below %.2fx in %d "
-                      "measurements)",
-                      line.portableNs / line.simdNs, kSlowerBelow, int(line.measurements));
-        c.failures.push_back(member + text);
-    }
+    const double ratio = line.portableNs / line.simdNs;
+    if (ratio >= kSlowerBelow) return;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  ": SIMD member slower than the portable one (%.2fx, %d measurements)", ratio,
+                  int(line.measurements));
+    (ratio < kBrokenBelow ? c.failures : c.slower).push_back(member + text);
 }
 
 }  // namespace h264check

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         std::printf("%-28s portable %8.1f ns  simd %8.1f ns  %5.2fx%s\n", t.member.c_str(),
                     t.portableNs, t.simdNs, t.simdNs > 0 ? t.portableNs / t.simdNs : 0.0,
                     t.measurements > 1 ? "  (measured again)" : "");
+    for (const auto& s : c.slower) std::printf("SLOWER %s\n", s.c_str());
     for (const auto& f : c.failures) std::printf("FAIL %s\n", f.c_str());
     std::printf("%s: %zu failures\n", c.failures.empty() ? "ok" : "FAILED", c.failures.size());
     return c.failures.empty() ? 0 : 1;

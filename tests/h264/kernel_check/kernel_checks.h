@@ -23,10 +23,15 @@ struct BenchLine {
     int32_t measurements;  // 1, or more when the first ones came out slow
 };
 
-// A SIMD member is slower when portable/SIMD stays below this in every
-// measurement: the margin and the repeats keep a loaded machine's noise
-// from failing a member that is as fast as its twin.
+// A SIMD member is slower when portable/SIMD stays below kSlowerBelow in
+// every measurement: the margin and the repeats keep a loaded machine's
+// noise from marking a member that is as fast as its twin. How much a few
+// nanoseconds of moves gain from SIMD differs from one processor to the
+// next, so a slower member is reported; only one below kBrokenBelow, far
+// beyond any processor's difference, fails (a SIMD member that falls back
+// to byte loops, say).
 constexpr double kSlowerBelow = 0.9;
+constexpr double kBrokenBelow = 0.5;
 constexpr int32_t kMeasurements = 5;
 
 struct CheckContext {
@@ -37,6 +42,7 @@ struct CheckContext {
     int32_t extremeRuns = 100;
     bool bench = false;
     std::vector<std::string> failures;
+    std::vector<std::string> slower;  // SIMD members slower on this processor
     std::vector<BenchLine> timings;
     std::vector<std::string> shared;    // members both sets hold
     std::vector<std::string> compared;  // every member pair a check ran
