@@ -36,6 +36,24 @@ if(QX_SANITIZE AND NOT QX_WIN32)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Test code is compiled for a quick build, not for speed: in the optimised
+# trees the test programs, their shared helpers and GoogleTest take -O1
+# (about 40% less compile time than -O3 with GCC 12), while the product code
+# they link keeps the tree's level.
+set(QX_TEST_CODE_OPTIONS)
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT QX_FUZZ)
+  set(QX_TEST_CODE_OPTIONS -O1)
+endif()
+
+# qx_test_code(<target>...): targets made of test code only.
+function(qx_test_code)
+  if(QX_TEST_CODE_OPTIONS)
+    foreach(target ${ARGN})
+      target_compile_options(${target} PRIVATE ${QX_TEST_CODE_OPTIONS})
+    endforeach()
+  endif()
+endfunction()
+
 # GoogleTest from the distribution's sources, built in both flavours.
 # Tests write only into the tree: the test presets point TMPDIR at its tmp
 # folder, and natively the drives a test reaches are scratch folders.
@@ -48,6 +66,7 @@ macro(qx_setup_tests)
     set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   endif()
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  qx_test_code(gtest gtest_main)
   include(GoogleTest)
   if(QX_TEST_PCH)
     qx_add_test_headers()
@@ -91,6 +110,7 @@ function(qx_add_test_headers)
   add_library(qx_test_headers OBJECT EXCLUDE_FROM_ALL ${source})
   qx_target_defaults(qx_test_headers)
   target_link_libraries(qx_test_headers PRIVATE GTest::gtest)
+  qx_test_code(qx_test_headers)
   target_precompile_headers(qx_test_headers PRIVATE ${QX_TEST_PCH_HEADERS})
 endfunction()
 
@@ -167,6 +187,7 @@ function(qx_add_gtest name)
   endif()
   add_executable(${name} ${sources} ${ARG_SEPARATE})
   qx_target_defaults(${name})
+  qx_test_code(${name})
   # GCC 12 at -O3 (the Windows trees, the native release tree) reports
   # bounds it cannot know on test code's std::string concatenations (a moved
   # temporary's memcpy out of bounds, sizes past 2 GiB, overlapping copies),
