@@ -14,6 +14,7 @@
 #include "panel/panel_resource.h"
 #include "platform/file.h"
 #include "test_support.h"
+#include "watchdog.h"
 
 namespace panoctltest {
 namespace {
@@ -25,6 +26,9 @@ using panohost::TextArg;
 constexpr DWORD kWaitMs = 20000;
 // How long a talk that must not start is given to show up anyway.
 constexpr DWORD kNothingMs = 1500;
+// A test with its set-up and tear-down: a talk that hangs its stop ends the
+// program at once, naming the test, rather than at the run's time-out.
+constexpr uint32_t kTestLimitS = 120;
 constexpr LONG kPlaying = 1;
 constexpr char kLog[] = "C:\\panoview.log";
 
@@ -109,6 +113,9 @@ OpenQuestion* OpenQuestion::current_ = nullptr;
 class HostedTalk : public HostedControl {
 protected:
     void SetUp() override {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        watchdog_ = std::make_unique<qxtest::Watchdog>(
+            kTestLimitS, std::string(test->test_suite_name()) + "." + test->name());
         HostedControl::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(HasPanel());
@@ -121,6 +128,7 @@ protected:
         HostedControl::TearDown();
         first_.reset();
         second_.reset();
+        watchdog_.reset();
     }
 
     // The page's way to watch a camera: its address, then Play.
@@ -162,6 +170,7 @@ protected:
     }
     bool TalkShown() const { return ::IsWindowVisible(TalkButton()) != FALSE; }
 
+    std::unique_ptr<qxtest::Watchdog> watchdog_;
     std::unique_ptr<camsim::CameraSim> first_, second_;
 };
 
