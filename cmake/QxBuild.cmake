@@ -205,9 +205,11 @@ function(qx_add_gtest name)
   if(QX_WIN32)
     # Under Wine every process start is expensive (seconds, and far more where
     # 32-bit code runs through an emulator), so a test program is one ctest
-    # test there: no discovery at build time, one start per program.
+    # test there: no discovery at build time, one start per program. The
+    # longest program takes about a minute and a half on two busy cores: ten
+    # minutes end a hung one long before the run's own limit.
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 1800
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600
                                              SKIP_RETURN_CODE 77 ${props})
     return()
   endif()

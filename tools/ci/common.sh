@@ -47,25 +47,20 @@ ninja_progress() {
     echo "${step:-0/?} steps"
 }
 
-# configure_preset PRESET: configures quietly (the output goes to
-# build/PRESET/configure.log and is shown when configuration fails).
-configure_preset() {
-    local preset="$1" tree="$repo/build/$1"
+# build_preset PRESET [TARGET...]: configures quietly (the output goes to
+# build/PRESET/configure.log and is shown when configuration fails), then
+# builds the preset's targets, or only TARGETs, saying how many steps.
+build_preset() {
+    local preset="$1"; shift
+    local tree="$repo/build/$preset"
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
     mkdir -p "$tree"
     if ! cmake --preset "$preset" >"$tree/configure.log" 2>&1; then
         cat "$tree/configure.log"
         echo "=== $preset: configuration FAILED"
         return 1
     fi
-}
-
-# build_configured PRESET [TARGET...]: builds a configured tree's targets,
-# or only TARGETs, saying how many steps.
-build_configured() {
-    local preset="$1"; shift
-    local tree="$repo/build/$preset"
-    local targets=()
-    [ $# -gt 0 ] && targets=(--target "$@")
     # A dry run counts the steps; one that fails (an unknown target) goes on
     # to the real build, which then says what is wrong.
     local steps dry
@@ -81,15 +76,8 @@ build_configured() {
     echo "=== $preset: building ${*:-all targets} ($steps steps)"
     if ! run_logged "$preset: building" "$tree/build.log" ninja_progress \
         cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"; then
-        # One piece, so that another lane's lines never fall in between.
-        { grep -A 30 '^FAILED' "$tree/build.log" | head -n 120 || tail -n 60 "$tree/build.log"
-          echo "=== $preset: build FAILED (whole log: $tree/build.log)"; } >"$tree/build-shown.log"
-        cat "$tree/build-shown.log"
+        grep -A 30 '^FAILED' "$tree/build.log" | head -n 120 || tail -n 60 "$tree/build.log"
+        echo "=== $preset: build FAILED (whole log: $tree/build.log)"
         return 1
     fi
-}
-
-# build_preset PRESET [TARGET...]: configures, then builds.
-build_preset() {
-    configure_preset "$1" && build_configured "$@"
 }

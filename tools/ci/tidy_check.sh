@@ -3,14 +3,7 @@
 # our headers it includes. Tests, tools, build trees and the system's
 # GoogleTest stay out. Any finding fails the run.
 #
-#   tools/ci/tidy_check.sh [--configured] [native] [win32 | win64-check]
-#                                                     (default: native win32)
-#
-# --configured  the trees the run builds are configured and the Windows
-#               tree's generated header made already (tools/ci/test.sh does
-#               that before its builds start): only a tree that has no
-#               compile database yet is configured here, so the check can run
-#               beside the builds of the others.
+#   tools/ci/tidy_check.sh [native] [win32 | win64-check]   (default: native win32)
 #
 # native       every source a product room compiles natively, from the native
 #              tree's compile database
@@ -32,19 +25,11 @@ if [ -z "$tidy" ]; then
     exit 1
 fi
 
-configured=""
-if [ "${1:-}" = --configured ]; then
-    configured=1
-    shift
-fi
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(native win32)
 
 configure() {  # PRESET: configured every time, so that its database lists every source
     local tree="$repo/build/$1"
-    if [ -n "$configured" ] && [ -f "$tree/compile_commands.json" ]; then
-        return 0
-    fi
     mkdir -p "$tree"
     cmake --preset "$1" >"$tree/configure.log" 2>&1
 }
@@ -85,10 +70,7 @@ if ! configure native; then
     echo "tidy check: configuring the native tree FAILED"
     exit 1
 fi
-# Read from a copy: a build beside the check may configure its tree again.
-mkdir -p "$repo/build/native/tidy"
-cp "$repo/build/native/compile_commands.json" "$repo/build/native/tidy/"
-native_db="$repo/build/native/tidy/compile_commands.json"
+native_db="$repo/build/native/compile_commands.json"
 
 failed=0
 for part in "${parts[@]}"; do
@@ -96,7 +78,7 @@ for part in "${parts[@]}"; do
         native)
             tidy_args=()
             mapfile -t sources < <(tools/ci/tidy_sources.py "$repo" "$native_db")
-            check native "$repo/build/native/tidy" "$repo/build/native/tidy.log" ${sources[@]+"${sources[@]}"} ||
+            check native "$repo/build/native" "$repo/build/native/tidy.log" ${sources[@]+"${sources[@]}"} ||
                 failed=1
             ;;
         win32 | win64-check)
@@ -114,8 +96,7 @@ for part in "${parts[@]}"; do
             tree="$repo/build/$preset"
             # The control's sources include the header widl makes of its
             # type library (seconds).
-            if [ -z "$configured" ] &&
-                ! cmake --build "$tree" --target panoctl_typelib >"$tree/tidy-build.log" 2>&1; then
+            if ! cmake --build "$tree" --target panoctl_typelib >"$tree/tidy-build.log" 2>&1; then
                 cat "$tree/tidy-build.log"
                 echo "tidy check: generating the $preset tree's headers FAILED"
                 exit 1
