@@ -67,7 +67,6 @@ macro(qx_setup_tests)
   endif()
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   qx_test_code(gtest gtest_main)
-  include(GoogleTest)
   if(QX_TEST_PCH)
     qx_add_test_headers()
   endif()
@@ -161,8 +160,9 @@ endfunction()
 
 # qx_add_gtest(<name> SOURCES ... [LIBS ...] [PROPERTIES ...]
 #              [SEPARATE <source>...] [OPTIMISED <gtest filter>] [SAMPLE <gtest filter>])
-# A GoogleTest program whose tests ctest discovers; under Wine in the win32
-# tree. Tests find fixtures through QX_TESTDATA_DIR and QX_SOURCE_DIR.
+# A GoogleTest program, run whole as one ctest test (natively one for each
+# filter below); under Wine in the Windows trees. Tests find fixtures
+# through QX_TESTDATA_DIR and QX_SOURCE_DIR.
 # Its files compile a few to a unity source, where the file-local names of
 # one meet those of the others: a file whose names clash (a redefinition
 # error in <name>_unity/unity_N.cpp) is listed under SEPARATE and compiles alone;
@@ -216,40 +216,39 @@ function(qx_add_gtest name)
   # Drive paths ("C:\\x", "D:\\x") land in the tree's scratch folders, as
   # under Wine (where C: is inside the tree's prefix).
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/scratch/c ${CMAKE_BINARY_DIR}/scratch/d)
-  # (Discovered tests take one value per property: hence two properties.)
   set(env ENVIRONMENT QX_DRIVE_D=${CMAKE_BINARY_DIR}/scratch/d
       ENVIRONMENT_MODIFICATION QX_DRIVE_C=set:${CMAKE_BINARY_DIR}/scratch/c)
   if(NOT ARG_OPTIMISED)
-    qx_discover_gtests(${name} "" ${props} ${env})
+    qx_add_gtest_run(${name} ${name} "" ${props} ${env})
   elseif(QX_SANITIZE)
-    qx_discover_gtests(${name} "-${ARG_OPTIMISED}" ${props} ${env})
+    qx_add_gtest_run(${name} ${name} "-${ARG_OPTIMISED}" ${props} ${env})
     if(ARG_SAMPLE)
-      qx_discover_gtests(${name} "${ARG_SAMPLE}" ${props} ${env})
+      qx_add_gtest_run(${name}.sample ${name} "${ARG_SAMPLE}" ${props} ${env})
     endif()
   else()
     # The optimised tree builds this program for its own CI run.
     set_property(GLOBAL APPEND PROPERTY QX_RELEASE_CHECKS ${name})
-    qx_discover_gtests(${name} "-${ARG_OPTIMISED}" ${props} ${env})
+    qx_add_gtest_run(${name} ${name} "-${ARG_OPTIMISED}" ${props} ${env})
     set(heavy "${ARG_OPTIMISED}")
     if(ARG_SAMPLE)
       set(heavy "${heavy}-${ARG_SAMPLE}")
     endif()
-    # (One label: a discovered test's properties cannot carry a list.)
-    qx_discover_gtests(${name} "${heavy}" LABELS release ${ARG_PROPERTIES} ${env})
+    qx_add_gtest_run(${name}.optimised ${name} "${heavy}" LABELS release ${ARG_PROPERTIES} ${env})
   endif()
 endfunction()
 
-# qx_discover_gtests(<program> <gtest filter> <properties>...): the cases of
-# <program> that the filter selects (all when it is empty) as ctest tests.
-function(qx_discover_gtests name filter)
+# qx_add_gtest_run(<test> <program> <gtest filter> <properties>...): the
+# cases of <program> that the filter selects (all when it is empty) as one
+# ctest test, a single run of the program. Natively, under the sanitizers, a
+# process costs about half a processor second to start and end: with a
+# process per case, that was most of the tree's test time.
+function(qx_add_gtest_run test name filter)
   set(select)
   if(filter)
-    set(select TEST_FILTER "${filter}")
+    set(select "--gtest_filter=${filter}")
   endif()
-  # Test names carry the case names, never printed parameter values (which
-  # can be raw bytes or addresses that change from build to build).
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${select}
-                       PROPERTIES ${ARGN})
+  add_test(NAME ${test} COMMAND ${name} --gtest_brief=1 ${select})
+  set_tests_properties(${test} PROPERTIES ${ARGN})
 endfunction()
 
 # qx_add_tsan_test(<test name> <target> [ARGS...]): runs <target>, built

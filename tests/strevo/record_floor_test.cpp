@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "camsim/camera_sim.h"
@@ -99,6 +100,18 @@ protected:
         ASSERT_EQ(QX_STRKIT_SetUrl(handle_, strevotest::StreamUrl(*camera_, "tcp").c_str()), 0);
         ASSERT_EQ(QX_STRKIT_Connect(handle_), 0);
         ASSERT_TRUE(events_.WaitFor(QX_STRKIT_EVENT_PLAYING, 1));
+        // The connect ends as its PLAYING event returns; until then the
+        // session answers a new URL with BUSY. The same URL again, once
+        // taken, says the connect is over.
+        const std::string url = strevotest::StreamUrl(*camera_, "tcp");
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kEventWaitMs);
+        int32_t taken = QX_STRKIT_ERR_BUSY;
+        while ((taken = QX_STRKIT_SetUrl(handle_, url.c_str())) == QX_STRKIT_ERR_BUSY &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(taken, 0);
     }
 
     void TearDown() override {
