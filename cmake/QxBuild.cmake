@@ -208,9 +208,8 @@ function(qx_add_gtest name)
     # test there: no discovery at build time, one start per program. The
     # longest program takes about a minute and a half on two busy cores: ten
     # minutes end a hung one long before the run's own limit.
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600
-                                             SKIP_RETURN_CODE 77 ${props})
+    qx_add_gtest_run(${name} ${name} "" FIXTURES_REQUIRED wine TIMEOUT 600 SKIP_RETURN_CODE 77
+                     ${props})
     return()
   endif()
   # Drive paths ("C:\\x", "D:\\x") land in the tree's scratch folders, as
@@ -241,13 +240,19 @@ endfunction()
 # cases of <program> that the filter selects (all when it is empty) as one
 # ctest test, a single run of the program. Natively, under the sanitizers, a
 # process costs about half a processor second to start and end: with a
-# process per case, that was most of the tree's test time.
+# process per case, that was most of the tree's test time. Each run writes
+# its cases' results to gtest-results/<test>.xml in the tree, which the CI
+# summary counts case by case (tools/ci/ctest_results.py).
 function(qx_add_gtest_run test name filter)
   set(select)
   if(filter)
     set(select "--gtest_filter=${filter}")
   endif()
-  add_test(NAME ${test} COMMAND ${name} --gtest_brief=1 ${select})
+  set(results ${CMAKE_BINARY_DIR}/gtest-results/${test}.xml)
+  if(QX_WIN32)
+    set(results "Z:${results}")  # the build machine's root, as Wine names it
+  endif()
+  add_test(NAME ${test} COMMAND ${name} --gtest_brief=1 ${select} "--gtest_output=xml:${results}")
   set_tests_properties(${test} PROPERTIES ${ARGN})
 endfunction()
 

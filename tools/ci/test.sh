@@ -85,7 +85,7 @@ run_tests() {
     local total
     total="$(ctest --preset "$preset" -N "$@" 2>/dev/null | sed -n 's/^Total Tests: //p')"
     echo "=== $preset: testing (${total:-?} tests${netns:+, in a network namespace of their own})"
-    rm -rf "$tree/tmp" "$tree/test-results.xml"
+    rm -rf "$tree/tmp" "$tree/test-results.xml" "$tree/gtest-results"
     mkdir -p "$tree/tmp"
     local status=0
     (
@@ -99,7 +99,7 @@ run_tests() {
         grep -v '^ *$' | tail -n 400 || true
     local counts=""
     if [ -f "$tree/test-results.xml" ] &&
-        counts="$(python3 tools/ci/ctest_results.py "$tree/test-results.xml")"; then
+        counts="$(python3 tools/ci/ctest_results.py "$tree/test-results.xml" "$tree/gtest-results")"; then
         read -r passed[$preset] failed[$preset] skipped[$preset] <<<"$(head -n 1 <<<"$counts")"
         failed_names[$preset]="$(tail -n +2 <<<"$counts")"
         # ctest failing with no failed test (no tests, a bad preset) still fails.
