@@ -3,13 +3,18 @@
 and, for each, the per-picture MD5s that ffmpeg's decoder gives
 (single-threaded).
 
-usage: make_fixtures.py OUTDIR FFMPEG X264
+usage: make_fixtures.py OUTDIR FFMPEG X264 [CACHE_DIR]
 Writes OUTDIR/NAME.264 (x264 streams and the field-picture writer's),
 OUTDIR/NAME.md5 (one MD5 per picture) and
 OUTDIR/cases.txt (the names), all made on the build machine.
+With CACHE_DIR, a set made before by the same scripts and tools is copied
+from there instead (the build trees of one checkout share it: the set takes
+most of a minute to make), and a new set is left there.
 """
+import hashlib
 import os
 import random
+import shutil
 import subprocess
 import sys
 
@@ -115,9 +120,51 @@ def write_md5s(out, name):
         f.write("\n".join(lines) + "\n")
 
 
+def cache_key():
+    """What the set depends on: these scripts and the two tools."""
+    key = hashlib.sha256()
+    here = os.path.dirname(os.path.abspath(__file__))
+    for script in (__file__, os.path.join(here, "write_field_streams.py")):
+        with open(script, "rb") as f:
+            key.update(f.read())
+    for tool in (FFMPEG, X264):
+        path = shutil.which(tool) or tool
+        info = os.stat(path)
+        key.update(("%s %d %d" % (path, info.st_size, info.st_mtime_ns)).encode())
+    return key.hexdigest()[:24]
+
+
+def copy_set(source, target):
+    os.makedirs(target, exist_ok=True)
+    for name in os.listdir(source):
+        shutil.copyfile(os.path.join(source, name), os.path.join(target, name))
+
+
+def keep_set(out, cached):
+    """Leaves OUT's set in the cache whole or not at all (a folder renamed
+    into place), so a tree never copies a set still being written."""
+    partial = "%s.%d" % (cached, os.getpid())
+    copy_set(out, partial)
+    try:
+        os.rename(partial, cached)
+    except OSError:  # another tree left the same set first
+        shutil.rmtree(partial, ignore_errors=True)
+
+
 def main():
     global FFMPEG, X264
     out, FFMPEG, X264 = sys.argv[1:4]
+    cached = os.path.join(sys.argv[4], cache_key()) if len(sys.argv) > 4 else None
+    if cached and os.path.exists(os.path.join(cached, "cases.txt")):
+        copy_set(cached, out)
+        return
+    make_set(out)
+    if cached:
+        os.makedirs(os.path.dirname(cached), exist_ok=True)
+        keep_set(out, cached)
+
+
+def make_set(out):
     os.makedirs(out, exist_ok=True)
     for name, (graph, size, frames) in SOURCES.items():
         run([FFMPEG, "-y", "-f", "lavfi", "-i", graph, "-frames:v", str(frames),
