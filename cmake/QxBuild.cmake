@@ -374,7 +374,11 @@ endfunction()
 
 # qx_test_shows_windows(<test>...): tests that read their windows back from
 # the screen take turns on the display, so that no other test's window lies
-# over theirs when they look.
+# over theirs when they look. Their turns are most of a Windows tree's test
+# time: a high cost makes ctest start the next of them whenever the display
+# is free, so that the turns follow one another from the start of the run
+# while the other tests share the other processors.
 function(qx_test_shows_windows)
   set_property(TEST ${ARGN} APPEND PROPERTY RESOURCE_LOCK qx_display)
+  set_property(TEST ${ARGN} PROPERTY COST 1000)
 endfunction()
